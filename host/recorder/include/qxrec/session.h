@@ -1,0 +1,128 @@
+// The host's sequence on one container, as the driver and the tests run it: set components and
+// user values, SetDims, ExecuteAssignments, SetUpEquations, JacPattern, release; and the report
+// of what the library handed over.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "coretypes.h"
+#include "qxrec/recorder.h"
+
+namespace qxrec {
+
+struct MemberReport {
+    std::string name;
+    std::string type;
+    std::string description;
+    bool nullDescription = false;
+    int32_t direction = 0;
+    int32_t hostPortType = -1;
+};
+
+struct AssignmentReport {
+    int32_t ordinal = 0;
+    std::string target;
+    std::string kind;  // value kind, or "indexset"
+    std::string value;
+    uint32_t a = 0;
+    uint32_t b = 0;
+    int32_t pass = -1;  // pass number of an internal index set
+    std::string note;
+};
+
+struct EquationReport {
+    std::string name;
+    int32_t group = 0;  // relative to the group base the host gave the container
+    int32_t index = 0;
+    std::vector<std::string> tokens;
+    std::string infix;
+};
+
+struct ConditionReport {
+    std::string label;
+    int32_t first = 0;
+    int32_t level = 0;
+    std::vector<std::string> tokens;
+    std::string infix;
+};
+
+struct Report {
+    std::string id;
+    std::vector<MemberReport> members;
+    std::vector<AssignmentReport> assignments;
+    std::vector<EquationReport> equations;
+    std::vector<ConditionReport> conditions;
+    int32_t equationCount = 0;  // what SetUpEquations added to the running count
+    int32_t emitted = 0;        // what JacPattern added to the equation counter
+    int32_t nonzeros = 0;       // integers written through the first pattern pointer
+    bool twin = false;
+    std::string twinDetail;
+    int32_t missingElements = 0;
+    std::vector<std::string> notes;
+    int64_t allocationsLive = 0;  // after release, relative to before creation
+};
+
+// Finds a member by dotted path below a container: members by name (case ignored), array
+// elements as NAME(1) or NAME("A"), the sub-properties SPEC, LOWER, UPPER, VALUE, RECORD, VALID,
+// ISCONNECTED, ISMATCHED, ISCONNECTEDASOUTPUT, and FLAG, the logical flag of a port.
+QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::string& error);
+
+// Parses a user's text for a target: numbers, logicals (true, false, 1, 0), texts, and sets as
+// comma-separated elements. Returns false with a message when the text does not fit.
+bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string& error);
+
+class Session {
+public:
+    // Calls the factory with the recorder listening and takes over the one reference it hands out.
+    explicit Session(const std::function<QX_Container*()>& factory);
+    bool Created() const { return m_container != nullptr; }
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    QX_Container& Container() { return *m_container; }
+    Recorder& Trace() { return m_recorder; }
+
+    // Gives the container and every container below it this component list.
+    void SetComponents(const std::vector<std::string>& names);
+
+    // The host sequence: SetDims, ExecuteAssignments(a, b), SetUpEquations, JacPattern.
+    void Run(int32_t a = 1, int32_t b = 0);
+
+    // Releases the container and completes the report.
+    Report Finish();
+
+private:
+    Recorder m_recorder;
+    QX_Container* m_container = nullptr;
+    Report m_report;
+    size_t m_assignMark = 0;
+    size_t m_assignEnd = 0;
+    int64_t m_liveBefore = 0;
+};
+
+// Everything a host run needs from outside: the component list, options and values.
+struct RunRequest {
+    std::vector<std::string> components;
+    std::vector<std::pair<std::string, std::string>> options;  // NAME=VALUE of string parameters
+    std::vector<std::pair<std::string, std::string>> values;   // MEMBER=VALUE of any target
+    int32_t a = 1;
+    int32_t b = 0;
+};
+
+// Runs the whole sequence on a container from a factory. Errors in the request (an unknown
+// member or option, a value that does not fit) and a factory that gives nothing come back as a
+// message; the container is then released unused.
+bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
+             std::string& error);
+
+// JSON text of a report.
+std::string ToJson(const Report& report);
+// Readable text of a report.
+std::string ToText(const Report& report);
+
+}  // namespace qxrec

@@ -1,0 +1,441 @@
+// The host sequence on one container and its report.
+#include "qxrec/session.h"
+
+#include <cxxabi.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <sstream>
+#include <typeinfo>
+
+namespace qxrec {
+
+namespace {
+
+std::string TypeName(const QX_Containable* object) {
+    const char* mangled = typeid(*object).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    return out;
+}
+
+bool ParseAttr(const std::string& name, QX_Attr& attr) {
+    for (int i = 0; i < static_cast<int>(QX_Attr::Count); ++i) {
+        if (SUValue::CompareCI(name.c_str(), AttrName(static_cast<QX_Attr>(i))) == 0) {
+            attr = static_cast<QX_Attr>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Splits NAME(args) into the name and its index values; false when malformed.
+bool ParseSegment(const std::string& segment, std::string& name, std::vector<zkt::Index>& key) {
+    size_t open = segment.find('(');
+    name = segment.substr(0, open);
+    key.clear();
+    if (open == std::string::npos) return !name.empty();
+    if (segment.back() != ')') return false;
+    std::string inner = segment.substr(open + 1, segment.size() - open - 2);
+    size_t i = 0;
+    while (i <= inner.size()) {
+        if (i < inner.size() && inner[i] == '"') {
+            size_t close = inner.find('"', i + 1);
+            if (close == std::string::npos) return false;
+            key.push_back(zkt::Index::Text(inner.substr(i + 1, close - i - 1).c_str()));
+            i = close + 1;
+        } else {
+            size_t comma = inner.find(',', i);
+            std::string text = inner.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
+            int32_t v = 0;
+            auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
+            key.push_back(zkt::Index::Int(v));
+            i = comma == std::string::npos ? inner.size() : comma;
+        }
+        if (i >= inner.size()) break;
+        if (inner[i] != ',') return false;
+        ++i;
+    }
+    return !name.empty();
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> out;
+    std::string current;
+    int depth = 0;
+    bool quoted = false;
+    for (char c : path) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && c == '(') ++depth;
+        if (!quoted && c == ')') --depth;
+        if (c == '.' && depth == 0 && !quoted) {
+            out.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    out.push_back(current);
+    return out;
+}
+
+void Walk(QX_Containable* object, const std::function<void(QX_Containable*)>& visit) {
+    visit(object);
+    for (QX_Containable* member : object->Members()) Walk(member, visit);
+    if (auto* array = dynamic_cast<QX_Matrix*>(object))
+        for (size_t i = 0; i < array->ElementCount(); ++i) Walk(array->ElementAt(i), visit);
+}
+
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out;
+}
+
+std::string Q(const std::string& s) { return "\"" + Escape(s) + "\""; }
+
+std::string List(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + Q(items[i]);
+    return out + "]";
+}
+
+}  // namespace
+
+QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::string& error) {
+    QX_Containable* current = root;
+    for (const std::string& segment : SplitPath(path)) {
+        std::string name;
+        std::vector<zkt::Index> key;
+        if (!ParseSegment(segment, name, key)) {
+            error = "malformed member path \"" + path + "\"";
+            return nullptr;
+        }
+        QX_Attr attr{};
+        auto* value = dynamic_cast<QX_VarParam*>(current);
+        if (value && key.empty() && ParseAttr(name, attr)) {
+            current = &value->Property(attr);
+            continue;
+        }
+        if (auto* port = dynamic_cast<QX_GENERICPORT*>(current); port && key.empty() && name == "FLAG") {
+            current = &port->m_logicalFlag;
+            continue;
+        }
+        QX_Containable* next = current->FindProperty(name.c_str());
+        if (next == nullptr) {
+            error = "no member \"" + name + "\" in \"" + path + "\"";
+            return nullptr;
+        }
+        if (!key.empty()) {
+            auto* array = dynamic_cast<QX_Matrix*>(next);
+            if (array == nullptr) {
+                error = "\"" + name + "\" is not an array";
+                return nullptr;
+            }
+            QX_Containable* element = nullptr;
+            for (size_t i = 0; i < array->ElementCount() && !element; ++i) {
+                const auto& k = array->KeyAt(i);
+                bool same = k.size() == key.size();
+                for (size_t j = 0; same && j < k.size(); ++j) same = zkt::SameIndex(k[j], key[j]);
+                if (same) element = array->ElementAt(i);
+            }
+            if (element == nullptr) {
+                error = "\"" + segment + "\" is not an element of \"" + name + "\"";
+                return nullptr;
+            }
+            next = element;
+        }
+        current = next;
+    }
+    auto* target = dynamic_cast<QX_VarParamProp*>(current);
+    if (target == nullptr || dynamic_cast<QX_Container*>(current) || dynamic_cast<QX_Matrix*>(current))
+        error = "\"" + path + "\" takes no value";
+    return error.empty() ? target : nullptr;
+}
+
+bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string& error) {
+    uint16_t code = SU_REAL;
+    if (auto* sub = dynamic_cast<QX_SubProperty*>(&target))
+        code = sub->Target().AttributeKind(sub->Attr());
+    else if (auto* value = dynamic_cast<QX_VarParam*>(&target))
+        code = value->AttributeKind(QX_Attr::VALUE);
+    SUValue v;
+    if (code == SU_REAL) {
+        double d = 0.0;
+        auto res = std::from_chars(text.data(), text.data() + text.size(), d);
+        if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size()) {
+            error = "\"" + text + "\" is not a number";
+            return false;
+        }
+        v = SUValue(d);
+    } else if (code == SU_INTEGER) {
+        int32_t i = 0;
+        auto res = std::from_chars(text.data(), text.data() + text.size(), i);
+        if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size()) {
+            error = "\"" + text + "\" is not a 32-bit integer";
+            return false;
+        }
+        v = SUValue(i);
+    } else if (code == SU_LOGICAL) {
+        if (text == "true" || text == "1" || text == "yes") {
+            v = SUValue(true);
+        } else if (text == "false" || text == "0" || text == "no") {
+            v = SUValue(false);
+        } else {
+            error = "\"" + text + "\" is not a logical (true or false)";
+            return false;
+        }
+    } else if (code == SU_TEXT) {
+        v = SUValue(text.c_str(), SU_TEXT);
+    } else {
+        QX_SetValue set(SU_SET);
+        size_t start = 0;
+        while (start <= text.size() && !text.empty()) {
+            size_t comma = text.find(',', start);
+            set += text.substr(start, comma == std::string::npos ? std::string::npos : comma - start).c_str();
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        v = set;
+    }
+    if (!target.SetUser(v)) {
+        error = "the value \"" + text + "\" was refused";
+        return false;
+    }
+    return true;
+}
+
+Session::Session(const std::function<QX_Container*()>& factory) {
+    m_liveBefore = static_cast<int64_t>(zkt::alloc_stats().live);
+    m_container = factory();
+}
+
+Session::~Session() {
+    if (m_container) m_container->Release();
+}
+
+void Session::SetComponents(const std::vector<std::string>& names) {
+    QX_StrSetValue set(nullptr);
+    for (auto& n : names) set += n.c_str();
+    Walk(m_container, [&](QX_Containable* object) {
+        if (object->IsComponentListName()) return;
+        if (auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(object->ComponentList())) list->Reset(set);
+    });
+}
+
+void Session::Run(int32_t a, int32_t b) {
+    QX_Container& c = *m_container;
+    c.SetDims();
+
+    m_assignMark = m_recorder.Mark();
+    c.ExecuteAssignments(a, b);
+    m_assignEnd = m_recorder.Mark();
+
+    QX_ModelType::m_stLastGroup = 0;
+    zkt::SetEquationStart(0);
+    const size_t structureMark = m_recorder.Mark();
+    const int32_t count = c.SetUpEquations();
+    const size_t emitMark = m_recorder.Mark();
+    auto structure = m_recorder.Since(structureMark, &c);
+
+    // Pattern buffers as long as the declared nonzeros; the host refuses terms beyond them.
+    size_t declared = 0;
+    for (auto& r : structure)
+        if (r.kind == zkt::EventKind::NonZero || r.kind == zkt::EventKind::NonZeroIter) ++declared;
+    std::vector<int32_t> pBuffer(declared + 1), qBuffer(declared + 1);
+    int32_t* p = pBuffer.data();
+    int32_t* q = qBuffer.data();
+    zkt::SetPatternLimit(pBuffer.data() + pBuffer.size(), qBuffer.data() + qBuffer.size());
+    const int32_t emitted = c.JacPattern(p, q, nullptr);
+    zkt::SetPatternLimit(nullptr, nullptr);
+    auto emit = m_recorder.Since(emitMark, &c);
+
+    m_report.equationCount = count;
+    m_report.emitted = emitted;
+    m_report.nonzeros = static_cast<int32_t>(p - pBuffer.data());
+    m_report.twinDetail = TwinCheck(structure, emit);
+    if (count != emitted) {
+        m_report.twinDetail += std::string(m_report.twinDetail.empty() ? "" : "; ") + "SetUpEquations counts " +
+                               std::to_string(count) + " equations, JacPattern sends " + std::to_string(emitted);
+    }
+    m_report.twin = m_report.twinDetail.empty();
+}
+
+Report Session::Finish() {
+    QX_Container& c = *m_container;
+    Report& r = m_report;
+    r.id = c.QX_DefaultDESCRIPTION() ? c.QX_DefaultDESCRIPTION() : "";
+
+    for (auto& rec : m_recorder.Select(&c, {zkt::EventKind::Register})) {
+        MemberReport m;
+        m.name = rec.name;
+        m.type = TypeName(rec.object);
+        m.description = rec.text;
+        m.nullDescription = rec.note == "null";
+        m.direction = rec.n0;
+        for (auto& h : m_recorder.Select(&c, {zkt::EventKind::HostPortType}))
+            if (h.object == rec.object) m.hostPortType = h.n0;
+        r.members.push_back(m);
+    }
+
+    for (size_t i = m_assignMark; i < m_assignEnd; ++i) {
+        const Record& rec = m_recorder.Records()[i];
+        if (rec.kind != zkt::EventKind::Assign && rec.kind != zkt::EventKind::IndexSet) continue;
+        AssignmentReport a;
+        a.ordinal = rec.ordinal;
+        a.target = PathOf(rec.object, &c);
+        a.kind = rec.hasValue ? ValueKindName(rec.valueKind) : "none";
+        a.value = rec.valueText;
+        a.a = rec.a;
+        a.b = rec.b;
+        if (rec.kind == zkt::EventKind::IndexSet) a.pass = rec.n0;
+        a.note = rec.note;
+        r.assignments.push_back(a);
+    }
+
+    if (auto* model = dynamic_cast<QX_ModelType*>(&c)) {
+        for (auto& e : model->Expressions().equations)
+            r.equations.push_back({e.name, e.group, e.index, TokenTexts(e.tokens, &c), Infix(e.tokens, &c)});
+        for (auto& cond : model->Expressions().conditions)
+            r.conditions.push_back(
+                {cond.label, cond.first, cond.level, TokenTexts(cond.tokens, &c), Infix(cond.tokens, &c)});
+    }
+
+    for (auto& rec : m_recorder.Records()) {
+        if (rec.kind == zkt::EventKind::MissingElement) ++r.missingElements;
+        if (rec.kind == zkt::EventKind::Note || rec.kind == zkt::EventKind::PatternOverflow ||
+            rec.kind == zkt::EventKind::UnboundLink || rec.kind == zkt::EventKind::MissingElement)
+            r.notes.push_back(std::string(zkt::EventKindName(rec.kind)) + ": " + rec.objectPath +
+                              (rec.text.empty() ? "" : " " + rec.text));
+    }
+
+    m_container->Release();
+    m_container = nullptr;
+    r.allocationsLive = static_cast<int64_t>(zkt::alloc_stats().live) - m_liveBefore;
+    return r;
+}
+
+bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
+             std::string& error) {
+    Session session(factory);
+    if (!session.Created()) {
+        error = "the factory gave no object";
+        return false;
+    }
+    session.SetComponents(request.components);
+    session.Container().SetDims();  // array elements exist before values are given to them
+    for (auto& [name, value] : request.options) {
+        QX_VarParamProp* target = FindTarget(&session.Container(), name, error);
+        if (target == nullptr) return false;
+        if (dynamic_cast<QX_STRINGPARAMETER*>(target) == nullptr) {
+            error = "\"" + name + "\" is not an option";
+            return false;
+        }
+        if (!SetUserValue(*target, value, error)) return false;
+    }
+    for (auto& [name, value] : request.values) {
+        QX_VarParamProp* target = FindTarget(&session.Container(), name, error);
+        if (target == nullptr || !SetUserValue(*target, value, error)) return false;
+    }
+    session.Run(request.a, request.b);
+    report = session.Finish();
+    return true;
+}
+
+std::string ToJson(const Report& r) {
+    std::ostringstream o;
+    o << "{\"id\":" << Q(r.id) << ",\"members\":[";
+    for (size_t i = 0; i < r.members.size(); ++i) {
+        auto& m = r.members[i];
+        o << (i ? "," : "") << "{\"name\":" << Q(m.name) << ",\"type\":" << Q(m.type)
+          << ",\"description\":" << (m.nullDescription ? "null" : Q(m.description)) << ",\"direction\":" << m.direction;
+        if (m.hostPortType >= 0) o << ",\"hostPortType\":" << m.hostPortType;
+        o << "}";
+    }
+    o << "],\"assignments\":[";
+    for (size_t i = 0; i < r.assignments.size(); ++i) {
+        auto& a = r.assignments[i];
+        o << (i ? "," : "") << "{\"ordinal\":" << a.ordinal << ",\"target\":" << Q(a.target)
+          << ",\"kind\":" << Q(a.kind) << ",\"value\":" << Q(a.value) << ",\"a\":" << a.a << ",\"b\":" << a.b;
+        if (a.pass >= 0) o << ",\"pass\":" << a.pass;
+        if (!a.note.empty()) o << ",\"note\":" << Q(a.note);
+        o << "}";
+    }
+    o << "],\"equations\":[";
+    for (size_t i = 0; i < r.equations.size(); ++i) {
+        auto& e = r.equations[i];
+        o << (i ? "," : "") << "{\"name\":" << Q(e.name) << ",\"group\":" << e.group << ",\"index\":" << e.index
+          << ",\"tokens\":" << List(e.tokens) << ",\"infix\":" << Q(e.infix) << "}";
+    }
+    o << "],\"conditions\":[";
+    for (size_t i = 0; i < r.conditions.size(); ++i) {
+        auto& c = r.conditions[i];
+        o << (i ? "," : "") << "{\"label\":" << Q(c.label) << ",\"first\":" << c.first << ",\"level\":" << c.level
+          << ",\"tokens\":" << List(c.tokens) << ",\"infix\":" << Q(c.infix) << "}";
+    }
+    o << "],\"equation_count\":" << r.equationCount << ",\"nonzeros\":" << r.nonzeros
+      << ",\"twin\":" << (r.twin ? "true" : "false");
+    if (!r.twin) o << ",\"twin_detail\":" << Q(r.twinDetail);
+    o << ",\"missing_elements\":" << r.missingElements << ",\"notes\":" << List(r.notes)
+      << ",\"allocations_live\":" << r.allocationsLive << "}";
+    return o.str();
+}
+
+std::string ToText(const Report& r) {
+    std::ostringstream o;
+    std::string id = r.id;
+    for (auto& ch : id)
+        if (ch == '\t') ch = ' ';
+    o << "container  " << id << "\n\nmembers\n";
+    for (auto& m : r.members) {
+        o << "  " << m.name << "  " << m.type << "  " << (m.nullDescription ? "(no description)" : Q(m.description));
+        if (m.direction) o << "  direction " << m.direction;
+        if (m.hostPortType >= 0) o << "  host port type " << m.hostPortType;
+        o << "\n";
+    }
+    o << "\nassignments (ordinal  target := value  [kind]  a b)\n";
+    for (auto& a : r.assignments) {
+        o << "  " << a.ordinal << "  " << a.target << " := " << a.value << "  [" << a.kind << "]  " << a.a << " "
+          << a.b;
+        if (a.pass >= 0) o << "  pass " << a.pass;
+        if (!a.note.empty()) o << "  (" << a.note << ")";
+        o << "\n";
+    }
+    o << "\nequations\n";
+    int32_t group = -1;
+    for (auto& e : r.equations) {
+        if (e.group != group) o << "  group " << (group = e.group) << "\n";
+        o << "    [" << e.index << "] " << e.name << ":  " << e.infix << " = 0\n";
+    }
+    for (auto& c : r.conditions)
+        o << "  condition " << c.label << " (level " << c.level << ", from equation " << c.first << "):  " << c.infix
+          << "\n";
+    o << "\n"
+      << r.equationCount << " equations, " << r.nonzeros << " nonzeros; the two equation passes "
+      << (r.twin ? "agree" : "differ: " + r.twinDetail) << "\n";
+    if (r.missingElements) o << r.missingElements << " array elements were looked up that did not exist\n";
+    for (auto& n : r.notes) o << "note: " << n << "\n";
+    o << "allocations live after release: " << r.allocationsLive << "\n";
+    return o.str();
+}
+
+}  // namespace qxrec

@@ -1,0 +1,32 @@
+// Host allocator: every object the model library creates lives in memory from here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "zktexp/export.h"
+
+ZKT_API void* MyAllocate(size_t size);
+ZKT_API void MyFree(void* block);
+
+namespace zkt {
+
+struct AllocStats {
+    uint64_t calls = 0;   // MyAllocate calls, failed ones included
+    uint64_t failed = 0;  // calls that returned null
+    uint64_t frees = 0;   // MyFree calls with a non-null block
+    uint64_t live = 0;    // blocks handed out and not yet returned
+};
+
+ZKT_API AllocStats alloc_stats();
+
+// Makes the k-th MyAllocate call from now return null (k counts from 1); 0 switches it off.
+ZKT_API void alloc_fail_at(uint64_t k);
+
+// Makes every MyAllocate call from now return null until switched off again.
+ZKT_API void alloc_exhaust(bool on);
+
+// Sizes from this value on are refused (null), whatever the failure settings say.
+inline constexpr uint64_t kAllocSizeLimit = 0xFFFFFFFFull;
+
+}  // namespace zkt

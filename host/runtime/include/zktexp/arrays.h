@@ -1,0 +1,92 @@
+// Array members: elements over one or more index sets, made through the array's element factory.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "zktexp/objects.h"
+
+namespace zkt {
+
+// One index value of an array element: an integer or a text.
+struct Index {
+    bool isText = false;
+    int32_t i = 0;
+    std::string s;
+    static Index Int(int32_t value) { return Index{false, value, {}}; }
+    static Index Text(const char* value) { return Index{true, 0, value ? value : ""}; }
+};
+
+ZKT_API bool SameIndex(const Index& a, const Index& b);         // texts compare without regard to case
+ZKT_API std::string IndexLabel(const std::vector<Index>& key);  // (1), ("A"), (1,"A")
+
+}  // namespace zkt
+
+// The host's array: follows its dimension sets at once, making and destroying elements.
+// Looking up an element that does not exist creates it on demand and records the event.
+class ZKT_API QX_Matrix : public QX_Type, private QX_SetObserver {
+public:
+    static const char* QX_ContainerId();
+
+    ~QX_Matrix() override;
+    bool IsAnArray() const override { return true; }
+    int32_t Dimensions() const override { return static_cast<int32_t>(m_dims.size()); }
+    int32_t PortCount(bool all) const override;
+    QX_Type* GetPort(int32_t& index, bool all) override;
+
+    virtual QX_Type* NewElement();
+    virtual void NewElements();
+    virtual QX_Type* CreateMissingArrayElement(const std::vector<zkt::Index>& key);
+
+    // Host view of the elements, in the order of the dimension sets.
+    size_t ElementCount() const { return m_elements.size(); }
+    QX_Type* ElementAt(size_t i) const { return m_elements[i].element; }
+    const std::vector<zkt::Index>& KeyAt(size_t i) const { return m_elements[i].key; }
+    int32_t MissingLookups() const { return m_missing; }
+
+protected:
+    explicit QX_Matrix(size_t dimensions);
+    QX_Matrix(const QX_Matrix& other);
+    QX_Matrix& operator=(const QX_Matrix& other);
+
+    void SetDimSets(std::initializer_list<QX_Set*> sets);
+    QX_Type* FindKey(std::vector<zkt::Index> key);
+
+private:
+    struct Slot {
+        std::vector<zkt::Index> key;
+        QX_Type* element = nullptr;
+    };
+    void SetChanged(QX_Set& set) override;
+    void SetGone(QX_Set& set) override;
+    void Sync();
+    void Detach();
+    QX_Type* Make(const std::vector<zkt::Index>& key);
+    static void Destroy(QX_Type* element);
+
+    std::vector<QX_Set*> m_dims;
+    std::vector<Slot> m_elements;
+    std::vector<Slot> m_extra;  // made on demand for keys outside the sets
+    int32_t m_missing = 0;
+    bool m_syncing = false;
+};
+
+class ZKT_API QX_BASE_I : public QX_Matrix {
+public:
+    QX_BASE_I() : QX_Matrix(1) {}
+    QX_BASE_I(const QX_BASE_I& other) = default;
+    QX_BASE_I& operator=(const QX_BASE_I& other) = default;
+    void SetDim(QX_Set& set) { SetDimSets({&set}); }
+    QX_Type* Find(int32_t i) { return FindKey({zkt::Index::Int(i)}); }
+};
+
+class ZKT_API QX_BASE_S : public QX_Matrix {
+public:
+    QX_BASE_S() : QX_Matrix(1) {}
+    QX_BASE_S(const QX_BASE_S& other) = default;
+    QX_BASE_S& operator=(const QX_BASE_S& other) = default;
+    void SetDim(QX_Set& set) { SetDimSets({&set}); }
+    QX_Type* Find(const char* s) { return FindKey({zkt::Index::Text(s)}); }
+};

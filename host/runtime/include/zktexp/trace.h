@@ -1,0 +1,76 @@
+// Observation hook: every call that a model library makes on the host is reported here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "zktexp/export.h"
+
+class QX_Containable;
+class QX_Value;
+
+namespace zkt {
+
+enum class EventKind : uint8_t {
+    Register,          // object=member, owner=container, name, text=description, n0=direction, n1=flag,
+                       // n2=member kind (0 plain, 1 global, 2 external, 3 virtual, 4 structure reference)
+    HostPortType,      // object=port, n0=kind
+    ExternalsMap,      // object=member, text
+    Assign,            // object=target, value, note (kept user value, kind mismatch, outside valid set)
+    IndexSet,          // object=set, value, n0=pass
+    MissingElement,    // object=array, text=index
+    ResetExpressions,  // owner=container
+    GroupLimits,       // n0=group
+    NonZero,           // object=variable
+    NonZeroIter,       // n0=current element
+    Conditional,       //
+    LocalEqnCount,     // n0=count
+    Equation,          // name, n0=index, n1=group
+    Op,                // n0=opcode, n1=equation index
+    TermVar,           // object, n1=equation index
+    TermIter,          // n0=current element, n1=equation index
+    TermInt,           // n0=value, n1=equation index
+    TermReal,          // real, n1=equation index
+    TermText,          // text, n1=equation index
+    CondExpress,       // n0=first equation, name=label, n2=level
+    EndCondExpress,    // n1=equation index
+    ProcExpression,    // object=procedure, n0=output, n1=equation index, name
+    ProcCall,          // object=procedure (null when none)
+    PatternOverflow,   // a term was refused because the pattern buffer was full
+    UnboundLink,       // object=wrapper: an unbound reference or global was dereferenced
+    BaseCall,          // a generic base's entry point: name, n0 and n1 its numbers
+    Note,              // text
+};
+
+ZKT_API const char* EventKindName(EventKind kind);
+
+struct Event {
+    EventKind kind = EventKind::Note;
+    const QX_Containable* owner = nullptr;  // the container on which the call was made
+    const QX_Containable* object = nullptr;
+    const QX_Value* value = nullptr;
+    std::string name;
+    std::string text;
+    std::string note;
+    double real = 0.0;
+    int32_t n0 = 0;
+    int32_t n1 = 0;
+    int32_t n2 = 0;
+};
+
+class TraceSink {
+public:
+    virtual ~TraceSink() = default;
+    virtual void On(const Event& event) = 0;
+};
+
+// Installs the sink (null: none) and returns the previous one.
+ZKT_API TraceSink* SetTraceSink(TraceSink* sink);
+ZKT_API TraceSink* GetTraceSink();
+
+inline bool Tracing() { return GetTraceSink() != nullptr; }
+inline void Emit(const Event& event) {
+    if (TraceSink* sink = GetTraceSink()) sink->On(event);
+}
+
+}  // namespace zkt

@@ -1,0 +1,185 @@
+// Array bases: elements follow the dimension sets at once; missing lookups create on demand.
+#include "zktexp/arrays.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "zktexp/trace.h"
+
+namespace zkt {
+
+bool SameIndex(const Index& a, const Index& b) {
+    if (a.isText != b.isText) return false;
+    return a.isText ? SUValue::CompareCI(a.s.c_str(), b.s.c_str()) == 0 : a.i == b.i;
+}
+
+std::string IndexLabel(const std::vector<Index>& key) {
+    std::string out = "(";
+    for (size_t k = 0; k < key.size(); ++k) {
+        if (k) out += ",";
+        out += key[k].isText ? "\"" + key[k].s + "\"" : std::to_string(key[k].i);
+    }
+    return out + ")";
+}
+
+}  // namespace zkt
+
+namespace {
+
+bool SameKey(const std::vector<zkt::Index>& a, const std::vector<zkt::Index>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (!zkt::SameIndex(a[k], b[k])) return false;
+    return true;
+}
+
+// The index values of one dimension set, in its order.
+std::vector<zkt::Index> Values(const QX_Set& set) {
+    std::vector<zkt::Index> out;
+    const SUValue& v = set.v();
+    for (int i = 0; i < v.SetSize(); ++i)
+        out.push_back(v.IsTextSet() ? zkt::Index::Text(v.String(i)) : zkt::Index::Int(v.Integer(i)));
+    return out;
+}
+
+}  // namespace
+
+const char* QX_Matrix::QX_ContainerId() { return "MATRIX"; }
+
+QX_Matrix::QX_Matrix(size_t dimensions) : m_dims(dimensions, nullptr) {}
+
+// A copy starts with the other array's shape only: no sets and no elements of its own.
+QX_Matrix::QX_Matrix(const QX_Matrix& other) : QX_Type(other), QX_SetObserver(), m_dims(other.m_dims.size(), nullptr) {}
+
+QX_Matrix& QX_Matrix::operator=(const QX_Matrix& other) {
+    QX_Type::operator=(other);
+    return *this;
+}
+
+QX_Matrix::~QX_Matrix() {
+    Detach();
+    for (auto it = m_extra.rbegin(); it != m_extra.rend(); ++it) Destroy(it->element);
+    for (auto it = m_elements.rbegin(); it != m_elements.rend(); ++it) Destroy(it->element);
+}
+
+void QX_Matrix::Destroy(QX_Type* element) { delete element; }
+
+void QX_Matrix::Detach() {
+    for (auto*& set : m_dims) {
+        if (set) set->Forget(this);
+        set = nullptr;
+    }
+}
+
+int32_t QX_Matrix::PortCount(bool) const {
+    int32_t n = 0;
+    for (auto& slot : m_elements) n += slot.element->PortCount(false);
+    return n;
+}
+
+QX_Type* QX_Matrix::GetPort(int32_t& index, bool) {
+    for (auto& slot : m_elements) {
+        if (QX_Type* port = slot.element->GetPort(index, false)) return port;
+        if (index < 0) break;
+    }
+    return nullptr;
+}
+
+QX_Type* QX_Matrix::NewElement() { return nullptr; }
+void QX_Matrix::NewElements() { Sync(); }
+
+QX_Type* QX_Matrix::CreateMissingArrayElement(const std::vector<zkt::Index>& key) {
+    ++m_missing;
+    if (zkt::Tracing()) {
+        zkt::Event e;
+        e.kind = zkt::EventKind::MissingElement;
+        e.owner = Owner();
+        e.object = this;
+        e.text = zkt::IndexLabel(key);
+        zkt::Emit(e);
+    }
+    QX_Type* element = Make(key);
+    if (element) m_extra.push_back({key, element});
+    return element;
+}
+
+QX_Type* QX_Matrix::Make(const std::vector<zkt::Index>& key) {
+    QX_Type* element = NewElement();
+    if (element == nullptr) element = NewElement();  // one retry: a single failed allocation
+    if (element == nullptr) {
+        // The element factory cannot make the object the caller is about to use.
+        std::fprintf(stderr, "zktexp: array %s cannot make its element %s\n", Name(), zkt::IndexLabel(key).c_str());
+        std::abort();
+    }
+    element->Place(this, zkt::IndexLabel(key));
+    return element;
+}
+
+void QX_Matrix::SetDimSets(std::initializer_list<QX_Set*> sets) {
+    Detach();
+    size_t k = 0;
+    for (QX_Set* set : sets) {
+        if (k < m_dims.size()) m_dims[k++] = set;
+        if (set) set->Observe(this);
+    }
+    Sync();
+}
+
+void QX_Matrix::SetChanged(QX_Set&) { Sync(); }
+
+void QX_Matrix::SetGone(QX_Set& set) {
+    for (auto*& d : m_dims)
+        if (d == &set) d = nullptr;
+}
+
+// Brings the elements to the product of the dimension sets, outer dimension first.
+void QX_Matrix::Sync() {
+    if (m_syncing) return;
+    m_syncing = true;
+    std::vector<std::vector<zkt::Index>> keys;
+    bool complete = std::all_of(m_dims.begin(), m_dims.end(), [](QX_Set* s) { return s != nullptr; });
+    if (complete && !m_dims.empty()) {
+        keys.push_back({});
+        for (QX_Set* set : m_dims) {
+            std::vector<std::vector<zkt::Index>> next;
+            auto values = Values(*set);
+            for (auto& prefix : keys)
+                for (auto& value : values) {
+                    auto key = prefix;
+                    key.push_back(value);
+                    next.push_back(std::move(key));
+                }
+            keys.swap(next);
+        }
+    }
+    std::vector<Slot> kept;
+    kept.reserve(keys.size());
+    std::vector<Slot> old;
+    old.swap(m_elements);
+    for (auto& extra : m_extra) old.push_back(extra);
+    m_extra.clear();
+    for (auto& key : keys) {
+        auto it = std::find_if(old.begin(), old.end(), [&](const Slot& s) { return s.element && SameKey(s.key, key); });
+        if (it != old.end()) {
+            kept.push_back(*it);
+            it->element = nullptr;
+        } else {
+            kept.push_back({key, nullptr});
+        }
+    }
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        if (it->element) Destroy(it->element);
+    m_elements = std::move(kept);
+    for (auto& slot : m_elements)
+        if (!slot.element) slot.element = Make(slot.key);
+    m_syncing = false;
+}
+
+QX_Type* QX_Matrix::FindKey(std::vector<zkt::Index> key) {
+    for (auto& slot : m_elements)
+        if (SameKey(slot.key, key)) return slot.element;
+    for (auto& slot : m_extra)
+        if (SameKey(slot.key, key)) return slot.element;
+    return CreateMissingArrayElement(key);
+}

@@ -1,0 +1,172 @@
+// What every container type shares, written once: construction and registration order, the
+// container id, ancestry, dimensioning, the assignment frames and the two equation passes.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "coretypes.h"
+#include "frame/assign.h"
+#include "frame/pass.h"
+
+namespace qx {
+
+// Whether D declares a member itself (not only inherits it from a library base type).
+template <class D, class P>
+struct DeclaredBy : std::false_type {};
+template <class D, class R, class... A>
+struct DeclaredBy<D, R (D::*)(A...)> : std::true_type {};
+
+template <class D>
+concept OwnRegister = requires {
+    &D::Register;
+}
+&&DeclaredBy<D, decltype(&D::Register)>::value;
+template <class D>
+concept OwnDims = requires {
+    &D::Dims;
+}
+&&DeclaredBy<D, decltype(&D::Dims)>::value;
+template <class D>
+concept OwnGlobals = requires {
+    &D::Globals;
+}
+&&DeclaredBy<D, decltype(&D::Globals)>::value;
+template <class D>
+concept OwnIndexSets = requires {
+    &D::IndexSets;
+}
+&&DeclaredBy<D, decltype(&D::IndexSets)>::value;
+template <class D>
+concept OwnAssignments = requires {
+    &D::Assignments;
+}
+&&DeclaredBy<D, decltype(&D::Assignments)>::value;
+template <class D, class Pass>
+concept OwnEquations = requires {
+    &D::template Equations<Pass>;
+}
+&&DeclaredBy<D, decltype(&D::template Equations<Pass>)>::value;
+
+inline constexpr QX_Direction kNone = static_cast<QX_Direction>(0);
+inline constexpr QX_Direction kInput = static_cast<QX_Direction>(4);
+inline constexpr QX_Direction kOutput = static_cast<QX_Direction>(8);
+
+// Registers an ordinary member: direction 0, flag false.
+inline void Register(QX_Containable* owner, QX_Type& member, const char* name, const char* description) {
+    member.AddProperty(owner, name, description, kNone, false);
+}
+
+// Registers a stream port with its direction, then gives it its host port kind.
+inline void RegisterPort(QX_Containable* owner, QX_Type& port, const char* name, const char* description,
+                         QX_Direction direction, int32_t hostKind) {
+    port.AddProperty(owner, name, description, direction, false)->HostPortType(hostKind);
+}
+
+// The frame of a container type D on the base B (a generic host base or another library type).
+// D supplies QX_ContainerId() and, where it has them, the public members Register() (its own
+// registrations), Dims() (its own arrays), Globals(Assigner&), IndexSets(Assigner&) (the pass
+// head), Assignments(Assigner&) (the body) and the template Equations(Pass&).
+template <class D, class B>
+class Container : public B {
+public:
+    using Base = B;
+
+    Container() : B(false) {}
+    Container(const Container&) = default;
+    Container& operator=(const Container&) = default;
+
+    // Base registrations first, then the type's own.
+    void Construct() {
+        B::Construct();
+        if constexpr (OwnRegister<D>) Self().Register();
+    }
+
+    const char* QX_DefaultDESCRIPTION() const override { return D::QX_ContainerId(); }
+
+    bool ContainerDerivesFrom(const char* id) const override {
+        if (SUValue::CompareCI(id, D::QX_ContainerId()) == 0) return true;
+        return B::ContainerDerivesFrom(id);
+    }
+
+    // Own arrays first, the base last.
+    void SetDims() override {
+        if constexpr (OwnDims<D>) Self().Dims();
+        B::SetDims();
+    }
+
+    QX_Long ExecuteAssignments(int32_t a, int32_t b) override { return ExecuteAssignments0(a, b, 0); }
+
+    // The base's assignments with the first number lowered by one, the global defaults, then the
+    // one-pass frame (body) or the two-pass frame (head, body, head).
+    QX_Long ExecuteAssignments0(int32_t a, int32_t b, QX_Long) {
+        const QX_Long result = B::ExecuteAssignments(a - 1, b);
+        Assigner as(a, b);
+        D& self = Self();
+        if constexpr (OwnGlobals<D>) self.Globals(as);
+        if constexpr (OwnIndexSets<D>) {
+            as.pass = 0;
+            for (;;) {
+                self.IndexSets(as);
+                if (as.pass == 1) break;
+                as.pass = 1;
+                if constexpr (OwnAssignments<D>) self.Assignments(as);
+            }
+        } else if constexpr (OwnAssignments<D>) {
+            self.Assignments(as);
+        }
+        return result;
+    }
+
+    int32_t SetUpEquations() override {
+        int32_t n = B::SetUpEquations();
+        if (n < 0) return n;
+        groupBase = QX_ModelType::m_stLastGroup;
+        eqnCount = 0;
+        const int32_t nBase = n;
+        StructurePass pass(*this, groupBase, n);
+        if constexpr (OwnEquations<D, StructurePass>) Self().Equations(pass);
+        eqnCount = n - nBase;
+        return this->SetLocalEqnCount(n);
+    }
+
+    int32_t JacPattern(int32_t*& p, int32_t*& q, QX_EquationType** r) override {
+        QX_ModelExtensions& x = *this;
+        x.ResetExpressions();
+        int32_t counter = B::JacPattern(p, q, r);
+        const int32_t* p0 = p;
+        EmitPass pass(*this, x, groupBase, counter, p, q);
+        if constexpr (OwnEquations<D, EmitPass>) Self().Equations(pass);
+        nzCount = static_cast<int32_t>(p - p0);
+        return counter;
+    }
+
+    int32_t Residuals(double*, int32_t, int32_t) override { return 0; }
+    int32_t Jacobian(double*, int32_t, int32_t) override { return 0; }
+
+    // The type's own group base, equation count and pattern length.
+    int32_t groupBase = 0;
+    int32_t eqnCount = 0;
+    int32_t nzCount = 0;
+
+protected:
+    // The type's constructor calls this as its last step: registration when the flag is set.
+    void Finish(bool flag) {
+        if (flag) Construct();
+    }
+
+private:
+    D& Self() { return static_cast<D&>(*this); }
+};
+
+}  // namespace qx
+
+// Declarations every container type carries; the class body then holds only its own members.
+#define QX_CONTAINER(NAME, KIND_AND_ID)               \
+public:                                               \
+    explicit NAME(bool flag = true) { Finish(flag); } \
+    NAME(const NAME& other) = default;                \
+    NAME& operator=(const NAME& other) = default;     \
+    ~NAME() override = default;                       \
+    NAME& operator*() { return *this; }               \
+    static const char* QX_ContainerId() { return KIND_AND_ID; }

@@ -1,0 +1,36 @@
+// The four plain exports of every exported type: factory, property-information word,
+// compatibility number and Jacobian-data block.
+#pragma once
+
+#include <cstdint>
+
+#if defined(_WIN32)
+#define QX_PLAIN_EXPORT extern "C" __declspec(dllexport)
+#define QX_DATA_EXPORT __declspec(dllexport)
+#define QX_SYMBOL(TEXT)
+#else
+#define QX_PLAIN_EXPORT extern "C" __attribute__((visibility("default")))
+#define QX_DATA_EXPORT __attribute__((visibility("default")))
+// The data exports' names begin with an underscore and a capital, which C++ reserves: they are
+// given their exported names as assembler labels (the Windows build names them in its .def file).
+#define QX_SYMBOL(TEXT) __asm__(TEXT)
+#endif
+
+// Creates an instance with the flag set and takes one reference; null, with no further call,
+// when the host allocator gives no memory.
+template <class T>
+T* QxFactory() {
+    T* object = new T(true);
+    if (object == nullptr) return nullptr;
+    object->AddRef();
+    return object;
+}
+
+#define QX_EXPORT_TYPE(NAME)                                                                  \
+    QX_PLAIN_EXPORT QX_##NAME* NAME##Factory() { return QxFactory<QX_##NAME>(); }             \
+    namespace qx_exports {                                                                    \
+    int32_t propertyInfo##NAME = 0;                                                           \
+    }                                                                                         \
+    QX_PLAIN_EXPORT int32_t* NAME##PropertyInfo() { return &qx_exports::propertyInfo##NAME; } \
+    QX_DATA_EXPORT int32_t qxCompatibility##NAME QX_SYMBOL("_Compatibility" #NAME) = 6;       \
+    QX_DATA_EXPORT int32_t qxJacData##NAME[55] QX_SYMBOL("_JacData" #NAME) = {};

@@ -1,0 +1,61 @@
+// Conversion helpers of generated code.
+#include "frame/helpers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qx {
+
+namespace {
+// A set whose elements are texts (either of the bit values 1 and 4 with the set bit).
+bool NonEmptySet(const SUValue& v) { return (v.ValueType() & 8) != 0 && v.SetSize() > 0; }
+bool TextElements(const SUValue& v) { return (v.ValueType() & 5) != 0; }
+
+char g_integerText[40];
+}  // namespace
+
+int32_t ValueToInteger(const SUValue& value) {
+    if (NonEmptySet(value)) return TextElements(value) ? std::atoi(value.String(0)) : value.Integer(0);
+    if (value.ValueType() == 5) return std::atoi(value.String());
+    if (value.ValueType() == 2) return value.Integer();
+    return 0;
+}
+
+double ValueToReal(const SUValue& value) {
+    if (NonEmptySet(value)) return TextElements(value) ? std::atof(value.String(0)) : value.Integer(0);
+    if (value.ValueType() == 5) return std::atof(value.String());
+    if (value.ValueType() == 2) return value.Integer();
+    return 0.0;
+}
+
+const char* ValueToString(const SUValue& value) {
+    if (NonEmptySet(value)) return TextElements(value) ? value.String(0) : IntegerToString(value.Integer(0));
+    if (value.ValueType() == 5) return value.String();
+    if (value.ValueType() == 2) return IntegerToString(value.Integer());
+    return "";
+}
+
+const char* IntegerToString(int32_t value) {
+    std::snprintf(g_integerText, sizeof g_integerText, "%d", value);
+    return g_integerText;
+}
+
+int32_t RealToInteger(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+double Square(double value) { return value * value; }
+
+double MaxReal(double first, double second) { return first >= second ? first : second; }
+
+int32_t ValueSetSize(const SUValue& value) { return value.SetSize(); }
+
+int32_t ValueContains(const char* text, const SUValue& set) { return set >= text; }
+
+int32_t LogicalNot(int32_t value) { return (value & 0xFF) == 0 ? 1 : 0; }
+
+}  // namespace qx

@@ -1,0 +1,27 @@
+// Conversion helpers that generated assignments and equations call.
+#pragma once
+
+#include <cstdint>
+
+#include "zktexp/value.h"
+
+namespace qx {
+
+int32_t ValueToInteger(const SUValue& value);
+double ValueToReal(const SUValue& value);
+const char* ValueToString(const SUValue& value);
+// Prints into one shared buffer, valid until the next call.
+const char* IntegerToString(int32_t value);
+// Truncation toward zero; values outside the 32-bit range saturate and a value that is not a
+// number gives 0.
+int32_t RealToInteger(double value);
+double Square(double value);
+// The first when it is greater than or equal to the second, else the second (also when the two
+// do not compare).
+double MaxReal(double first, double second);
+int32_t ValueSetSize(const SUValue& value);
+int32_t ValueContains(const char* text, const SUValue& set);
+// 1 when the low byte of the argument is 0, else 0.
+int32_t LogicalNot(int32_t value);
+
+}  // namespace qx

@@ -1,0 +1,146 @@
+// The two equation passes. A type writes its equation section once, as a template over the pass;
+// SetUpEquations runs it as the structure pass and JacPattern as the emit pass, so both walk the
+// same statements, loops and choices by construction.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "frame/expr.h"
+
+namespace qx {
+
+// Releases the nodes of a top-level statement when it ends; nested statements keep them.
+class StatementScope {
+public:
+    StatementScope(int32_t& depth, size_t mark) : m_depth(depth), m_mark(mark) { ++m_depth; }
+    ~StatementScope() {
+        if (--m_depth == 0) Arena::Release(m_mark);
+    }
+    StatementScope(const StatementScope&) = delete;
+    StatementScope& operator=(const StatementScope&) = delete;
+
+private:
+    int32_t& m_depth;
+    size_t m_mark;
+};
+
+// Declares groups, equation counts and nonzeros (SetUpEquations).
+class StructurePass final : private Walker {
+public:
+    static constexpr bool kEmits = false;
+
+    StructurePass(QX_ModelType& model, int32_t groupBase, int32_t& count)
+        : m_model(model), m_groupBase(groupBase), m_count(count), m_mark(Arena::Mark()) {}
+
+    // Equation lhs = rhs of statement k, sent in residual form.
+    void Equation(int32_t k, const char* name, Ex lhs, Ex rhs) { Tree(k, name, Residual(lhs, rhs)); }
+
+    // An equation given directly as its residual tree.
+    void Tree(int32_t k, const char*, Ex tree) {
+        StatementScope scope(m_depth, m_mark);
+        m_model.SetGroupLimits(m_groupBase + k);
+        ++m_count;
+        Walk(tree.n);
+    }
+
+    // A run-time conditional: both branches are declared and share the equation numbers.
+    template <class Then, class Else>
+    void If(int32_t, int32_t, Ex, const Then& thenBranch, const Else& elseBranch) {
+        StatementScope scope(m_depth, m_mark);
+        const int32_t start = m_count;
+        thenBranch();
+        if (m_count == start) {  // nothing to choose between: no conditional at all
+            elseBranch();
+            return;
+        }
+        m_model.AddConditional();
+        m_count = start;
+        elseBranch();
+        m_model.AddConditional();
+    }
+
+private:
+    void Operator(int32_t) override {}
+    void Variable(QX_VarParam& variable) override { m_model.AddNonZero(variable); }
+    void Iterator(QX_IntegerSetIter& iterator) override { m_model.AddNonZero(iterator); }
+    void Integer(int32_t) override {}
+    void Real(double) override {}
+    void Text(const char*) override {}
+
+    QX_ModelType& m_model;
+    int32_t m_groupBase;
+    int32_t& m_count;
+    size_t m_mark;
+    int32_t m_depth = 0;
+};
+
+// Sends equations, their tokens and the conditions of run-time conditionals (JacPattern).
+class EmitPass final : private Walker {
+public:
+    static constexpr bool kEmits = true;
+
+    EmitPass(QX_ModelType& model, QX_ModelExtensions& expressions, int32_t groupBase, int32_t& counter, int32_t*& p,
+             int32_t*& q)
+        : m_model(model),
+          m_x(expressions),
+          m_groupBase(groupBase),
+          m_counter(counter),
+          m_p(p),
+          m_q(q),
+          m_mark(Arena::Mark()) {}
+
+    void Equation(int32_t k, const char* name, Ex lhs, Ex rhs) { Tree(k, name, Residual(lhs, rhs)); }
+
+    void Tree(int32_t k, const char* name, Ex tree) {
+        StatementScope scope(m_depth, m_mark);
+        m_model.AddEquation(name, m_counter, m_groupBase + k);
+        m_eqn = m_counter - 1;
+        Walk(tree.n);
+    }
+
+    template <class Then, class Else>
+    void If(int32_t, int32_t label, Ex condition, const Then& thenBranch, const Else& elseBranch) {
+        StatementScope scope(m_depth, m_mark);
+        ++m_level;
+        const int32_t start = m_counter;
+        thenBranch();
+        if (m_counter == start) {
+            elseBranch();
+            --m_level;
+            return;
+        }
+        m_model.AddConditional();
+        char text[32];
+        std::snprintf(text, sizeof text, "QX_If%d", label);
+        m_x.AddCondExpress(start, text, m_level);
+        m_eqn = m_counter - 1;
+        Walk(condition.n);
+        m_x.EndCondExpress(m_counter - 1);
+        m_counter = start;
+        elseBranch();
+        m_model.AddConditional();
+        --m_level;
+    }
+
+private:
+    void Operator(int32_t op) override { m_x.AddOp(static_cast<EOp>(op), m_eqn); }
+    void Variable(QX_VarParam& variable) override { m_x.AddTerm(variable, m_p, m_q, m_eqn); }
+    void Iterator(QX_IntegerSetIter& iterator) override { m_x.AddTerm(iterator, m_p, m_q, m_eqn); }
+    void Integer(int32_t value) override { m_x.AddTerm(value, m_eqn); }
+    void Real(double value) override { m_x.AddTerm(value, m_eqn); }
+    void Text(const char* text) override { m_x.AddTerm(text, m_eqn); }
+
+    QX_ModelType& m_model;
+    QX_ModelExtensions& m_x;
+    int32_t m_groupBase;
+    int32_t& m_counter;
+    int32_t*& m_p;
+    int32_t*& m_q;
+    size_t m_mark;
+    int32_t m_depth = 0;
+    int32_t m_level = 0;
+    int32_t m_eqn = 0;
+};
+
+}  // namespace qx

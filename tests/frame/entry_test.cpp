@@ -1,0 +1,118 @@
+// Factories, property-information words, ancestry, registration flags and deleting destructors.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include "frame/workstream.h"
+#include "qxrec/recorder.h"
+
+extern "C" QX_WORKSTREAM* WORKSTREAMFactory();
+extern "C" int32_t* WORKSTREAMPropertyInfo();
+
+namespace {
+
+TEST(Factory, ReturnsNullWithNoFurtherCallWhenMemoryIsExhausted) {
+    qxrec::Recorder trace;
+    zkt::alloc_exhaust(true);
+    QX_WORKSTREAM* s = WORKSTREAMFactory();
+    zkt::alloc_exhaust(false);
+    EXPECT_EQ(s, nullptr);
+    EXPECT_TRUE(trace.Records().empty());
+}
+
+TEST(Factory, MakesDistinctObjectsWithOneReferenceEach) {
+    const auto live = zkt::alloc_stats().live;
+    QX_WORKSTREAM* a = WORKSTREAMFactory();
+    QX_WORKSTREAM* b = WORKSTREAMFactory();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->RefCount(), 1);
+    a->Release();
+    b->Release();
+    EXPECT_EQ(zkt::alloc_stats().live, live);
+}
+
+TEST(Exports, PlainExportsCarryTheirNamesAndValues) {
+    void* lib = dlopen(FLOWLIB_PATH, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto* info = reinterpret_cast<int32_t* (*)()>(dlsym(lib, "WORKSTREAMPropertyInfo"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info(), info());
+    EXPECT_EQ(info(), WORKSTREAMPropertyInfo());
+    EXPECT_EQ(*info(), 0);
+    auto* compatibility = static_cast<int32_t*>(dlsym(lib, "_CompatibilityWORKSTREAM"));
+    ASSERT_NE(compatibility, nullptr);
+    EXPECT_EQ(*compatibility, 6);
+    EXPECT_NE(dlsym(lib, "_JacDataWORKSTREAM"), nullptr);
+    dlclose(lib);
+}
+
+TEST(Ancestry, ComparesTheWholeIdWithoutRegardToCase) {
+    QX_WORKSTREAM s(false);
+    EXPECT_TRUE(s.ContainerDerivesFrom("model workstream\tv8.0"));
+    EXPECT_FALSE(s.ContainerDerivesFrom("WORKSTREAM"));
+    EXPECT_FALSE(s.ContainerDerivesFrom("Model WORKSTREAM V8.0"));
+    EXPECT_TRUE(s.ContainerDerivesFrom(QX_GENERICSTREAM::QX_ContainerId()));
+    EXPECT_STREQ(s.QX_DefaultDESCRIPTION(), "Model WORKSTREAM\tV8.0");
+    EXPECT_STREQ(QX_WORKPORT::QX_ContainerId(), "Port WORKPORT\tV8.0");
+    EXPECT_EQ(s.Residuals(nullptr, 0, 0), 0);
+    EXPECT_EQ(s.Jacobian(nullptr, 0, 0), 0);
+}
+
+TEST(Construction, FlagFalseRegistersNothingOfItsOwn) {
+    qxrec::Recorder trace;
+    QX_WORKSTREAM s(false);
+    EXPECT_TRUE(trace.Select(&s, {zkt::EventKind::Register}).empty());
+    // Its ports were built with the flag set and registered their own variables.
+    auto port = trace.Select(&s.IN_WS, {zkt::EventKind::Register});
+    ASSERT_EQ(port.size(), 2u);
+    EXPECT_EQ(port[0].name, "W");
+    EXPECT_EQ(port[1].text, "Driver speed");
+    // Variables built with the flag set have their attributes initialised once.
+    EXPECT_EQ(s.W.InitializeCount(), 1);
+    EXPECT_EQ(s.SPEED.v(), 5000.0);
+}
+
+// A port whose last member writes the port's number into a log when destroyed.
+std::vector<int>* g_log = nullptr;
+struct DestructionLog {
+    int id = -1;
+    ~DestructionLog() {
+        if (g_log) g_log->push_back(id);
+    }
+};
+class QX_LOGGEDPORT : public qx::Container<QX_LOGGEDPORT, QX_GENERICPORT> {
+    QX_CONTAINER(QX_LOGGEDPORT, "Port LOGGEDPORT\tV8.0")
+    void Register() { qx::Register(this, W, "W", nullptr); }
+    QX_POWER W;
+    DestructionLog log;
+};
+
+TEST(DeletingDestructor, SingleAndArrayForms) {
+    const auto before = zkt::alloc_stats();
+    // Destroy without freeing: the object's memory is the caller's.
+    alignas(QX_WORKPORT) unsigned char place[sizeof(QX_WORKPORT)];
+    auto* inPlace = new (place) QX_WORKPORT(true);
+    inPlace->~QX_WORKPORT();
+    EXPECT_EQ(zkt::alloc_stats().frees, before.frees);
+
+    // Destroy and free: one block back through MyFree.
+    QX_WORKPORT* single = new QX_WORKPORT(true);
+    delete single;
+    EXPECT_EQ(zkt::alloc_stats().frees, before.frees + 1);
+
+    // The array form destroys the elements from the last to the first and frees one block.
+    QX_LOGGEDPORT* many = new QX_LOGGEDPORT[3];
+    ASSERT_NE(many, nullptr);
+    for (int i = 0; i < 3; ++i) many[i].log.id = i;
+    std::vector<int> log;
+    g_log = &log;
+    delete[] many;
+    g_log = nullptr;
+    EXPECT_EQ(log, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(zkt::alloc_stats().frees, before.frees + 2);
+    EXPECT_EQ(zkt::alloc_stats().live, before.live);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Set text, set arithmetic, case rules, iterators and assignment values of the host.
+#include <gtest/gtest.h>
+
+#include "qxrec/recorder.h"
+#include "zktexp/value.h"
+
+namespace {
+
+std::vector<std::string> Elements(const SUValue& v) {
+    std::vector<std::string> out;
+    for (int i = 0; i < v.SetSize(); ++i) out.push_back(v.String(i));
+    return out;
+}
+
+using Texts = std::vector<std::string>;
+
+TEST(SetText, TextSetsFollowTheQuoteRule) {
+    struct Case {
+        const char* text;
+        Texts expected;
+    } cases[] = {
+        {nullptr, {}},
+        {"", {}},
+        {"Off\"On\"", {"Off", "On"}},
+        {"\"Free-Radical\"Zeigler Natta\"", {"", "Free-Radical", "Zeigler Natta"}},
+        {"<none>\"", {"<none>"}},
+        {"0", {"0"}},  // trailing text without its quote is one last element
+        {"Property method, rigorous\"x\"", {"Property method, rigorous", "x"}},
+        {"A\"a\"B\"", {"A", "B"}},  // a set keeps the first spelling of an element
+    };
+    for (auto& c : cases) EXPECT_EQ(Elements(QX_StrSetValue(c.text)), c.expected) << (c.text ? c.text : "(null)");
+}
+
+TEST(SetText, IntegerSetsReadRanges) {
+    EXPECT_EQ(Elements(QX_IntSetValue("1\"")), (Texts{"1"}));
+    EXPECT_EQ(Elements(QX_IntSetValue("1\":4\"")), (Texts{"1", "2", "3", "4"}));
+    EXPECT_EQ(Elements(QX_IntSetValue("3\"1\"")), (Texts{"3", "1"}));
+    EXPECT_EQ(QX_IntSetValue(nullptr).SetSize(), 0);
+}
+
+TEST(SetText, RangesFromCounts) {
+    EXPECT_EQ(Elements(QX_IntSetValue(1, 3)), (Texts{"1", "2", "3"}));
+    EXPECT_EQ(QX_IntSetValue(1, 0).SetSize(), 0);
+    EXPECT_EQ(QX_IntSetValue(1, -7).SetSize(), 0);
+    // A range too long to be meant is refused with a note, not built.
+    qxrec::Recorder trace;
+    EXPECT_EQ(QX_IntSetValue(1, INT32_MAX).SetSize(), 0);
+    EXPECT_EQ(trace.Count(zkt::EventKind::Note), 1u);
+    EXPECT_EQ(QX_IntSetValue(INT32_MAX, INT32_MAX).SetSize(), 1);
+}
+
+TEST(SetArithmetic, UnionAppendsIntersectionKeepsLeftOrderCaseIgnored) {
+    QX_StrSetValue left("C\"a\"B\"");
+    left += QX_StrSetValue("b\"D\"");
+    EXPECT_EQ(Elements(left), (Texts{"C", "a", "B", "D"}));
+    left *= QX_StrSetValue("d\"c\"x\"");
+    EXPECT_EQ(Elements(left), (Texts{"C", "D"}));
+    left -= "c";
+    EXPECT_EQ(Elements(left), (Texts{"D"}));
+    EXPECT_EQ(QX_StrSetValue("A\"B\""), QX_StrSetValue("b\"a\""));
+    EXPECT_NE(QX_StrSetValue("A\""), QX_StrSetValue("A\"B\""));
+
+    QX_StrSetValue withZero("0");
+    withZero += QX_StrSetValue("K1\"K2\"");
+    EXPECT_EQ(Elements(withZero), (Texts{"0", "K1", "K2"}));
+}
+
+TEST(SetArithmetic, MembershipAndCompareIgnoreAsciiCase) {
+    QX_StrSetValue set("Vapor\"Liquid\"");
+    EXPECT_NE(set >= "vApOr", 0);
+    EXPECT_EQ(set >= "Solid", 0);
+    EXPECT_EQ(SUValue::CompareCI("Yes", "yes"), 0);
+    EXPECT_EQ(SUValue::CompareCI("solid-Only", "Solid-Only"), 0);
+    EXPECT_NE(SUValue::CompareCI("Yes", "No"), 0);
+    EXPECT_EQ(SUValue::CompareCI(nullptr, ""), 0);
+    EXPECT_LT(SUValue::CompareCI("_", "a"), 0);  // letters fold to lower case
+}
+
+TEST(SetIterators, IterateACopyOfTheSet) {
+    auto* temporary = new QX_IntSetValue(1, 3);
+    QX_IntegerSetIter it(*temporary);
+    delete temporary;  // the iterator no longer depends on it
+    std::vector<int> seen;
+    while (it.Next()) seen.push_back(it.v());
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(it.Next());
+
+    QX_StringSetIter empty(QX_StrSetValue(nullptr));
+    EXPECT_FALSE(empty.Next());
+}
+
+TEST(AssignmentValues, CarryTheirNumbersInOrder) {
+    QX_Value v(3600, 7u, 3u, 1);
+    EXPECT_EQ(v.Kind(), QX_ValueKind::Integer);
+    EXPECT_TRUE(v.HasNumbers());
+    EXPECT_EQ(v.B(), 7u);
+    EXPECT_EQ(v.A(), 3u);
+    EXPECT_EQ(v.Ordinal(), 1);
+    EXPECT_EQ(QX_Value(3600.0, 0u, 0u, 1).Kind(), QX_ValueKind::Real);
+    EXPECT_EQ(QX_Value(static_cast<QX_SpecType>(4), 0u, 0u, 2).Kind(), QX_ValueKind::Spec);
+    EXPECT_EQ(QX_Value(true, 0u, 0u, 2).Kind(), QX_ValueKind::Logical);
+    EXPECT_EQ(QX_Value("Yes", 0u, 0u, 2).Kind(), QX_ValueKind::Text);
+    EXPECT_EQ(QX_Value(QX_StrSetValue("A\""), 0u, 0u, 2).Kind(), QX_ValueKind::Set);
+    EXPECT_EQ(QX_Value(static_cast<const SUValue&>(QX_StrSetValue("A\"")), 0u, 0u, 2).Kind(), QX_ValueKind::General);
+    EXPECT_FALSE(QX_Value(10.0, 0u).HasNumbers());
+}
+
+TEST(Concat, JoinsTwoTexts) {
+    QX_Concat joined("CI", "-ATTR");
+    EXPECT_STREQ(joined, "CI-ATTR");
+    QX_Concat three(joined, "S");
+    EXPECT_STREQ(three, "CI-ATTRS");
+}
+
+}  // namespace
