@@ -8,6 +8,7 @@
 #include "coretypes.h"
 #include "frame/assign.h"
 #include "frame/pass.h"
+#include "zktexp/wrappers.h"
 
 namespace qx {
 
@@ -54,6 +55,17 @@ inline constexpr QX_Direction kOutput = static_cast<QX_Direction>(8);
 
 // Registers an ordinary member: direction 0, flag false.
 inline void Register(QX_Containable* owner, QX_Type& member, const char* name, const char* description) {
+    member.AddProperty(owner, name, description, kNone, false);
+}
+
+// Registers a reference, a replaceable member or a global member through its own host base.
+inline void Register(QX_Containable* owner, QX_ExternalBase& member, const char* name, const char* description) {
+    member.AddProperty(owner, name, description, kNone, false);
+}
+inline void Register(QX_Containable* owner, QX_VirtualBase& member, const char* name, const char* description) {
+    member.AddProperty(owner, name, description, kNone, false);
+}
+inline void Register(QX_Containable* owner, QX_GlobalBase& member, const char* name, const char* description) {
     member.AddProperty(owner, name, description, kNone, false);
 }
 

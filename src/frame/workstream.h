@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/variables.h"
+#include "frame/arrays.h"
 #include "frame/container.h"
 
 class QX_WORKPORT : public qx::Container<QX_WORKPORT, QX_GENERICPORT> {
@@ -29,3 +30,5 @@ class QX_WORKSTREAM : public qx::Container<QX_WORKSTREAM, QX_GENERICSTREAM> {
     QX_POWER W;
     QX_VEL_ANGULAR SPEED;
 };
+
+QX_NAMED_MULTIPORTS(WORKPORT)

@@ -12,6 +12,7 @@ std::string PathOf(const QX_Containable* object, const QX_Containable* root) {
     std::string out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const char* name = (*it)->Name();
+        if (name[0] == 0) continue;  // an object linked in place of its member takes the member's name
         if (!out.empty() && name[0] != '(') out += ".";
         out += name;
     }

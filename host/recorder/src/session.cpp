@@ -226,11 +226,14 @@ bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string&
 
 Session::Session(const std::function<QX_Container*()>& factory) {
     m_liveBefore = static_cast<int64_t>(zkt::alloc_stats().live);
+    m_flowsheet = std::make_unique<zkt::Flowsheet>();
     m_container = factory();
+    m_flowsheet->Bind(m_container);
 }
 
 Session::~Session() {
     if (m_container) m_container->Release();
+    m_flowsheet.reset();
 }
 
 void Session::SetComponents(const std::vector<std::string>& names) {
@@ -245,6 +248,7 @@ void Session::SetComponents(const std::vector<std::string>& names) {
 void Session::Run(int32_t a, int32_t b) {
     QX_Container& c = *m_container;
     c.SetDims();
+    m_flowsheet->Bind(&c);  // members that dimensioning made
 
     m_assignMark = m_recorder.Mark();
     c.ExecuteAssignments(a, b);
@@ -330,6 +334,7 @@ Report Session::Finish() {
 
     m_container->Release();
     m_container = nullptr;
+    m_flowsheet.reset();
     r.allocationsLive = static_cast<int64_t>(zkt::alloc_stats().live) - m_liveBefore;
     return r;
 }

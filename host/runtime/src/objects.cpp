@@ -687,9 +687,11 @@ uint16_t QX_Set::AttributeCode(QX_Attr attr) const {
 
 QX_STRINGSET::QX_STRINGSET(bool) : QX_Set(SU_STRSET) {}
 QX_STRINGSET::~QX_STRINGSET() = default;
+const char* QX_STRINGSET::QX_ContainerId() { return "STRINGSET"; }
 
 QX_INTEGERSET::QX_INTEGERSET() : QX_Set(SU_INTSET) {}
 QX_INTEGERSET::~QX_INTEGERSET() = default;
+const char* QX_INTEGERSET::QX_ContainerId() { return "INTEGERSET"; }
 
 // ---- component lists ----
 

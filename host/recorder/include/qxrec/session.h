@@ -11,6 +11,7 @@
 
 #include "coretypes.h"
 #include "qxrec/recorder.h"
+#include "zktexp/wrappers.h"
 
 namespace qxrec {
 
@@ -86,6 +87,7 @@ public:
 
     QX_Container& Container() { return *m_container; }
     Recorder& Trace() { return m_recorder; }
+    zkt::Flowsheet& Globals() { return *m_flowsheet; }
 
     // Gives the container and every container below it this component list.
     void SetComponents(const std::vector<std::string>& names);
@@ -98,6 +100,7 @@ public:
 
 private:
     Recorder m_recorder;
+    std::unique_ptr<zkt::Flowsheet> m_flowsheet;
     QX_Container* m_container = nullptr;
     Report m_report;
     size_t m_assignMark = 0;

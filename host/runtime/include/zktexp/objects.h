@@ -588,6 +588,7 @@ class ZKT_API QX_STRINGSET : public QX_Set {
 public:
     explicit QX_STRINGSET(bool flag = true);
     ~QX_STRINGSET() override;
+    static const char* QX_ContainerId();
     QX_STRINGSET& operator*() { return *this; }
 };
 
@@ -595,6 +596,7 @@ class ZKT_API QX_INTEGERSET : public QX_Set {
 public:
     QX_INTEGERSET();
     ~QX_INTEGERSET() override;
+    static const char* QX_ContainerId();
     QX_INTEGERSET& operator*() { return *this; }
 };
 

@@ -1,0 +1,222 @@
+// Member wrappers: references bound by the host, replaceable members, global parameters and
+// multiports, with the flowsheet's registry of global parameters.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "zktexp/arrays.h"
+#include "zktexp/model.h"
+
+// A member that refers to an object of another container; the host binds it.
+class ZKT_API QX_ExternalBase : public QX_Containable {
+public:
+    explicit QX_ExternalBase(QX_Containable* owner);
+    QX_ExternalBase(const QX_ExternalBase& other);
+    QX_ExternalBase& operator=(const QX_ExternalBase& other);
+    ~QX_ExternalBase() override;
+
+    void UpdateInitialise() override;
+    virtual const char* ExternalTypeName() const = 0;
+
+    QX_ExternalBase* AddProperty(QX_Containable* owner, const char* name, const char* description,
+                                 QX_Direction direction, bool flag);
+
+    // The bound object. An unbound reference is reported; for the host's value classes it then
+    // yields a dummy of the named class, never null.
+    QX_Containable* ExternalLink();
+
+    // Stand-in: binds the reference.
+    void ExternalBind(QX_Containable* target) { m_target = target; }
+    bool Bound() const { return m_target != nullptr; }
+
+private:
+    QX_Containable* m_target = nullptr;
+    std::unique_ptr<QX_Containable, zkt::HostDelete> m_dummy;
+};
+
+// A replaceable member: a string parameter whose linked object the host chooses; by default
+// the wrapper's own default object.
+class ZKT_API QX_VirtualBase : public QX_STRINGPARAMETER {
+public:
+    explicit QX_VirtualBase(QX_Type* type);
+    QX_VirtualBase& operator=(const QX_VirtualBase& other);
+    ~QX_VirtualBase() override;
+
+    void PropertyChanged() override;
+    virtual QX_Type* NewDefaultVirtual() = 0;
+    virtual const char* VirtualBaseType() const = 0;
+
+    QX_Type* AddProperty(QX_Containable* owner, const char* name, const char* description, QX_Direction direction,
+                         bool flag);
+
+    // The linked object; the host links the default object on first use.
+    QX_Type* VirtualLink();
+
+    // Stand-in: links another object (the caller keeps it).
+    void VirtualLinkTo(QX_Type* object);
+
+private:
+    void DropDefault();
+    QX_Type* m_linked = nullptr;
+    QX_Type* m_default = nullptr;  // made by NewDefaultVirtual, owned by the host
+};
+
+// A member bound to a global parameter of the flowsheet.
+class ZKT_API QX_GlobalBase : public QX_Containable {
+public:
+    explicit QX_GlobalBase(QX_Containable* owner);
+    QX_GlobalBase& operator=(const QX_GlobalBase& other);
+    ~QX_GlobalBase() override;
+
+    void UpdateInitialise() override;
+    void SetDescription(const char* text) override;
+    virtual QX_Containable* NewDefaultGlobal() = 0;
+
+    QX_GlobalBase* AddProperty(QX_Containable* owner, const char* name, const char* description, QX_Direction direction,
+                               bool flag);
+
+    // The bound global. An unbound member is reported and gets a default object of its own.
+    QX_Containable* GlobalLink();
+
+    // Stand-in: binds the member to a flowsheet's global.
+    void GlobalBind(QX_Containable* global) { m_global = global; }
+    bool Bound() const { return m_global != nullptr; }
+
+private:
+    QX_Containable* m_global = nullptr;
+    QX_Containable* m_own = nullptr;  // default made for an unbound member
+};
+
+// The multiport base: the set of connection names and the port's own bookkeeping.
+class ZKT_API QX_MULTIPORT_BaseType : public QX_PortType {
+public:
+    QX_MULTIPORT_BaseType();
+    QX_MULTIPORT_BaseType(const QX_MULTIPORT_BaseType& other);
+    QX_MULTIPORT_BaseType& operator=(const QX_MULTIPORT_BaseType& other);
+    ~QX_MULTIPORT_BaseType() override;
+    static const char* QX_ContainerId();
+
+    bool IsAMultiport() const override { return true; }
+    const char* QX_DefaultDESCRIPTION() const override { return QX_ContainerId(); }
+    bool ContainerDerivesFrom(const char* id) const override;
+    bool Connect(QX_PortType* other) override;
+    bool Disconnect(QX_PortType* other) override;
+
+    // The names of the active connections.
+    QX_STRINGSET m_ConnectionNames;
+};
+
+namespace zkt {
+
+// The identifier a reference or replaceable member reports for its type: a container's own id,
+// otherwise the id of the host base class of the type's family.
+template <class T>
+const char* HostTypeId() {
+    if constexpr (std::is_base_of_v<QX_MULTIPORT_BaseType, T>)
+        return QX_MULTIPORT_BaseType::QX_ContainerId();
+    else if constexpr (std::is_base_of_v<QX_Container, T>)
+        return T::QX_ContainerId();
+    else if constexpr (std::is_base_of_v<QX_Matrix, T>)
+        return QX_Matrix::QX_ContainerId();
+    else if constexpr (std::is_base_of_v<QX_REALVARIABLE, T>)
+        return QX_REALVARIABLE::QX_ContainerId();
+    else if constexpr (std::is_base_of_v<QX_REALPARAMETER, T>)
+        return QX_REALPARAMETER::QX_ContainerId();
+    else if constexpr (std::is_base_of_v<QX_INTEGERPARAMETER, T>)
+        return QX_INTEGERPARAMETER::QX_ContainerId();
+    else if constexpr (std::is_base_of_v<QX_LOGICALPARAMETER, T>)
+        return QX_LOGICALPARAMETER::QX_ContainerId();
+    else if constexpr (std::is_base_of_v<QX_STRINGPARAMETER, T>)
+        return QX_STRINGPARAMETER::QX_ContainerId();
+    else
+        return T::QX_ContainerId();
+}
+
+// Makes a T with the host allocator: with the flag set where its constructor takes one,
+// without argument otherwise. Null, with no constructor run, when there is no memory.
+template <class T>
+T* NewObject() {
+    if constexpr (std::is_constructible_v<T, bool>)
+        return new T(true);
+    else
+        return new T();
+}
+
+// One flowsheet's global parameters: one object per name, shared by every member bound to it.
+class ZKT_API Flowsheet {
+public:
+    Flowsheet();
+    ~Flowsheet();
+    Flowsheet(const Flowsheet&) = delete;
+    Flowsheet& operator=(const Flowsheet&) = delete;
+
+    // Binds every global member below root (members, array elements, linked objects) to the
+    // flowsheet's global of its name, made by the first binder's default factory.
+    void Bind(QX_Containable* root);
+    QX_Containable* Find(const char* name) const;
+    size_t Count() const { return m_globals.size(); }
+
+private:
+    std::vector<std::pair<std::string, QX_Containable*>> m_globals;
+};
+
+}  // namespace zkt
+
+// A reference to an object of type T held by another container.
+template <class T>
+class QX_External : public QX_ExternalBase {
+public:
+    QX_External() : QX_ExternalBase(nullptr) {}
+    QX_External(const QX_External& other) : QX_ExternalBase(other) {}
+    QX_External& operator=(const QX_External& other) {
+        QX_ExternalBase::operator=(other);
+        return *this;
+    }
+    ~QX_External() override = default;
+    T& operator*() { return static_cast<T&>(*ExternalLink()); }
+    const char* ExternalTypeName() const override { return zkt::HostTypeId<T>(); }
+};
+
+// A member whose concrete type is chosen at run time, with a default object of type T.
+template <class T>
+class QX_Virtual : public QX_VirtualBase {
+public:
+    QX_Virtual() : QX_VirtualBase(nullptr) { InitializeSystemAttributes(); }
+    QX_Virtual& operator=(const QX_Virtual& other) {
+        QX_VirtualBase::operator=(other);
+        return *this;
+    }
+    ~QX_Virtual() override = default;
+    T& operator*() { return static_cast<T&>(*VirtualLink()); }
+    QX_Type* NewDefaultVirtual() override { return zkt::NewObject<T>(); }
+    const char* VirtualBaseType() const override { return zkt::HostTypeId<T>(); }
+};
+
+// A member bound to a global parameter of type T. Not exported.
+template <class T>
+class
+#if !defined(_WIN32)
+    __attribute__((visibility("hidden")))
+#endif
+    QX_Global : public QX_GlobalBase {
+public:
+    QX_Global() : QX_GlobalBase(nullptr) {}
+    QX_Global& operator=(const QX_Global& other) {
+        QX_GlobalBase::operator=(other);
+        return *this;
+    }
+    ~QX_Global() override = default;
+    T& operator*() { return static_cast<T&>(*GlobalLink()); }
+    QX_Containable* NewDefaultGlobal() override { return zkt::NewObject<T>(); }
+};
+
+// The host's own instantiations over its value classes.
+extern template class ZKT_API QX_External<QX_INTEGERPARAMETER>;
+extern template class ZKT_API QX_External<QX_STRINGPARAMETER>;
+extern template class ZKT_API QX_External<QX_REALPARAMETER>;
+extern template class ZKT_API QX_External<QX_STRINGSET>;

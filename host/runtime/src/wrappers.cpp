@@ -1,0 +1,221 @@
+// The host side of references, replaceable members, global members and multiports.
+#include "zktexp/wrappers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "zktexp/trace.h"
+
+namespace {
+
+void Unbound(const QX_Containable* member, const char* what) {
+    if (!zkt::Tracing()) return;
+    zkt::Event e;
+    e.kind = zkt::EventKind::UnboundLink;
+    e.owner = member->Owner();
+    e.object = member;
+    e.text = what;
+    zkt::Emit(e);
+}
+
+void RecordRegistration(QX_Containable* member, QX_Containable* owner, const char* name, const char* description,
+                        QX_Direction direction, bool flag, int32_t kind) {
+    if (!zkt::Tracing()) return;
+    zkt::Event e;
+    e.kind = zkt::EventKind::Register;
+    e.owner = owner;
+    e.object = member;
+    e.name = name ? name : "";
+    e.text = description ? description : "";
+    e.note = description ? "" : "null";
+    e.n0 = direction;
+    e.n1 = flag ? 1 : 0;
+    e.n2 = kind;
+    zkt::Emit(e);
+}
+
+// A stand-in object of one of the host's value classes, by the id a reference reports.
+std::unique_ptr<QX_Containable, zkt::HostDelete> HostDummy(const char* id) {
+    if (std::strcmp(id, QX_REALVARIABLE::QX_ContainerId()) == 0) return zkt::MakeHost<QX_REALVARIABLE>(true);
+    if (std::strcmp(id, QX_REALPARAMETER::QX_ContainerId()) == 0) return zkt::MakeHost<QX_REALPARAMETER>(true);
+    if (std::strcmp(id, QX_INTEGERPARAMETER::QX_ContainerId()) == 0) return zkt::MakeHost<QX_INTEGERPARAMETER>(true);
+    if (std::strcmp(id, QX_STRINGPARAMETER::QX_ContainerId()) == 0) return zkt::MakeHost<QX_STRINGPARAMETER>(true);
+    if (std::strcmp(id, QX_STRINGSET::QX_ContainerId()) == 0) return zkt::MakeHost<QX_STRINGSET>(true);
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- references ----
+
+QX_ExternalBase::QX_ExternalBase(QX_Containable*) {}
+QX_ExternalBase::QX_ExternalBase(const QX_ExternalBase& other) : QX_Containable(other), m_target(other.m_target) {}
+QX_ExternalBase& QX_ExternalBase::operator=(const QX_ExternalBase& other) {
+    m_target = other.m_target;
+    return *this;
+}
+QX_ExternalBase::~QX_ExternalBase() = default;
+void QX_ExternalBase::UpdateInitialise() {}
+
+QX_ExternalBase* QX_ExternalBase::AddProperty(QX_Containable* owner, const char* name, const char* description,
+                                              QX_Direction direction, bool flag) {
+    Adopt(owner, name, description);
+    RecordRegistration(this, owner, name, description, direction, flag, 2);
+    return this;
+}
+
+QX_Containable* QX_ExternalBase::ExternalLink() {
+    if (m_target) return m_target;
+    Unbound(this, ExternalTypeName());
+    if (!m_dummy) m_dummy = HostDummy(ExternalTypeName());
+    if (!m_dummy) {
+        // Nothing of the right type can stand in: the host never lets this happen.
+        std::fprintf(stderr, "zktexp: the reference %s (%s) was used before it was bound\n", Name(),
+                     ExternalTypeName());
+        std::abort();
+    }
+    return m_dummy.get();
+}
+
+// ---- replaceable members ----
+
+QX_VirtualBase::QX_VirtualBase(QX_Type*) : QX_STRINGPARAMETER(false) {}
+
+QX_VirtualBase& QX_VirtualBase::operator=(const QX_VirtualBase& other) {
+    QX_STRINGPARAMETER::operator=(other);
+    if (other.m_linked != other.m_default) {
+        DropDefault();
+        m_linked = other.m_linked;
+    }
+    return *this;
+}
+
+QX_VirtualBase::~QX_VirtualBase() { DropDefault(); }
+
+void QX_VirtualBase::DropDefault() {
+    if (m_linked == m_default) m_linked = nullptr;
+    delete m_default;
+    m_default = nullptr;
+}
+
+void QX_VirtualBase::PropertyChanged() {}
+
+QX_Type* QX_VirtualBase::AddProperty(QX_Containable* owner, const char* name, const char* description,
+                                     QX_Direction direction, bool flag) {
+    Adopt(owner, name, description);
+    RecordRegistration(this, owner, name, description, direction, flag, 3);
+    return this;
+}
+
+QX_Type* QX_VirtualBase::VirtualLink() {
+    if (m_linked) return m_linked;
+    m_default = NewDefaultVirtual();
+    if (m_default == nullptr) m_default = NewDefaultVirtual();  // one retry: a single failed allocation
+    if (m_default == nullptr) {
+        std::fprintf(stderr, "zktexp: the replaceable member %s cannot make its default object\n", Name());
+        std::abort();
+    }
+    m_default->Place(this, "");
+    m_linked = m_default;
+    return m_linked;
+}
+
+void QX_VirtualBase::VirtualLinkTo(QX_Type* object) {
+    DropDefault();
+    m_linked = object;
+}
+
+// ---- global members ----
+
+QX_GlobalBase::QX_GlobalBase(QX_Containable*) {}
+QX_GlobalBase& QX_GlobalBase::operator=(const QX_GlobalBase& other) {
+    m_global = other.m_global;
+    return *this;
+}
+QX_GlobalBase::~QX_GlobalBase() { delete m_own; }
+void QX_GlobalBase::UpdateInitialise() {}
+void QX_GlobalBase::SetDescription(const char* text) { QX_Containable::SetDescription(text); }
+
+QX_GlobalBase* QX_GlobalBase::AddProperty(QX_Containable* owner, const char* name, const char* description,
+                                          QX_Direction direction, bool flag) {
+    Adopt(owner, name, description);
+    RecordRegistration(this, owner, name, description, direction, flag, 1);
+    return this;
+}
+
+QX_Containable* QX_GlobalBase::GlobalLink() {
+    if (m_global) return m_global;
+    if (m_own == nullptr) {
+        Unbound(this, Name());
+        m_own = NewDefaultGlobal();
+        if (m_own == nullptr) m_own = NewDefaultGlobal();  // one retry: a single failed allocation
+        if (m_own == nullptr) {
+            std::fprintf(stderr, "zktexp: the global member %s cannot make its default object\n", Name());
+            std::abort();
+        }
+        m_own->Place(this, "");
+    }
+    return m_own;
+}
+
+// ---- multiports ----
+
+QX_MULTIPORT_BaseType::QX_MULTIPORT_BaseType() { m_ConnectionNames.Place(this, "CONNECTIONNAMES"); }
+QX_MULTIPORT_BaseType::QX_MULTIPORT_BaseType(const QX_MULTIPORT_BaseType& other) : QX_PortType(other) {
+    m_ConnectionNames.Place(this, "CONNECTIONNAMES");
+}
+QX_MULTIPORT_BaseType& QX_MULTIPORT_BaseType::operator=(const QX_MULTIPORT_BaseType& other) {
+    QX_PortType::operator=(other);
+    return *this;
+}
+QX_MULTIPORT_BaseType::~QX_MULTIPORT_BaseType() = default;
+const char* QX_MULTIPORT_BaseType::QX_ContainerId() { return "MULTIPORT"; }
+bool QX_MULTIPORT_BaseType::ContainerDerivesFrom(const char* id) const {
+    return SUValue::CompareCI(id, QX_ContainerId()) == 0;
+}
+bool QX_MULTIPORT_BaseType::Connect(QX_PortType*) { return true; }
+bool QX_MULTIPORT_BaseType::Disconnect(QX_PortType*) { return true; }
+
+// ---- the flowsheet's globals ----
+
+namespace zkt {
+
+Flowsheet::Flowsheet() = default;
+
+Flowsheet::~Flowsheet() {
+    for (auto it = m_globals.rbegin(); it != m_globals.rend(); ++it) delete it->second;
+}
+
+QX_Containable* Flowsheet::Find(const char* name) const {
+    for (auto& g : m_globals)
+        if (SUValue::CompareCI(g.first.c_str(), name) == 0) return g.second;
+    return nullptr;
+}
+
+void Flowsheet::Bind(QX_Containable* root) {
+    if (root == nullptr) return;
+    if (auto* global = dynamic_cast<QX_GlobalBase*>(root)) {
+        QX_Containable* object = Find(global->Name());
+        if (object == nullptr) {
+            object = global->NewDefaultGlobal();
+            if (object == nullptr) object = global->NewDefaultGlobal();
+            if (object == nullptr) return;  // left unbound: it makes its own default when used
+            object->Place(nullptr, global->Name());
+            m_globals.emplace_back(global->Name(), object);
+        }
+        global->GlobalBind(object);
+        return;
+    }
+    for (QX_Containable* member : root->Members()) Bind(member);
+    if (auto* array = dynamic_cast<QX_Matrix*>(root))
+        for (size_t i = 0; i < array->ElementCount(); ++i) Bind(array->ElementAt(i));
+    if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(root)) Bind(replaceable->VirtualLink());
+}
+
+}  // namespace zkt
+
+template class QX_External<QX_INTEGERPARAMETER>;
+template class QX_External<QX_STRINGPARAMETER>;
+template class QX_External<QX_REALPARAMETER>;
+template class QX_External<QX_STRINGSET>;

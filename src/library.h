@@ -1,0 +1,6 @@
+// Every type of the library, for the files that expand the type tables.
+#pragma once
+
+#include "catalogue/variables.h"
+#include "frame/arrays.h"
+#include "frame/workstream.h"
