@@ -16,7 +16,6 @@
     QX_WRAPPERS(QX_ARRAY_##LETTERS<ELEMENT QX_COMMA ELEMENT>)
 #define QX_COMMA ,
 #include "frame/array_types.def"
-#undef QX_ARRAY_TYPE
 
 #define QX_PORT_TYPE(NAME)                  \
     QX_WRAPPERS(QX_##NAME)                  \
@@ -26,6 +25,7 @@
     QX_WRAPPERS(QX_QX_MIO##NAME)
 #include "frame/port_types.def"
 #undef QX_PORT_TYPE
+#undef QX_ARRAY_TYPE
 
 #define QX_EXPORTED_TYPE(NAME) QX_WRAPPERS(QX_##NAME)
 #include "frame/exported_types.def"

@@ -4,3 +4,4 @@
 #include "catalogue/variables.h"
 #include "frame/arrays.h"
 #include "frame/workstream.h"
+#include "ports/ports.h"

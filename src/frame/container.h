@@ -12,42 +12,46 @@
 
 namespace qx {
 
-// Whether D declares a member itself (not only inherits it from a library base type).
-template <class D, class P>
-struct DeclaredBy : std::false_type {};
-template <class D, class R, class... A>
-struct DeclaredBy<D, R (D::*)(A...)> : std::true_type {};
+template <class D, class B>
+class Container;
 
-template <class D>
+// Whether a member function belongs to the type's own level: declared by D, or by a class between
+// D and its frame, and not only inherited from the library base type B.
+template <class Frame, class P>
+struct OwnLevel : std::false_type {};
+template <class Frame, class C, class R, class... A>
+struct OwnLevel<Frame, R (C::*)(A...)> : std::is_base_of<Frame, C> {};
+
+template <class D, class B>
 concept OwnRegister = requires {
     &D::Register;
 }
-&&DeclaredBy<D, decltype(&D::Register)>::value;
-template <class D>
+&&OwnLevel<Container<D, B>, decltype(&D::Register)>::value;
+template <class D, class B>
 concept OwnDims = requires {
     &D::Dims;
 }
-&&DeclaredBy<D, decltype(&D::Dims)>::value;
-template <class D>
+&&OwnLevel<Container<D, B>, decltype(&D::Dims)>::value;
+template <class D, class B>
 concept OwnGlobals = requires {
     &D::Globals;
 }
-&&DeclaredBy<D, decltype(&D::Globals)>::value;
-template <class D>
+&&OwnLevel<Container<D, B>, decltype(&D::Globals)>::value;
+template <class D, class B>
 concept OwnIndexSets = requires {
     &D::IndexSets;
 }
-&&DeclaredBy<D, decltype(&D::IndexSets)>::value;
-template <class D>
+&&OwnLevel<Container<D, B>, decltype(&D::IndexSets)>::value;
+template <class D, class B>
 concept OwnAssignments = requires {
     &D::Assignments;
 }
-&&DeclaredBy<D, decltype(&D::Assignments)>::value;
-template <class D, class Pass>
+&&OwnLevel<Container<D, B>, decltype(&D::Assignments)>::value;
+template <class D, class B, class Pass>
 concept OwnEquations = requires {
     &D::template Equations<Pass>;
 }
-&&DeclaredBy<D, decltype(&D::template Equations<Pass>)>::value;
+&&OwnLevel<Container<D, B>, decltype(&D::template Equations<Pass>)>::value;
 
 inline constexpr QX_Direction kNone = static_cast<QX_Direction>(0);
 inline constexpr QX_Direction kInput = static_cast<QX_Direction>(4);
@@ -91,7 +95,7 @@ public:
     // Base registrations first, then the type's own.
     void Construct() {
         B::Construct();
-        if constexpr (OwnRegister<D>) Self().Register();
+        if constexpr (OwnRegister<D, B>) Self().Register();
     }
 
     const char* QX_DefaultDESCRIPTION() const override { return D::QX_ContainerId(); }
@@ -103,7 +107,7 @@ public:
 
     // Own arrays first, the base last.
     void SetDims() override {
-        if constexpr (OwnDims<D>) Self().Dims();
+        if constexpr (OwnDims<D, B>) Self().Dims();
         B::SetDims();
     }
 
@@ -115,16 +119,16 @@ public:
         const QX_Long result = B::ExecuteAssignments(a - 1, b);
         Assigner as(a, b);
         D& self = Self();
-        if constexpr (OwnGlobals<D>) self.Globals(as);
-        if constexpr (OwnIndexSets<D>) {
+        if constexpr (OwnGlobals<D, B>) self.Globals(as);
+        if constexpr (OwnIndexSets<D, B>) {
             as.pass = 0;
             for (;;) {
                 self.IndexSets(as);
                 if (as.pass == 1) break;
                 as.pass = 1;
-                if constexpr (OwnAssignments<D>) self.Assignments(as);
+                if constexpr (OwnAssignments<D, B>) self.Assignments(as);
             }
-        } else if constexpr (OwnAssignments<D>) {
+        } else if constexpr (OwnAssignments<D, B>) {
             self.Assignments(as);
         }
         return result;
@@ -137,7 +141,7 @@ public:
         eqnCount = 0;
         const int32_t nBase = n;
         StructurePass pass(*this, groupBase, n);
-        if constexpr (OwnEquations<D, StructurePass>) Self().Equations(pass);
+        if constexpr (OwnEquations<D, B, StructurePass>) Self().Equations(pass);
         eqnCount = n - nBase;
         return this->SetLocalEqnCount(n);
     }
@@ -148,7 +152,7 @@ public:
         int32_t counter = B::JacPattern(p, q, r);
         const int32_t* p0 = p;
         EmitPass pass(*this, x, groupBase, counter, p, q);
-        if constexpr (OwnEquations<D, EmitPass>) Self().Equations(pass);
+        if constexpr (OwnEquations<D, B, EmitPass>) Self().Equations(pass);
         nzCount = static_cast<int32_t>(p - p0);
         return counter;
     }

@@ -197,13 +197,10 @@ public:
     const char* VirtualBaseType() const override { return zkt::HostTypeId<T>(); }
 };
 
-// A member bound to a global parameter of type T. Not exported.
+// A member bound to a global parameter of type T. A library keeps its instantiations to itself
+// (the model library hides them with its linker version script).
 template <class T>
-class
-#if !defined(_WIN32)
-    __attribute__((visibility("hidden")))
-#endif
-    QX_Global : public QX_GlobalBase {
+class QX_Global : public QX_GlobalBase {
 public:
     QX_Global() : QX_GlobalBase(nullptr) {}
     QX_Global& operator=(const QX_Global& other) {
