@@ -5,3 +5,4 @@
 #include "frame/arrays.h"
 #include "frame/workstream.h"
 #include "ports/ports.h"
+#include "ports/xsport.h"

@@ -6,7 +6,9 @@
 
 #if defined(_WIN32)
 #define QX_PLAIN_EXPORT extern "C" __declspec(dllexport)
-#define QX_DATA_EXPORT __declspec(dllexport)
+// The module-definition file exports the data under their names; marking them as well would
+// export the C++ names beside them.
+#define QX_DATA_EXPORT
 #define QX_SYMBOL(TEXT)
 #else
 #define QX_PLAIN_EXPORT extern "C" __attribute__((visibility("default")))

@@ -58,4 +58,9 @@ int32_t ValueContains(const char* text, const SUValue& set) { return set >= text
 
 int32_t LogicalNot(int32_t value) { return (value & 0xFF) == 0 ? 1 : 0; }
 
+QX_IntSetValue RangeTo(int64_t last) {
+    if (last < 1) return QX_IntSetValue(1, 0);
+    return QX_IntSetValue(1, last > INT32_MAX ? INT32_MAX : static_cast<int32_t>(last));
+}
+
 }  // namespace qx

@@ -1,7 +1,9 @@
 // Registrations, assignments and equations of the main and material ports and the heat stream.
 #include "ports/ports.h"
 
+#include "frame/globals.h"
 #include "frame/helpers.h"
+#include "ports/xsport.h"
 
 using qx::V;
 
@@ -23,14 +25,14 @@ void QX_MAINPORT::Assignments(qx::Assigner& as) {
 }
 
 void QX_MATERIALPORT::Register() {
-    qx::Register(this, T_MAX, "T_MAX", "Temperature upper limit (C)");
-    qx::Register(this, T_MIN, "T_MIN", "Temperature lower limit (C)");
+    QX_REGISTER_GLOBAL(T_MAX);
+    QX_REGISTER_GLOBAL(T_MIN);
     qx::Register(this, AV, "AV", nullptr);
 }
 
 void QX_MATERIALPORT::Globals(qx::Assigner& as) {
-    as.Set(1, *T_MAX, 9726.85);
-    as.Set(2, *T_MIN, -253.15);
+    QX_ASSIGN_GLOBAL(as, 1, T_MAX);
+    QX_ASSIGN_GLOBAL(as, 2, T_MIN);
 }
 
 // The temperature bounds follow the limits as the host holds them after the defaults.
@@ -57,6 +59,7 @@ void QX_ReverseFlowMembers<D, B>::Assignments(qx::Assigner& as) {
 
 template class QX_ReverseFlowMembers<QX_MATERIALPORTREV, QX_MATERIALPORT>;
 template class QX_ReverseFlowMembers<QX_MATERIALPORTRREV, QX_MATERIALPORTR>;
+template class QX_ReverseFlowMembers<QX_MATERIALPORTRPREV, QX_MATERIALPORTRP>;
 
 void QX_MATERIALPORTRP::Register() {
     qx::Register(this, SEGMENTS, "SEGMENTS", nullptr);

@@ -141,6 +141,41 @@ TEST(Ports, PolymerPortSizesItsAttributeArraysFromItsSets) {
     EXPECT_EQ(report.assignments.back().kind, "integer");
 }
 
+TEST(Ports, CompanionPortTwoPassFrame) {
+    qxrec::Session session(Make<QX_XSPORT>);
+    auto& port = static_cast<QX_XSPORT&>(session.Container());
+    port.NCSOLID.Reset(QX_IntSetValue(1, 2));
+    port.CISOLID.Reset(QX_IntSetValue(1, 1));
+    port.CISOLIDS.Reset(QX_StrSetValue("C1\"C2\"C3\""));
+    port.PSDNC.SetUser(SUValue(int32_t{2}));
+    session.Run(1, 0);
+    // Globals 1 to 21, the head (22, 23) with pass 0, the body, the head again with pass 1.
+    std::vector<std::pair<int32_t, int32_t>> order;  // (ordinal, pass) of the port's own statements
+    for (auto& r : session.Trace().Records()) {
+        if (r.kind == zkt::EventKind::IndexSet) order.push_back({r.ordinal, r.n0});
+        if (r.kind == zkt::EventKind::Assign && r.a == 1u && (order.empty() || order.back().first != r.ordinal))
+            order.push_back({r.ordinal, -1});
+    }
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (int32_t i = 1; i <= 21; ++i) expected.push_back({i, -1});
+    expected.insert(expected.end(), {{22, 0}, {23, 0}, {24, -1}, {25, -1}, {27, -1}, {28, -1}, {29, -1}, {30, -1}});
+    expected.insert(expected.end(), {{22, 1}, {23, 1}});
+    EXPECT_EQ(order, expected);
+    // Two distributions of ten intervals for each NC substream, none for the CI substream.
+    EXPECT_EQ(port.PSD_NC.ElementCount(), 40u);
+    EXPECT_EQ(port.PSD_NC(2, 20).v(), 0.1);
+    EXPECT_EQ(port.PSD_CI.ElementCount(), 0u);
+    EXPECT_DOUBLE_EQ(port.Z_CI(1, "C3").v(), 1.0 / 3);
+    EXPECT_EQ(port.T_NC(2).Attribute(QX_Attr::UPPER).Real(), 9726.85);
+    EXPECT_EQ((*port.GENANALATTS).v().SetSize(), 20);
+    EXPECT_STREQ((*port.GENANALATTS).v().String(2), "ELEM11");
+    EXPECT_EQ(port.PROXANAL.ElementCount(), 0u);  // no component carries the attribute
+    auto report = session.Finish();
+    EXPECT_EQ(report.missingElements, 0);
+    EXPECT_EQ(report.allocationsLive, 0);
+    EXPECT_EQ(report.members.size(), 10u + 16 + 4 + 55);
+}
+
 TEST(HeatStream, EndToEndWithThePortFlag) {
     for (bool flag : {false, true}) {
         qxrec::RunRequest request;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue.h"
 #include "qxrec/session.h"
 
 namespace {
@@ -22,6 +23,8 @@ const char* kUsage =
     "usage: flowhost TYPE [--components A,B,...] [--option NAME=VALUE]... [--set MEMBER=VALUE]...\n"
     "                [--assign A,B] [--json]\n"
     "       flowhost --list\n"
+    "       flowhost --variable-type TYPE [--json]    what a variable or parameter type answers\n"
+    "       flowhost --option-type TYPE [--json]      an option type's default text and valid set\n"
     "TYPE is an exported type without its QX_ prefix (WORKSTREAM). --set takes a member path such\n"
     "as W, W.SPEC, IN_WS.FLAG or X(\"A\"); sets are given as comma-separated elements.\n"
     "The library is FLOWHOST_LIBRARY, else libFlowlib270_1.so in ../lib beside this program.\n";
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
             if (dlsym(library, (std::string(type) + "Factory").c_str())) std::printf("%s\n", type);
         return 0;
     }
+    if (int rc = flowhost::CatalogueCommand(library, args); rc >= 0) return rc;
 
     std::string type;
     bool json = false;
