@@ -71,4 +71,75 @@ TEST_P(Conformance, WholeHostSequence) {
 
 INSTANTIATE_TEST_SUITE_P(ExportedTypes, Conformance, testing::ValuesIn(Cases()), CaseName);
 
+// The options a type registers itself, with their valid texts.
+struct OptionChoice {
+    std::string name;
+    std::vector<std::string> valid;
+};
+
+std::vector<OptionChoice> OptionsOf(Factory factory) {
+    std::vector<OptionChoice> out;
+    qxrec::Session session(factory);
+    if (!session.Created()) return out;
+    for (QX_Containable* member : session.Container().Members()) {
+        auto* option = dynamic_cast<QX_STRINGPARAMETER*>(member);
+        if (option == nullptr) continue;
+        OptionChoice choice{member->Name(), {}};
+        const SUValue& valid = option->Attribute(QX_Attr::VALID);
+        for (int i = 0; i < valid.SetSize(); ++i) choice.valid.push_back(valid.String(i));
+        if (!choice.valid.empty()) out.push_back(choice);
+    }
+    session.Finish();
+    return out;
+}
+
+// Runs one combination of option texts and checks the invariants that hold for every type.
+void CheckCombination(Factory factory, const std::vector<std::pair<std::string, std::string>>& options,
+                      const std::vector<std::string>& components, const std::string& label) {
+    qxrec::RunRequest request;
+    request.options = options;
+    request.components = components;
+    qxrec::Report report;
+    std::string error;
+    ASSERT_TRUE(qxrec::RunType(factory, request, report, error)) << label << ": " << error;
+    EXPECT_TRUE(report.twin) << label << ": " << report.twinDetail;
+    EXPECT_EQ(report.missingElements, 0) << label;
+    EXPECT_EQ(report.allocationsLive, 0) << label;
+}
+
+class OptionConformance : public testing::TestWithParam<const char*> {};
+
+// Each option through its valid set, one at a time from the defaults, then random combinations
+// (fixed seed), over 0, 1, 3 and 20 components.
+TEST_P(OptionConformance, EveryStructuralChoice) {
+    Factory factory = FindFactory(GetParam());
+    ASSERT_NE(factory, nullptr);
+    const auto options = OptionsOf(factory);
+    std::vector<std::string> twenty;
+    for (int i = 1; i <= 20; ++i) twenty.push_back("C" + std::to_string(i));
+    const std::vector<std::vector<std::string>> lists = {{}, {"WATER"}, {"WATER", "METHANE", "ETHANE"}, twenty};
+    for (auto& components : lists) {
+        for (auto& option : options)
+            for (auto& text : option.valid)
+                CheckCombination(
+                    factory, {{option.name, text}}, components,
+                    option.name + "=" + text + " with " + std::to_string(components.size()) + " components");
+        uint32_t seed = 12345;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        for (int round = 0; round < 8 && !options.empty(); ++round) {
+            std::vector<std::pair<std::string, std::string>> chosen;
+            std::string label;
+            for (auto& option : options) {
+                const std::string& text = option.valid[next() % option.valid.size()];
+                chosen.push_back({option.name, text});
+                label += option.name + "=" + text + " ";
+            }
+            CheckCombination(factory, chosen, components,
+                             label + "with " + std::to_string(components.size()) + " components");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ExportedTypes, OptionConformance, testing::ValuesIn(kTypes));
+
 }  // namespace
