@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/variables.h"
+#include "control/logic.h"
 #include "frame/arrays.h"
 #include "frame/workstream.h"
 #include "ports/ports.h"

@@ -247,12 +247,22 @@ void Session::SetComponents(const std::vector<std::string>& names) {
 
 void Session::Run(int32_t a, int32_t b) {
     QX_Container& c = *m_container;
-    c.SetDims();
-    m_flowsheet->Bind(&c);  // members that dimensioning made
-
-    m_assignMark = m_recorder.Mark();
-    c.ExecuteAssignments(a, b);
-    m_assignEnd = m_recorder.Mark();
+    // The host calls SetDims and ExecuteAssignments again while the assignments change the
+    // internal index sets, so that the last call runs over arrays of their final size.
+    std::vector<std::string> previous;
+    for (int round = 0; round < 4; ++round) {
+        c.SetDims();
+        m_flowsheet->Bind(&c);  // members that dimensioning made
+        m_assignMark = m_recorder.Mark();
+        c.ExecuteAssignments(a, b);
+        m_assignEnd = m_recorder.Mark();
+        std::vector<std::string> sets;
+        for (size_t i = m_assignMark; i < m_assignEnd; ++i)
+            if (m_recorder.Records()[i].kind == zkt::EventKind::IndexSet)
+                sets.push_back(m_recorder.Records()[i].objectPath + "=" + m_recorder.Records()[i].valueText);
+        if (sets.empty() || sets == previous) break;
+        previous = sets;
+    }
 
     QX_ModelType::m_stLastGroup = 0;
     zkt::SetEquationStart(0);
@@ -261,11 +271,12 @@ void Session::Run(int32_t a, int32_t b) {
     const size_t emitMark = m_recorder.Mark();
     auto structure = m_recorder.Since(structureMark, &c);
 
-    // Pattern buffers as long as the declared nonzeros; the host refuses terms beyond them.
+    // Pattern buffers for the declared nonzeros and the variables of run-time conditions, with
+    // room to spare; the host refuses terms beyond them.
     size_t declared = 0;
     for (auto& r : structure)
         if (r.kind == zkt::EventKind::NonZero || r.kind == zkt::EventKind::NonZeroIter) ++declared;
-    std::vector<int32_t> pBuffer(declared + 1), qBuffer(declared + 1);
+    std::vector<int32_t> pBuffer(4 * declared + 1024), qBuffer(4 * declared + 1024);
     int32_t* p = pBuffer.data();
     int32_t* q = qBuffer.data();
     zkt::SetPatternLimit(pBuffer.data() + pBuffer.size(), qBuffer.data() + qBuffer.size());
@@ -324,8 +335,9 @@ Report Session::Finish() {
                 {cond.label, cond.first, cond.level, TokenTexts(cond.tokens, &c), Infix(cond.tokens, &c)});
     }
 
-    for (auto& rec : m_recorder.Records()) {
-        if (rec.kind == zkt::EventKind::MissingElement) ++r.missingElements;
+    for (size_t i = 0; i < m_recorder.Records().size(); ++i) {
+        const Record& rec = m_recorder.Records()[i];
+        if (rec.kind == zkt::EventKind::MissingElement && i >= m_assignMark) ++r.missingElements;
         if (rec.kind == zkt::EventKind::Note || rec.kind == zkt::EventKind::PatternOverflow ||
             rec.kind == zkt::EventKind::UnboundLink || rec.kind == zkt::EventKind::MissingElement)
             r.notes.push_back(std::string(zkt::EventKindName(rec.kind)) + ": " + rec.objectPath +

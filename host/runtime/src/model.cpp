@@ -49,7 +49,7 @@ QX_Long QX_Container::ExecuteAssignments(int32_t, int32_t) { return 0; }
 int32_t QX_Container::SetUpEquations() { return zkt::EquationStart(); }
 QX_Type* QX_Container::CreateConnectionPort(const char*, uint32_t) { return nullptr; }
 QX_Type* QX_Container::FindConnectionPort(const char*) { return nullptr; }
-int32_t QX_Container::Script(const char*, void*) { return 0; }
+const char16_t* QX_Container::Script(const char16_t*, int32_t) { return nullptr; }
 int32_t QX_Container::Precall() { return 0; }
 int32_t QX_Container::Postcall() { return 0; }
 

@@ -577,7 +577,8 @@ QX_INTEGERPARAMETER::QX_INTEGERPARAMETER(bool flag) {
 }
 QX_INTEGERPARAMETER::~QX_INTEGERPARAMETER() = default;
 const char* QX_INTEGERPARAMETER::QX_ContainerId() { return "INTEGERPARAMETER"; }
-const QX_Value* QX_INTEGERPARAMETER::QX_DefaultVALUE() const { return HostInt(0); }
+// The host starts an integer parameter at 1, a count that addresses a first element.
+const QX_Value* QX_INTEGERPARAMETER::QX_DefaultVALUE() const { return HostInt(1); }
 const QX_Value* QX_INTEGERPARAMETER::QX_DefaultLOWER() const { return HostInt(INT32_MIN); }
 const QX_Value* QX_INTEGERPARAMETER::QX_DefaultTAG() const { return HostText(""); }
 const QX_Value* QX_INTEGERPARAMETER::QX_DefaultUPPER() const { return HostInt(INT32_MAX); }

@@ -83,7 +83,8 @@ public:
     virtual int32_t SetUpEquations();
     virtual QX_Type* CreateConnectionPort(const char* name, uint32_t number);
     virtual QX_Type* FindConnectionPort(const char* name);
-    virtual int32_t Script(const char* name, void* arguments);
+    // A script request: the host's own answer is none (a type with a script answers it).
+    virtual const char16_t* Script(const char16_t* text, int32_t number);
     virtual int32_t Precall();
     virtual int32_t Postcall();
 
