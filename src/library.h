@@ -3,6 +3,7 @@
 
 #include "catalogue/variables.h"
 #include "control/logic.h"
+#include "control/timedata.h"
 #include "frame/arrays.h"
 #include "frame/workstream.h"
 #include "ports/ports.h"

@@ -265,11 +265,11 @@ void QX_LOGICGATE::Equations(Pass& eq) {
         eq.Equation(1, "QX_Eqn3", V(*OUTPUT_), qx::MaxOf(inputs, input) - qx::MinOf(inputs, input));
     } else if (Is(*LOGICGA, "NOT")) {
         QX_IntegerSetIter i(inputs);
-        while (i.Next()) eq.Equation(1, "QX_Eqn4", V(*OUTPUT_), I(1) - V((*INPUT_)(i.v())));
+        while (i.Next()) eq.Equation(1, "QX_Eqn4", V(*OUTPUT_), R(1.0) - V((*INPUT_)(i.v())));
     } else if (Is(*LOGICGA, "NAND")) {
-        eq.Equation(1, "QX_Eqn5", V(*OUTPUT_), I(1) - qx::MinOf(inputs, input));
+        eq.Equation(1, "QX_Eqn5", V(*OUTPUT_), R(1.0) - qx::MinOf(inputs, input));
     } else if (Is(*LOGICGA, "NOR")) {
-        eq.Equation(1, "QX_Eqn6", V(*OUTPUT_), I(1) - qx::MaxOf(inputs, input));
+        eq.Equation(1, "QX_Eqn6", V(*OUTPUT_), R(1.0) - qx::MaxOf(inputs, input));
     } else if (Is(*LOGICGA, "XNOR")) {
         eq.Equation(1, "QX_Eqn7", V(*OUTPUT_), (I(1) - qx::MaxOf(inputs, input)) + qx::MinOf(inputs, input));
     } else if (Is(*LOGICGA, "OnDelay")) {

@@ -103,8 +103,11 @@ Ex operator+(Ex a, Ex b) {
     return Make(EOP_ADD, a.n, b.n);
 }
 
+// The negated number keeps its kind: an integer constant stays an integer.
+Ex Negated(const Node* number) { return number->kind == Node::Kind::Int ? I(-number->number) : R(-number->real); }
+
 Ex operator-(Ex a, Ex b) {
-    if (IsNumber(b.n)) return R(-NumberValue(b.n)) + a;            // x - m  =>  (-m) + x
+    if (IsNumber(b.n)) return Negated(b.n) + a;                    // x - m  =>  (-m) + x
     if (IsOp(b.n, EOP_SUB)) return a + (Ex{b.n->b} - Ex{b.n->a});  // a - (c - d)  =>  a + (d - c)
     if (IsOp(b.n, EOP_NEG)) return a + Ex{b.n->a};                 // a - (-c)  =>  a + c
     return Make(EOP_SUB, a.n, b.n);
@@ -121,7 +124,7 @@ Ex operator/(Ex a, Ex b) {
 }
 
 Ex operator-(Ex a) {
-    if (IsNumber(a.n)) return R(-NumberValue(a.n));
+    if (IsNumber(a.n)) return Negated(a.n);
     return Make(EOP_NEG, a.n, nullptr);
 }
 

@@ -61,14 +61,14 @@ Ex Op(EOp op, Ex a, Ex b);
 
 // Arithmetic following the residual rules: a subtraction never has a number, a subtraction or a
 // negation as its second operand; a number stands first in sums and products; a division by a
-// number is the product with its reciprocal. Negated numbers are reals.
+// number is the product with its (real) reciprocal. A negated number keeps its kind.
 Ex operator+(Ex a, Ex b);
 Ex operator-(Ex a, Ex b);
 Ex operator*(Ex a, Ex b);
 Ex operator/(Ex a, Ex b);
 Ex operator-(Ex a);
 
-// The residual of lhs = rhs.
+// The residual of lhs = rhs; a number on the right is negated as a real.
 Ex Residual(Ex lhs, Ex rhs);
 
 inline Ex operator>(Ex a, Ex b) { return Op(EOP_GT, a, b); }

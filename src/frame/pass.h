@@ -5,10 +5,34 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 
 #include "frame/expr.h"
 
 namespace qx {
+
+// A procedure wrapper W for a statement: constructed with the flag, the class's mode and, where the
+// class takes one, the container's component list. The structure pass builds it locally, the emit
+// pass through the class operator new, which yields null when the host has no memory.
+template <class W>
+constexpr bool kTakesList = std::is_constructible_v<W, bool, int32_t, QX_COMPONENTLISTNAME*>;
+
+template <class W>
+W* NewWrapper(QX_COMPONENTLISTNAME* list) {
+    if constexpr (kTakesList<W>)
+        return new W(false, W::kMode, list);
+    else
+        return new W(false, W::kMode);
+}
+
+// The owner a procedure call is declared for: a model or a structure; other containers take none.
+template <class F>
+void WithOwner(QX_ModelType& model, const F& f) {
+    if (auto* m = dynamic_cast<QX_ModelTypeEx*>(&model))
+        f(m);
+    else if (auto* s = dynamic_cast<QX_StructureTypeEx*>(&model))
+        f(s);
+}
 
 // Releases the nodes of a top-level statement when it ends; nested statements keep them.
 class StatementScope {
@@ -58,6 +82,24 @@ public:
         m_count = start;
         elseBranch();
         m_model.AddConditional();
+    }
+
+    // A procedure call statement: one counting wrapper, its arguments declared once, and the
+    // call's equations and nonzeros added to the container's counts.
+    template <class W, class Declare>
+    void Procedure(int32_t k, int32_t, const char*, int32_t, QX_COMPONENTLISTNAME* list, const Declare& declare) {
+        StatementScope scope(m_depth, m_mark);
+        WithOwner(m_model, [&](auto* owner) {
+            auto wrapper = [&] {
+                if constexpr (kTakesList<W>)
+                    return W(true, W::kMode, list);
+                else
+                    return W(true, W::kMode);
+            };
+            W w = wrapper();
+            declare(w);
+            m_model.m_nProcNonZeros += w.NZAndEqnContribution(owner, m_groupBase + k, m_count);
+        });
     }
 
 private:
@@ -123,6 +165,26 @@ public:
         --m_level;
     }
 
+    // A procedure call statement: the wrapper is made, its arguments declared twice (sizing, then
+    // storing), turned into the call's equations and released to the host. Without memory for the
+    // wrapper the statement sends nothing; the structure pass has counted it, so the mismatch
+    // shows in the trace.
+    template <class W, class Declare>
+    void Procedure(int32_t k, int32_t callId, const char* name, int32_t tear, QX_COMPONENTLISTNAME* list,
+                   const Declare& declare) {
+        StatementScope scope(m_depth, m_mark);
+        WithOwner(m_model, [&](auto* owner) {
+            W* w = NewWrapper<W>(list);
+            if (w == nullptr) return;
+            for (int pass = 0; pass < 2; ++pass) {
+                declare(*w);
+                w->LastArgument();
+            }
+            w->CreateEquationsAndSetGroup(m_groupBase + k, callId, m_p, m_q, m_counter, owner, name, tear);
+            w->Release();
+        });
+    }
+
 private:
     void Operator(int32_t op) override { m_x.AddOp(static_cast<EOp>(op), m_eqn); }
     void Variable(QX_VarParam& variable) override { m_x.AddTerm(variable, m_p, m_q, m_eqn); }
@@ -142,5 +204,19 @@ private:
     int32_t m_level = 0;
     int32_t m_eqn = 0;
 };
+
+// A procedure call statement k of a type's equation section, written once for both passes:
+// declare(w) declares the call's arguments on whatever wrapper the pass hands it, and the pass
+// decides how often that happens. callId is the statement's call identifier, name its equation
+// name, tear its tear flag; list the container's component list for classes that take one.
+template <class W, class Pass, class Declare>
+void Call(Pass& eq, int32_t k, int32_t callId, const char* name, int32_t tear, const Declare& declare) {
+    eq.template Procedure<W>(k, callId, name, tear, nullptr, declare);
+}
+template <class W, class Pass, class Declare>
+void Call(Pass& eq, int32_t k, int32_t callId, const char* name, int32_t tear, QX_COMPONENTLISTNAME& list,
+          const Declare& declare) {
+    eq.template Procedure<W>(k, callId, name, tear, &list, declare);
+}
 
 }  // namespace qx

@@ -78,6 +78,10 @@ struct PassEquation {
     std::vector<std::string> operands;  // variables by path, iterator elements as "iter:n"
     int32_t conditionalsAfter = 0;      // branch ends that follow the equation
     std::string name;
+    // Procedure equations: the call they belong to (structure: the call's ordinal; emit: the
+    // procedure object) and, on the first equation of a structure call, the call's nonzeros.
+    const void* call = nullptr;
+    int32_t callNonZeros = -1;
 };
 
 std::string Operand(const Record& r) {
@@ -92,6 +96,13 @@ std::vector<PassEquation> StructureEquations(const std::vector<Record>& records,
     for (auto& r : records) {
         switch (r.kind) {
             case zkt::EventKind::GroupLimits: out.push_back({r.n0, {}, 0, {}}); break;
+            case zkt::EventKind::ProcContribution: {
+                // A procedure call declares its group once and its equations and nonzeros as counts.
+                if (!out.empty() && out.back().group == r.n0 && out.back().operands.empty()) out.pop_back();
+                const void* call = &r;
+                for (int32_t k = 0; k < r.n1; ++k) out.push_back({r.n0, {}, 0, r.name, call, k == 0 ? r.n2 : -1});
+                break;
+            }
             case zkt::EventKind::NonZero:
             case zkt::EventKind::NonZeroIter:
                 if (!out.empty()) out.back().operands.push_back(Operand(r));
@@ -115,6 +126,9 @@ std::vector<PassEquation> EmitEquations(const std::vector<Record>& records, int3
     for (auto& r : records) {
         switch (r.kind) {
             case zkt::EventKind::Equation: out.push_back({r.n1, {}, 0, r.name}); break;
+            case zkt::EventKind::ProcExpression:
+                if (!out.empty()) out.back().call = r.object;
+                break;
             case zkt::EventKind::TermVar:
             case zkt::EventKind::TermIter:
                 if (!inCondition && !out.empty()) out.back().operands.push_back(Operand(r));
@@ -152,8 +166,28 @@ std::string TwinCheck(const std::vector<Record>& structure, const std::vector<Re
         const std::string label = "equation " + std::to_string(i + 1) + " (" + e[i].name + ")";
         if (s[i].group != e[i].group)
             out << label << ": group " << s[i].group << " declared, " << e[i].group << " sent; ";
-        if (s[i].operands != e[i].operands)
+        if ((s[i].call == nullptr) != (e[i].call == nullptr)) {
+            out << label << ": "
+                << (s[i].call ? "a procedure equation declared, a plain one sent"
+                              : "a plain equation declared, a procedure equation sent")
+                << "; ";
+        } else if (s[i].call) {
+            // A call's equations come from one procedure, and its terms add up to its nonzeros.
+            if (s[i].callNonZeros >= 0) {
+                size_t terms = 0;
+                bool oneCall = true;
+                for (size_t j = i; j < std::min(s.size(), e.size()) && s[j].call == s[i].call; ++j) {
+                    terms += e[j].operands.size();
+                    oneCall = oneCall && e[j].call == e[i].call;
+                }
+                if (!oneCall) out << label << ": the call's equations come from different procedures; ";
+                if (terms != static_cast<size_t>(s[i].callNonZeros))
+                    out << label << ": the call declares " << s[i].callNonZeros << " nonzeros, its equations send "
+                        << terms << " terms; ";
+            }
+        } else if (s[i].operands != e[i].operands) {
             out << label << ": nonzeros " << Join(s[i].operands) << " but terms " << Join(e[i].operands) << "; ";
+        }
         if (s[i].conditionalsAfter != e[i].conditionalsAfter)
             out << label << ": " << s[i].conditionalsAfter << " branch ends declared after it, "
                 << e[i].conditionalsAfter << " sent; ";

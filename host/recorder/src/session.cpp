@@ -3,6 +3,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
@@ -266,6 +267,8 @@ void Session::Run(int32_t a, int32_t b) {
 
     QX_ModelType::m_stLastGroup = 0;
     zkt::SetEquationStart(0);
+    auto* model = dynamic_cast<QX_ModelType*>(&c);
+    if (model) model->m_nProcNonZeros = 0;  // the procedure calls' nonzeros of this structure pass
     const size_t structureMark = m_recorder.Mark();
     const int32_t count = c.SetUpEquations();
     const size_t emitMark = m_recorder.Mark();
@@ -276,6 +279,7 @@ void Session::Run(int32_t a, int32_t b) {
     size_t declared = 0;
     for (auto& r : structure)
         if (r.kind == zkt::EventKind::NonZero || r.kind == zkt::EventKind::NonZeroIter) ++declared;
+    if (model) declared += static_cast<size_t>(std::max(0, model->m_nProcNonZeros));
     std::vector<int32_t> pBuffer(4 * declared + 1024), qBuffer(4 * declared + 1024);
     int32_t* p = pBuffer.data();
     int32_t* q = qBuffer.data();

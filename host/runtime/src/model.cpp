@@ -1,6 +1,7 @@
 // Containers, equation structure and the recording expression interface.
 #include "zktexp/model.h"
 
+#include "zktexp/procedure.h"
 #include "zktexp/trace.h"
 
 namespace {
@@ -74,7 +75,28 @@ void QX_Container::InitialiseInternalIndexSet(QX_Set& set, QX_Value* value, int3
 
 int32_t QX_ModelType::m_stLastGroup = 0;
 
-QX_ModelType::~QX_ModelType() = default;
+QX_ModelType::QX_ModelType(const QX_ModelType& other)
+    : QX_Container(other), m_nProcNonZeros(other.m_nProcNonZeros), m_expressions(other.m_expressions) {}
+
+QX_ModelType& QX_ModelType::operator=(const QX_ModelType& other) {
+    if (this != &other) {
+        QX_Container::operator=(other);
+        m_nProcNonZeros = other.m_nProcNonZeros;
+        m_expressions = other.m_expressions;
+    }
+    return *this;
+}
+
+QX_ModelType::~QX_ModelType() { ReleaseHeldObjects(); }
+
+void QX_ModelType::ReleaseHeldObjects() {
+    auto equations = std::move(m_equationObjects);
+    auto procedures = std::move(m_procedures);
+    m_equationObjects.clear();
+    m_procedures.clear();
+    for (auto* e : equations) e->Release();
+    for (auto* p : procedures) p->Release();
+}
 
 void QX_ModelType::SetGroupLimits(int32_t group) {
     if (group > m_stLastGroup) m_stLastGroup = group;
@@ -82,6 +104,7 @@ void QX_ModelType::SetGroupLimits(int32_t group) {
     zkt::Event e = Make(zkt::EventKind::GroupLimits, this);
     e.n0 = group;
     zkt::Emit(e);
+    zkt::NoteProcContribution(this, group);
 }
 
 void QX_ModelType::AddNonZero(QX_VarParam& variable) {
@@ -130,15 +153,21 @@ void QX_ModelType::AddEquation(const char* name, int32_t& index, int32_t group) 
 }
 
 void QX_ModelType::AddEquation(QX_EquationType* equation, int32_t& index, int32_t group) {
-    (void)equation;
-    AddEquation("", index, group);
+    if (equation == nullptr) return;
+    equation->AddRef();
+    m_equationObjects.push_back(equation);
+    AddEquation(equation->Name(), index, group);
 }
 
-void QX_ModelType::AddProcCall(QX_ProcedureType* procedure) {
-    if (procedure) m_procedures.push_back(procedure);
+void QX_ModelType::AddProcCall(QX_ProcedureType* procedure, int32_t group) {
+    if (procedure) {
+        procedure->AddRef();
+        m_procedures.push_back(procedure);
+    }
     if (!zkt::Tracing()) return;
     zkt::Event e = Make(zkt::EventKind::ProcCall, this);
     e.object = reinterpret_cast<const QX_Containable*>(procedure);
+    e.n0 = group;
     zkt::Emit(e);
 }
 
@@ -151,6 +180,7 @@ int32_t QX_ModelExtensionsImpl::Compatibility() { return 6; }
 
 void QX_ModelExtensionsImpl::ResetExpressions() {
     m_model->m_expressions = zkt::ExpressionList{};
+    m_model->ReleaseHeldObjects();
     if (zkt::Tracing()) zkt::Emit(Make(zkt::EventKind::ResetExpressions, m_model));
 }
 

@@ -42,7 +42,9 @@ const char* EventKindName(EventKind kind) {
                                         "term-iter",      "term-int",     "term-real",
                                         "term-text",      "condexpress",  "endcondexpress",
                                         "procexpression", "proccall",     "pattern-overflow",
-                                        "unbound",        "base",         "note"};
+                                        "unbound",        "base",         "proc-contribution",
+                                        "proc-load",      "proc-begin",   "proc-entry",
+                                        "proc-end",       "proc-check",   "note"};
     auto i = static_cast<size_t>(kind);
     return i < sizeof names / sizeof names[0] ? names[i] : "?";
 }

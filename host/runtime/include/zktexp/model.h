@@ -95,6 +95,11 @@ public:
 // The host's model base: equation groups, nonzero declarations and equation bookkeeping.
 class ZKT_API QX_ModelType : public QX_Container {
 public:
+    QX_ModelType() = default;
+    // A copy holds none of the other's equation objects and procedures.
+    QX_ModelType(const QX_ModelType& other);
+    QX_ModelType& operator=(const QX_ModelType& other);
+
     // The last equation group in use.
     static int32_t m_stLastGroup;
 
@@ -104,8 +109,11 @@ public:
     void AddConditional();
     int32_t SetLocalEqnCount(int32_t count);
     void AddEquation(const char* name, int32_t& index, int32_t group);
+    // An equation object (a procedure equation): the host takes a reference and keeps it until the
+    // container's expressions are reset or the container goes.
     void AddEquation(QX_EquationType* equation, int32_t& index, int32_t group);
-    void AddProcCall(QX_ProcedureType* procedure);
+    // A procedure call (null when it has no output element): the host takes a reference as above.
+    void AddProcCall(QX_ProcedureType* procedure, int32_t group);
 
     int32_t SetUpEquations() override;
     int32_t JacPattern(int32_t*& p, int32_t*& q, QX_EquationType** r) override;
@@ -119,7 +127,11 @@ public:
 protected:
     zkt::ExpressionList m_expressions;
     std::vector<QX_ProcedureType*> m_procedures;
+    std::vector<QX_EquationType*> m_equationObjects;
     friend class QX_ModelExtensionsImpl;
+
+private:
+    void ReleaseHeldObjects();
 
 public:
     ~QX_ModelType() override;

@@ -35,10 +35,16 @@ enum class EventKind : uint8_t {
     CondExpress,       // n0=first equation, name=label, n2=level
     EndCondExpress,    // n1=equation index
     ProcExpression,    // object=procedure, n0=output, n1=equation index, name
-    ProcCall,          // object=procedure (null when none)
+    ProcCall,          // object=procedure (null when none), n0=group
     PatternOverflow,   // a term was refused because the pattern buffer was full
     UnboundLink,       // object=wrapper: an unbound reference or global was dereferenced
     BaseCall,          // a generic base's entry point: name, n0 and n1 its numbers
+    ProcContribution,  // a counting wrapper's declaration: name=entry, n0=group, n1=equations, n2=nonzeros
+    ProcLoad,          // name=library, text=entry, note=file, n0=result of loading and resolving
+    PropertiesBegin,   // object=component list, n0=components: a procedure call is opened
+    ProcEntry,         // name=entry, n0=argument list (2: 14 arguments, 4: 16): the entry is handed out
+    PropertiesEnd,     // object=component list, n0=components: the procedure call is closed
+    ProcCheck,         // name=entry, n0=failure cell, n1=mapped call type, n2=result
     Note,              // text
 };
 
