@@ -1,5 +1,6 @@
 // The procedure bases, the constant values, the update controller and procedure equations.
 #include "zktexp/procedure.h"
+#include "zktexp/proclib_services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -318,12 +319,26 @@ void QX_ProcedureType::HandleDerivatives(bool negate) {
     for (int64_t i = 0; i < n; ++i) m_pDerivStore[i] = -m_pDerivBlock[i];
 }
 
+namespace {
+// The component list of the bracketed call in progress, for the procedure libraries.
+const QX_COMPONENTLISTNAME* g_activeList = nullptr;
+}  // namespace
+
 void QX_ProcedureType::BeginPropertiesCall(QX_COMPONENTLISTNAME& list) {
+    g_activeList = &list;
     Emit(zkt::EventKind::PropertiesBegin, list.Name(), list.v().SetSize(), 0, 0, &list);
 }
 
 void QX_ProcedureType::EndPropertiesCall(QX_COMPONENTLISTNAME& list) {
+    g_activeList = nullptr;
     Emit(zkt::EventKind::PropertiesEnd, list.Name(), list.v().SetSize(), 0, 0, &list);
+}
+
+int32_t zkt_component_count() { return g_activeList ? g_activeList->v().SetSize() : 0; }
+
+const char* zkt_component_name(int32_t i) {
+    if (g_activeList == nullptr || i < 0 || i >= g_activeList->v().SetSize()) return nullptr;
+    return g_activeList->v().String(i);
 }
 
 int32_t QX_ProcedureType::CheckIFailAndOutputs(int32_t ifail, int32_t callType, bool flag) {

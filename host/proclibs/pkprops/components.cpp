@@ -1,0 +1,70 @@
+// The component table of the stand-in property library and its vapour-pressure correlation.
+#include "components.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "zktexp/proclib_services.h"
+
+namespace pk {
+
+namespace {
+
+const Component kComponents[] = {
+    // name        MW       Tb      Tc      Pc      omega  Vliq    cp      Hvap
+    {"WATER", 18.015, 373.15, 647.10, 220.64, 0.345, 0.0181, 33.6, 40650},
+    {"METHANE", 16.043, 111.66, 190.56, 45.99, 0.011, 0.0380, 35.7, 8190},
+    {"ETHANE", 30.070, 184.55, 305.32, 48.72, 0.099, 0.0555, 52.5, 14690},
+    {"PROPANE", 44.097, 231.02, 369.83, 42.48, 0.152, 0.0757, 73.6, 19040},
+    {"N-BUTANE", 58.123, 272.65, 425.12, 37.96, 0.200, 0.0965, 98.5, 22440},
+    {"N-PENTANE", 72.150, 309.22, 469.70, 33.70, 0.252, 0.1162, 120.0, 25790},
+    {"N-HEXANE", 86.177, 341.88, 507.60, 30.25, 0.301, 0.1314, 143.0, 28850},
+    {"BENZENE", 78.114, 353.24, 562.05, 48.95, 0.210, 0.0894, 82.4, 30720},
+    {"TOLUENE", 92.141, 383.78, 591.75, 41.08, 0.264, 0.1068, 103.6, 33180},
+    {"NITROGEN", 28.014, 77.35, 126.20, 33.98, 0.037, 0.0347, 29.1, 5570},
+    {"OXYGEN", 31.999, 90.19, 154.58, 50.43, 0.022, 0.0280, 29.4, 6820},
+    {"CO2", 44.010, 194.67, 304.21, 73.83, 0.224, 0.0370, 37.1, 16700},
+    {"METHANOL", 32.042, 337.85, 512.60, 80.97, 0.565, 0.0407, 44.1, 35210},
+    {"ETHANOL", 46.069, 351.44, 513.90, 61.48, 0.645, 0.0585, 65.4, 38560},
+};
+
+const Component kPseudo = {"PSEUDO", 100.0, 400.0, 600.0, 30.0, 0.300, 0.1200, 150.0, 35000};
+
+bool SameName(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        char x = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
+        char y = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 32) : *b;
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
+}  // namespace
+
+const Component& Lookup(const char* name) {
+    if (name != nullptr)
+        for (const Component& c : kComponents)
+            if (SameName(c.name, name)) return c;
+    return kPseudo;
+}
+
+int32_t Count() { return zkt_component_count(); }
+
+const Component& At(int32_t i) { return Lookup(zkt_component_name(i)); }
+
+// ln(P/Pc) = f0(Tr) + omega f1(Tr), the corresponding-states form of the vapour pressure.
+double VaporPressure(const Component& c, double tK) {
+    const double tr = tK / c.tc;
+    const double f0 = 5.92714 - 6.09648 / tr - 1.28862 * std::log(tr) + 0.169347 * std::pow(tr, 6);
+    const double f1 = 15.2518 - 15.6875 / tr - 13.4721 * std::log(tr) + 0.43577 * std::pow(tr, 6);
+    return c.pc * std::exp(f0 + c.omega * f1);
+}
+
+double DLnVaporPressureDT(const Component& c, double tK) {
+    const double tr = tK / c.tc;
+    const double df0 = 6.09648 / (tr * tr) - 1.28862 / tr + 6 * 0.169347 * std::pow(tr, 5);
+    const double df1 = 15.6875 / (tr * tr) - 13.4721 / tr + 6 * 0.43577 * std::pow(tr, 5);
+    return (df0 + c.omega * df1) / c.tc;
+}
+
+}  // namespace pk
