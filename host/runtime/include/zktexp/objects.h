@@ -355,6 +355,12 @@ private:
 class ZKT_API QX_Variable : public QX_VarParam {
 public:
     QX_Variable();
+    // A copy takes the attributes; the time derivative is the copy's own, made when first asked.
+    QX_Variable(const QX_Variable& other) : QX_VarParam(other) {}
+    QX_Variable& operator=(const QX_Variable& other) {
+        QX_VarParam::operator=(other);
+        return *this;
+    }
     ~QX_Variable() override;
 
     QX_SpecVarParamProp& SPEC();
@@ -574,6 +580,7 @@ public:
 
     // Stand-in: replaces the value (host side; no assignment is recorded).
     void Reset(const SUValue& value);
+    using QX_VarParam::Reset;
 
 protected:
     explicit QX_Set(uint16_t code);

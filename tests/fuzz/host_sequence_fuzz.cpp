@@ -1,0 +1,86 @@
+// Fuzzes the driver's host sequence: every exported type with fuzzed component lists, option
+// texts, member paths and values, and the host's set-text parsers. Any crash, sanitizer report or
+// block left allocated after a run is a finding.
+#include <dlfcn.h>
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "qxrec/session.h"
+
+namespace {
+
+const char* const kTypes[] = {
+#define QX_EXPORTED_TYPE(NAME) #NAME,
+#include "frame/exported_types.def"
+#undef QX_EXPORTED_TYPE
+};
+
+using Factory = QX_Container* (*)();
+
+Factory FindFactory(size_t index) {
+    static void* library = dlopen(FLOWLIB_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) std::abort();
+    return reinterpret_cast<Factory>(dlsym(library, (std::string(kTypes[index]) + "Factory").c_str()));
+}
+
+// The names of the options and value members a type registers, to aim the fuzzed values.
+std::vector<std::string> MembersOf(Factory factory) {
+    std::vector<std::string> out;
+    qxrec::Session session(factory);
+    if (!session.Created()) return out;
+    for (QX_Containable* member : session.Container().Members())
+        if (dynamic_cast<QX_VarParam*>(member)) out.push_back(member->Name());
+    session.Finish();
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+
+    // The host's set-text parsers on any text.
+    const std::string setText = in.ConsumeRandomLengthString(64);
+    QX_StrSetValue texts(setText.c_str());
+    QX_IntSetValue numbers(setText.c_str());
+    (void)(texts >= setText.c_str());
+    (void)numbers.SetSize();
+
+    const size_t typeIndex = in.ConsumeIntegralInRange<size_t>(0, sizeof kTypes / sizeof kTypes[0] - 1);
+    Factory factory = FindFactory(typeIndex);
+    if (factory == nullptr) std::abort();
+    static std::vector<std::vector<std::string>> members(sizeof kTypes / sizeof kTypes[0]);
+    static std::vector<bool> known(sizeof kTypes / sizeof kTypes[0]);
+    if (!known[typeIndex]) {
+        members[typeIndex] = MembersOf(factory);
+        known[typeIndex] = true;
+    }
+
+    qxrec::RunRequest request;
+    const int components = in.ConsumeIntegralInRange<int>(0, 6);
+    for (int i = 0; i < components; ++i) request.components.push_back(in.ConsumeRandomLengthString(12));
+    const int settings = in.ConsumeIntegralInRange<int>(0, 4);
+    const auto& names = members[typeIndex];
+    for (int i = 0; i < settings; ++i) {
+        std::string path = names.empty() || in.ConsumeBool()
+                               ? in.ConsumeRandomLengthString(16)
+                               : names[in.ConsumeIntegralInRange<size_t>(0, names.size() - 1)];
+        if (in.ConsumeBool()) path += "." + in.ConsumeRandomLengthString(12);
+        request.values.push_back({path, in.ConsumeRandomLengthString(24)});
+    }
+    request.a = in.ConsumeIntegral<int32_t>();
+    request.b = in.ConsumeIntegral<int32_t>();
+
+    qxrec::Report report;
+    std::string error;
+    if (qxrec::RunType(factory, request, report, error) && report.allocationsLive != 0) {
+        std::fprintf(stderr, "%s left %lld blocks allocated\n", kTypes[typeIndex],
+                     static_cast<long long>(report.allocationsLive));
+        std::abort();
+    }
+    return 0;
+}
