@@ -6,5 +6,8 @@
 #include "control/timedata.h"
 #include "frame/arrays.h"
 #include "frame/workstream.h"
+#include "ports/assay.h"
 #include "ports/ports.h"
+#include "ports/solidport.h"
+#include "ports/xsim.h"
 #include "ports/xsport.h"

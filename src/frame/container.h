@@ -73,6 +73,9 @@ inline void Register(QX_Containable* owner, QX_GlobalBase& member, const char* n
     member.AddProperty(owner, name, description, kNone, false);
 }
 
+// Whether the host has bound a reference: a statement that needs an unbound one is skipped.
+inline bool Linked(QX_ExternalBase& reference) { return reference.ExternalLink() != nullptr; }
+
 // Registers a stream port with its direction, then gives it its host port kind.
 inline void RegisterPort(QX_Containable* owner, QX_Type& port, const char* name, const char* description,
                          QX_Direction direction, int32_t hostKind) {

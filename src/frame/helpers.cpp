@@ -13,18 +13,28 @@ bool NonEmptySet(const SUValue& v) { return (v.ValueType() & 8) != 0 && v.SetSiz
 bool TextElements(const SUValue& v) { return (v.ValueType() & 5) != 0; }
 
 char g_integerText[40];
+
+// The leading integer of a text, as the standard text conversion reads it, but in 64 bits and
+// held to the 32-bit range: a text whose number is out of range gives the nearest end.
+int32_t LeadingInteger(const char* text) {
+    const long long v = std::strtoll(text ? text : "", nullptr, 10);
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
+// The leading real of a text; out of range it is the largest real of its sign (or 0 below).
+double LeadingReal(const char* text) { return std::strtod(text ? text : "", nullptr); }
 }  // namespace
 
 int32_t ValueToInteger(const SUValue& value) {
-    if (NonEmptySet(value)) return TextElements(value) ? std::atoi(value.String(0)) : value.Integer(0);
-    if (value.ValueType() == 5) return std::atoi(value.String());
+    if (NonEmptySet(value)) return TextElements(value) ? LeadingInteger(value.String(0)) : value.Integer(0);
+    if (value.ValueType() == 5) return LeadingInteger(value.String());
     if (value.ValueType() == 2) return value.Integer();
     return 0;
 }
 
 double ValueToReal(const SUValue& value) {
-    if (NonEmptySet(value)) return TextElements(value) ? std::atof(value.String(0)) : value.Integer(0);
-    if (value.ValueType() == 5) return std::atof(value.String());
+    if (NonEmptySet(value)) return TextElements(value) ? LeadingReal(value.String(0)) : value.Integer(0);
+    if (value.ValueType() == 5) return LeadingReal(value.String());
     if (value.ValueType() == 2) return value.Integer();
     return 0.0;
 }

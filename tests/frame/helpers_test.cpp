@@ -14,6 +14,9 @@ TEST(Helpers, ValueConversionsFollowTheTypeCode) {
     EXPECT_EQ(qx::ValueToInteger(SUValue(2.5)), 0);
     EXPECT_EQ(qx::ValueToInteger(SUValue("42", SU_TEXT)), 42);
     EXPECT_EQ(qx::ValueToInteger(SUValue(int32_t{7})), 7);
+    // Numbers beyond the 32-bit range are held to it, not left undefined.
+    EXPECT_EQ(qx::ValueToInteger(SUValue("99999999999", SU_TEXT)), INT32_MAX);
+    EXPECT_EQ(qx::ValueToInteger(SUValue("-99999999999", SU_TEXT)), INT32_MIN);
     EXPECT_EQ(qx::ValueToReal(QX_IntSetValue("3\"9\"")), 3.0);
     EXPECT_EQ(qx::ValueToReal(SUValue("2.5", SU_TEXT)), 2.5);
     EXPECT_EQ(qx::ValueToReal(SUValue(1.5)), 0.0);

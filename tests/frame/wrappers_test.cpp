@@ -30,10 +30,11 @@ TEST(References, DereferenceTheBoundObject) {
     QX_External<QX_TEMPERATURE> ref;
     ref.ExternalBind(&t);
     EXPECT_EQ(&*ref, &t);
-    // An unbound reference to a value class is reported and stands on a dummy, never null.
+    // An unbound reference is reported and gives null, so that the statement that needs it is
+    // skipped.
     qxrec::Recorder trace;
     QX_External<QX_PRESSURE> unbound;
-    EXPECT_EQ((*unbound).v(), 1.0);
+    EXPECT_FALSE(qx::Linked(unbound));
     EXPECT_EQ(trace.Count(zkt::EventKind::UnboundLink), 1u);
 }
 

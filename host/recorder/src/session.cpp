@@ -90,6 +90,13 @@ void Walk(QX_Containable* object, const std::function<void(QX_Containable*)>& vi
         for (size_t i = 0; i < array->ElementCount(); ++i) Walk(array->ElementAt(i), visit);
 }
 
+// The host sizes the arrays of every container of the tree, member ports and array elements too.
+void SetDimsAll(QX_Containable* root) {
+    Walk(root, [](QX_Containable* object) {
+        if (auto* container = dynamic_cast<QX_Container*>(object)) container->SetDims();
+    });
+}
+
 std::string Escape(const std::string& s) {
     std::string out;
     for (char c : s) {
@@ -252,7 +259,7 @@ void Session::Run(int32_t a, int32_t b) {
     // internal index sets, so that the last call runs over arrays of their final size.
     std::vector<std::string> previous;
     for (int round = 0; round < 4; ++round) {
-        c.SetDims();
+        SetDimsAll(&c);
         m_flowsheet->Bind(&c);  // members that dimensioning made
         m_assignMark = m_recorder.Mark();
         c.ExecuteAssignments(a, b);
@@ -363,7 +370,7 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         return false;
     }
     session.SetComponents(request.components);
-    session.Container().SetDims();  // array elements exist before values are given to them
+    SetDimsAll(&session.Container());  // array elements exist before values are given to them
     for (auto& [name, value] : request.options) {
         QX_VarParamProp* target = FindTarget(&session.Container(), name, error);
         if (target == nullptr) return false;

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "zktexp/trace.h"
 
@@ -35,16 +34,6 @@ void RecordRegistration(QX_Containable* member, QX_Containable* owner, const cha
     zkt::Emit(e);
 }
 
-// A stand-in object of one of the host's value classes, by the id a reference reports.
-std::unique_ptr<QX_Containable, zkt::HostDelete> HostDummy(const char* id) {
-    if (std::strcmp(id, QX_REALVARIABLE::QX_ContainerId()) == 0) return zkt::MakeHost<QX_REALVARIABLE>(true);
-    if (std::strcmp(id, QX_REALPARAMETER::QX_ContainerId()) == 0) return zkt::MakeHost<QX_REALPARAMETER>(true);
-    if (std::strcmp(id, QX_INTEGERPARAMETER::QX_ContainerId()) == 0) return zkt::MakeHost<QX_INTEGERPARAMETER>(true);
-    if (std::strcmp(id, QX_STRINGPARAMETER::QX_ContainerId()) == 0) return zkt::MakeHost<QX_STRINGPARAMETER>(true);
-    if (std::strcmp(id, QX_STRINGSET::QX_ContainerId()) == 0) return zkt::MakeHost<QX_STRINGSET>(true);
-    return nullptr;
-}
-
 }  // namespace
 
 // ---- references ----
@@ -66,16 +55,8 @@ QX_ExternalBase* QX_ExternalBase::AddProperty(QX_Containable* owner, const char*
 }
 
 QX_Containable* QX_ExternalBase::ExternalLink() {
-    if (m_target) return m_target;
-    Unbound(this, ExternalTypeName());
-    if (!m_dummy) m_dummy = HostDummy(ExternalTypeName());
-    if (!m_dummy) {
-        // Nothing of the right type can stand in: the host never lets this happen.
-        std::fprintf(stderr, "zktexp: the reference %s (%s) was used before it was bound\n", Name(),
-                     ExternalTypeName());
-        std::abort();
-    }
-    return m_dummy.get();
+    if (m_target == nullptr) Unbound(this, ExternalTypeName());
+    return m_target;
 }
 
 // ---- replaceable members ----

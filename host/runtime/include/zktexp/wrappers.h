@@ -26,8 +26,7 @@ public:
     QX_ExternalBase* AddProperty(QX_Containable* owner, const char* name, const char* description,
                                  QX_Direction direction, bool flag);
 
-    // The bound object. An unbound reference is reported; for the host's value classes it then
-    // yields a dummy of the named class, never null.
+    // The bound object; null (and reported) for a reference the host has not bound.
     QX_Containable* ExternalLink();
 
     // Stand-in: binds the reference.
@@ -36,7 +35,6 @@ public:
 
 private:
     QX_Containable* m_target = nullptr;
-    std::unique_ptr<QX_Containable, zkt::HostDelete> m_dummy;
 };
 
 // A replaceable member: a string parameter whose linked object the host chooses; by default
