@@ -1,0 +1,485 @@
+// The parameter procedures of the stand-in local property-model library: each fits the local models
+// of its phases (local_models.h) at the calling model's state, from the rigorous values it is
+// given, and returns the link of the fitted set.
+//
+// Every entry takes the 14-argument list of interface version 1 (offsets from 1, texts as
+// blank-padded 40-character fields) and is called between the bracketing of the model's component
+// list. A call of any type (evaluation, before or after a solution) fits the same way; the outputs'
+// values found in the buffer are not used. An input outside its range (a temperature at or below
+// absolute zero, a pressure, density or molar weight that is not positive, a value that is no
+// number, a composition whose size is not the component list's, a damping flag other than 0 and 1,
+// an unknown liquid identification method, a key component outside the list when key components
+// identify the liquids, a liquid whose equilibrium sum for the locks is not positive) fails the
+// call through the failure cell and leaves the set, the outputs and the inputs as they were.
+// Fractions are taken within [0, 1] and K-values and distribution ratios from 1e-20 up; the
+// procedures whose inputs the wrapper writes back hand those values back in their input cells,
+// with the key components in the spelling of the component list.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "local_models.h"
+#include "zktexp/proclib_services.h"
+
+// The component data are those of the stand-in property library, compiled into this library too.
+#include "../pkprops/components.h"
+
+namespace {
+
+using qxpm::ComponentData;
+using qxpm::LocalSet;
+using qxpm::Phase;
+using qxpm::SetKind;
+
+constexpr int kTextWidth = 40;
+constexpr size_t kMaxSets = size_t{1} << 20;
+
+std::vector<std::unique_ptr<LocalSet>>& Sets() {
+    static std::vector<std::unique_ptr<LocalSet>> sets;
+    return sets;
+}
+
+// Stores a fitted set into the set that the calling object owns (its number in the object's host
+// integer), or into a new one it then owns. The set's number, or 0 when no set can be made.
+int32_t Commit(LocalSet&& fitted, int32_t* owned) {
+    auto& sets = Sets();
+    const int32_t id = owned ? *owned : 0;
+    if (id >= 1 && static_cast<size_t>(id) <= sets.size() && sets[static_cast<size_t>(id) - 1]->kind == fitted.kind) {
+        *sets[static_cast<size_t>(id) - 1] = std::move(fitted);
+        return id;
+    }
+    if (sets.size() >= kMaxSets) return 0;
+    sets.push_back(std::make_unique<LocalSet>(std::move(fitted)));
+    const auto made = static_cast<int32_t>(sets.size());
+    if (owned) *owned = made;
+    return made;
+}
+
+ComponentData DataOf(const pk::Component& c) { return {c.mw, c.cpig, c.hvap, c.tb}; }
+
+// A field's text: up to its first NUL, without trailing blanks.
+std::string FieldText(const char* field) {
+    size_t n = strnlen(field, kTextWidth);
+    while (n > 0 && field[n - 1] == ' ') --n;
+    return std::string(field, n);
+}
+
+bool SameText(const std::string& a, const char* b) {
+    if (b == nullptr || a.size() != std::strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x >= 'a' && x <= 'z' ? x - 32 : x) != (y >= 'a' && y <= 'z' ? y - 32 : y)) return false;
+    }
+    return true;
+}
+
+// The argument buffer as an entry sees it.
+struct Call {
+    double* buffer;
+    const int32_t* dims;
+    const int32_t* offIn;
+    const int32_t* offOut;
+
+    double* Cell(int32_t k) const { return buffer + offIn[k] - 1; }
+    char* Field(int32_t k, int32_t e) const { return reinterpret_cast<char*>(Cell(k)) + kTextWidth * e; }
+    double& Out(int32_t o) const { return buffer[offOut[o] - 1]; }
+};
+
+// One fit: reads and checks the inputs, builds the set, and at the end commits it and writes the
+// outputs, or fails and changes nothing.
+class Fitter {
+public:
+    Fitter(const Call& call, SetKind kind, bool handBack) : m_call(call), m_handBack(handBack) {
+        m_set.kind = kind;
+        m_set.water = DataOf(pk::Lookup("WATER"));
+        const int32_t n = pk::Count();
+        for (int32_t i = 0; i < n; ++i) {
+            m_components.push_back(&pk::At(i));
+            m_set.components.push_back(DataOf(pk::At(i)));
+        }
+    }
+
+    LocalSet& Set() { return m_set; }
+    void Fail() { m_ok = false; }
+
+    double Value(int32_t k) {
+        const double v = *m_call.Cell(k);
+        if (!std::isfinite(v)) m_ok = false;
+        return v;
+    }
+    double Temperature(int32_t k) {
+        const double t = Value(k);
+        if (!(qxpm::Kelvin(t) > 0.0)) m_ok = false;
+        return t;
+    }
+    double Positive(int32_t k) {
+        const double v = Value(k);
+        if (!(v > 0.0)) m_ok = false;
+        return v;
+    }
+    int32_t Flag(int32_t k) {
+        int32_t v;
+        std::memcpy(&v, m_call.Cell(k), sizeof v);
+        if (v != 0 && v != 1) m_ok = false;
+        return v;
+    }
+    double Fraction(int32_t k) { return Within(m_call.Cell(k), 0.0, 1.0); }
+    double Ratio(int32_t k) { return Within(m_call.Cell(k), qxpm::kRatioFloor, HUGE_VAL); }
+    // A vector over the components, dimension d of the call.
+    std::vector<double> Fractions(int32_t k, int32_t d) { return Vector(k, d, 0.0, 1.0); }
+    std::vector<double> Ratios(int32_t k, int32_t d) { return Vector(k, d, qxpm::kRatioFloor, HUGE_VAL); }
+
+    // Liquid j from the components alone: the density from their liquid volumes near 25 C.
+    void LiquidFromComponents(int j, double t, const std::vector<double>& x) {
+        double mass = 0.0, volume = 0.0;
+        for (size_t i = 0; i < x.size() && i < m_components.size(); ++i) {
+            mass += x[i] * m_components[i]->mw;
+            volume += x[i] * m_components[i]->vliq;
+        }
+        Start(m_set.liquid[j - 1], t);
+        if (!(volume > 0.0)) return Fail();
+        LiquidDensity(j, mass / volume * (1.0 - qxpm::kExpansion * (qxpm::Kelvin(t) - qxpm::kTref)));
+    }
+    void WaterFromComponents(double t) {
+        const pk::Component& w = pk::Lookup("WATER");
+        Start(m_set.liquid[1], t);
+        LiquidDensity(2, w.mw / w.vliq * (1.0 - qxpm::kExpansion * (qxpm::Kelvin(t) - qxpm::kTref)));
+    }
+    void VapourFromComponents(double t) { Start(m_set.vapour, t); }
+
+    // Liquid j from its rigorous enthalpy and mass density.
+    void Liquid(int j, double t, const std::vector<double>& x, double h, double rho) {
+        if (!m_ok) return;
+        Start(m_set.liquid[j - 1], t);
+        m_set.liquid[j - 1].dh = h - qxpm::LiquidEnthalpyBase(m_set, t, x.data());
+        LiquidDensity(j, rho);
+    }
+    void Water(double t, double h, double rho) {
+        if (!m_ok) return;
+        Start(m_set.liquid[1], t);
+        m_set.liquid[1].dh = h - qxpm::WaterEnthalpyBase(m_set, t);
+        LiquidDensity(2, rho);
+    }
+    void Vapour(double t, double p, const std::vector<double>& y, double h, double rho) {
+        if (!m_ok) return;
+        Start(m_set.vapour, t);
+        m_set.vapour.dh = h - qxpm::VapourEnthalpyBase(m_set, t, y.data());
+        m_set.vapour.z = 100.0 * p / (rho * qxpm::kR * qxpm::Kelvin(t));
+    }
+    // The K-values between the vapour and liquid j.
+    void KValues(int j, double t, double p, const std::vector<double>& k) {
+        if (!m_ok) return;
+        std::vector<double>& a = m_set.liquid[j - 1].a;
+        a.resize(k.size());
+        for (size_t i = 0; i < k.size(); ++i)
+            a[i] = std::log(k[i]) + std::log(p) - qxpm::KTemperatureTerm(m_set.components[i], t);
+    }
+    void WaterKValue(double t, double p, double k) {
+        if (m_ok) m_set.aWater = std::log(k) + std::log(p) - qxpm::KTemperatureTerm(m_set.water, t);
+    }
+
+    // The liquid identification method: true for key components, false for density.
+    bool KeyComponentMethod(int32_t k) {
+        const std::string method = FieldText(m_call.Field(k, 0));
+        if (SameText(method, "Key components")) return true;
+        if (!SameText(method, "Density")) Fail();
+        return false;
+    }
+    // The key components, m fields from dimension d: each names a component of the list and is
+    // handed back in the list's spelling. A name the list does not hold fails the call when key
+    // components identify the liquids and is left as it is otherwise; blank fields stay blank.
+    void KeyComponents(int32_t k, int32_t d, bool required) {
+        const int32_t m = m_call.dims[d];
+        for (int32_t e = 0; e < m; ++e) {
+            char* field = m_call.Field(k, e);
+            const std::string name = FieldText(field);
+            if (name.empty()) continue;
+            const char* found = nullptr;
+            for (int32_t i = 0; i < zkt_component_count() && !found; ++i)
+                if (SameText(name, zkt_component_name(i))) found = zkt_component_name(i);
+            if (found)
+                m_texts.emplace_back(field, found);
+            else if (required)
+                Fail();
+        }
+    }
+
+    // Commits the set, hands the inputs back and writes the outputs: the link, then the others.
+    bool Finish(int32_t* owned, std::initializer_list<double> more = {}) {
+        if (!m_ok) return false;
+        for (double v : more)
+            if (!std::isfinite(v)) return false;
+        const int32_t id = Commit(std::move(m_set), owned);
+        if (id == 0) return false;
+        if (m_handBack) {
+            for (auto& [cell, value] : m_values) *cell = value;
+            for (auto& [field, text] : m_texts) {
+                std::memset(field, ' ', kTextWidth);
+                std::memcpy(field, text.data(), std::min<size_t>(text.size(), kTextWidth));
+            }
+        }
+        m_call.Out(0) = id;
+        int32_t o = 1;
+        for (double v : more) m_call.Out(o++) = v;
+        return true;
+    }
+
+private:
+    void Start(Phase& p, double t) {
+        p.fitted = true;
+        p.t0 = t;
+    }
+    void LiquidDensity(int j, double rho) {
+        if (!(rho > 0.0)) Fail();
+        m_set.liquid[j - 1].rho0 = rho;
+    }
+    double Within(double* cell, double lower, double upper) {
+        const double v = *cell;
+        if (!std::isfinite(v)) {
+            m_ok = false;
+            return v;
+        }
+        const double w = std::fmin(std::fmax(v, lower), upper);
+        if (w != v) m_values.emplace_back(cell, w);
+        return w;
+    }
+    std::vector<double> Vector(int32_t k, int32_t d, double lower, double upper) {
+        const int32_t n = m_call.dims[d];
+        if (n != static_cast<int32_t>(m_components.size())) m_ok = false;
+        std::vector<double> v;
+        for (int32_t e = 0; e < n && m_ok; ++e) v.push_back(Within(m_call.Cell(k) + e, lower, upper));
+        v.resize(m_components.size());
+        return v;
+    }
+
+    Call m_call;
+    bool m_handBack;
+    bool m_ok = true;
+    LocalSet m_set;
+    std::vector<const pk::Component*> m_components;
+    std::vector<std::pair<double*, double>> m_values;
+    std::vector<std::pair<char*, std::string>> m_texts;
+};
+
+double Sum(const std::vector<double>& v) {
+    double s = 0.0;
+    for (double x : v) s += x;
+    return s;
+}
+double Dot(const std::vector<double>& a, const std::vector<double>& b) {
+    double s = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
+    return s;
+}
+
+// Runs one fit; the failure cell is 0 only when it succeeded, and nothing escapes as an exception.
+template <class Body>
+void Run(int32_t* ifail, Body body) {
+    bool ok = false;
+    try {
+        ok = body();
+    } catch (...) {
+        ok = false;
+    }
+    *ifail = ok ? 0 : 1;
+}
+
+// Single phases: T, P and the composition (none for free water).
+bool SinglePhase(const Call& c, SetKind kind, int32_t* owned) {
+    Fitter f(c, kind, false);
+    const double t = f.Temperature(0);
+    f.Positive(1);
+    switch (kind) {
+        case SetKind::kLiquid:
+        case SetKind::kLiquidEntropy: f.LiquidFromComponents(1, t, f.Fractions(2, 0)); break;
+        case SetKind::kVapour:
+        case SetKind::kVapourEntropy:
+            f.Fractions(2, 0);
+            f.VapourFromComponents(t);
+            break;
+        default: f.WaterFromComponents(t); break;
+    }
+    return f.Finish(owned);
+}
+
+// Vapour and two liquids, with or without the liquid identification and the key components.
+bool ThreePhase(const Call& c, bool keyComponents, int32_t* owned) {
+    Fitter f(c, SetKind::kFlash3, true);
+    const double t = f.Temperature(0), p = f.Positive(1);
+    const auto x1 = f.Fractions(2, 0), x2 = f.Fractions(3, 1), y = f.Fractions(4, 2);
+    f.Fraction(5);
+    f.Fraction(6);
+    const auto k1 = f.Ratios(7, 3), k2 = f.Ratios(8, 4);
+    const double hl1 = f.Value(9), hl2 = f.Value(10), hv = f.Value(11);
+    const double rhoml1 = f.Positive(12), rhoml2 = f.Positive(13);
+    f.Positive(14);
+    f.Positive(15);
+    const double rhov = f.Positive(16);
+    f.Positive(17);
+    f.Positive(18);
+    f.Positive(19);
+    f.Flag(20);
+    if (keyComponents) f.KeyComponents(22, 5, f.KeyComponentMethod(21));
+    f.Liquid(1, t, x1, hl1, rhoml1);
+    f.Liquid(2, t, x2, hl2, rhoml2);
+    f.Vapour(t, p, y, hv, rhov);
+    f.KValues(1, t, p, k1);
+    f.KValues(2, t, p, k2);
+    // The corrections that make Y = (1 + LOCKj) Kj Xj hold in sum over the components.
+    const double d1 = Dot(k1, x1), d2 = Dot(k2, x2);
+    if (!(d1 > 0.0 && d2 > 0.0)) return false;
+    return f.Finish(owned, {Sum(y) / d1 - 1.0, Sum(y) / d2 - 1.0});
+}
+
+// Two liquids, with or without the liquid identification and the key components.
+bool LiquidLiquid(const Call& c, bool keyComponents, int32_t* owned) {
+    Fitter f(c, SetKind::kLiquidLiquid, true);
+    const double t = f.Temperature(0);
+    f.Positive(1);
+    const auto x1 = f.Fractions(2, 0), x2 = f.Fractions(3, 1);
+    f.Fraction(4);
+    f.Fraction(5);
+    const auto k = f.Ratios(6, 2);
+    const double hl1 = f.Value(7), hl2 = f.Value(8), rhoml1 = f.Positive(9), rhoml2 = f.Positive(10);
+    f.Positive(11);
+    f.Positive(12);
+    f.Positive(13);
+    f.Positive(14);
+    if (keyComponents) f.KeyComponents(16, 3, f.KeyComponentMethod(15));
+    f.Liquid(1, t, x1, hl1, rhoml1);
+    f.Liquid(2, t, x2, hl2, rhoml2);
+    f.Set().cLL.clear();
+    for (double r : k) f.Set().cLL.push_back(std::log(r));
+    // LOCK1 stays 0; LOCK2 makes X2 (1 + LOCK2) = K X1 hold in sum over the components.
+    const double s2 = Sum(x2);
+    if (!(s2 > 0.0)) return false;
+    return f.Finish(owned, {0.0, Dot(k, x1) / s2 - 1.0});
+}
+
+}  // namespace
+
+QXPM_EXPORT const qxpm::LocalSet* qxpm_local_set(double link) {
+    const auto& sets = Sets();
+    if (!(link >= 1.0 && link <= static_cast<double>(sets.size())) || link != std::floor(link)) return nullptr;
+    return sets[static_cast<size_t>(link) - 1].get();
+}
+
+// The entry points, all with the argument list of interface version 1.
+#define QXPM_ENTRY(NAME)                                                                                             \
+    QXPM_EXPORT void NAME(double* in, int32_t* dims, double*, int32_t*, const int32_t* offIn, const int32_t* offOut, \
+                          int32_t* ifail, int32_t* owned, double*, int32_t*, double*, int32_t*, int32_t*, int32_t*)
+
+// Liquid: T, P, X; DSID.
+QXPM_ENTRY(VI55ZE_gpllpr) {
+    Run(ifail, [&] { return SinglePhase({in, dims, offIn, offOut}, SetKind::kLiquid, owned); });
+}
+// Vapour: T, P, Y; DSID.
+QXPM_ENTRY(VI55ZE_gplvpr) {
+    Run(ifail, [&] { return SinglePhase({in, dims, offIn, offOut}, SetKind::kVapour, owned); });
+}
+// Free water: T, P; DSID.
+QXPM_ENTRY(VI55ZE_gplwpr) {
+    Run(ifail, [&] { return SinglePhase({in, dims, offIn, offOut}, SetKind::kWater, owned); });
+}
+// Entropy of a liquid, a vapour and the free water: as the three above.
+QXPM_ENTRY(VI55ZE_gpllsp) {
+    Run(ifail, [&] { return SinglePhase({in, dims, offIn, offOut}, SetKind::kLiquidEntropy, owned); });
+}
+QXPM_ENTRY(VI55ZE_gplvsp) {
+    Run(ifail, [&] { return SinglePhase({in, dims, offIn, offOut}, SetKind::kVapourEntropy, owned); });
+}
+QXPM_ENTRY(VI55ZE_gplwsp) {
+    Run(ifail, [&] { return SinglePhase({in, dims, offIn, offOut}, SetKind::kWaterEntropy, owned); });
+}
+
+// Vapour and liquid: T, P, X, Y, LF, K, HL, HV, RHOML, RHOV, MWL, MWV, the damping flag; DSID.
+QXPM_ENTRY(VI55ZE_gpl2pf) {
+    Run(ifail, [&] {
+        Fitter f({in, dims, offIn, offOut}, SetKind::kFlash2, true);
+        const double t = f.Temperature(0), p = f.Positive(1);
+        const auto x = f.Fractions(2, 0), y = f.Fractions(3, 1);
+        f.Fraction(4);
+        const auto k = f.Ratios(5, 2);
+        const double hl = f.Value(6), hv = f.Value(7), rhoml = f.Positive(8), rhov = f.Positive(9);
+        f.Positive(10);
+        f.Positive(11);
+        f.Flag(12);
+        f.Liquid(1, t, x, hl, rhoml);
+        f.Vapour(t, p, y, hv, rhov);
+        f.KValues(1, t, p, k);
+        return f.Finish(owned);
+    });
+}
+
+// Vapour, liquid and free water: T, P, X1, Y, LF1, LF2, K1, K2W, HL1, HL2, HV, RHOML1, RHOML2,
+// RHOL1, RHOL2, RHOV, MWL1, MWV; DSID.
+QXPM_ENTRY(VI55ZE_gpl2pw) {
+    Run(ifail, [&] {
+        Fitter f({in, dims, offIn, offOut}, SetKind::kFlash2W, true);
+        const double t = f.Temperature(0), p = f.Positive(1);
+        const auto x1 = f.Fractions(2, 0), y = f.Fractions(3, 1);
+        f.Fraction(4);
+        f.Fraction(5);
+        const auto k1 = f.Ratios(6, 2);
+        const double k2w = f.Ratio(7);
+        const double hl1 = f.Value(8), hl2 = f.Value(9), hv = f.Value(10);
+        const double rhoml1 = f.Positive(11), rhoml2 = f.Positive(12);
+        f.Positive(13);
+        f.Positive(14);
+        const double rhov = f.Positive(15);
+        f.Positive(16);
+        f.Positive(17);
+        f.Liquid(1, t, x1, hl1, rhoml1);
+        f.Water(t, hl2, rhoml2);
+        f.Vapour(t, p, y, hv, rhov);
+        f.KValues(1, t, p, k1);
+        f.WaterKValue(t, p, k2w);
+        return f.Finish(owned);
+    });
+}
+
+// Vapour and two liquids: T, P, X1, X2, Y, LF1, LF2, K1, K2, HL1, HL2, HV, RHOML1, RHOML2, RHOL1,
+// RHOL2, RHOV, MWL1, MWL2, MWV, the damping flag [, LIQIDMETHOD, the key components]; DSID, LOCK1,
+// LOCK2.
+QXPM_ENTRY(VI55ZE_gpl3pf) {
+    Run(ifail, [&] { return ThreePhase({in, dims, offIn, offOut}, false, owned); });
+}
+QXPM_ENTRY(VI55ZE_gpl3pfkc) {
+    Run(ifail, [&] { return ThreePhase({in, dims, offIn, offOut}, true, owned); });
+}
+
+// Two liquids: T, P, X1, X2, LF1, LF2, K, HL1, HL2, RHOML1, RHOML2, RHOL1, RHOL2, MWL1, MWL2
+// [, LIQIDMETHOD, the key components]; DSID, LOCK1, LOCK2.
+QXPM_ENTRY(VI55ZE_gpllle) {
+    Run(ifail, [&] { return LiquidLiquid({in, dims, offIn, offOut}, false, owned); });
+}
+QXPM_ENTRY(VI55ZE_gplllekc) {
+    Run(ifail, [&] { return LiquidLiquid({in, dims, offIn, offOut}, true, owned); });
+}
+
+// Liquid and free water: T, P, X1, LF1, LF2, KLW, HL1, HL2, RHOML1, RHOML2, RHOL1, RHOL2, MWL1; DSID.
+QXPM_ENTRY(VI55ZE_gpllwe) {
+    Run(ifail, [&] {
+        Fitter f({in, dims, offIn, offOut}, SetKind::kLiquidWater, true);
+        const double t = f.Temperature(0);
+        f.Positive(1);
+        const auto x1 = f.Fractions(2, 0);
+        f.Fraction(3);
+        f.Fraction(4);
+        const double klw = f.Ratio(5);
+        const double hl1 = f.Value(6), hl2 = f.Value(7), rhoml1 = f.Positive(8), rhoml2 = f.Positive(9);
+        f.Positive(10);
+        f.Positive(11);
+        f.Positive(12);
+        f.Liquid(1, t, x1, hl1, rhoml1);
+        f.Water(t, hl2, rhoml2);
+        f.Set().cLW = std::log(klw);
+        return f.Finish(owned);
+    });
+}
