@@ -1,0 +1,536 @@
+// Three-phase flash and liquid-liquid K-value entries of the stand-in property library: a vapour and
+// two liquids of limited mutual solubility, every phase ideal but for one constant activity
+// coefficient per component and liquid.
+//
+// Model. The components fall in two classes: the formers of liquid 2 (the water, or the key
+// components that a key-component flash names) and the others. Liquid 1 is the liquid of the
+// others, liquid 2 the liquid of the formers. A component dissolved in the other class's liquid
+// has the activity coefficient 1/s, s being its solubility there (a mole fraction, at most 1), and
+// 1 in its own class's liquid:
+//   formers in liquid 1:  s1(T) = 5e-4 exp(0.0307 (T - 25 C))  (water in a hydrocarbon liquid)
+//   others in liquid 2:   s2(T) = 1e-5 exp(0.02 (T - 25 C))    (a hydrocarbon in water)
+// Each component follows the modified Raoult law over both liquids, y_i P = g1_i x1_i Psat_i(T) =
+// g2_i x2_i Psat_i(T), so K1_i = y_i / x1_i = g1_i Psat_i / P and KLL_i = x2_i / x1_i = g1_i / g2_i.
+// Psat is the corresponding-states correlation of components.h up to the critical temperature and
+// its Clausius-Clapeyron continuation above it. With these K-values the phase fractions (VF, LF2,
+// LF1 = 1 - VF - LF2) minimise the convex function F = -sum z_i ln(LF1 + VF K1_i + LF2 KLL_i) over
+// the triangle of non-negative fractions; a phase at fraction 0 is absent and reports its incipient
+// composition. Enthalpies (GJ/kmol) are those of the ideal gas from 25 C with constant cp, less the
+// Watson heat of vaporization for the liquids; mixing adds nothing.
+//
+// Given values: T and P direct; P and H, P and VF by the temperature, T and VF, T and H by the
+// pressure that meets the given value (false position; VF uses the vapour fraction continued below 0
+// and above 1 by the stability sums, so that VF 0 and 1 give bubble and dew points). The enthalpy
+// flash at given T reports P and VF as its first two outputs. The liquid identification method
+// "Key components" makes the named key components (texts naming no component of the list, such as
+// the placeholder of the set {"0"}, are ignored) the formers of liquid 2; "Density" makes the
+// water the former and then calls the denser liquid (mass density from the liquid molar volumes)
+// liquid 2. The rigour text must be "FULL" or "DECANT"; both flash alike. Polymer attributes must
+// be finite and non-negative and do not change the result.
+//
+// K-values: K(i) = x2(i) / x1(i) = g1(i) / g2(i) between two given liquids, each counted as the
+// water's liquid when at least half of it is water (the water is the one former here), with dK/dT
+// from the plain entry on call type 4 (the coefficients do not depend on P or the compositions
+// otherwise); KLW = x2(w) / x1(w) between liquid 1 and the free water, a pure water liquid, is the
+// water's coefficient in liquid 1.
+//
+// Range: T from -200 to 1000 C, P from 1e-6 to 1000 bar, mole fractions non-negative with a
+// positive sum (they are normalised), at least one component and array sizes equal to the number
+// of components of the bracketing list, a vapour fraction from 0 to 1, a given enthalpy met within
+// the range. Anything else sets the failure cell.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "components.h"
+#include "zktexp/proclib_services.h"
+
+namespace pk {
+namespace {
+
+constexpr double kTMinC = -200.0;  // C
+constexpr double kTMaxC = 1000.0;  // C
+constexpr double kPMin = 1e-6;     // bar
+constexpr double kPMax = 1000.0;   // bar
+constexpr double kTRefC = 25.0;    // C, zero of the enthalpies
+constexpr double kGJperKJ = 1e-6;
+constexpr int kTextWidth = 40;  // a text field of the Fortran convention
+constexpr double kKFloor = 1e-250, kKCeiling = 1e250;
+
+// Solubilities (mole fractions) and their temperature slopes d ln s / dT (1/K); 0 once s is 1.
+struct Solubility {
+    double s1, dlns1, s2, dlns2;
+};
+Solubility SolubilitiesAt(double tC) {
+    Solubility s{5e-4 * std::exp(0.0307 * (tC - kTRefC)), 0.0307, 1e-5 * std::exp(0.02 * (tC - kTRefC)), 0.02};
+    if (s.s1 >= 1.0) s.s1 = 1.0, s.dlns1 = 0.0;
+    if (s.s2 >= 1.0) s.s2 = 1.0, s.dlns2 = 0.0;
+    return s;
+}
+
+double LnPsat(const Component& c, double tK) {
+    if (tK <= c.tc) return std::log(VaporPressure(c, tK));
+    return std::log(VaporPressure(c, c.tc)) + DLnVaporPressureDT(c, c.tc) * c.tc * c.tc * (1.0 / c.tc - 1.0 / tK);
+}
+
+// Heat of vaporization (kJ/kmol) by the Watson relation from the normal boiling point; 0 from Tc on.
+double Vaporization(const Component& c, double tK) {
+    return tK >= c.tc ? 0.0 : c.hvap * std::pow((c.tc - tK) / (c.tc - c.tb), 0.38);
+}
+
+bool SameText(const std::string& a, const char* b) {
+    if (b == nullptr || a.size() != std::strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto up = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
+        if (up(a[i]) != up(b[i])) return false;
+    }
+    return true;
+}
+
+// A text field of the argument buffer without its trailing blanks.
+std::string Field(const char* field) {
+    size_t n = strnlen(field, kTextWidth);
+    while (n > 0 && field[n - 1] == ' ') --n;
+    return std::string(field, n);
+}
+
+bool InRange(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+bool NonNegative(const double* v, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        if (!InRange(v[i], 0.0, HUGE_VAL)) return false;
+    return true;
+}
+
+// Normalised mole fractions; false when one is negative or no number, or their sum is not positive.
+bool Fractions(const double* v, int32_t n, std::vector<double>& x) {
+    if (!NonNegative(v, n)) return false;
+    double sum = 0.0;
+    for (int32_t i = 0; i < n; ++i) sum += v[i];
+    if (!(sum > 0.0) || !std::isfinite(sum)) return false;
+    x.assign(v, v + n);
+    for (double& e : x) e /= sum;
+    return true;
+}
+
+// The polymer attributes ZMOMC, SFLOWC (over the segments) and SMOMC in input positions 3 to 5.
+bool PolymerAttributes(const double* in, const int32_t* dimsIn, const int32_t* offIn) {
+    return InRange(in[offIn[3] - 1], 0.0, HUGE_VAL) && NonNegative(&in[offIn[4] - 1], dimsIn[1]) &&
+           InRange(in[offIn[5] - 1], 0.0, HUGE_VAL);
+}
+
+// The components of the call in progress and which of them form liquid 2.
+struct System {
+    int32_t n = 0;
+    std::vector<const Component*> comp;
+    std::vector<bool> former;
+};
+
+// Marks the water as the former of liquid 2; false without components.
+bool WaterSystem(System& s) {
+    s.n = Count();
+    if (s.n < 1) return false;
+    for (int32_t i = 0; i < s.n; ++i) {
+        s.comp.push_back(&At(i));
+        s.former.push_back(SameText("WATER", zkt_component_name(i)));
+    }
+    return true;
+}
+
+// Phase compositions, fractions and enthalpies of one flash.
+struct State {
+    double t = 0.0, p = 0.0;  // C, bar
+    double vf = 0.0, lf2 = 0.0;
+    std::vector<double> y, x1, x2;
+    double hv = 0.0, hl1 = 0.0, hl2 = 0.0;  // GJ/kmol
+    double sv = 0.0, s1 = 0.0, s2 = 0.0;    // unnormalised composition sums (stability)
+    double H() const { return vf * hv + (1.0 - vf - lf2) * hl1 + lf2 * hl2; }
+    // The vapour fraction continued below 0 (a vapour that is not yet stable) and above 1 (liquids
+    // that are no longer stable): continuous and increasing with T, decreasing with P.
+    double ExtendedVF() const {
+        if (vf <= 0.0) return sv - 1.0;
+        if (vf >= 1.0) return 2.0 - std::max(s1, s2);
+        return vf;
+    }
+};
+
+// The root of an increasing f between lo and hi, f(lo) = flo < 0 < fhi = f(hi), to the last bits:
+// false position with the Illinois halving, and a bisection whenever the bracket shrank too little.
+template <class Fn>
+double Root(double lo, double hi, double flo, double fhi, const Fn& f) {
+    int side = 0;
+    double width = hi - lo;
+    for (int it = 0; it < 300 && hi - lo > 1e-15 * (std::fabs(lo) + std::fabs(hi)) + 1e-300; ++it) {
+        double x = it % 3 == 2 && hi - lo > 0.25 * width ? 0.5 * (lo + hi) : (lo * fhi - hi * flo) / (fhi - flo);
+        if (it % 3 == 2) width = hi - lo;
+        if (!(x > lo && x < hi)) x = 0.5 * (lo + hi);
+        if (x <= lo || x >= hi) break;  // no number left between the ends
+        const double fx = f(x);
+        if (fx == 0.0) return x;
+        if (fx < 0.0) {
+            lo = x, flo = fx;
+            if (side < 0) fhi *= 0.5;
+            side = -1;
+        } else {
+            hi = x, fhi = fx;
+            if (side > 0) flo *= 0.5;
+            side = 1;
+        }
+    }
+    return 0.5 * (lo + hi);
+}
+
+// The minimisation of F(vf, lf2) = -sum z_i ln(1 + vf a_i + lf2 c_i), a_i = K1_i - 1, c_i = KLL_i - 1,
+// over vf >= 0, lf2 >= 0, vf + lf2 <= 1, nested: phi(vf) = min over lf2 in [0, 1 - vf] of F is
+// convex too, so the root of its increasing slope gives vf, and the inner minimum lf2. Both are
+// found to the last bit, so that differences of the results over small steps stay meaningful.
+class PhaseSplit {
+public:
+    PhaseSplit(const std::vector<double>& z, const std::vector<double>& k1, const std::vector<double>& kll)
+        : z_(z), a_(z.size()), c_(z.size()) {
+        for (size_t i = 0; i < z.size(); ++i) a_[i] = k1[i] - 1.0, c_[i] = kll[i] - 1.0;
+    }
+
+    std::array<double, 2> Solve() const {
+        bool upper;
+        auto outer = [&](double vf) {
+            const std::array<double, 2> g = Gradient(vf, Inner(vf, upper));
+            return upper ? g[0] - g[1] : g[0];  // along vf + lf2 = 1 while liquid 1 is absent
+        };
+        const double atNone = outer(0.0), atAll = outer(1.0);
+        const double vf = atNone >= 0.0 ? 0.0 : atAll <= 0.0 ? 1.0 : Root(0.0, 1.0, atNone, atAll, outer);
+        return {vf, Inner(vf, upper)};
+    }
+
+private:
+    std::array<double, 2> Gradient(double vf, double lf2) const {
+        std::array<double, 2> g{0.0, 0.0};
+        for (size_t i = 0; i < z_.size(); ++i) {
+            const double t = 1.0 + vf * a_[i] + lf2 * c_[i];
+            g[0] -= z_[i] * a_[i] / t;
+            g[1] -= z_[i] * c_[i] / t;
+        }
+        return g;
+    }
+
+    // The lf2 in [0, 1 - vf] that minimises F at vf; upper tells that the end 1 - vf holds it
+    // against a falling slope (liquid 1 absent).
+    double Inner(double vf, bool& upper) const {
+        const double top = std::max(0.0, 1.0 - vf);
+        auto slope = [&](double lf2) { return Gradient(vf, lf2)[1]; };
+        const double atNone = slope(0.0);
+        upper = false;
+        if (atNone >= 0.0) return 0.0;
+        const double atTop = top == 0.0 ? atNone : slope(top);
+        if (atTop <= 0.0) {
+            upper = true;
+            return top;
+        }
+        return Root(0.0, top, atNone, atTop, slope);
+    }
+
+    const std::vector<double>& z_;
+    std::vector<double> a_, c_;
+};
+
+double MassDensity(const System& sys, const std::vector<double>& x) {
+    double mass = 0.0, volume = 0.0;
+    for (int32_t i = 0; i < sys.n; ++i) mass += x[i] * sys.comp[i]->mw, volume += x[i] * sys.comp[i]->vliq;
+    return mass / volume;
+}
+
+// The flash at T (C) and P (bar); with byDensity the denser liquid is reported as liquid 2.
+State FlashTP(const System& sys, const std::vector<double>& z, double tC, double p, bool byDensity) {
+    const double tK = tC + kCtoK;
+    const Solubility sol = SolubilitiesAt(tC);
+    const auto n = static_cast<size_t>(sys.n);
+    std::vector<double> k1(n), kll(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double g1 = sys.former[i] ? 1.0 / sol.s1 : 1.0;
+        const double g2 = sys.former[i] ? 1.0 : 1.0 / sol.s2;
+        k1[i] = std::clamp(g1 * std::exp(LnPsat(*sys.comp[i], tK)) / p, kKFloor, kKCeiling);
+        kll[i] = g1 / g2;
+    }
+    const std::array<double, 2> b = PhaseSplit(z, k1, kll).Solve();
+    State s;
+    s.t = tC;
+    s.p = p;
+    s.vf = b[0];
+    s.lf2 = b[1];
+    s.y.resize(n), s.x1.resize(n), s.x2.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = 1.0 - b[0] - b[1] + b[0] * k1[i] + b[1] * kll[i];
+        s.x1[i] = z[i] / t;
+        s.y[i] = k1[i] * s.x1[i];
+        s.x2[i] = kll[i] * s.x1[i];
+        s.sv += s.y[i], s.s1 += s.x1[i], s.s2 += s.x2[i];
+    }
+    for (size_t i = 0; i < n; ++i) s.y[i] /= s.sv, s.x1[i] /= s.s1, s.x2[i] /= s.s2;
+    if (byDensity && MassDensity(sys, s.x2) < MassDensity(sys, s.x1)) {
+        std::swap(s.x1, s.x2);
+        std::swap(s.s1, s.s2);
+        s.lf2 = std::max(0.0, 1.0 - s.vf - s.lf2);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Component& c = *sys.comp[i];
+        const double gas = c.cpig * (tC - kTRefC) * kGJperKJ;
+        const double vap = Vaporization(c, tK) * kGJperKJ;
+        s.hv += s.y[i] * gas;
+        s.hl1 += s.x1[i] * (gas - vap);
+        s.hl2 += s.x2[i] * (gas - vap);
+    }
+    return s;
+}
+
+// The x in [lo, hi] at which the monotone f meets target; false when the target lies outside f's
+// values at the ends.
+template <class Fn>
+bool Meet(double lo, double hi, double target, bool increasing, const Fn& f, double& x) {
+    const double sign = increasing ? 1.0 : -1.0;
+    auto g = [&](double v) { return sign * (f(v) - target); };
+    const double glo = g(lo), ghi = g(hi);
+    if (!std::isfinite(glo) || !std::isfinite(ghi) || glo > 0.0 || ghi < 0.0) return false;
+    x = glo == 0.0 ? lo : ghi == 0.0 ? hi : Root(lo, hi, glo, ghi, g);
+    return true;
+}
+
+enum class Basis { TP, PH, PV, TV, TH };
+enum class Form { Plain, Polymer, Key };
+
+// The outputs in argument order; the three compositions are arrays over the components.
+enum Out : uint8_t { kT, kP, kVF, kY, kX1, kX2, kLF2, kHV, kHL1, kHL2 };
+std::vector<Out> Outputs(Basis basis) {
+    const std::vector<Out> rest = {kY, kX1, kX2, kLF2, kHV, kHL1, kHL2};
+    std::vector<Out> head;
+    switch (basis) {
+        case Basis::TP: return {kY, kX1, kX2, kVF, kLF2, kHV, kHL1, kHL2};
+        case Basis::PH: head = {kT, kVF}; break;
+        case Basis::PV: head = {kT}; break;
+        case Basis::TV: head = {kP}; break;
+        case Basis::TH: head = {kP, kVF}; break;
+    }
+    head.insert(head.end(), rest.begin(), rest.end());
+    return head;
+}
+
+bool Flash3(const double* in, const int32_t* dimsIn, double* out, const int32_t* dimsOut, const int32_t* offIn,
+            const int32_t* offOut, Basis basis, Form form) {
+    System sys;
+    if (!WaterSystem(sys) || dimsIn[0] != sys.n) return false;
+    auto real = [&](int k) { return in[offIn[k] - 1]; };
+    auto text = [&](int k, int32_t e) {
+        return Field(reinterpret_cast<const char*>(&in[offIn[k] - 1]) + kTextWidth * e);
+    };
+    std::vector<double> z;
+    if (!Fractions(&in[offIn[2] - 1], sys.n, z)) return false;
+
+    bool byDensity = false;
+    if (form == Form::Polymer) {
+        if (!PolymerAttributes(in, dimsIn, offIn)) return false;
+    } else {
+        const std::string rigour = text(3, 0);
+        if (!SameText(rigour, "FULL") && !SameText(rigour, "DECANT")) return false;
+    }
+    if (form == Form::Key) {
+        const std::string method = text(4, 0);
+        if (SameText(method, "Key components")) {
+            bool any = false;
+            for (int32_t i = 0; i < sys.n; ++i) {
+                bool key = false;
+                for (int32_t e = 0; e < dimsIn[1]; ++e) key = key || SameText(text(5, e), zkt_component_name(i));
+                sys.former[static_cast<size_t>(i)] = key;
+                any = any || key;
+            }
+            if (!any) return false;
+        } else if (SameText(method, "Density")) {
+            byDensity = true;
+        } else {
+            return false;
+        }
+    }
+
+    // The two given values, then the state that meets them.
+    const double v0 = real(0), v1 = real(1);
+    auto tp = [&](double tC, double p) { return FlashTP(sys, z, tC, p, byDensity); };
+    const double lnPMin = std::log(kPMin), lnPMax = std::log(kPMax);
+    State s;
+    double x = 0.0;
+    switch (basis) {
+        case Basis::TP:
+            if (!InRange(v0, kTMinC, kTMaxC) || !InRange(v1, kPMin, kPMax)) return false;
+            s = tp(v0, v1);
+            break;
+        case Basis::PH:
+            if (!InRange(v0, kPMin, kPMax) || !Meet(
+                                                  kTMinC, kTMaxC, v1, true, [&](double t) { return tp(t, v0).H(); }, x))
+                return false;
+            s = tp(x, v0);
+            break;
+        case Basis::PV:
+            if (!InRange(v0, kPMin, kPMax) || !InRange(v1, 0.0, 1.0) ||
+                !Meet(
+                    kTMinC, kTMaxC, v1, true, [&](double t) { return tp(t, v0).ExtendedVF(); }, x))
+                return false;
+            s = tp(x, v0);
+            break;
+        case Basis::TV:
+            if (!InRange(v0, kTMinC, kTMaxC) || !InRange(v1, 0.0, 1.0) ||
+                !Meet(
+                    lnPMin, lnPMax, v1, false, [&](double lp) { return tp(v0, std::exp(lp)).ExtendedVF(); }, x))
+                return false;
+            s = tp(v0, std::exp(x));
+            break;
+        case Basis::TH:
+            if (!InRange(v0, kTMinC, kTMaxC) ||
+                !Meet(
+                    lnPMin, lnPMax, v1, false, [&](double lp) { return tp(v0, std::exp(lp)).H(); }, x))
+                return false;
+            s = tp(v0, std::exp(x));
+            break;
+    }
+
+    int32_t vector = 0;
+    int32_t k = 0;
+    for (Out o : Outputs(basis)) {
+        double* cell = &out[offOut[k++] - 1];
+        const std::vector<double>* composition = o == kY ? &s.y : o == kX1 ? &s.x1 : o == kX2 ? &s.x2 : nullptr;
+        if (composition) {
+            if (dimsOut[vector++] != sys.n) return false;
+            std::copy(composition->begin(), composition->end(), cell);
+            continue;
+        }
+        switch (o) {
+            case kT: *cell = s.t; break;
+            case kP: *cell = s.p; break;
+            case kVF: *cell = s.vf; break;
+            case kLF2: *cell = s.lf2; break;
+            case kHV: *cell = s.hv; break;
+            case kHL1: *cell = s.hl1; break;
+            case kHL2: *cell = s.hl2; break;
+            default: break;
+        }
+    }
+    return true;
+}
+
+// Activity coefficient of component i in a liquid of water fraction w, and d ln g / dT (1/K): a
+// liquid with at least half water is the water's liquid.
+struct Activity {
+    double ln, dlnT;
+};
+Activity ActivityIn(bool water, double w, const Solubility& sol) {
+    const bool aqueous = w >= 0.5;
+    if (water) return aqueous ? Activity{0.0, 0.0} : Activity{-std::log(sol.s1), -sol.dlns1};
+    return aqueous ? Activity{-std::log(sol.s2), -sol.dlns2} : Activity{0.0, 0.0};
+}
+
+double WaterFraction(const System& sys, const std::vector<double>& x) {
+    double w = 0.0;
+    for (int32_t i = 0; i < sys.n; ++i)
+        if (sys.former[static_cast<size_t>(i)]) w += x[static_cast<size_t>(i)];
+    return w;
+}
+
+// K(i) = x2(i) / x1(i) = g1(i) / g2(i) from T, P and both liquids; with a derivative block (outputs
+// by input elements T, P, X1, then the polymer attributes and X2) dK/dT fills the first column.
+bool LiquidLiquid(const double* in, const int32_t* dimsIn, double* out, const int32_t* dimsOut, const int32_t* offIn,
+                  const int32_t* offOut, bool polymer, double* derivatives, int32_t nOut, int32_t nIn) {
+    System sys;
+    if (!WaterSystem(sys)) return false;
+    const int x2At = polymer ? 6 : 3;
+    const int32_t x2Dim = polymer ? 2 : 1;
+    const double tC = in[offIn[0] - 1], p = in[offIn[1] - 1];
+    std::vector<double> x1, x2;
+    if (dimsIn[0] != sys.n || dimsIn[x2Dim] != sys.n || dimsOut[0] != sys.n || !InRange(tC, kTMinC, kTMaxC) ||
+        !InRange(p, kPMin, kPMax) || !Fractions(&in[offIn[2] - 1], sys.n, x1) ||
+        !Fractions(&in[offIn[x2At] - 1], sys.n, x2))
+        return false;
+    if (polymer && !PolymerAttributes(in, dimsIn, offIn)) return false;
+    if (derivatives && (nOut != sys.n || nIn != 2 + 2 * sys.n)) return false;
+    const Solubility sol = SolubilitiesAt(tC);
+    const double w1 = WaterFraction(sys, x1), w2 = WaterFraction(sys, x2);
+    double* k = &out[offOut[0] - 1];
+    for (int32_t i = 0; i < sys.n; ++i) {
+        const bool water = sys.former[static_cast<size_t>(i)];
+        const Activity a1 = ActivityIn(water, w1, sol), a2 = ActivityIn(water, w2, sol);
+        k[i] = std::exp(a1.ln - a2.ln);
+        if (derivatives) {
+            double* row = derivatives + static_cast<int64_t>(i) * nIn;
+            std::fill_n(row, nIn, 0.0);
+            row[0] = k[i] * (a1.dlnT - a2.dlnT);
+        }
+    }
+    return true;
+}
+
+// KLW = x2(w) / x1(w) of the water between liquid 1 and the free water (pure water, g = 1).
+bool LiquidFreeWater(const double* in, const int32_t* dimsIn, double* out, const int32_t* offIn, const int32_t* offOut,
+                     bool polymer) {
+    System sys;
+    if (!WaterSystem(sys)) return false;
+    const double tC = in[offIn[0] - 1], p = in[offIn[1] - 1];
+    std::vector<double> x1;
+    if (dimsIn[0] != sys.n || !InRange(tC, kTMinC, kTMaxC) || !InRange(p, kPMin, kPMax) ||
+        !Fractions(&in[offIn[2] - 1], sys.n, x1))
+        return false;
+    if (polymer && !PolymerAttributes(in, dimsIn, offIn)) return false;
+    out[offOut[0] - 1] = std::exp(ActivityIn(true, WaterFraction(sys, x1), SolubilitiesAt(tC)).ln);
+    return true;
+}
+
+}  // namespace
+}  // namespace pk
+
+// The entries, on the 14-argument list of interface versions 1 and 2; offsets count from 1.
+#define PK_FLASH3_ENTRY(NAME, BASIS, FORM)                                                                      \
+    PK_EXPORT void NAME(double* in, int32_t* dimsIn, double* out, int32_t* dimsOut, const int32_t* offIn,       \
+                        const int32_t* offOut, int32_t* ifail, int32_t*, double*, int32_t*, double*, int32_t*,  \
+                        int32_t*, int32_t*) {                                                                   \
+        *ifail = pk::Flash3(in, dimsIn, out, dimsOut, offIn, offOut, pk::Basis::BASIS, pk::Form::FORM) ? 0 : 1; \
+    }
+
+PK_FLASH3_ENTRY(VI55ZE_gpi3fh, TP, Plain)
+PK_FLASH3_ENTRY(VI55ZE_gpi3ph, PH, Plain)
+PK_FLASH3_ENTRY(VI55ZE_gpi3pv, PV, Plain)
+PK_FLASH3_ENTRY(VI55ZE_gpi3tv, TV, Plain)
+PK_FLASH3_ENTRY(VI55ZE_gpi3th, TH, Plain)
+PK_FLASH3_ENTRY(VI55ZE_gpipfl3, TP, Polymer)
+PK_FLASH3_ENTRY(VI55ZE_gpip3ph, PH, Polymer)
+PK_FLASH3_ENTRY(VI55ZE_gpip3pv, PV, Polymer)
+PK_FLASH3_ENTRY(VI55ZE_gpip3tv, TV, Polymer)
+PK_FLASH3_ENTRY(VI55ZE_gpi3fhkc, TP, Key)
+PK_FLASH3_ENTRY(VI55ZE_gpi3phkc, PH, Key)
+PK_FLASH3_ENTRY(VI55ZE_gpi3pvkc, PV, Key)
+PK_FLASH3_ENTRY(VI55ZE_gpi3tvkc, TV, Key)
+PK_FLASH3_ENTRY(VI55ZE_gpi3thkc, TH, Key)
+
+// Liquid-liquid K-values; the plain entry fills the derivative block on call type 4.
+PK_EXPORT void VI55ZE_gpidkll(double* in, int32_t* dimsIn, double* out, int32_t* dimsOut, const int32_t* offIn,
+                              const int32_t* offOut, int32_t* ifail, int32_t*, double*, int32_t*, double* derivatives,
+                              int32_t* nOut, int32_t* nIn, int32_t* type) {
+    double* block = *type == 4 ? derivatives : nullptr;
+    *ifail = pk::LiquidLiquid(in, dimsIn, out, dimsOut, offIn, offOut, false, block, *nOut, *nIn) ? 0 : 1;
+}
+
+PK_EXPORT void VI55ZE_gpipkll(double* in, int32_t* dimsIn, double* out, int32_t* dimsOut, const int32_t* offIn,
+                              const int32_t* offOut, int32_t* ifail, int32_t*, double*, int32_t*, double*, int32_t*,
+                              int32_t*, int32_t*) {
+    *ifail = pk::LiquidLiquid(in, dimsIn, out, dimsOut, offIn, offOut, true, nullptr, 0, 0) ? 0 : 1;
+}
+
+// The liquid-free-water K-value of the water.
+PK_EXPORT void VI55ZE_gpiklw(double* in, int32_t* dimsIn, double* out, int32_t*, const int32_t* offIn,
+                             const int32_t* offOut, int32_t* ifail, int32_t*, double*, int32_t*, double*, int32_t*,
+                             int32_t*, int32_t*) {
+    *ifail = pk::LiquidFreeWater(in, dimsIn, out, offIn, offOut, false) ? 0 : 1;
+}
+
+PK_EXPORT void VI55ZE_gpipklw(double* in, int32_t* dimsIn, double* out, int32_t*, const int32_t* offIn,
+                              const int32_t* offOut, int32_t* ifail, int32_t*, double*, int32_t*, double*, int32_t*,
+                              int32_t*, int32_t*) {
+    *ifail = pk::LiquidFreeWater(in, dimsIn, out, offIn, offOut, true) ? 0 : 1;
+}

@@ -1,0 +1,443 @@
+// The three-phase flash, key-component, liquid-liquid and liquid-free-water K-value procedure
+// classes: their argument tables, names and hooks, the equations a call statement registers, and
+// calls end to end through the host's loader into the stand-in property library.
+#include <cmath>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "test_procedures.h"
+
+namespace {
+
+using proctest::Fix;
+using proctest::Set;
+using proctest::Store;
+
+// The members that the calling models pass, by their names in the models, over a component list
+// of n components, the key components and s polymer segments. KEYCOMPSA runs over {"0"} and the
+// key components; its "0" element keeps an empty text, as the models leave it.
+struct Members {
+    Members(const char* components, std::vector<const char*> keys, int32_t segments) {
+        list.Reset(QX_StrSetValue(components));
+        const auto n = static_cast<size_t>(list.v().SetSize());
+        for (auto* v : {&Z, &Y, &X1, &X2, &K}) *v = std::vector<QX_REALVARIABLE>(n);
+        SFLOWC = std::vector<QX_REALVARIABLE>(static_cast<size_t>(segments));
+        KEYCOMPSA = std::vector<QX_STRINGPARAMETER>(keys.size() + 1);
+        for (size_t e = 0; e < keys.size(); ++e) Text(KEYCOMPSA[e + 1], keys[e]);
+        Text(RIGOR, "FULL");
+        Text(LIQIDMETHOD, "Key components");
+        for (auto& z : Z) Set(z, 1.0 / static_cast<double>(n));
+        for (auto& f : SFLOWC) Set(f, 2.0);
+        Set(ZMOMC, 1.0);
+        Set(SMOMC, 0.5);
+        Set(T, 25.0);
+        Set(P, 1.0);
+    }
+
+    static void Text(QX_STRINGPARAMETER& p, const char* text) { p.SetUser(SUValue(text, SU_TEXT)); }
+
+    // The elements of a member: one for a scalar, one per set element for an array.
+    std::vector<QX_VarParam*> Elements(const std::string& name) {
+        const std::map<std::string, QX_VarParam*> scalars = {{"T", &T},
+                                                             {"P", &P},
+                                                             {"H", &H},
+                                                             {"VF", &VF},
+                                                             {"LF2", &LF2},
+                                                             {"HV", &HV},
+                                                             {"HL1", &HL1},
+                                                             {"HL2", &HL2},
+                                                             {"KLW", &KLW},
+                                                             {"ZMOMC", &ZMOMC},
+                                                             {"SMOMC", &SMOMC},
+                                                             {"RIGOR", &RIGOR},
+                                                             {"LIQIDMETHOD", &LIQIDMETHOD}};
+        if (auto s = scalars.find(name); s != scalars.end()) return {s->second};
+        std::vector<QX_VarParam*> out;
+        auto collect = [&](auto& array) {
+            for (auto& e : array) out.push_back(&e);
+        };
+        const std::map<std::string, std::vector<QX_REALVARIABLE>*> arrays = {
+            {"Z", &Z}, {"Y", &Y}, {"X1", &X1}, {"X2", &X2}, {"K", &K}, {"SFLOWC", &SFLOWC}};
+        if (auto a = arrays.find(name); a != arrays.end())
+            collect(*a->second);
+        else if (name == "KEYCOMPSA")
+            collect(KEYCOMPSA);
+        else
+            ADD_FAILURE() << "no member " << name;
+        return out;
+    }
+    static bool IsArray(const std::string& name) {
+        for (const char* array : {"Z", "Y", "X1", "X2", "K", "SFLOWC", "KEYCOMPSA"})
+            if (name == array) return true;
+        return false;
+    }
+
+    // One argument pass as the models make it; "|" separates inputs from outputs.
+    template <class W>
+    void Declare(W& w, const std::string& args) {
+        std::istringstream names(args);
+        for (std::string name; names >> name;) {
+            if (name == "|") continue;
+            auto elements = Elements(name);
+            if (!IsArray(name)) {
+                w.Argument(*elements.front());
+                continue;
+            }
+            w.Argument();
+            w.SetDimensionSize(static_cast<int32_t>(elements.size()));
+            for (QX_VarParam* e : elements) w.Element(*e);
+        }
+    }
+
+    QX_COMPONENTLISTNAME list;
+    QX_REALVARIABLE T, P, H, VF, LF2, HV, HL1, HL2, KLW, ZMOMC, SMOMC;
+    std::vector<QX_REALVARIABLE> Z, Y, X1, X2, K, SFLOWC;
+    QX_STRINGPARAMETER RIGOR, LIQIDMETHOD;
+    std::vector<QX_STRINGPARAMETER> KEYCOMPSA;
+};
+
+// An owner that shows the procedure equations the host keeps.
+class Holder : public proctest::Owner {
+public:
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (auto* e : m_equationObjects) out.push_back(e->Name());
+        return out;
+    }
+};
+
+// What one call statement registers.
+struct Registered {
+    bool refused = false;
+    int32_t inputElements = 0, counted = 0, nonzeros = 0, freeInputs = 0;
+    std::vector<std::string> names;
+};
+
+// What one evaluation gives: the status and the results of the output elements in order.
+struct Evaluated {
+    int32_t status = 0;
+    std::vector<double> results;
+};
+
+template <class W>
+std::string Shape() {
+    QX_COMPONENTLISTNAME list;
+    W w(true, W::kMode, &list);
+    EXPECT_EQ(w.ComponentListName(), &list);
+    std::string s = std::string(w.ProcedureName()) + "@" + w.DLLName() + " " + std::to_string(W::InputArgs()) + "/" +
+                    std::to_string(W::OutputArgs()) + " types ";
+    auto table = [&](auto entry) {
+        for (int i = 0; i < W::TotalArgs(); ++i) s += (i == W::InputArgs() ? "|" : "") + std::to_string(entry(i));
+    };
+    table(&W::Type);
+    s += " dims ";
+    table(&W::Dimensions);
+    s += " var ";
+    for (int i = 0; i < W::InputArgs(); ++i) s += W::IsVariableInput(i) ? "1" : "0";
+    return s + " mode " + std::to_string(W::kMode) + (w.PresetOutputs() ? " preset" : "") +
+           (W::ReturnsDerivatives() ? " derivatives" : "");
+}
+
+// The statement of a model's JacPattern with its counting twin of SetUpEquations.
+template <class W>
+Registered Register(Members& m, const std::string& args) {
+    Registered r;
+    Holder owner;
+    W counting(true, W::kMode, &m.list);
+    m.Declare(counting, args);
+    r.nonzeros = counting.NZAndEqnContribution(&owner, 3, r.counted);
+    auto* w = new W(false, W::kMode, &m.list);
+    Store(*w, [&](auto& d) { m.Declare(d, args); });
+    r.refused = w->Refused();
+    r.inputElements = w->InputElements();
+    r.freeInputs = w->FreeInputElements();
+    std::vector<int32_t> pb(256), qb(256);
+    int32_t *p = pb.data(), *q = qb.data(), counter = 0;
+    w->CreateEquationsAndSetGroup(3, 0x6C000001, p, q, counter, &owner, "Proc_flash", 0);
+    r.names = owner.Names();
+    w->Release();
+    return r;
+}
+
+template <class W>
+Evaluated Evaluate(Members& m, const std::string& args) {
+    Evaluated e;
+    W w(false, W::kMode, &m.list);
+    Store(w, [&](auto& d) { m.Declare(d, args); });
+    std::vector<double> residuals(static_cast<size_t>(w.OutputElements()) + 1);
+    int32_t count = 0;
+    e.status = w.Residuals(residuals.data(), count);
+    const double* out = w.ArgumentBuffer() + w.FirstOutputUnit();
+    if (e.status == 0) e.results.assign(out, out + w.OutputElements());
+    return e;
+}
+
+struct Case {
+    const char* name;
+    const char* args;       // the members the models pass, inputs | outputs
+    const char* shape;      // entry@library nIn/nOut, argument table, mode and hooks
+    int32_t inputElements;  // with 3 components, the key components WATER and BENZENE, 2 segments
+    std::string (*shapeOf)();
+    Registered (*registers)(Members&, const std::string&);
+    Evaluated (*evaluate)(Members&, const std::string&);
+};
+
+template <class W>
+Case Of(const char* name, const char* args, const char* shape, int32_t inputElements) {
+    return {name, args, shape, inputElements, &Shape<W>, &Register<W>, &Evaluate<W>};
+}
+
+#define FLASH3_CASE(NAME, ...) Of<QXProc_##NAME>(#NAME, __VA_ARGS__)
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        FLASH3_CASE(PFLASH3, "T P Z RIGOR | Y X1 X2 VF LF2 HV HL1 HL2",
+                    "VI55ZE_gpi3fh@pkprops 4/8 types 4445|44444444 dims 0010|11100000 var 1110 mode 100 preset", 6),
+        FLASH3_CASE(PFLASH3PH, "P H Z RIGOR | T VF Y X1 X2 LF2 HV HL1 HL2",
+                    "VI55ZE_gpi3ph@pkprops 4/9 types 4445|444444444 dims 0010|001110000 var 1110 mode 100 preset", 6),
+        FLASH3_CASE(PFLASH3PV, "P VF Z RIGOR | T Y X1 X2 LF2 HV HL1 HL2",
+                    "VI55ZE_gpi3pv@pkprops 4/8 types 4445|44444444 dims 0010|01110000 var 1110 mode 100 preset", 6),
+        FLASH3_CASE(PFLASH3TV, "T VF Z RIGOR | P Y X1 X2 LF2 HV HL1 HL2",
+                    "VI55ZE_gpi3tv@pkprops 4/8 types 4445|44444444 dims 0010|01110000 var 1110 mode 100 preset", 6),
+        FLASH3_CASE(PFLASH3P_MOL, "T P Z ZMOMC SFLOWC SMOMC | Y X1 X2 VF LF2 HV HL1 HL2",
+                    "VI55ZE_gpipfl3@pkprops 6/8 types 444444|44444444 dims 001010|11100000 var 111111 mode 100", 9),
+        FLASH3_CASE(PFLASH3PHP, "P H Z ZMOMC SFLOWC SMOMC | T VF Y X1 X2 LF2 HV HL1 HL2",
+                    "VI55ZE_gpip3ph@pkprops 6/9 types 444444|444444444 dims 001010|001110000 var 111111 mode 100", 9),
+        FLASH3_CASE(PFLASH3PVP, "P VF Z ZMOMC SFLOWC SMOMC | T Y X1 X2 LF2 HV HL1 HL2",
+                    "VI55ZE_gpip3pv@pkprops 6/8 types 444444|44444444 dims 001010|01110000 var 111111 mode 100", 9),
+        FLASH3_CASE(PFLASH3TVP, "T VF Z ZMOMC SFLOWC SMOMC | P Y X1 X2 LF2 HV HL1 HL2",
+                    "VI55ZE_gpip3tv@pkprops 6/8 types 444444|44444444 dims 001010|01110000 var 111111 mode 100", 9),
+        FLASH3_CASE(PFLASH3KC, "T P Z RIGOR LIQIDMETHOD KEYCOMPSA | Y X1 X2 VF LF2 HV HL1 HL2",
+                    "VI55ZE_gpi3fhkc@pkprops 6/8 types 444555|44444444 dims 001001|11100000 var 111001 mode 100 preset",
+                    10),
+        FLASH3_CASE(PFLASH3PHKC, "P H Z RIGOR LIQIDMETHOD KEYCOMPSA | T VF Y X1 X2 LF2 HV HL1 HL2",
+                    "VI55ZE_gpi3phkc@pkprops 6/9 types 444555|444444444 dims 001001|001110000 var 111001 mode 100 "
+                    "preset",
+                    10),
+        FLASH3_CASE(PFLASH3PVKC, "P VF Z RIGOR LIQIDMETHOD KEYCOMPSA | T Y X1 X2 LF2 HV HL1 HL2",
+                    "VI55ZE_gpi3pvkc@pkprops 6/8 types 444555|44444444 dims 001001|01110000 var 111001 mode 100 preset",
+                    10),
+        FLASH3_CASE(PFLASH3TVKC, "T VF Z RIGOR LIQIDMETHOD KEYCOMPSA | P Y X1 X2 LF2 HV HL1 HL2",
+                    "VI55ZE_gpi3tvkc@pkprops 6/8 types 444555|44444444 dims 001001|01110000 var 111001 mode 100 preset",
+                    10),
+        FLASH3_CASE(PFLASH3THKC, "T H Z RIGOR LIQIDMETHOD KEYCOMPSA | P VF Y X1 X2 LF2 HV HL1 HL2",
+                    "VI55ZE_gpi3thkc@pkprops 6/9 types 444555|444444444 dims 001001|001110000 var 111001 mode 0 preset",
+                    10),
+        FLASH3_CASE(PFLASH3TH, "T H Z RIGOR | P VF Y X1 X2 LF2 HV HL1 HL2",
+                    "VI55ZE_gpi3th@pkprops 4/9 types 4445|444444444 dims 0010|001110000 var 1110 mode 0 preset", 6),
+        FLASH3_CASE(PKLLVALUES, "T P X1 X2 | K",
+                    "VI55ZE_gpidkll@pkprops 4/1 types 4444|4 dims 0011|1 var 1111 mode 0 derivatives", 8),
+        FLASH3_CASE(PKLLVALUESP_MOL, "T P X1 ZMOMC SFLOWC SMOMC X2 | K",
+                    "VI55ZE_gpipkll@pkprops 7/1 types 4444444|4 dims 0010101|1 var 1111111 mode 0", 12),
+        FLASH3_CASE(PKLWVALUES, "T P X1 | KLW", "VI55ZE_gpiklw@pkprops 3/1 types 444|4 dims 001|0 var 111 mode 0", 5),
+        FLASH3_CASE(PKLWVALUESP, "T P X1 ZMOMC SFLOWC SMOMC | KLW",
+                    "VI55ZE_gpipklw@pkprops 6/1 types 444444|4 dims 001010|0 var 111111 mode 0", 9),
+    };
+    return cases;
+}
+
+const Case& Named(const std::string& name) {
+    for (const Case& c : Cases())
+        if (name == c.name) return c;
+    throw std::logic_error("no case " + name);
+}
+
+TEST(Flash3Procedures, ArgumentTablesNamesAndHooks) {
+    EXPECT_EQ(Cases().size(), 18u);
+    for (const Case& c : Cases()) EXPECT_EQ(c.shapeOf(), c.shape) << c.name;
+}
+
+// The labels of an output list: "[k]" for a scalar output k, "[k_e]" for element e of an array.
+std::vector<std::string> Labels(const std::string& args, int32_t n) {
+    std::vector<std::string> out;
+    std::istringstream names(args.substr(args.find('|') + 1));
+    int k = 0;
+    for (std::string name; names >> name;) {
+        const std::string head = "Proc_flash[" + std::to_string(++k);
+        if (!Members::IsArray(name)) out.push_back(head + "]");
+        for (int32_t e = 1; Members::IsArray(name) && e <= n; ++e) out.push_back(head + "_" + std::to_string(e) + "]");
+    }
+    return out;
+}
+
+// Every class takes the models' argument sequence whole; its statement registers one equation per
+// output element with the element labels, and the counting wrapper of SetUpEquations counts the
+// same equations with one nonzero for the output and one per free input. Over no components only
+// the scalar outputs remain. KEYCOMPSA holds the "0" element besides the key components.
+TEST(Flash3Procedures, EquationsOfAStatement) {
+    for (const char* components : {"WATER\"N-HEXANE\"BENZENE\"", ""}) {
+        Members m(components, {"WATER", "BENZENE"}, 2);
+        Fix(m.P);
+        const int32_t n = m.list.v().SetSize();
+        ASSERT_EQ(n, *components ? 3 : 0);
+        for (const Case& c : Cases()) {
+            SCOPED_TRACE(testing::Message() << c.name << " over " << n << " components");
+            const Registered r = c.registers(m, c.args);
+            EXPECT_FALSE(r.refused);
+            EXPECT_EQ(r.names, Labels(c.args, n));
+            EXPECT_EQ(r.counted, static_cast<int32_t>(r.names.size()));
+            if (n == 3) {
+                EXPECT_EQ(r.inputElements, c.inputElements);
+            }
+            EXPECT_EQ(r.nonzeros, r.counted * (r.freeInputs + 1));
+        }
+    }
+}
+
+// The three-phase flash through every pair of given values and every form: water, n-hexane and
+// benzene at 65.75 C and 1 bar split into a vapour, a hydrocarbon liquid and a water liquid. The
+// other pairs, given what the first flash found, find the same state again.
+class Flash3ProcedureCall : public ::testing::Test {
+protected:
+    Flash3ProcedureCall() : m("WATER\"N-HEXANE\"BENZENE\"", {"WATER"}, 2) {
+        const double z[3] = {0.5, 0.3, 0.2};
+        for (int i = 0; i < 3; ++i) Set(m.Z[static_cast<size_t>(i)], z[i]);
+        Set(m.T, 65.75);
+        Set(m.P, 1.0);
+        Members::Text(m.RIGOR, "DECANT");
+    }
+
+    // The results by member name.
+    std::map<std::string, std::vector<double>> ByName(const Case& c, const std::vector<double>& results) {
+        std::map<std::string, std::vector<double>> out;
+        std::istringstream names(std::string(c.args).substr(std::string(c.args).find('|') + 1));
+        size_t at = 0;
+        for (std::string name; names >> name;) {
+            const size_t size = m.Elements(name).size();
+            out[name].assign(results.begin() + static_cast<long>(at), results.begin() + static_cast<long>(at + size));
+            at += size;
+        }
+        return out;
+    }
+
+    std::map<std::string, std::vector<double>> Flash(const char* name) {
+        const Case& c = Named(name);
+        const Evaluated e = c.evaluate(m, c.args);
+        EXPECT_EQ(e.status, 0) << name;
+        return e.status == 0 ? ByName(c, e.results) : std::map<std::string, std::vector<double>>{};
+    }
+
+    Members m;
+};
+
+TEST_F(Flash3ProcedureCall, EveryPairOfGivenValuesFindsTheSameState) {
+    auto state = Flash("PFLASH3");
+    ASSERT_FALSE(state.empty());
+    const double vf = state["VF"][0], lf2 = state["LF2"][0], lf1 = 1.0 - vf - lf2;
+    EXPECT_GT(vf, 0.01);
+    EXPECT_GT(lf2, 0.01);
+    EXPECT_GT(lf1, 0.01);
+    const double z[3] = {0.5, 0.3, 0.2};
+    for (size_t i = 0; i < 3; ++i)  // each component's balance
+        EXPECT_NEAR(vf * state["Y"][i] + lf1 * state["X1"][i] + lf2 * state["X2"][i], z[i], 1e-12) << i;
+    for (const char* x : {"Y", "X1", "X2"}) EXPECT_NEAR(state[x][0] + state[x][1] + state[x][2], 1.0, 1e-12) << x;
+    EXPECT_GT(state["X2"][0], 0.999);  // the second liquid is the water, the first holds little of it
+    EXPECT_LT(state["X1"][0], 0.01);
+    EXPECT_GT(state["HV"][0], state["HL1"][0]);
+    const double h = vf * state["HV"][0] + lf1 * state["HL1"][0] + lf2 * state["HL2"][0];
+    state["T"] = {65.75};
+    state["P"] = {1.0};
+
+    // Given values from the state; the key-component forms name the water (the "0" element's
+    // empty text names no component) or tell the liquids apart by density.
+    Set(m.H, h);
+    Set(m.VF, vf);
+    for (const char* method : {"Key components", "Density"}) {
+        Members::Text(m.LIQIDMETHOD, method);
+        for (const Case& c : Cases()) {
+            if (std::string(c.name).rfind("PFLASH3", 0) != 0) continue;
+            SCOPED_TRACE(testing::Message() << c.name << ", " << method);
+            Members::Text(m.RIGOR, "FULL");
+            for (auto& [name, values] : Flash(c.name)) {
+                ASSERT_EQ(values.size(), state[name].size()) << name;
+                for (size_t e = 0; e < values.size(); ++e)
+                    EXPECT_NEAR(values[e], state[name][e], 1e-7 * (1.0 + std::fabs(state[name][e]))) << name << e;
+            }
+        }
+    }
+}
+
+// The K-values between the liquids at the compositions of the flash are the flash's own ratios:
+// K(i) = X2(i) / X1(i), and KLW that of the water. The plain liquid-liquid entry returns dK/dT
+// with its values: the Jacobian row of each K is 1, then the negated derivatives of the free
+// inputs (T, P, X1, X2), of which only the temperature's is not 0.
+TEST_F(Flash3ProcedureCall, KValuesBetweenTheLiquids) {
+    auto state = Flash("PFLASH3");
+    ASSERT_FALSE(state.empty());
+    for (size_t i = 0; i < 3; ++i) Set(m.X1[i], state["X1"][i]), Set(m.X2[i], state["X2"][i]);
+    for (const char* name : {"PKLLVALUES", "PKLLVALUESP_MOL"}) {
+        auto k = Flash(name)["K"];
+        ASSERT_EQ(k.size(), 3u) << name;
+        for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(k[i], state["X2"][i] / state["X1"][i], 1e-9 * k[i]) << name << i;
+    }
+    for (const char* name : {"PKLWVALUES", "PKLWVALUESP"})
+        EXPECT_NEAR(Flash(name)["KLW"][0], state["X2"][0] / state["X1"][0], 1e-9 * state["X2"][0] / state["X1"][0])
+            << name;
+
+    QXProc_PKLLVALUES w(false, 0, &m.list);
+    Store(w, [&](auto& d) { m.Declare(d, Named("PKLLVALUES").args); });
+    std::vector<double> jacobian(3 * 9 + 1, -1.0);
+    int32_t count = 0;
+    ASSERT_EQ(w.Jacobian(jacobian.data(), count), 0);
+    EXPECT_EQ(count, 3 * 9);
+    const double t = 65.75, h = 1e-4;
+    auto kAt = [&](double temperature) {
+        Set(m.T, temperature);
+        auto k = Flash("PKLLVALUES")["K"];
+        Set(m.T, t);
+        return k;
+    };
+    const auto up = kAt(t + h), down = kAt(t - h);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(jacobian[i * 9], 1.0);
+        EXPECT_NEAR(jacobian[i * 9 + 1], -(up[i] - down[i]) / (2 * h), 1e-6 * std::fabs(up[i]));
+        for (size_t col = 2; col < 9; ++col) EXPECT_EQ(jacobian[i * 9 + col], 0.0) << col;
+    }
+    EXPECT_GT(jacobian[1], 0.0);  // the water dissolves better in the hydrocarbon when warmer: its K falls
+}
+
+// Inputs outside the stand-in's range, texts it does not know, key components that name no
+// component and arrays that do not match the component list make the call fail.
+TEST_F(Flash3ProcedureCall, InputsOutsideTheRangeFail) {
+    struct Failure {
+        const char* what;
+        const char* name;
+        std::function<void(Members&)> change;
+    };
+    const std::vector<Failure> failures = {
+        {"no pressure", "PFLASH3", [](Members& x) { Set(x.P, 0.0); }},
+        {"a temperature above the range", "PFLASH3", [](Members& x) { Set(x.T, 1500.0); }},
+        {"a negative mole fraction", "PFLASH3", [](Members& x) { Set(x.Z[1], -0.1); }},
+        {"an unknown rigour", "PFLASH3", [](Members& x) { Members::Text(x.RIGOR, "HALF"); }},
+        {"an unknown method", "PFLASH3KC", [](Members& x) { Members::Text(x.LIQIDMETHOD, "Colour"); }},
+        {"no key component", "PFLASH3KC", [](Members& x) { Members::Text(x.KEYCOMPSA[1], "ARGON"); }},
+        {"a vapour fraction above 1", "PFLASH3PV", [](Members& x) { Set(x.VF, 1.5); }},
+        {"an enthalpy out of reach", "PFLASH3PH", [](Members& x) { Set(x.H, 1e3); }},
+        {"a negative polymer attribute", "PFLASH3P_MOL", [](Members& x) { Set(x.SFLOWC[0], -1.0); }},
+        {"a temperature below the range", "PKLWVALUES", [](Members& x) { Set(x.T, -260.0); }},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        Members x("WATER\"N-HEXANE\"BENZENE\"", {"WATER"}, 2);
+        Set(x.VF, 0.5);
+        Set(x.H, -0.01);
+        for (auto& v : x.X1) Set(v, 1.0 / 3.0);
+        const Case& c = Named(f.name);
+        ASSERT_EQ(c.evaluate(x, c.args).status, 0);
+        f.change(x);
+        EXPECT_EQ(c.evaluate(x, c.args).status, zkt::kProcFailed);
+    }
+    // Arrays of two elements while the list holds three components.
+    Members x("WATER\"N-HEXANE\"BENZENE\"", {"WATER"}, 2);
+    Members two("WATER\"N-HEXANE\"", {"WATER"}, 2);
+    QXProc_PFLASH3 w(false, 100, &x.list);
+    Store(w, [&](auto& d) { two.Declare(d, Named("PFLASH3").args); });
+    std::vector<double> r(16);
+    int32_t count = 0;
+    EXPECT_EQ(w.Residuals(r.data(), count), zkt::kProcFailed);
+}
+
+}  // namespace
