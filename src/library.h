@@ -3,6 +3,8 @@
 
 #include "catalogue/variables.h"
 #include "control/logic.h"
+#include "control/onoff.h"
+#include "control/sensor.h"
 #include "control/timedata.h"
 #include "frame/arrays.h"
 #include "frame/workstream.h"

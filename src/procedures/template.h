@@ -460,6 +460,11 @@ public:
     }
 
     // Addresses of the C convention's text array elements; called by the host once the buffer exists.
+    // It overrides the C base's hook and is a plain member over the other base.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
     void InitializeCStrings() {
         int32_t dim = 0;
         for (int32_t i = 0; i < nIn; ++i) {
@@ -476,6 +481,9 @@ public:
             }
         }
     }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 private:
     void CopyFrom(const QX_ProcedureTemplate& o) {
@@ -534,12 +542,18 @@ private:
     bool Constant() {
         SetArg(false);
         if (m_refused) return false;
-        if (m_argCursor >= nIn || Proc::Dimensions(m_argCursor) != 0) {
+        if constexpr (nIn == 0) {
+            // A class without inputs has no constant slot to store into.
             Refuse();
             return false;
+        } else {
+            if (m_argCursor >= nIn || Proc::Dimensions(m_argCursor) != 0) {
+                Refuse();
+                return false;
+            }
+            ++this->m_nInputElements;
+            return true;
         }
-        ++this->m_nInputElements;
-        return true;
     }
 
     // Units of bytes, rounded up; a buffer beyond 2 GiB is refused.

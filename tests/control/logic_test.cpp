@@ -2,6 +2,7 @@
 // residuals on both branches of each run-time conditional, their helpers and their scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 
 #include "library.h"
@@ -201,10 +202,74 @@ TEST(LogicGate, EvaluationHelpers) {
     EXPECT_EQ(m.Min116078792(-7, 0.0), DBL_MAX);
 }
 
+TEST(Sensor, StagesProceduresAndConditionals) {
+    ModelRun<QX_SENSOR> run({{"CLIPPING", "yes"}});
+    auto& e = run.exprs().equations;
+    std::vector<std::string> names;
+    for (auto& eq : e) names.push_back(eq.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"QX_Eqn1[1]", "QX_Eqn2", "QX_Eqn3", "QX_Eqn4", "QX_Eqn5", "QX_Eqn6", "QX_Eqn7",
+                                        "QX_Eqn8", "QX_Eqn9[1]", "QX_Eqn10", "QX_Eqn12", "QX_Eqn13"}));
+    EXPECT_EQ(e[4].index, e[6].index);  // both two-equation branches share their rows
+    EXPECT_EQ(e[5].index, e[7].index);
+    EXPECT_EQ(run.exprs().conditions[0].label, "QX_If1");
+    EXPECT_EQ(qxrec::TokenTexts(e[9].tokens, &run.model()),
+              (std::vector<std::string>{"op:20", "var:SIG5", "op:98", "var:OPMIN", "op:99", "var:SIG4", "var:OPMAX"}));
+    EXPECT_EQ(run.model().eqnCount, 9);
+    // The gain stage holds at the assigned defaults.
+    run.model().SIG2.SetUser(SUValue(5.0));
+    run.model().SIG1.SetUser(SUValue(5.0));
+    EXPECT_EQ(run.Residual(2), 0.0);
+    auto report = run.session.Finish();
+    EXPECT_TRUE(report.twin) << report.twinDetail;
+    EXPECT_EQ(report.allocationsLive, 0);
+}
+
+// The labels a controller sends, in order.
+std::vector<std::string> Labels(const zkt::ExpressionList& exprs) {
+    std::vector<std::string> out;
+    for (auto& e : exprs.equations) out.push_back(e.name);
+    return out;
+}
+
+TEST(OnOffController, ConnectedOutputTreeAndOptions) {
+    ModelRun<QX_ONOFFCONTROL> run({{"OP.ISCONNECTEDASOUTPUT", "true"}});
+    EXPECT_EQ(
+        Labels(run.exprs()),
+        (std::vector<std::string>{"QX_Eqn1[1]", "QX_Eqn2",  "QX_Eqn3",  "QX_Eqn4",  "QX_Eqn6",  "QX_Eqn7",  "QX_Eqn8",
+                                  "QX_Eqn9",    "QX_Eqn10", "QX_Eqn11", "QX_Eqn13", "QX_Eqn14", "QX_Eqn16", "QX_Eqn17",
+                                  "QX_Eqn18",   "QX_Eqn19", "QX_Eqn20", "QX_Eqn21", "QX_Eqn22", "QX_Eqn28"}));
+    std::vector<std::string> conditions;
+    for (auto& c : run.exprs().conditions) conditions.push_back(c.label + "/" + std::to_string(c.level));
+    EXPECT_EQ(conditions, (std::vector<std::string>{"QX_If2/1", "QX_If5/2", "QX_If4/1", "QX_If7/2", "QX_If12/3",
+                                                    "QX_If13/4", "QX_If11/2", "QX_If10/1", "QX_If14/2"}));
+    EXPECT_EQ(run.model().eqnCount, 11);
+    // The output relaxes towards OPMIN: at OPMAN = OPMIN with no change the residual is 0.
+    auto& m = run.model();
+    (*m.OPMAN).SetUser(SUValue(0.0));
+    (*m.OPMIN).SetUser(SUValue(0.0));
+    (*m.OPMAN).DERIVATIVE().SetUser(SUValue(0.0));
+    EXPECT_EQ(run.Residual(14), 0.0);
+    auto report = run.session.Finish();
+    EXPECT_TRUE(report.twin) << report.twinDetail;
+}
+
+TEST(OnOffController, OptionsChooseTheEquationsAndAConnectedPvIsCodeOne) {
+    ModelRun<QX_ONOFFCONTROL> run(
+        {{"SPCLIPPING", "no"}, {"PVTRACK", "No"}, {"OPCLIPPING", "No"}, {"PV.ISCONNECTED", "true"}});
+    auto labels = Labels(run.exprs());
+    for (const char* expected : {"QX_Eqn5", "QX_Eqn12", "QX_Eqn15", "QX_Eqn27", "QX_Eqn29"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), expected), labels.end()) << expected;
+    EXPECT_EQ(run.model().eqnCount, 11);
+    EXPECT_EQ((*run.model().PV).SPEC().v(), 1);  // statement 51 after statement 7's code 4
+}
+
 TEST(Scripts, LengthsRecordsAndRequests) {
     EXPECT_EQ(qx::ScriptLength(QX_SIGNALSELECTOR::kScript), 321);
     EXPECT_EQ(qx::ScriptLength(QX_LOGICCOMPARE::kScript), 478);
     EXPECT_EQ(qx::ScriptLength(QX_LOGICGATE::kScript), 578);
+    EXPECT_EQ(qx::ScriptLength(QX_SENSOR::kScript), 471);
+    EXPECT_EQ(qx::ScriptLength(QX_ONOFFCONTROL::kScript), 1287);
     QX_LOGICCOMPARE a(false), b(false);
     const int32_t before = QX_Script::LiveRecords();
     const char16_t* first = a.Script(u"Initialize", 0);

@@ -339,8 +339,18 @@ Report Session::Finish() {
     }
 
     if (auto* model = dynamic_cast<QX_ModelType*>(&c)) {
-        for (auto& e : model->Expressions().equations)
-            r.equations.push_back({e.name, e.group, e.index, TokenTexts(e.tokens, &c), Infix(e.tokens, &c)});
+        for (auto& e : model->Expressions().equations) {
+            std::string infix;
+            if (e.procedure) {
+                // A procedure equation: its output, then the inputs the procedure reads.
+                auto terms = TokenTexts(e.tokens, &c);
+                infix = "procedure output " + (terms.empty() ? std::string("?") : terms.front().substr(4));
+                for (size_t i = 1; i < terms.size(); ++i) infix += (i == 1 ? " of " : ", ") + terms[i].substr(4);
+            } else {
+                infix = Infix(e.tokens, &c);
+            }
+            r.equations.push_back({e.name, e.group, e.index, TokenTexts(e.tokens, &c), infix});
+        }
         for (auto& cond : model->Expressions().conditions)
             r.conditions.push_back(
                 {cond.label, cond.first, cond.level, TokenTexts(cond.tokens, &c), Infix(cond.tokens, &c)});
@@ -452,7 +462,8 @@ std::string ToText(const Report& r) {
     int32_t group = -1;
     for (auto& e : r.equations) {
         if (e.group != group) o << "  group " << (group = e.group) << "\n";
-        o << "    [" << e.index << "] " << e.name << ":  " << e.infix << " = 0\n";
+        o << "    [" << e.index << "] " << e.name << ":  " << e.infix
+          << (e.infix.rfind("procedure", 0) == 0 ? "\n" : " = 0\n");
     }
     for (auto& c : r.conditions)
         o << "  condition " << c.label << " (level " << c.level << ", from equation " << c.first << "):  " << c.infix

@@ -157,6 +157,7 @@ void QX_ModelType::AddEquation(QX_EquationType* equation, int32_t& index, int32_
     equation->AddRef();
     m_equationObjects.push_back(equation);
     AddEquation(equation->Name(), index, group);
+    m_expressions.equations.back().procedure = true;
 }
 
 void QX_ModelType::AddProcCall(QX_ProcedureType* procedure, int32_t group) {

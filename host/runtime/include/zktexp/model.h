@@ -40,6 +40,7 @@ struct EquationRecord {
     std::string name;
     int32_t index = 0;
     int32_t group = 0;
+    bool procedure = false;  // a procedure equation: its tokens are the output, then the inputs
     std::vector<Token> tokens;
 };
 
