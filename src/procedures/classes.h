@@ -58,7 +58,9 @@ public:
             if constexpr (NIN == 0) {                                                                             \
                 return false;                                                                                     \
             } else {                                                                                              \
+                /* An output or a position outside the table is no variable input. */                             \
                 static constexpr auto bIsVar = qx::proc::InputFlags<NIN>(kArgs);                                  \
+                if (position < 0 || position >= NIN) return false;                                                \
                 return bIsVar[static_cast<size_t>(position)];                                                     \
             }                                                                                                     \
         }                                                                                                         \

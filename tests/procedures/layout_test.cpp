@@ -35,6 +35,9 @@ TEST(ProcedureClass, ArgumentTablesFromTheRows) {
     EXPECT_EQ(Shape<QXProc_TCLIP>(), "2/1/3 types 244 dims 000 var 01 mode 0 postset");
     EXPECT_EQ(Shape<QXProc_TMATRIX>(), "1/1/2 types 44 dims 02 var 0 mode 5");
     EXPECT_FALSE(QXProc_TCOUNT::IsVariableInput(3));  // no inputs: false for any position
+    EXPECT_TRUE(QXProc_TCLIP::IsVariableInput(1));
+    EXPECT_FALSE(QXProc_TCLIP::IsVariableInput(2));  // the output is no variable input
+    EXPECT_FALSE(QXProc_TCLIP::IsVariableInput(-1));
 }
 
 TEST(ProcedureClass, NamesComponentListAndAFreshObject) {
