@@ -13,3 +13,5 @@
 #include "ports/solidport.h"
 #include "ports/xsim.h"
 #include "ports/xsport.h"
+#include "properties/liquid.h"
+#include "properties/solid.h"

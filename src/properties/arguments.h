@@ -1,0 +1,53 @@
+// What the property sub-models share: the defaults of the flowsheet limits and the passing of a
+// text-indexed array as a procedure argument.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/assign.h"
+#include "frame/helpers.h"
+#include "zktexp/arrays.h"
+#include "zktexp/wrappers.h"
+
+namespace qx::props {
+
+// The array's element of that name, or null; unlike the array's lookup it never makes one.
+inline QX_Type* Existing(const QX_Matrix& array, const char* name) {
+    const zkt::Index key = zkt::Index::Text(name);
+    for (size_t k = 0; k < array.ElementCount(); ++k) {
+        const std::vector<zkt::Index>& at = array.KeyAt(k);
+        if (at.size() == 1 && zkt::SameIndex(at[0], key)) return array.ElementAt(k);
+    }
+    return nullptr;
+}
+
+// Whether the array has an element for every name of the set.
+inline bool Covers(const QX_Matrix& array, const SUValue& set) {
+    QX_StringSetIter i(set);
+    while (i.Next())
+        if (Existing(array, i.v()) == nullptr) return false;
+    return true;
+}
+
+// An array argument: its size, then the element for each name of the set, in the set's order.
+template <class W, class Array>
+void ArrayArgument(W& w, Array& array, const SUValue& set) {
+    w.Argument();
+    w.SetDimensionSize(qx::ValueSetSize(set));
+    QX_StringSetIter i(set);
+    while (i.Next()) w.Element(array(i.v()));
+}
+
+// Equal fractions over the names of the set, every element with the statement's one ordinal;
+// names the array has no element for are passed over.
+template <class Array>
+void EqualFractions(const Assigner& as, int32_t ordinal, Array& array, const SUValue& set) {
+    QX_StringSetIter i(set);
+    while (i.Next()) {
+        QX_Type* element = Existing(array, i.v());
+        if (element == nullptr) continue;
+        as.Set(ordinal, static_cast<QX_VarParamProp&>(*element), 1.0 / qx::ValueSetSize(set));
+    }
+}
+
+}  // namespace qx::props
