@@ -77,9 +77,8 @@ void Bare(benchmark::State& state, const char* type) {
         c->Release();
     }
     state.counters["tokens"] = static_cast<double>(tokens);
-    state.counters["per_token"] = benchmark::Counter(static_cast<double>(tokens),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["per_token"] = benchmark::Counter(
+        static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The sequence as the driver runs it, every call recorded.
@@ -100,9 +99,8 @@ void Recorded(benchmark::State& state, const char* type) {
         for (auto& e : report.equations) tokens += e.tokens.size();
     }
     state.counters["tokens"] = static_cast<double>(tokens);
-    state.counters["per_token"] = benchmark::Counter(static_cast<double>(tokens),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["per_token"] = benchmark::Counter(
+        static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 const bool kRegistered = [] {
