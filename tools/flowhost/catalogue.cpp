@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "qxrec/session.h"
+
 namespace flowhost {
 
 namespace {
@@ -61,29 +63,7 @@ int Fail(const std::string& message) {
     return 2;
 }
 
-std::string Escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out;
-}
-
-std::string Quoted(const std::string& s) { return "\"" + Escape(s) + "\""; }
+std::string Quoted(const std::string& s) { return qxrec::JsonString(s); }
 
 // An answer as JSON: a number, a string, or null where the type has no such accessor or
 // answers a null text.

@@ -125,6 +125,8 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
 
 // JSON text of a report.
 std::string ToJson(const Report& report);
+// A text as a JSON string: quoted, with quotes, backslashes and control characters escaped.
+std::string JsonString(const std::string& text);
 // Readable text of a report.
 std::string ToText(const Report& report);
 
