@@ -13,5 +13,8 @@
 #include "ports/solidport.h"
 #include "ports/xsim.h"
 #include "ports/xsport.h"
+#include "properties/entropy.h"
+#include "properties/entropy_liquid.h"
 #include "properties/liquid.h"
 #include "properties/solid.h"
+#include "properties/vapor.h"
