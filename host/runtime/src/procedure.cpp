@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int32_t kNoCall = std::numeric_limits<int32_t>::min();
-constexpr int32_t kFixedSpec = 1;  // the SPEC code of a fixed variable
+constexpr int32_t kFixedSpec = 1;  // a fixed variable's SPEC code
 constexpr int32_t kTextSize = ConstProcValue::kTextWidth;
 
 // Counting wrappers alive now, innermost last; SetGroupLimits reports the innermost one.
