@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frame/assign.h"
+#include "frame/globals.h"
 #include "frame/helpers.h"
 #include "zktexp/arrays.h"
 #include "zktexp/wrappers.h"
@@ -47,6 +48,31 @@ void EqualFractions(const Assigner& as, int32_t ordinal, Array& array, const SUV
         QX_Type* element = Existing(array, i.v());
         if (element == nullptr) continue;
         as.Set(ordinal, static_cast<QX_VarParamProp&>(*element), 1.0 / qx::ValueSetSize(set));
+    }
+}
+
+// The flowsheet limits' defaults, ordinals 1 to 5, of every property model.
+template <class M>
+void LimitDefaults(Assigner& as, M& m) {
+    AssignGlobal<global::GLOBALPROPMODE>(as, 1, m.GLOBALPROPMODE);
+    AssignGlobal<global::P_MAX>(as, 2, m.P_MAX);
+    AssignGlobal<global::P_MIN>(as, 3, m.P_MIN);
+    AssignGlobal<global::T_MAX>(as, 4, m.T_MAX);
+    AssignGlobal<global::T_MIN>(as, 5, m.T_MIN);
+}
+
+// Ordinals 6 to 10 of every property model: the property mode follows the flowsheet's, the bounds
+// of the temperature and pressure its limits (skipped where the variable is missing).
+template <class M>
+void ModeAndBounds(Assigner& as, M& m, QX_TEMPERATURE* t, QX_PRESSURE* p) {
+    as.Set(6, *m.PROPMODE, (*m.GLOBALPROPMODE).v());
+    if (t != nullptr) {
+        as.Set(7, (*t).LOWER(), (*m.T_MIN).v());
+        as.Set(8, (*t).UPPER(), (*m.T_MAX).v());
+    }
+    if (p != nullptr) {
+        as.Set(9, (*p).LOWER(), (*m.P_MIN).v());
+        as.Set(10, (*p).UPPER(), (*m.P_MAX).v());
     }
 }
 

@@ -41,22 +41,12 @@ void QX_PROPS_ENTR::Dims() {
     (*X2).SetDim(*Components());
 }
 
-void QX_PROPS_ENTR::Globals(qx::Assigner& as) {
-    QX_ASSIGN_GLOBAL(as, 1, GLOBALPROPMODE);
-    QX_ASSIGN_GLOBAL(as, 2, P_MAX);
-    QX_ASSIGN_GLOBAL(as, 3, P_MIN);
-    QX_ASSIGN_GLOBAL(as, 4, T_MAX);
-    QX_ASSIGN_GLOBAL(as, 5, T_MIN);
-}
+void QX_PROPS_ENTR::Globals(qx::Assigner& as) { qx::props::LimitDefaults(as, *this); }
 
 // The property mode follows the flowsheet's, the bounds of T and P are the flowsheet limits and
 // every composition starts even. The phase configuration is the holder's to set.
 void QX_PROPS_ENTR::Assignments(qx::Assigner& as) {
-    as.Set(6, *PROPMODE, (*GLOBALPROPMODE).v());
-    as.Set(7, (*T).LOWER(), (*T_MIN).v());
-    as.Set(8, (*T).UPPER(), (*T_MAX).v());
-    as.Set(9, (*P).LOWER(), (*P_MIN).v());
-    as.Set(10, (*P).UPPER(), (*P_MAX).v());
+    qx::props::ModeAndBounds(as, *this, &*T, &*P);
     const QX_SetValue components((*Components()).v());
     qx::props::EqualFractions(as, 11, *Y, components);
     qx::props::EqualFractions(as, 12, *X, components);

@@ -94,16 +94,6 @@ void LiquidEquations(Pass& eq, M& m, QX_TEMPERATURE* t, QX_PRESSURE* p, MoleFrac
     }
 }
 
-// The flowsheet limits' defaults, ordinals 1 to 5.
-template <class M>
-void LimitDefaults(qx::Assigner& as, M& m) {
-    qx::AssignGlobal<qx::global::GLOBALPROPMODE>(as, 1, m.GLOBALPROPMODE);
-    qx::AssignGlobal<qx::global::P_MAX>(as, 2, m.P_MAX);
-    qx::AssignGlobal<qx::global::P_MIN>(as, 3, m.P_MIN);
-    qx::AssignGlobal<qx::global::T_MAX>(as, 4, m.T_MAX);
-    qx::AssignGlobal<qx::global::T_MIN>(as, 5, m.T_MIN);
-}
-
 // The flowsheet limits' registrations, first of every liquid model's members.
 template <class M>
 void RegisterLimits(M& m) {
@@ -119,15 +109,7 @@ void RegisterLimits(M& m) {
 // segments are those of the component list, and a polymer liquid is always rigorous.
 template <class M>
 void LiquidDefaults(qx::Assigner& as, M& m, QX_TEMPERATURE* t, QX_PRESSURE* p, MoleFractions* x) {
-    as.Set(6, *m.PROPMODE, (*m.GLOBALPROPMODE).v());
-    if (t != nullptr) {
-        as.Set(7, (*t).LOWER(), (*m.T_MIN).v());
-        as.Set(8, (*t).UPPER(), (*m.T_MAX).v());
-    }
-    if (p != nullptr) {
-        as.Set(9, (*p).LOWER(), (*m.P_MIN).v());
-        as.Set(10, (*p).UPPER(), (*m.P_MAX).v());
-    }
+    qx::props::ModeAndBounds(as, m, t, p);
     QX_COMPONENTLISTNAME& list = m.Components();
     if (x != nullptr) qx::props::EqualFractions(as, 11, *x, QX_SetValue(list.v()));
     as.Set(12, *m.POLYMERPROP, "No");
@@ -160,7 +142,7 @@ void QX_PROPS_LIQUID::Dims() {
     (*SFLOWC).SetDim(*SEGMENTS);
 }
 
-void QX_PROPS_LIQUID::Globals(qx::Assigner& as) { LimitDefaults(as, *this); }
+void QX_PROPS_LIQUID::Globals(qx::Assigner& as) { qx::props::LimitDefaults(as, *this); }
 
 void QX_PROPS_LIQUID::Assignments(qx::Assigner& as) { LiquidDefaults(as, *this, &*T, &*P, &*X); }
 
@@ -193,7 +175,7 @@ void QX_PROPS_LIQUID_EXT::Register() {
 // The composition is the holder's array: only the segment flows are sized here.
 void QX_PROPS_LIQUID_EXT::Dims() { (*SFLOWC).SetDim(*SEGMENTS); }
 
-void QX_PROPS_LIQUID_EXT::Globals(qx::Assigner& as) { LimitDefaults(as, *this); }
+void QX_PROPS_LIQUID_EXT::Globals(qx::Assigner& as) { qx::props::LimitDefaults(as, *this); }
 
 // Through the references: statements on a reference the host has not bound are passed over.
 void QX_PROPS_LIQUID_EXT::Assignments(qx::Assigner& as) {

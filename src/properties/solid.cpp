@@ -19,22 +19,12 @@ void QX_PROPS_SOLID::Register() {
     qx::Register(this, MW, "MW", nullptr);
 }
 
-void QX_PROPS_SOLID::Globals(qx::Assigner& as) {
-    QX_ASSIGN_GLOBAL(as, 1, GLOBALPROPMODE);
-    QX_ASSIGN_GLOBAL(as, 2, P_MAX);
-    QX_ASSIGN_GLOBAL(as, 3, P_MIN);
-    QX_ASSIGN_GLOBAL(as, 4, T_MAX);
-    QX_ASSIGN_GLOBAL(as, 5, T_MIN);
-}
+void QX_PROPS_SOLID::Globals(qx::Assigner& as) { qx::props::LimitDefaults(as, *this); }
 
 // The property mode follows the flowsheet's although no equation reads it; the bounds of T and P
 // are the flowsheet limits and the composition starts even.
 void QX_PROPS_SOLID::Assignments(qx::Assigner& as) {
-    as.Set(6, *PROPMODE, (*GLOBALPROPMODE).v());
-    as.Set(7, (*T).LOWER(), (*T_MIN).v());
-    as.Set(8, (*T).UPPER(), (*T_MAX).v());
-    as.Set(9, (*P).LOWER(), (*P_MIN).v());
-    as.Set(10, (*P).UPPER(), (*P_MAX).v());
+    qx::props::ModeAndBounds(as, *this, &*T, &*P);
     qx::props::EqualFractions(as, 11, *X, QX_SetValue((*Components()).v()));
 }
 

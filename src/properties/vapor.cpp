@@ -30,23 +30,13 @@ void QX_PROPS_VAPOR::Dims() {
     (*SFLOWC).SetDim(*SEGMENTS);
 }
 
-void QX_PROPS_VAPOR::Globals(qx::Assigner& as) {
-    QX_ASSIGN_GLOBAL(as, 1, GLOBALPROPMODE);
-    QX_ASSIGN_GLOBAL(as, 2, P_MAX);
-    QX_ASSIGN_GLOBAL(as, 3, P_MIN);
-    QX_ASSIGN_GLOBAL(as, 4, T_MAX);
-    QX_ASSIGN_GLOBAL(as, 5, T_MIN);
-}
+void QX_PROPS_VAPOR::Globals(qx::Assigner& as) { qx::props::LimitDefaults(as, *this); }
 
 // The property mode follows the flowsheet's, the temperature and pressure bounds its limits, the
 // composition starts even, no polymer, the segments are those of the component list, and a
 // polymer vapour is always rigorous.
 void QX_PROPS_VAPOR::Assignments(qx::Assigner& as) {
-    as.Set(6, *PROPMODE, (*GLOBALPROPMODE).v());
-    as.Set(7, (*T).LOWER(), (*T_MIN).v());
-    as.Set(8, (*T).UPPER(), (*T_MAX).v());
-    as.Set(9, (*P).LOWER(), (*P_MIN).v());
-    as.Set(10, (*P).UPPER(), (*P_MAX).v());
+    qx::props::ModeAndBounds(as, *this, &*T, &*P);
     QX_COMPONENTLISTNAME& list = *Components();
     qx::props::EqualFractions(as, 11, *Y, QX_SetValue(list.v()));
     as.Set(12, *POLYMERPROP, "No");
