@@ -47,6 +47,14 @@ size_t Tokens(const QX_Container& container) {
     return n;
 }
 
+// Time per emitted token; a type that emits no token at these settings reports none.
+void PerToken(benchmark::State& state, size_t tokens) {
+    state.counters["tokens"] = static_cast<double>(tokens);
+    if (tokens > 0)
+        state.counters["per_token"] = benchmark::Counter(
+            static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // The sequence with no trace listening.
 void Bare(benchmark::State& state, const char* type) {
     Factory factory = FindFactory(type);
@@ -76,9 +84,7 @@ void Bare(benchmark::State& state, const char* type) {
         tokens = Tokens(*c);
         c->Release();
     }
-    state.counters["tokens"] = static_cast<double>(tokens);
-    state.counters["per_token"] = benchmark::Counter(
-        static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    PerToken(state, tokens);
 }
 
 // The sequence as the driver runs it, every call recorded.
@@ -98,9 +104,7 @@ void Recorded(benchmark::State& state, const char* type) {
         tokens = 0;
         for (auto& e : report.equations) tokens += e.tokens.size();
     }
-    state.counters["tokens"] = static_cast<double>(tokens);
-    state.counters["per_token"] = benchmark::Counter(
-        static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    PerToken(state, tokens);
 }
 
 const bool kRegistered = [] {

@@ -14,12 +14,7 @@ namespace qx::props {
 
 // The array's element of that name, or null; unlike the array's lookup it never makes one.
 inline QX_Type* Existing(const QX_Matrix& array, const char* name) {
-    const zkt::Index key = zkt::Index::Text(name);
-    for (size_t k = 0; k < array.ElementCount(); ++k) {
-        const std::vector<zkt::Index>& at = array.KeyAt(k);
-        if (at.size() == 1 && zkt::SameIndex(at[0], key)) return array.ElementAt(k);
-    }
-    return nullptr;
+    return array.FindElement({zkt::Index::Text(name)});
 }
 
 // Whether the array has an element for every name of the set.

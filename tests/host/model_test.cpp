@@ -168,6 +168,28 @@ TEST(Arrays, AMissingElementIsMadeOnDemandAndRecorded) {
     EXPECT_EQ(events[0].text, "(\"X\")");
 }
 
+TEST(Arrays, LookupByKeyFindsWithoutMakingAndKeepsElementsMadeOnDemand) {
+    QX_STRINGSET s;
+    RealArrayS z;
+    z.SetDim(s);
+    s.Reset(QX_StrSetValue("A\"B\"ab\""));
+    EXPECT_EQ(z.FindElement({zkt::Index::Text("b")}), z.ElementAt(1));
+    EXPECT_EQ(z.FindElement({zkt::Index::Text("AB")}), z.ElementAt(2));
+    EXPECT_EQ(z.FindElement({zkt::Index::Text("Q")}), nullptr);  // never made
+    EXPECT_EQ(z.FindElement({zkt::Index::Int(1)}), nullptr);     // an integer is not a text
+    EXPECT_EQ(z.FindElement({zkt::Index::Text("A"), zkt::Index::Text("B")}), nullptr);
+    EXPECT_EQ(z.MissingLookups(), 0);
+
+    QX_REALVARIABLE& x = z("X");  // outside the set: made on demand
+    EXPECT_EQ(z.FindElement({zkt::Index::Text("x")}), nullptr);
+    s.Reset(QX_StrSetValue("x\"B\""));  // the set takes it in: the same object, found as a member
+    ASSERT_EQ(z.ElementCount(), 2u);
+    EXPECT_EQ(z.ElementAt(0), &x);
+    EXPECT_EQ(z.FindElement({zkt::Index::Text("X")}), &x);
+    EXPECT_EQ(&z("b"), z.ElementAt(1));
+    EXPECT_EQ(z.MissingLookups(), 1);
+}
+
 TEST(Arrays, ASetDestroyedBeforeItsArrayIsForgotten) {
     RealArrayS z;
     {

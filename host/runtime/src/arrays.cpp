@@ -27,11 +27,23 @@ std::string IndexLabel(const std::vector<Index>& key) {
 
 namespace {
 
-bool SameKey(const std::vector<zkt::Index>& a, const std::vector<zkt::Index>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t k = 0; k < a.size(); ++k)
-        if (!zkt::SameIndex(a[k], b[k])) return false;
-    return true;
+// A text that is the same for two keys exactly when they are the same key: each index tagged by
+// its kind, texts folded as the case-blind comparison folds them and prefixed by their length.
+std::string KeyText(const std::vector<zkt::Index>& key) {
+    std::string out;
+    for (const zkt::Index& index : key) {
+        if (index.isText) {
+            out += 't';
+            out += std::to_string(index.s.size());
+            out += ':';
+            for (char c : index.s) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        } else {
+            out += 'i';
+            out += std::to_string(index.i);
+            out += ';';
+        }
+    }
+    return out;
 }
 
 // The index values of one dimension set, in its order.
@@ -100,7 +112,10 @@ QX_Type* QX_Matrix::CreateMissingArrayElement(const std::vector<zkt::Index>& key
         zkt::Emit(e);
     }
     QX_Type* element = Make(key);
-    if (element) m_extra.push_back({key, element});
+    if (element) {
+        m_extraIndex.emplace(KeyText(key), m_extra.size());
+        m_extra.push_back({key, element});
+    }
     return element;
 }
 
@@ -159,11 +174,18 @@ void QX_Matrix::Sync() {
     old.swap(m_elements);
     for (auto& extra : m_extra) old.push_back(extra);
     m_extra.clear();
+    m_extraIndex.clear();
+    // Each old element goes to the first new key equal to its own, in the old order.
+    std::unordered_map<std::string, std::vector<size_t>> reusable;
+    for (size_t k = old.size(); k-- > 0;)
+        if (old[k].element) reusable[KeyText(old[k].key)].push_back(k);
     for (auto& key : keys) {
-        auto it = std::find_if(old.begin(), old.end(), [&](const Slot& s) { return s.element && SameKey(s.key, key); });
-        if (it != old.end()) {
-            kept.push_back(*it);
-            it->element = nullptr;
+        auto it = reusable.find(KeyText(key));
+        if (it != reusable.end() && !it->second.empty()) {
+            Slot& slot = old[it->second.back()];
+            it->second.pop_back();
+            kept.push_back(slot);
+            slot.element = nullptr;
         } else {
             kept.push_back({key, nullptr});
         }
@@ -171,15 +193,21 @@ void QX_Matrix::Sync() {
     for (auto it = old.rbegin(); it != old.rend(); ++it)
         if (it->element) Destroy(it->element);
     m_elements = std::move(kept);
+    m_elementIndex.clear();
+    for (size_t k = 0; k < m_elements.size(); ++k) m_elementIndex.emplace(KeyText(m_elements[k].key), k);
     for (auto& slot : m_elements)
         if (!slot.element) slot.element = Make(slot.key);
     m_syncing = false;
 }
 
+QX_Type* QX_Matrix::FindElement(const std::vector<zkt::Index>& key) const {
+    auto it = m_elementIndex.find(KeyText(key));
+    return it == m_elementIndex.end() ? nullptr : m_elements[it->second].element;
+}
+
 QX_Type* QX_Matrix::FindKey(std::vector<zkt::Index> key) {
-    for (auto& slot : m_elements)
-        if (SameKey(slot.key, key)) return slot.element;
-    for (auto& slot : m_extra)
-        if (SameKey(slot.key, key)) return slot.element;
+    const std::string text = KeyText(key);
+    if (auto it = m_elementIndex.find(text); it != m_elementIndex.end()) return m_elements[it->second].element;
+    if (auto it = m_extraIndex.find(text); it != m_extraIndex.end()) return m_extra[it->second].element;
     return CreateMissingArrayElement(key);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zktexp/objects.h"
@@ -45,6 +46,8 @@ public:
     QX_Type* ElementAt(size_t i) const { return m_elements[i].element; }
     const std::vector<zkt::Index>& KeyAt(size_t i) const { return m_elements[i].key; }
     int32_t MissingLookups() const { return m_missing; }
+    // The element of the dimension sets with that key, or null; never makes one.
+    QX_Type* FindElement(const std::vector<zkt::Index>& key) const;
 
 protected:
     explicit QX_Matrix(size_t dimensions);
@@ -69,6 +72,10 @@ private:
     std::vector<QX_Set*> m_dims;
     std::vector<Slot> m_elements;
     std::vector<Slot> m_extra;  // made on demand for keys outside the sets
+    // Position of the first slot of each key, by the key's folded text, so that a lookup does not
+    // walk the elements.
+    std::unordered_map<std::string, size_t> m_elementIndex;
+    std::unordered_map<std::string, size_t> m_extraIndex;
     int32_t m_missing = 0;
     bool m_syncing = false;
 };
