@@ -16,5 +16,6 @@
 #include "properties/entropy.h"
 #include "properties/entropy_liquid.h"
 #include "properties/liquid.h"
+#include "properties/lwe.h"
 #include "properties/solid.h"
 #include "properties/vapor.h"
