@@ -359,6 +359,50 @@ int32_t QX_ModelExtensions2::JacEx2(double*, int32_t, int32_t, int32_t) { return
 
 // ---- structures and ports ----
 
+namespace {
+
+// The one structure reached through a reference last, and that reference.
+struct Referral {
+    const QX_StructureType* structure = nullptr;
+    QX_STRINGPARAMETER* reference = nullptr;
+};
+Referral& LastReferral() {
+    static Referral referral;
+    return referral;
+}
+
+QX_STRINGPARAMETER* ReferrerOf(const QX_StructureType* structure) {
+    const Referral& r = LastReferral();
+    return r.structure == structure ? r.reference : nullptr;
+}
+
+}  // namespace
+
+namespace zkt {
+
+void NoteReferrer(const QX_StructureType* structure, QX_STRINGPARAMETER* reference) {
+    LastReferral() = {structure, reference};
+}
+
+void ForgetReferrer(const void* referenceOrStructure) {
+    Referral& r = LastReferral();
+    if (r.structure == referenceOrStructure || r.reference == referenceOrStructure) r = {};
+}
+
+}  // namespace zkt
+
+QX_StructureType::~QX_StructureType() { zkt::ForgetReferrer(this); }
+
+QX_AssignStatus QX_StructureType::Assign(const QX_Value* value) {
+    if (QX_STRINGPARAMETER* reference = ReferrerOf(this)) return reference->Assign(value);
+    return QX_VarParamProp::Assign(value);
+}
+
+const char* QX_StructureType::v() const {
+    if (const QX_STRINGPARAMETER* reference = ReferrerOf(this)) return reference->v();
+    return m_refName.c_str();
+}
+
 std::string QX_StructureType::Apply(const QX_Value& value) {
     if (value.Kind() != QX_ValueKind::Text && value.Kind() != QX_ValueKind::General)
         return std::string("a ") + ValueKindName(value.Kind()) + " value names no structure";

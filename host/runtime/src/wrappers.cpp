@@ -140,6 +140,56 @@ QX_Containable* QX_GlobalBase::GlobalLink() {
     return m_own;
 }
 
+// ---- structure references ----
+
+QX_GlobalStructureRefBase::QX_GlobalStructureRefBase(QX_ModelType*) : QX_STRINGPARAMETER(false) {}
+
+// The name and the flowsheet are copied; the dummy instance stays each member's own.
+QX_GlobalStructureRefBase& QX_GlobalStructureRefBase::operator=(const QX_GlobalStructureRefBase& other) {
+    QX_STRINGPARAMETER::operator=(other);
+    m_flowsheet = other.m_flowsheet;
+    return *this;
+}
+
+QX_GlobalStructureRefBase::~QX_GlobalStructureRefBase() {
+    zkt::ForgetReferrer(this);
+    if (m_dummy) m_dummy->Release();
+}
+
+QX_Type* QX_GlobalStructureRefBase::AddProperty(QX_Containable* owner, const char* name, const char* description,
+                                                QX_Direction direction, bool flag) {
+    Adopt(owner, name, description);
+    RecordRegistration(this, owner, name, description, direction, flag, 4);
+    return this;
+}
+
+QX_ModelType* QX_GlobalStructureRefBase::Dummy() {
+    if (m_dummy) return m_dummy;
+    m_dummy = CreateDummyInstance();
+    if (m_dummy == nullptr) m_dummy = CreateDummyInstance();  // one retry: a single failed allocation
+    if (m_dummy == nullptr) {
+        std::fprintf(stderr, "zktexp: the structure reference %s cannot make its dummy instance\n", Name());
+        std::abort();
+    }
+    m_dummy->AddRef();
+    m_dummy->Place(this, "");
+    m_dummy->SetDims();
+    return m_dummy;
+}
+
+QX_ModelType* QX_GlobalStructureRefBase::Dereference() {
+    QX_ModelType* target = nullptr;
+    const char* name = v();
+    if (name != nullptr && name[0] != '\0') {
+        target = m_flowsheet ? m_flowsheet->FindStructure(name) : nullptr;
+        if (target && !CheckCompatibleStructureType(target)) target = nullptr;
+        if (target == nullptr) Unbound(this, name);
+    }
+    if (target == nullptr) target = Dummy();
+    if (auto* structure = dynamic_cast<QX_StructureType*>(target)) zkt::NoteReferrer(structure, this);
+    return target;
+}
+
 // ---- multiports ----
 
 QX_MULTIPORT_BaseType::QX_MULTIPORT_BaseType() { m_ConnectionNames.Place(this, "CONNECTIONNAMES"); }
@@ -165,7 +215,27 @@ namespace zkt {
 Flowsheet::Flowsheet() = default;
 
 Flowsheet::~Flowsheet() {
+    for (auto it = m_structures.rbegin(); it != m_structures.rend(); ++it) it->second->Release();
     for (auto it = m_globals.rbegin(); it != m_globals.rend(); ++it) delete it->second;
+}
+
+void Flowsheet::AddStructure(const char* name, QX_ModelType* structure) {
+    if (name == nullptr || structure == nullptr) return;
+    structure->AddRef();
+    for (auto& s : m_structures) {
+        if (SUValue::CompareCI(s.first.c_str(), name) == 0) {
+            s.second->Release();
+            s.second = structure;
+            return;
+        }
+    }
+    m_structures.emplace_back(name, structure);
+}
+
+QX_ModelType* Flowsheet::FindStructure(const char* name) const {
+    for (auto& s : m_structures)
+        if (SUValue::CompareCI(s.first.c_str(), name) == 0) return s.second;
+    return nullptr;
 }
 
 QX_Containable* Flowsheet::Find(const char* name) const {
@@ -188,6 +258,7 @@ void Flowsheet::Bind(QX_Containable* root) {
         global->GlobalBind(object);
         return;
     }
+    if (auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(root)) reference->StructureBind(this);
     for (QX_Containable* member : root->Members()) Bind(member);
     if (auto* array = dynamic_cast<QX_Matrix*>(root))
         for (size_t i = 0; i < array->ElementCount(); ++i) Bind(array->ElementAt(i));

@@ -245,9 +245,17 @@ class ZKT_API QX_ModelTypeEx2 : public QX_ModelTypeEx {};
 // A structure: a container that other containers refer to by name.
 class ZKT_API QX_StructureType : public QX_ModelType {
 public:
-    // A structure reference: assigning a text names the structure instance referred to.
-    QX_AssignStatus Assign(const QX_Value* value) { return QX_VarParamProp::Assign(value); }
-    const char* v() const { return m_refName.c_str(); }
+    QX_StructureType() = default;
+    QX_StructureType(const QX_StructureType& other) = default;
+    QX_StructureType& operator=(const QX_StructureType& other) = default;
+    ~QX_StructureType() override;
+
+    // The name of the structure instance referred to. Reached through a structure reference
+    // (the instance its Dereference just returned), both act on that reference: assigning a
+    // text names the instance it refers to from then on, and v() reads its name. Otherwise they
+    // act on a name the structure keeps itself.
+    QX_AssignStatus Assign(const QX_Value* value);
+    const char* v() const;
 
 protected:
     std::string Apply(const QX_Value& value) override;
@@ -255,6 +263,13 @@ protected:
 private:
     std::string m_refName;
 };
+
+namespace zkt {
+// The structure reference through which a structure was last reached; a reference or a
+// structure that goes away is forgotten.
+ZKT_API void NoteReferrer(const QX_StructureType* structure, QX_STRINGPARAMETER* reference);
+ZKT_API void ForgetReferrer(const void* referenceOrStructure);
+}  // namespace zkt
 
 class ZKT_API QX_StructureTypeEx : public QX_StructureType,
                                    public QX_ModelExtensionsImpl,

@@ -90,6 +90,41 @@ private:
     QX_Containable* m_own = nullptr;  // default made for an unbound member
 };
 
+namespace zkt {
+class Flowsheet;
+}  // namespace zkt
+
+// A member that names a structure instance of the flowsheet: a string parameter whose text is the
+// instance's name, resolved by the host each time the owner reaches through it.
+class ZKT_API QX_GlobalStructureRefBase : public QX_STRINGPARAMETER {
+public:
+    explicit QX_GlobalStructureRefBase(QX_ModelType* owner);
+    QX_GlobalStructureRefBase& operator=(const QX_GlobalStructureRefBase& other);
+    ~QX_GlobalStructureRefBase() override;
+
+    // A new instance of the referenced type, made and registered by the library; the host owns it.
+    virtual QX_ModelType* CreateDummyInstance() = 0;
+    // Whether a candidate instance is of the referenced type or one derived from it.
+    virtual bool CheckCompatibleStructureType(QX_ModelType* candidate) = 0;
+
+    QX_Type* AddProperty(QX_Containable* owner, const char* name, const char* description, QX_Direction direction,
+                         bool flag);
+
+    // The instance the name refers to: the flowsheet's structure of that name when there is one
+    // of a compatible type, otherwise the member's own dummy instance (made and dimensioned on
+    // first use). Never null.
+    QX_ModelType* Dereference();
+
+    // Stand-in: the flowsheet whose named structures the member resolves against.
+    void StructureBind(zkt::Flowsheet* flowsheet) { m_flowsheet = flowsheet; }
+
+private:
+    QX_ModelType* Dummy();
+
+    zkt::Flowsheet* m_flowsheet = nullptr;
+    QX_ModelType* m_dummy = nullptr;  // holds one reference
+};
+
 // The multiport base: the set of connection names and the port's own bookkeeping.
 class ZKT_API QX_MULTIPORT_BaseType : public QX_PortType {
 public:
@@ -155,12 +190,20 @@ public:
 
     // Binds every global member below root (members, array elements, linked objects) to the
     // flowsheet's global of its name, made by the first binder's default factory.
+    // Also makes every structure reference below root resolve against the flowsheet's
+    // named structures.
     void Bind(QX_Containable* root);
     QX_Containable* Find(const char* name) const;
     size_t Count() const { return m_globals.size(); }
 
+    // Named structure instances (case ignored): the flowsheet takes a reference on each and
+    // gives it back when it goes; naming another instance the same replaces the first.
+    void AddStructure(const char* name, QX_ModelType* structure);
+    QX_ModelType* FindStructure(const char* name) const;
+
 private:
     std::vector<std::pair<std::string, QX_Containable*>> m_globals;
+    std::vector<std::pair<std::string, QX_ModelType*>> m_structures;
 };
 
 }  // namespace zkt
