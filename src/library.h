@@ -23,6 +23,7 @@
 #include "properties/flash3.h"
 #include "properties/flash4.h"
 #include "properties/liquid.h"
+#include "properties/lle.h"
 #include "properties/lwe.h"
 #include "properties/solid.h"
 #include "properties/vapor.h"
