@@ -1,0 +1,284 @@
+// Registrations, assignments and equations of the free-water flash property sub-model with entropies.
+#include "properties/flash2w_entr.h"
+
+#include "frame/evaluation.h"
+#include "properties/flash2w_equations.h"
+
+namespace {
+
+using qx::props::Flash2WPoint;
+
+// The entropy model's call identifiers, labels and groups: "Entr_constraint" takes the third group,
+// so the molar weight of water is the fourth statement and the flash-basis statement the fifth.
+constexpr qx::props::Flash2WLayout kFlash2WEntrLayout = {
+    {// Flash as equations: the phase factors.
+     113971992, 113972120, 113972248,
+     // Rigorous properties.
+     113972760, 113973016, 113973144, 113973272, 113973400, 113973528, 113973976, 113974104, 113974232, 113974360,
+     113974680, 113974872, 113975064, 113975192, 113975320, 113975448,
+     // Local properties.
+     114557472, 114557664, 114557856, 114557984, 114558112, 114558240, 114558368, 114558496, 114558688, 114558816,
+     114559008, 114559136, 114559328,
+     // Three-phase flash procedures.
+     114559456, 114559584, 114559712, 114560032, 114560160, 114560480, 114560608, 114560928, 114561056, 114561376,
+     114561504, 114561632, 114561760, 114562016, 114562144, 114562592, 114562720, 114562848, 114563104, 114563232,
+     114563360},
+    {"QX_Eqn4", "QX_Eqn36", "QX_Eqn37", "QX_Eqn38", "QX_Eqn39", "QX_Eqn41", "QX_Eqn42", "QX_Eqn43", "QX_Eqn44",
+     "Proc_flashPH", "Proc_flash", "QX_Eqn90", "QX_Eqn91", "QX_Eqn92"},
+    5};
+
+// The phase entropy statements of one property block: labels and call identifiers.
+struct EntropyCalls {
+    const char* vapour;
+    int32_t vapourId;
+    const char* water;
+    int32_t waterId;
+    const char* liquid1;
+    int32_t liquid1Id;
+    const char* polymerLiquid1;
+    int32_t polymerLiquid1Id;
+};
+
+constexpr EntropyCalls kRigorousEntropies = {"Rig_entr_mol_vap",  113973656, "Rig_entr_mol_liq2", 113973784,
+                                             "Rig_entr_mol_liq1", 113974488, "QX_Eqn40",          113975576};
+constexpr EntropyCalls kProcedureEntropies = {"Proc_entr_mol_vap",  114562272, "Proc_entr_mol_liq2", 114562400,
+                                              "Proc_entr_mol_liq1", 114562976, "QX_Eqn93",           114563488};
+
+// The statements the entropies add to the free-water flash's: the mixture's entropy balance after
+// "Required_VF"; with rigorous properties and with a flash procedure, the vapour's and the free
+// water's entropy after the phase properties they follow, and liquid 1's after the water K-values
+// (from the polymer procedure when POLYMERPROP is not "No"). The local properties have none.
+struct EntropyStatements {
+    QX_PROPS_FLASH2W_ENTR* m;
+    const QX_SetValue* components;
+    const QX_SetValue* segments;
+
+    template <class Pass>
+    void operator()(Pass& eq, Flash2WPoint point) const {
+        switch (point) {
+            case Flash2WPoint::kAfterRequiredVF: Balance(eq); break;
+            case Flash2WPoint::kAfterRigorousWater: VapourAndWater(eq, kRigorousEntropies); break;
+            case Flash2WPoint::kAfterRigorousKValues: Liquid1(eq, kRigorousEntropies); break;
+            case Flash2WPoint::kAfterPolymerKValues: PolymerLiquid1(eq, kRigorousEntropies); break;
+            case Flash2WPoint::kAfterProcMolWeights: VapourAndWater(eq, kProcedureEntropies); break;
+            case Flash2WPoint::kAfterProcKValues: Liquid1(eq, kProcedureEntropies); break;
+            case Flash2WPoint::kAfterProcPolymerKValues: PolymerLiquid1(eq, kProcedureEntropies); break;
+        }
+    }
+
+private:
+    static constexpr int32_t kBlock = kFlash2WEntrLayout.block;
+
+    // The mixture's entropy is the fraction-weighted sum of the phases'.
+    template <class Pass>
+    void Balance(Pass& eq) const {
+        using qx::V;
+        eq.Equation(3, "Entr_constraint", V(*m->S),
+                    V(*m->VF) * V(*m->SV) + V(*m->LF1) * V(*m->SL1) + V(*m->LF2) * V(*m->SL2));
+    }
+
+    template <class Pass>
+    void VapourAndWater(Pass& eq, const EntropyCalls& c) const {
+        qx::Call<QXProc_PENTR_MOL_VAP>(eq, kBlock, c.vapourId, c.vapour, 0, m->Components(), [&](auto& w) {
+            State(w, *m->Y);
+            w.Argument(*m->SV);
+        });
+        qx::Call<QXProc_PENTR_MOL_WAT>(eq, kBlock, c.waterId, c.water, 0, m->Components(), [&](auto& w) {
+            w.Argument(*m->T);
+            w.Argument(*m->P);
+            w.Argument(*m->SL2);
+        });
+    }
+
+    template <class Pass>
+    void Liquid1(Pass& eq, const EntropyCalls& c) const {
+        qx::Call<QXProc_PENTR_MOL_LIQ>(eq, kBlock, c.liquid1Id, c.liquid1, 0, m->Components(), [&](auto& w) {
+            State(w, *m->X1);
+            w.Argument(*m->SL1);
+        });
+    }
+
+    template <class Pass>
+    void PolymerLiquid1(Pass& eq, const EntropyCalls& c) const {
+        qx::Call<QXProc_PENTR_MOL_LIQP>(eq, kBlock, c.polymerLiquid1Id, c.polymerLiquid1, 0, m->Components(),
+                                        [&](auto& w) {
+                                            State(w, *m->X1);
+                                            w.Argument(*m->ZMOMC);
+                                            qx::props::ArrayArgument(w, *m->SFLOWC, *segments);
+                                            w.Argument(*m->SMOMC);
+                                            w.Argument(*m->SL1);
+                                        });
+    }
+
+    // Temperature, pressure and a composition over the component list.
+    template <class W>
+    void State(W& w, qx::props::Flash2WFractions& x) const {
+        w.Argument(*m->T);
+        w.Argument(*m->P);
+        qx::props::ArrayArgument(w, x, *components);
+    }
+};
+
+// Calls f with each element of the array named by the set, in the set's order; names the array has
+// no element for are passed over.
+template <class Array, class F>
+void EachElement(Array& array, const SUValue& set, const F& f) {
+    QX_StringSetIter i(set);
+    while (i.Next())
+        if (qx::props::Existing(array, i.v()) != nullptr) f(array(i.v()));
+}
+
+// Sum of the current values of the array's elements over the component list, from 0.0.
+template <class Array>
+double SumOf(Array& array, QX_COMPONENTLISTNAME& list) {
+    return qx::eval::Sigma(QX_SetValue(list.v()), [&](QX_StringSetIter& i) {
+        return qx::props::Existing(array, i.v()) != nullptr ? array(i.v()).v() : 0.0;
+    });
+}
+
+}  // namespace
+
+void QX_PROPS_FLASH2W_ENTR::Register() {
+    QX_REGISTER_GLOBAL(GLOBALFLASHBASIS);
+    QX_REGISTER_GLOBAL(GLOBALFLASHSMOOTHTOL);
+    QX_REGISTER_GLOBAL(GLOBALPROPDAMPING);
+    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
+    QX_REGISTER_GLOBAL(MWW);
+    QX_REGISTER_GLOBAL(P_MAX);
+    QX_REGISTER_GLOBAL(P_MIN);
+    QX_REGISTER_GLOBAL(T_MAX);
+    QX_REGISTER_GLOBAL(T_MIN);
+    QX_REGISTER_GLOBAL(WATERID);
+    qx::Register(this, PROPMODE, "PROPMODE", "Property calculation method");
+    qx::Register(this, EFFTYPE, "EFFTYPE", "Efficiency type");
+    qx::Register(this, FLASHBASIS, "FLASHBASIS", "Basis for solving flash");
+    qx::Register(this, RIGOR, "RIGOR", nullptr);
+    qx::Register(this, PROPDAMPING, "PROPDAMPING", "Local property damping flag");
+    qx::Register(this, FLASHSMOOTHTOL, "FLASHSMOOTHTOL", "Tolerance for SmoothEquation Flash");
+    qx::Register(this, T, "T", nullptr);
+    qx::Register(this, P, "P", nullptr);
+    qx::Register(this, X1, "X1", nullptr);
+    qx::Register(this, X2, "X2", nullptr);
+    qx::Register(this, Y, "Y", nullptr);
+    qx::Register(this, Z, "Z", nullptr);
+    qx::Register(this, LF1, "LF1", nullptr);
+    qx::Register(this, LF2, "LF2", nullptr);
+    qx::Register(this, VF, "VF", nullptr);
+    qx::Register(this, VFR, "VFR", nullptr);
+    qx::Register(this, S, "S", nullptr);
+    qx::Register(this, SL1, "SL1", nullptr);
+    qx::Register(this, SL2, "SL2", nullptr);
+    qx::Register(this, SV, "SV", nullptr);
+    qx::Register(this, H, "H", nullptr);
+    qx::Register(this, HL1, "HL1", nullptr);
+    qx::Register(this, HL2, "HL2", nullptr);
+    qx::Register(this, HV, "HV", nullptr);
+    qx::Register(this, RHOL1, "RHOL1", nullptr);
+    qx::Register(this, RHOL2, "RHOL2", nullptr);
+    qx::Register(this, RHOV, "RHOV", nullptr);
+    qx::Register(this, MWL1, "MWL1", nullptr);
+    qx::Register(this, MWL2, "MWL2", nullptr);
+    qx::Register(this, MWV, "MWV", nullptr);
+    qx::Register(this, EFF1, "EFF1", "Liquid 1 component efficiency");
+    qx::Register(this, EFF2, "EFF2", "Liquid 2 component efficiency");
+    qx::Register(this, YIN, "YIN", nullptr);
+    qx::Register(this, RESID, "RESID", nullptr);
+    qx::Register(this, K1, "K1", nullptr);
+    qx::Register(this, K1W, "K1W", nullptr);
+    qx::Register(this, K2W, "K2W", nullptr);
+    qx::Register(this, RHOML1, "RHOML1", nullptr);
+    qx::Register(this, RHOML2, "RHOML2", nullptr);
+    qx::Register(this, VFACTOR, "VFACTOR", nullptr);
+    qx::Register(this, L1FACTOR, "L1FACTOR", nullptr);
+    qx::Register(this, L2FACTOR, "L2FACTOR", nullptr);
+    qx::Register(this, ZFACTOR, "ZFACTOR", nullptr);
+    qx::Register(this, DSID, "DSID", nullptr);
+    qx::Register(this, DSID_ENTR_VAP, "DSID_ENTR_VAP", nullptr);
+    qx::Register(this, DSID_ENTR_LIQ1, "DSID_ENTR_LIQ1", nullptr);
+    qx::Register(this, DSID_ENTR_WAT, "DSID_ENTR_WAT", nullptr);
+    qx::Register(this, POLYMERPROP, "POLYMERPROP", nullptr);
+    qx::Register(this, SEGMENTS, "SEGMENTS", nullptr);
+    qx::Register(this, ZMOMC, "ZMOMC", nullptr);
+    qx::Register(this, SFLOWC, "SFLOWC", nullptr);
+    qx::Register(this, SMOMC, "SMOMC", nullptr);
+}
+
+void QX_PROPS_FLASH2W_ENTR::Dims() {
+    (*X1).SetDim(*Components());
+    (*X2).SetDim(*Components());
+    (*Y).SetDim(*Components());
+    (*Z).SetDim(*Components());
+    (*EFF1).SetDim(*Components());
+    (*YIN).SetDim(*Components());
+    (*RESID).SetDim(*Components());
+    (*K1).SetDim(*Components());
+    (*SFLOWC).SetDim(*SEGMENTS);
+}
+
+// The flowsheet's flash, damping and property settings, the molar weight of water, the limits and
+// the name of the water component, in the order of the members.
+void QX_PROPS_FLASH2W_ENTR::Globals(qx::Assigner& as) {
+    QX_ASSIGN_GLOBAL(as, 1, GLOBALFLASHBASIS);
+    QX_ASSIGN_GLOBAL(as, 2, GLOBALFLASHSMOOTHTOL);
+    QX_ASSIGN_GLOBAL(as, 3, GLOBALPROPDAMPING);
+    QX_ASSIGN_GLOBAL(as, 4, GLOBALPROPMODE);
+    QX_ASSIGN_GLOBAL(as, 5, MWW);
+    QX_ASSIGN_GLOBAL(as, 6, P_MAX);
+    QX_ASSIGN_GLOBAL(as, 7, P_MIN);
+    QX_ASSIGN_GLOBAL(as, 8, T_MAX);
+    QX_ASSIGN_GLOBAL(as, 9, T_MIN);
+    QX_ASSIGN_GLOBAL(as, 10, WATERID);
+}
+
+// The free-water flash's defaults, statement for statement: the options follow the flowsheet's
+// settings, T and P its limits; the compositions start even, the free water has the molar weight of
+// water, the efficiencies are fixed at 1 and the relation residuals at 0; no polymer, and a polymer
+// flash is always rigorous. The entropies keep their types' defaults.
+void QX_PROPS_FLASH2W_ENTR::Assignments(qx::Assigner& as) {
+    as.Set(11, *PROPMODE, (*GLOBALPROPMODE).v());
+    as.Set(12, *EFFTYPE, "Vaporization");
+    as.Set(13, *FLASHBASIS, (*GLOBALFLASHBASIS).v());
+    as.Set(14, *RIGOR, "DECANT");
+    as.Set(15, *PROPDAMPING, (*GLOBALPROPDAMPING).v());
+    as.Set(16, *FLASHSMOOTHTOL, (*GLOBALFLASHSMOOTHTOL).v());
+    as.Set(17, (*T).LOWER(), (*T_MIN).v());
+    as.Set(18, (*T).UPPER(), (*T_MAX).v());
+    as.Set(19, (*P).LOWER(), (*P_MIN).v());
+    as.Set(20, (*P).UPPER(), (*P_MAX).v());
+    const QX_SetValue components((*Components()).v());
+    qx::props::EqualFractions(as, 21, *X1, components);
+    qx::props::EqualFractions(as, 22, *X2, components);
+    qx::props::EqualFractions(as, 23, *Y, components);
+    qx::props::EqualFractions(as, 24, *Z, components);
+    as.Set(25, (*VFR).LOWER(), int32_t{-1});
+    as.Set(26, (*VFR).UPPER(), int32_t{1001});
+    as.Set(27, *MWL2, (*MWW).v());
+    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Spec(28, e, 4); });
+    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Set(29, e, 1.0); });
+    as.Spec(30, *EFF2, 4);
+    as.Set(31, *EFF2, 1.0);
+    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(32, r, 4); });
+    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(33, r, 0.0); });
+    as.Set(34, *POLYMERPROP, "No");
+    if (SUValue::CompareCI("Yes", (*POLYMERPROP).v()) == 0) as.Set(35, *PROPMODE, "Rigorous");
+}
+
+// The free-water flash's section over this model's own members, with the entropy statements added.
+template <class Pass>
+void QX_PROPS_FLASH2W_ENTR::Equations(Pass& eq) {
+    const qx::props::Flash2WVars vars{&*T,  &*P,   &*X1,  &*X2, &*Y,    &*LF1, &*LF2,
+                                      &*VF, &*HL1, &*HL2, &*HV, &*RHOV, &*MWV, &*EFFTYPE};
+    const QX_SetValue components((*Components()).v());
+    const QX_SetValue segments((*SEGMENTS).v());
+    qx::props::Flash2WSection<Pass, QX_PROPS_FLASH2W_ENTR, EntropyStatements>(
+        eq, *this, vars, kFlash2WEntrLayout, EntropyStatements{this, &components, &segments})
+        .Run();
+}
+
+template void QX_PROPS_FLASH2W_ENTR::Equations(qx::StructurePass&);
+template void QX_PROPS_FLASH2W_ENTR::Equations(qx::EmitPass&);
+
+double QX_PROPS_FLASH2W_ENTR::Sigma114329752() { return SumOf(*Y, *Components()); }
+double QX_PROPS_FLASH2W_ENTR::Sigma114329976() { return SumOf(*X1, *Components()); }
+double QX_PROPS_FLASH2W_ENTR::Sigma114330200() { return SumOf(*Y, *Components()); }
+double QX_PROPS_FLASH2W_ENTR::Sigma114330424() { return SumOf(*X2, *Components()); }
