@@ -34,3 +34,6 @@
 #include "properties/lwe.h"
 #include "properties/solid.h"
 #include "properties/vapor.h"
+#include "reactions/config.h"
+#include "reactions/models.h"
+#include "reactions/structures.h"

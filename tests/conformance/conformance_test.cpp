@@ -5,6 +5,10 @@
 
 #include <dlfcn.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "qxrec/session.h"
 
 namespace {
@@ -21,6 +25,28 @@ Factory FindFactory(const std::string& type) {
     static void* library = dlopen(FLOWLIB_PATH, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     return reinterpret_cast<Factory>(dlsym(library, (type + "Factory").c_str()));
+}
+
+// What the nearest exported ancestor of a type registers on itself, in order. A derived container
+// registers its base's members first, as a level of their own, then its own members by the order
+// rule; the check of the order runs on each level apart.
+const std::vector<std::string>& AncestorRegistrations(const std::string& type, QX_Container& container) {
+    static std::map<std::string, std::vector<std::string>> known;
+    auto [it, fresh] = known.try_emplace(type);
+    if (!fresh) return it->second;
+    for (const char* other : kTypes) {
+        Factory factory = FindFactory(other);
+        if (factory == nullptr) continue;
+        qxrec::Session base(factory);
+        if (!base.Created()) continue;
+        const char* id = base.Container().QX_DefaultDESCRIPTION();
+        if (SUValue::CompareCI(id, container.QX_DefaultDESCRIPTION()) == 0 || !container.ContainerDerivesFrom(id))
+            continue;
+        std::vector<std::string> names;
+        for (auto& r : base.Trace().Select(&base.Container(), {zkt::EventKind::Register})) names.push_back(r.name);
+        if (names.size() > it->second.size()) it->second = std::move(names);
+    }
+    return it->second;
 }
 
 struct Case {
@@ -56,8 +82,18 @@ TEST_P(Conformance, WholeHostSequence) {
     session.SetComponents(c.components);
     session.Run();
 
-    // Registration order of the container and of every member container, per owner.
-    auto registrations = session.Trace().Select(nullptr, {zkt::EventKind::Register});
+    // Registration order of the container and of every member container, per owner; the members
+    // that the container's exported ancestor registers come first and are checked on that type.
+    const std::vector<std::string>& inherited = AncestorRegistrations(c.type, *container);
+    std::vector<qxrec::Record> registrations;
+    size_t skipped = 0;
+    for (auto& r : session.Trace().Select(nullptr, {zkt::EventKind::Register})) {
+        if (r.owner == container && skipped < inherited.size() && r.name == inherited[skipped])
+            ++skipped;
+        else
+            registrations.push_back(r);
+    }
+    EXPECT_EQ(skipped, inherited.size()) << "the ancestor's members are not registered first";
     EXPECT_EQ(qxrec::MemberOrderCheck(registrations), "");
     EXPECT_STREQ(container->QX_DefaultDESCRIPTION(), container->QX_DefaultDESCRIPTION());
     EXPECT_TRUE(container->ContainerDerivesFrom(container->QX_DefaultDESCRIPTION()));

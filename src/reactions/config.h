@@ -1,0 +1,156 @@
+// The named description of a reaction set: the base configuration (reactions, classes,
+// concentration types, stoichiometry, activities, set-wide options), the per-reaction and
+// per-class parameter unions, and the full configuration that holds one union per reaction and
+// per class.
+#pragma once
+
+#include "reactions/structures.h"
+
+class QX_QEVRXNBASECFG : public qx::Container<QX_QEVRXNBASECFG, QX_QEVRXNATTRDEF> {
+    QX_CONTAINER(QX_QEVRXNBASECFG, "Structure QEVRXNBASECFG\tV8.0")
+
+    void Register();
+    void Dims();
+    void IndexSets(qx::Assigner& as);
+    void Assignments(qx::Assigner& as);
+
+    QX_STRINGSET ACTIVEPHASE;
+    QX_STRINGSET RXNSET;
+    QX_INTEGERSET CLSSET;
+    QX_INTEGERSET RXNLISTSET;
+    QX_INTEGERSET CONCTYPESET;
+    QX_INTEGERPARAMETER0_QEVRXNBASECFG NRXN;
+    QX_INTEGERPARAMETER0_QEVRXNBASECFG NCLS;
+    QX_INTEGERPARAMETER0_QEVRXNBASECFG NCONCTYPE;
+    QX_STRINGPARAMETER QEVVERSION;
+    QX_ARRAY_SS<QX_CSTOICHPARAM, QX_CSTOICHPARAM> CSTOICH;
+    QX_ARRAY_I<QX_STRINGPARAMETER, QX_STRINGPARAMETER> RXNLIST;
+    QX_INTEGERSET QX_RXNLIST_SET1;
+    QX_ARRAY_I<QX_STRINGPARAMETER, QX_STRINGPARAMETER> ACTIVECLS;
+    QX_INTEGERSET QX_ACTIVECLS_SET1;
+    QX_ARRAY_SI<QX_INTEGERPARAMETER, QX_INTEGERPARAMETER> RXNCLS;
+    QX_INTEGERSET QX_RXNCLS_SET2;
+    QX_ARRAY_II<QX_STRINGPARAMETER, QX_STRINGPARAMETER> ACTIVECONCTYPE;
+    QX_INTEGERSET QX_ACTIVECONCTYPE_SET1;
+    QX_INTEGERSET QX_ACTIVECONCTYPE_SET2;
+    QX_ARRAY_I<QX_INTEGERPARAMETER, QX_INTEGERPARAMETER> CLSCONCTYPE;
+    QX_ARRAY_S<QX_INTEGERPARAMETER, QX_INTEGERPARAMETER> RXNCONCTYPE;
+    QX_STRINGSET RXNACTDEF;
+    QX_ARRAY_S<QX_REALVARIABLE, QX_REALVARIABLE> RXNACT;
+    QX_ARRAY_S<QX_STRINGSET, QX_STRINGSET> ACTIVEACT;
+    QX_PROPMODETYPE PROPOPTION;
+    QX_YESNO CALCHEATOFREACTION;
+    QX_POWMETHODDEF POWMETHOD;
+    QX_REALPARAMETER EPSPOW;
+    QX_LOGICALPARAMETER REACTIONSVALID;
+    QX_CUSTOMVARSTRUCT DUMMYCUSTOMVAR;
+};
+
+// Every parameter of one reaction, with one parameter structure for its kinetic class: of the
+// five class arrays only the one RXNCLASS names gets its element.
+class QX_QEVRXNPARAMUNION : public qx::Container<QX_QEVRXNPARAMUNION, QX_RXNCLSDEFSTRUCT> {
+    QX_CONTAINER(QX_QEVRXNPARAMUNION, "Structure QEVRXNPARAMUNION\tV8.0")
+
+    void Register();
+    void Dims();
+    void IndexSets(qx::Assigner& as);
+    void Assignments(qx::Assigner& as);
+
+    // Reverse data computed from the forward data, or an equilibrium reaction (condition D), and
+    // then an equilibrium constant from its correlation (condition K).
+    bool ReverseData();
+    bool CorrelatedConstant();
+
+    QX_External<QX_STRINGSET> ACTIVEPHASE;
+    QX_External<QX_STRINGPARAMETER> PROPOPTION;
+    QX_RXNSTATUSDEF STATUS;
+    QX_RXNPHASEDEF PHASE;
+    QX_CBASISDEF CBASIS;
+    QX_RBASISDEF RBASIS;
+    QX_KMETHODDEF KMETHOD;
+    QX_YESNO REVERSIBLE;
+    QX_INTEGERPARAMETER ISUBCLS;
+    QX_NOTYPE PRE_EXP;
+    QX_ENERGY_ACT ACT_ENERGY;
+    QX_REALVARIABLE TEMP_EXP;
+    QX_TEMPERATURE TREF;
+    QX_STRINGSET ACTIVECOMPS;
+    QX_ARRAY_S<QX_REALVARIABLE, QX_REALVARIABLE> EXPONENT;
+    QX_RATEUNITVOLDEF RATEUNITVOL;
+    QX_RATEUNITCATWTDEF RATEUNITCATWT;
+    QX_PRESUNITDEF PRESUNIT;
+    QX_STRINGSET REACTANTS;
+    QX_STRINGSET PRODUCTS;
+    QX_STRINGSET RXNCOMPS;
+    QX_REVPARAMCALCTYPE_QEVRXNPARAMUNION REVPARAMCALC;
+    QX_STRINGSET ACTIVECOMPSREV;
+    QX_ARRAY_S<QX_REALVARIABLE, QX_REALVARIABLE> EXPONENTREV;
+    QX_KEQMETHODDEF_QEVRXNPARAMUNION KEQMETHOD;
+    QX_ARRAY_II<QX_REALVARIABLE, QX_REALVARIABLE> KEQCOEF;
+    QX_INTEGERSET QX_KEQCOEF_SET1;
+    QX_INTEGERSET QX_KEQCOEF_SET2;
+    QX_ARRAY_I<QX_TEMP_DIFF, QX_TEMP_DIFF> DTEQ;
+    QX_INTEGERSET QX_DTEQ_SET1;
+    QX_TEMPERATURE TREF_DH;
+    QX_PRESSURE PREF_DH;
+    QX_QEVRXNPHASE PHASE_DH;
+    QX_DHOPTTYPE_QEVRXNPARAMUNION DHOPT;
+    QX_ENTH_MOL DHRXNREF;
+    QX_ARRAY_S<QX_MOLEFRACTION, QX_MOLEFRACTION> ZREAC;
+    QX_ARRAY_S<QX_MOLEFRACTION, QX_MOLEFRACTION> ZPROD;
+    QX_REALVARIABLE SUMREAC;
+    QX_REALVARIABLE SUMPROD;
+    QX_YESNO HASIONS;
+    QX_ARRAY_I<QX_POWERLAWRXNPARAM, QX_POWERLAWRXNPARAM> POWERLAW;
+    QX_INTEGERSET QX_POWERLAW_SET1;
+    QX_ARRAY_I<QX_LHHWRXNPARAM, QX_LHHWRXNPARAM> LHHW;
+    QX_INTEGERSET QX_LHHW_SET1;
+    QX_ARRAY_I<QX_GLHHWRXNPARAM, QX_GLHHWRXNPARAM> GLHHW;
+    QX_INTEGERSET QX_GLHHW_SET1;
+    QX_ARRAY_I<QX_EQUILRXNPARAM, QX_EQUILRXNPARAM> EQUIL;
+    QX_INTEGERSET QX_EQUIL_SET1;
+    QX_ARRAY_I<QX_CUSTOMRXNPARAM, QX_CUSTOMRXNPARAM> CUSTOM;
+    QX_INTEGERSET QX_CUSTOM_SET1;
+    QX_REALVARIABLE RATEUNITCONV;
+    QX_REALVARIABLE CONCUNITCONV1;
+    QX_REALVARIABLE CONCUNITCONV2;
+};
+
+// The parameters of one kinetic class: its number of sub-classes and, for the generalised
+// adsorption and equilibrium kinds, its class-level structures (one per sub-class for the former).
+class QX_QEVCLSPARAMUNION : public qx::Container<QX_QEVCLSPARAMUNION, QX_RXNCLSDEFSTRUCT> {
+    QX_CONTAINER(QX_QEVCLSPARAMUNION, "Structure QEVCLSPARAMUNION\tV8.0")
+
+    void Register();
+    void Dims();
+    void IndexSets(qx::Assigner& as);
+    void Assignments(qx::Assigner& as);
+
+    QX_INTEGERPARAMETER NSUBCLS;
+    QX_ARRAY_I<QX_GLHHWCLSPARAM, QX_GLHHWCLSPARAM> GLHHW;
+    QX_INTEGERSET QX_GLHHW_SET1;
+    QX_ARRAY_I<QX_EQUILCLSPARAM, QX_EQUILCLSPARAM> EQUIL;
+    QX_INTEGERSET QX_EQUIL_SET1;
+};
+
+// A whole reaction set: the base configuration with its identifier and the parameters of every
+// class (by number) and every reaction (by name). Its assignments carry the classes into the
+// unions and derive each reaction's components, the active phases and the reverse exponents.
+class QX_QEVRXNCFG : public qx::Container<QX_QEVRXNCFG, QX_QEVRXNBASECFG> {
+    QX_CONTAINER(QX_QEVRXNCFG, "Structure QEVRXNCFG\tV8.0")
+
+    void Register();
+    void Dims();
+    void Assignments(qx::Assigner& as);
+
+    // The components active in any adsorption term of reaction number i (its own terms), of its
+    // sub-class of class cls, and the phases of all reactions. Each returns its own static set,
+    // cleared and refilled by every call.
+    SUValue& UnionFn85895648(QX_IntegerSetIter& i);
+    SUValue& UnionFn85899328(QX_IntegerSetIter& i, QX_IntegerSetIter& cls);
+    SUValue& UnionFn85901248();
+
+    QX_STRINGPARAMETER ID;
+    QX_ARRAY_I<QX_QEVCLSPARAMUNION, QX_QEVCLSPARAMUNION> CLSPARAM;
+    QX_ARRAY_S<QX_QEVRXNPARAMUNION, QX_QEVRXNPARAMUNION> RXNPARAM;
+};
