@@ -36,4 +36,5 @@
 #include "properties/vapor.h"
 #include "reactions/config.h"
 #include "reactions/models.h"
+#include "reactions/ratelaws.h"
 #include "reactions/structures.h"
