@@ -1,16 +1,34 @@
-// What the property sub-models share: the defaults of the flowsheet limits and the passing of a
+// What the property sub-models share: option tests, walks and sums over the elements of their
+// arrays that never make an element, the defaults of the flowsheet limits and the passing of a
 // text-indexed array as a procedure argument.
 #pragma once
 
 #include <cstdint>
 
 #include "frame/assign.h"
+#include "frame/container.h"
+#include "frame/evaluation.h"
 #include "frame/globals.h"
 #include "frame/helpers.h"
 #include "zktexp/arrays.h"
 #include "zktexp/wrappers.h"
 
 namespace qx::props {
+
+// Whether an option's text is the literal, ASCII case ignored.
+inline bool Is(const char* text, const char* literal) { return SUValue::CompareCI(text, literal) == 0; }
+
+// A registration hook that registers nothing: the plain model of a family whose variants add
+// members at fixed places of its order.
+struct NoMembers {
+    void operator()() const {}
+};
+
+// The object bound to a reference, or null while the host has not bound it.
+template <class T>
+T* Bound(QX_External<T>& reference) {
+    return qx::Linked(reference) ? &*reference : nullptr;
+}
 
 // The array's element of that name, or null; unlike the array's lookup it never makes one.
 inline QX_Type* Existing(const QX_Matrix& array, const char* name) {
@@ -23,6 +41,36 @@ inline bool Covers(const QX_Matrix& array, const SUValue& set) {
     while (i.Next())
         if (Existing(array, i.v()) == nullptr) return false;
     return true;
+}
+
+// Calls f with each element of the array named by the set, in the set's order; names the array has
+// no element for are passed over.
+template <class Array, class F>
+void EachElement(Array& array, const SUValue& set, const F& f) {
+    QX_StringSetIter i(set);
+    while (i.Next())
+        if (Existing(array, i.v()) != nullptr) f(array(i.v()));
+}
+
+// Sum of the current values of the array's elements over the set, from 0.0 in the set's order;
+// names the array has no element for add nothing.
+template <class Array>
+double SumOf(Array& array, const SUValue& set) {
+    return qx::eval::Sigma(
+        set, [&](QX_StringSetIter& i) { return Existing(array, i.v()) != nullptr ? array(i.v()).v() : 0.0; });
+}
+
+// The same for an array that may be missing (an unbound reference): 0.0 without one.
+template <class Array>
+double SumOf(Array* array, const SUValue& set) {
+    return array == nullptr ? 0.0 : SumOf<Array>(*array, set);
+}
+
+// The key-component texts' index set: the element "0" followed by the key components.
+inline QX_StrSetValue KeySet(QX_STRINGSET& keys) {
+    QX_StrSetValue set("0");
+    set += keys.v();
+    return set;
 }
 
 // An array argument: its size, then the element for each name of the set, in the set's order.

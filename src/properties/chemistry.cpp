@@ -5,12 +5,9 @@
 
 #include "frame/evaluation.h"
 #include "frame/helpers.h"
+#include "properties/arguments.h"
 
-namespace {
-
-bool Is(const char* text, const char* literal) { return SUValue::CompareCI(text, literal) == 0; }
-
-}  // namespace
+using qx::props::Is;
 
 void QX_CHEMISTRY::Register() {
     qx::Register(this, NRXN, "NRXN", "Total number of reactions");

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
+#include "properties/arguments.h"
 #include "properties/chemistry.h"
 #include "properties/eflash.h"
 
 namespace qx::props {
-
-inline bool Is(const char* text, const char* literal) { return SUValue::CompareCI(text, literal) == 0; }
 
 // The chemistry's type of a component, "" for a name its component list does not hold.
 inline const char* ComponentType(QX_CHEMISTRY& chemistry, const char* name) {

@@ -3,27 +3,10 @@
 
 #include "frame/evaluation.h"
 #include "properties/flash2_equations.h"
+#include "properties/flash2_members.h"
 
-namespace {
-
-// Calls f with each element of the array named by the set, in the set's order; names the array has
-// no element for are passed over.
-template <class Array, class F>
-void EachElement(Array& array, const SUValue& set, const F& f) {
-    QX_StringSetIter i(set);
-    while (i.Next())
-        if (qx::props::Existing(array, i.v()) != nullptr) f(array(i.v()));
-}
-
-// Sum of the current values of the array's elements over the set, from 0.0.
-template <class Array>
-double SumOf(Array& array, const SUValue& set) {
-    return qx::eval::Sigma(set, [&](QX_StringSetIter& i) {
-        return qx::props::Existing(array, i.v()) != nullptr ? array(i.v()).v() : 0.0;
-    });
-}
-
-}  // namespace
+using qx::props::EachElement;
+using qx::props::SumOf;
 
 void QX_PROPS_FLASH2::Register() {
     QX_REGISTER_GLOBAL(GLOBALFLASHBASIS);
@@ -71,29 +54,9 @@ void QX_PROPS_FLASH2::Register() {
     qx::Register(this, VALIDPHASES, "VALIDPHASES", nullptr);
 }
 
-void QX_PROPS_FLASH2::Dims() {
-    QX_STRINGSET& components = *Components();
-    (*X).SetDim(components);
-    (*Y).SetDim(components);
-    (*Z).SetDim(components);
-    (*EFF).SetDim(components);
-    (*YIN).SetDim(components);
-    (*RESID).SetDim(components);
-    (*K).SetDim(components);
-    (*SFLOWC).SetDim(*SEGMENTS);
-}
+void QX_PROPS_FLASH2::Dims() { qx::props::Flash2Dims(*this); }
 
-// The flowsheet's flash, damping and property settings and its limits, in the order of the members.
-void QX_PROPS_FLASH2::Globals(qx::Assigner& as) {
-    QX_ASSIGN_GLOBAL(as, 1, GLOBALFLASHBASIS);
-    QX_ASSIGN_GLOBAL(as, 2, GLOBALFLASHSMOOTHTOL);
-    QX_ASSIGN_GLOBAL(as, 3, GLOBALPROPDAMPING);
-    QX_ASSIGN_GLOBAL(as, 4, GLOBALPROPMODE);
-    QX_ASSIGN_GLOBAL(as, 5, P_MAX);
-    QX_ASSIGN_GLOBAL(as, 6, P_MIN);
-    QX_ASSIGN_GLOBAL(as, 7, T_MAX);
-    QX_ASSIGN_GLOBAL(as, 8, T_MIN);
-}
+void QX_PROPS_FLASH2::Globals(qx::Assigner& as) { qx::props::Flash2Globals(as, *this); }
 
 // The options follow the flowsheet's settings, T and P its limits; the compositions start even, the
 // efficiencies at 1 and the relation residuals at 0 (both fixed); no polymer, the segments of the

@@ -4,14 +4,13 @@
 
 #include "frame/evaluation.h"
 #include "properties/flash2_equations.h"
+#include "properties/flash2_members.h"
+
+using qx::props::Bound;
+using qx::props::EachElement;
+using qx::props::SumOf;
 
 namespace {
-
-// The bound member, or null while the host has not bound the reference.
-template <class T>
-T* Bound(QX_External<T>& reference) {
-    return qx::Linked(reference) ? &*reference : nullptr;
-}
 
 // The plain model's labels and block under this type's call identifiers: each of its statements
 // carries the plain model's identifier moved by 0x2A00.
@@ -21,24 +20,6 @@ constexpr qx::props::Flash2Layout kFlash2ExtLayout = {qx::props::Offset(qx::prop
 static_assert(kFlash2ExtLayout.ids.phaseLiq == 0x6C38620 && kFlash2ExtLayout.ids.procMwVap == 0x6C3A1A0 &&
               kFlash2ExtLayout.ids.locParamsOff == 0x6C38FE0 && kFlash2ExtLayout.ids.locParamsOn == 0x6C390A0 &&
               kFlash2ExtLayout.ids.flashPH == 0x6C397E0 && kFlash2ExtLayout.ids.flashTP == 0x6C39D20);
-
-// Calls f with each element of the array named by the set, in the set's order; names the array has
-// no element for are passed over.
-template <class Array, class F>
-void EachElement(Array& array, const SUValue& set, const F& f) {
-    QX_StringSetIter i(set);
-    while (i.Next())
-        if (qx::props::Existing(array, i.v()) != nullptr) f(array(i.v()));
-}
-
-// Sum of the current values of the array's elements over the set, from 0.0; 0.0 without an array.
-template <class Array>
-double SumOf(Array* array, const SUValue& set) {
-    if (array == nullptr) return 0.0;
-    return qx::eval::Sigma(set, [&](QX_StringSetIter& i) {
-        return qx::props::Existing(*array, i.v()) != nullptr ? (*array)(i.v()).v() : 0.0;
-    });
-}
 
 }  // namespace
 
@@ -99,17 +80,7 @@ void QX_PROPS_FLASH2_EXT::Dims() {
     (*SFLOWC).SetDim(*SEGMENTS);
 }
 
-// The flowsheet's flash, damping and property settings and its limits, in the order of the members.
-void QX_PROPS_FLASH2_EXT::Globals(qx::Assigner& as) {
-    QX_ASSIGN_GLOBAL(as, 1, GLOBALFLASHBASIS);
-    QX_ASSIGN_GLOBAL(as, 2, GLOBALFLASHSMOOTHTOL);
-    QX_ASSIGN_GLOBAL(as, 3, GLOBALPROPDAMPING);
-    QX_ASSIGN_GLOBAL(as, 4, GLOBALPROPMODE);
-    QX_ASSIGN_GLOBAL(as, 5, P_MAX);
-    QX_ASSIGN_GLOBAL(as, 6, P_MIN);
-    QX_ASSIGN_GLOBAL(as, 7, T_MAX);
-    QX_ASSIGN_GLOBAL(as, 8, T_MIN);
-}
+void QX_PROPS_FLASH2_EXT::Globals(qx::Assigner& as) { qx::props::Flash2Globals(as, *this); }
 
 // The options follow the flowsheet's settings and the holder's T and P its limits; the efficiency
 // type and the compositions are the holder's or keep their type's default. Efficiencies start at 1

@@ -3,6 +3,9 @@
 
 #include "frame/evaluation.h"
 #include "properties/flash2w_equations.h"
+#include "properties/flash2w_members.h"
+
+using qx::props::SumOf;
 
 namespace {
 
@@ -24,141 +27,15 @@ constexpr qx::props::Flash2WLayout kFlash2WLayout = {
      "Proc_flashPH", "Proc_flash", "QX_Eqn82", "QX_Eqn83", "QX_Eqn84"},
     4};
 
-// Calls f with each element of the array named by the set, in the set's order; names the array has
-// no element for are passed over.
-template <class Array, class F>
-void EachElement(Array& array, const SUValue& set, const F& f) {
-    QX_StringSetIter i(set);
-    while (i.Next())
-        if (qx::props::Existing(array, i.v()) != nullptr) f(array(i.v()));
-}
-
-// Sum of the current values of the array's elements over the set, from 0.0.
-template <class Array>
-double SumOf(Array& array, const SUValue& set) {
-    return qx::eval::Sigma(set, [&](QX_StringSetIter& i) {
-        return qx::props::Existing(array, i.v()) != nullptr ? array(i.v()).v() : 0.0;
-    });
-}
-
 }  // namespace
 
-void QX_PROPS_FLASH2W::Register() {
-    QX_REGISTER_GLOBAL(GLOBALFLASHBASIS);
-    QX_REGISTER_GLOBAL(GLOBALFLASHSMOOTHTOL);
-    QX_REGISTER_GLOBAL(GLOBALPROPDAMPING);
-    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
-    QX_REGISTER_GLOBAL(MWW);
-    QX_REGISTER_GLOBAL(P_MAX);
-    QX_REGISTER_GLOBAL(P_MIN);
-    QX_REGISTER_GLOBAL(T_MAX);
-    QX_REGISTER_GLOBAL(T_MIN);
-    QX_REGISTER_GLOBAL(WATERID);
-    qx::Register(this, PROPMODE, "PROPMODE", "Property calculation method");
-    qx::Register(this, EFFTYPE, "EFFTYPE", "Efficiency type");
-    qx::Register(this, FLASHBASIS, "FLASHBASIS", "Basis for solving flash");
-    qx::Register(this, RIGOR, "RIGOR", nullptr);
-    qx::Register(this, PROPDAMPING, "PROPDAMPING", "Local property damping flag");
-    qx::Register(this, FLASHSMOOTHTOL, "FLASHSMOOTHTOL", "Tolerance for SmoothEquation Flash");
-    qx::Register(this, T, "T", nullptr);
-    qx::Register(this, P, "P", nullptr);
-    qx::Register(this, X1, "X1", nullptr);
-    qx::Register(this, X2, "X2", nullptr);
-    qx::Register(this, Y, "Y", nullptr);
-    qx::Register(this, Z, "Z", nullptr);
-    qx::Register(this, LF1, "LF1", nullptr);
-    qx::Register(this, LF2, "LF2", nullptr);
-    qx::Register(this, VF, "VF", nullptr);
-    qx::Register(this, VFR, "VFR", nullptr);
-    qx::Register(this, H, "H", nullptr);
-    qx::Register(this, HL1, "HL1", nullptr);
-    qx::Register(this, HL2, "HL2", nullptr);
-    qx::Register(this, HV, "HV", nullptr);
-    qx::Register(this, RHOL1, "RHOL1", nullptr);
-    qx::Register(this, RHOL2, "RHOL2", nullptr);
-    qx::Register(this, RHOV, "RHOV", nullptr);
-    qx::Register(this, MWL1, "MWL1", nullptr);
-    qx::Register(this, MWL2, "MWL2", nullptr);
-    qx::Register(this, MWV, "MWV", nullptr);
-    qx::Register(this, EFF1, "EFF1", "Liquid 1 component efficiency");
-    qx::Register(this, EFF2, "EFF2", "Liquid 2 component efficiency");
-    qx::Register(this, YIN, "YIN", nullptr);
-    qx::Register(this, RESID, "RESID", nullptr);
-    qx::Register(this, K1, "K1", nullptr);
-    qx::Register(this, K1W, "K1W", nullptr);
-    qx::Register(this, K2W, "K2W", nullptr);
-    qx::Register(this, RHOML1, "RHOML1", nullptr);
-    qx::Register(this, RHOML2, "RHOML2", nullptr);
-    qx::Register(this, VFACTOR, "VFACTOR", nullptr);
-    qx::Register(this, L1FACTOR, "L1FACTOR", nullptr);
-    qx::Register(this, L2FACTOR, "L2FACTOR", nullptr);
-    qx::Register(this, ZFACTOR, "ZFACTOR", nullptr);
-    qx::Register(this, DSID, "DSID", nullptr);
-    qx::Register(this, POLYMERPROP, "POLYMERPROP", nullptr);
-    qx::Register(this, SEGMENTS, "SEGMENTS", nullptr);
-    qx::Register(this, ZMOMC, "ZMOMC", nullptr);
-    qx::Register(this, SFLOWC, "SFLOWC", nullptr);
-    qx::Register(this, SMOMC, "SMOMC", nullptr);
-}
+void QX_PROPS_FLASH2W::Register() { qx::props::Flash2WRegister(*this); }
 
-void QX_PROPS_FLASH2W::Dims() {
-    (*X1).SetDim(*Components());
-    (*X2).SetDim(*Components());
-    (*Y).SetDim(*Components());
-    (*Z).SetDim(*Components());
-    (*EFF1).SetDim(*Components());
-    (*YIN).SetDim(*Components());
-    (*RESID).SetDim(*Components());
-    (*K1).SetDim(*Components());
-    (*SFLOWC).SetDim(*SEGMENTS);
-}
+void QX_PROPS_FLASH2W::Dims() { qx::props::Flash2WDims(*this); }
 
-// The flowsheet's flash, damping and property settings, the molar weight of water, the limits and
-// the name of the water component, in the order of the members.
-void QX_PROPS_FLASH2W::Globals(qx::Assigner& as) {
-    QX_ASSIGN_GLOBAL(as, 1, GLOBALFLASHBASIS);
-    QX_ASSIGN_GLOBAL(as, 2, GLOBALFLASHSMOOTHTOL);
-    QX_ASSIGN_GLOBAL(as, 3, GLOBALPROPDAMPING);
-    QX_ASSIGN_GLOBAL(as, 4, GLOBALPROPMODE);
-    QX_ASSIGN_GLOBAL(as, 5, MWW);
-    QX_ASSIGN_GLOBAL(as, 6, P_MAX);
-    QX_ASSIGN_GLOBAL(as, 7, P_MIN);
-    QX_ASSIGN_GLOBAL(as, 8, T_MAX);
-    QX_ASSIGN_GLOBAL(as, 9, T_MIN);
-    QX_ASSIGN_GLOBAL(as, 10, WATERID);
-}
+void QX_PROPS_FLASH2W::Globals(qx::Assigner& as) { qx::props::Flash2WGlobals(as, *this); }
 
-// The options follow the flowsheet's settings, T and P its limits; the compositions start even, the
-// free water has the molar weight of water, the efficiencies are fixed at 1 and the relation
-// residuals at 0; no polymer, and a polymer flash is always rigorous.
-void QX_PROPS_FLASH2W::Assignments(qx::Assigner& as) {
-    as.Set(11, *PROPMODE, (*GLOBALPROPMODE).v());
-    as.Set(12, *EFFTYPE, "Vaporization");
-    as.Set(13, *FLASHBASIS, (*GLOBALFLASHBASIS).v());
-    as.Set(14, *RIGOR, "DECANT");
-    as.Set(15, *PROPDAMPING, (*GLOBALPROPDAMPING).v());
-    as.Set(16, *FLASHSMOOTHTOL, (*GLOBALFLASHSMOOTHTOL).v());
-    as.Set(17, (*T).LOWER(), (*T_MIN).v());
-    as.Set(18, (*T).UPPER(), (*T_MAX).v());
-    as.Set(19, (*P).LOWER(), (*P_MIN).v());
-    as.Set(20, (*P).UPPER(), (*P_MAX).v());
-    const QX_SetValue components((*Components()).v());
-    qx::props::EqualFractions(as, 21, *X1, components);
-    qx::props::EqualFractions(as, 22, *X2, components);
-    qx::props::EqualFractions(as, 23, *Y, components);
-    qx::props::EqualFractions(as, 24, *Z, components);
-    as.Set(25, (*VFR).LOWER(), int32_t{-1});
-    as.Set(26, (*VFR).UPPER(), int32_t{1001});
-    as.Set(27, *MWL2, (*MWW).v());
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Spec(28, e, 4); });
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Set(29, e, 1.0); });
-    as.Spec(30, *EFF2, 4);
-    as.Set(31, *EFF2, 1.0);
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(32, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(33, r, 0.0); });
-    as.Set(34, *POLYMERPROP, "No");
-    if (SUValue::CompareCI("Yes", (*POLYMERPROP).v()) == 0) as.Set(35, *PROPMODE, "Rigorous");
-}
+void QX_PROPS_FLASH2W::Assignments(qx::Assigner& as) { qx::props::Flash2WDefaults(as, *this); }
 
 template <class Pass>
 void QX_PROPS_FLASH2W::Equations(Pass& eq) {

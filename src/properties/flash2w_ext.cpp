@@ -3,6 +3,11 @@
 
 #include "frame/evaluation.h"
 #include "properties/flash2w_equations.h"
+#include "properties/flash2w_members.h"
+
+using qx::props::Bound;
+using qx::props::EachElement;
+using qx::props::SumOf;
 
 namespace {
 
@@ -97,31 +102,6 @@ void ReferenceOrder(Section& s) {
     s.ProcKValues2();
 }
 
-// The referred object, or null while the host has not bound the reference.
-template <class T>
-T* Bound(QX_External<T>& reference) {
-    return qx::Linked(reference) ? &*reference : nullptr;
-}
-
-// Calls f with each element of the array named by the set, in the set's order; names the array has
-// no element for are passed over.
-template <class Array, class F>
-void EachElement(Array& array, const SUValue& set, const F& f) {
-    QX_StringSetIter i(set);
-    while (i.Next())
-        if (qx::props::Existing(array, i.v()) != nullptr) f(array(i.v()));
-}
-
-// Sum of the current values of the holder's array over the set, from 0.0; nothing while the
-// reference is not bound.
-double SumOf(QX_External<Fractions>& reference, const SUValue& set) {
-    Fractions* array = Bound(reference);
-    if (array == nullptr) return 0.0;
-    return qx::eval::Sigma(set, [&](QX_StringSetIter& i) {
-        return qx::props::Existing(*array, i.v()) != nullptr ? (*array)(i.v()).v() : 0.0;
-    });
-}
-
 }  // namespace
 
 // The globals, then the fourteen references in the order of their names, then the own members.
@@ -187,20 +167,7 @@ void QX_PROPS_FLASH2W_EXT::Dims() {
     (*K1).SetDim(*Components());
 }
 
-// The flowsheet's flash, damping and property settings, the molar weight of water, the limits and
-// the name of the water component, in the order of the members.
-void QX_PROPS_FLASH2W_EXT::Globals(qx::Assigner& as) {
-    QX_ASSIGN_GLOBAL(as, 1, GLOBALFLASHBASIS);
-    QX_ASSIGN_GLOBAL(as, 2, GLOBALFLASHSMOOTHTOL);
-    QX_ASSIGN_GLOBAL(as, 3, GLOBALPROPDAMPING);
-    QX_ASSIGN_GLOBAL(as, 4, GLOBALPROPMODE);
-    QX_ASSIGN_GLOBAL(as, 5, MWW);
-    QX_ASSIGN_GLOBAL(as, 6, P_MAX);
-    QX_ASSIGN_GLOBAL(as, 7, P_MIN);
-    QX_ASSIGN_GLOBAL(as, 8, T_MAX);
-    QX_ASSIGN_GLOBAL(as, 9, T_MIN);
-    QX_ASSIGN_GLOBAL(as, 10, WATERID);
-}
+void QX_PROPS_FLASH2W_EXT::Globals(qx::Assigner& as) { qx::props::Flash2WGlobals(as, *this); }
 
 // The options follow the flowsheet's settings and the holder's T and P its limits (passed over
 // while unbound); the free water has the molar weight of water, the efficiencies are fixed at 1 and
@@ -243,7 +210,7 @@ void QX_PROPS_FLASH2W_EXT::Equations(Pass& eq) {
 template void QX_PROPS_FLASH2W_EXT::Equations(qx::StructurePass&);
 template void QX_PROPS_FLASH2W_EXT::Equations(qx::EmitPass&);
 
-double QX_PROPS_FLASH2W_EXT::Sigma114207576() { return SumOf(Y, QX_SetValue((*Components()).v())); }
-double QX_PROPS_FLASH2W_EXT::Sigma114207800() { return SumOf(X1, QX_SetValue((*Components()).v())); }
-double QX_PROPS_FLASH2W_EXT::Sigma114208024() { return SumOf(Y, QX_SetValue((*Components()).v())); }
-double QX_PROPS_FLASH2W_EXT::Sigma114208248() { return SumOf(X2, QX_SetValue((*Components()).v())); }
+double QX_PROPS_FLASH2W_EXT::Sigma114207576() { return SumOf(Bound(Y), QX_SetValue((*Components()).v())); }
+double QX_PROPS_FLASH2W_EXT::Sigma114207800() { return SumOf(Bound(X1), QX_SetValue((*Components()).v())); }
+double QX_PROPS_FLASH2W_EXT::Sigma114208024() { return SumOf(Bound(Y), QX_SetValue((*Components()).v())); }
+double QX_PROPS_FLASH2W_EXT::Sigma114208248() { return SumOf(Bound(X2), QX_SetValue((*Components()).v())); }

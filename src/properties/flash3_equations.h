@@ -175,14 +175,6 @@ struct Flash3Vars {
     }
 };
 
-// The key-component set: {"0"} united with the current key components, made afresh at each use.
-template <class M>
-QX_StrSetValue KeySet(M& m) {
-    QX_StrSetValue keys("0");
-    keys += (*m.KEYCOMPS).v();
-    return keys;
-}
-
 // Whether the statements can be made: every reference bound and every array the statements read
 // with an element for each name of its set (components, key components). Otherwise a type sends
 // none of them, since no balance or argument list can be made for a missing element.
@@ -191,7 +183,7 @@ bool Flash3Complete(M& m, const Flash3Vars& v, const SUValue& components) {
     return v.Bound() && Covers(*v.X1, components) && Covers(*v.X2, components) && Covers(*v.Y, components) &&
            Covers(*m.Z, components) && Covers(*m.EFF1, components) && Covers(*m.EFF2, components) &&
            Covers(*m.YIN, components) && Covers(*m.RESID, components) && Covers(*m.K1, components) &&
-           Covers(*m.K2, components) && Covers(*m.KEYCOMPSA, KeySet(m));
+           Covers(*m.K2, components) && Covers(*m.KEYCOMPSA, KeySet(*m.KEYCOMPS));
 }
 
 // Every statement of the three-phase flash, for one pass over one model. Statements after
@@ -453,7 +445,7 @@ public:
             w.Argument(MWV);
             w.Argument(int32_t{off ? 0 : 1});
             w.Argument(*m.LIQIDMETHOD);
-            ArrayArgument(w, *m.KEYCOMPSA, KeySet(m));
+            ArrayArgument(w, *m.KEYCOMPSA, KeySet(*m.KEYCOMPS));
             w.Argument(*m.DSID);
             w.Argument(*m.LOCK1);
             w.Argument(*m.LOCK2);
@@ -533,7 +525,7 @@ public:
             ArrayArgument(w, *m.Z, components);
             w.Argument(*m.RIGOR);
             w.Argument(*m.LIQIDMETHOD);
-            ArrayArgument(w, *m.KEYCOMPSA, KeySet(m));
+            ArrayArgument(w, *m.KEYCOMPSA, KeySet(*m.KEYCOMPS));
             outputs(w);
         });
     }

@@ -3,6 +3,11 @@
 
 #include "frame/evaluation.h"
 #include "properties/flash3_equations.h"
+#include "properties/flash3_members.h"
+
+using qx::props::Bound;
+using qx::props::EachElement;
+using qx::props::SumOf;
 
 namespace {
 
@@ -78,32 +83,10 @@ constexpr qx::props::Flash3Layout Flash3ExtLayout() {
 
 constexpr qx::props::Flash3Layout kFlash3ExtLayout = Flash3ExtLayout();
 
-template <class T>
-T* Bound(QX_External<T>& reference) {
-    return qx::Linked(reference) ? &*reference : nullptr;
-}
-
 // The objects the host bound to the references, read afresh at each pass; null where unbound.
 qx::props::Flash3Vars References(QX_PROPS_FLASH3_EXT& m) {
     return {Bound(m.T),  Bound(m.P),   Bound(m.X1),  Bound(m.X2), Bound(m.Y),    Bound(m.LF1), Bound(m.LF2),
             Bound(m.VF), Bound(m.HL1), Bound(m.HL2), Bound(m.HV), Bound(m.RHOV), Bound(m.MWV), Bound(m.EFFTYPE)};
-}
-
-// Calls f with each element of an own array for the names of the set; names without an element
-// are passed over.
-template <class Array, class F>
-void EachElement(Array& array, const SUValue& set, const F& f) {
-    QX_StringSetIter i(set);
-    while (i.Next())
-        if (qx::props::Existing(array, i.v()) != nullptr) f(array(i.v()));
-}
-
-// Sum of the current values of a referenced composition over the component list; 0.0 unbound.
-double SumOf(QX_PROPS_FLASH3_EXT& m, Flash3Fractions* x) {
-    if (x == nullptr) return 0.0;
-    return qx::eval::Sigma(QX_SetValue((*m.Components()).v()), [&](QX_StringSetIter& i) {
-        return qx::props::Existing(*x, i.v()) != nullptr ? (*x)(i.v()).v() : 0.0;
-    });
 }
 
 // The key-component flash of a procedure basis: "ProcedurePH", "ProcedurePV", "ProcedureTV" or
@@ -223,25 +206,9 @@ void QX_PROPS_FLASH3_EXT::Dims() {
     (*K2).SetDim(*Components());
 }
 
-// The flowsheet's flash, stability, damping and property settings and its limits.
-void QX_PROPS_FLASH3_EXT::Globals(qx::Assigner& as) {
-    QX_ASSIGN_GLOBAL(as, 1, GLOBALFLASHBASIS);
-    QX_ASSIGN_GLOBAL(as, 2, GLOBALFLASHSMOOTHTOL);
-    QX_ASSIGN_GLOBAL(as, 3, GLOBALLLSTABILITYCHECK);
-    QX_ASSIGN_GLOBAL(as, 4, GLOBALPROPDAMPING);
-    QX_ASSIGN_GLOBAL(as, 5, GLOBALPROPMODE);
-    QX_ASSIGN_GLOBAL(as, 6, P_MAX);
-    QX_ASSIGN_GLOBAL(as, 7, P_MIN);
-    QX_ASSIGN_GLOBAL(as, 8, T_MAX);
-    QX_ASSIGN_GLOBAL(as, 9, T_MIN);
-}
+void QX_PROPS_FLASH3_EXT::Globals(qx::Assigner& as) { qx::props::Flash3Globals(as, *this); }
 
-// The key-component texts run over {"0"} and the key components, as the equations' key set does.
-void QX_PROPS_FLASH3_EXT::IndexSets(qx::Assigner& as) {
-    const QX_StrSetValue keys = qx::props::KeySet(*this);
-    QX_Value value(static_cast<const SUValue&>(keys), as.B(), as.A(), 10);
-    InitialiseInternalIndexSet(*QX_KEYCOMPSA_SET1, &value, as.pass);
-}
+void QX_PROPS_FLASH3_EXT::IndexSets(qx::Assigner& as) { qx::props::Flash3IndexSets(as, *this); }
 
 // The options follow the flowsheet's settings; the holder's T and P take its limits (passed over
 // while a reference is not bound); no key components; the efficiencies at 1 and the relation
@@ -369,7 +336,7 @@ void QX_PROPS_FLASH3_EXT::Equations(Pass& eq) {
 template void QX_PROPS_FLASH3_EXT::Equations(qx::StructurePass&);
 template void QX_PROPS_FLASH3_EXT::Equations(qx::EmitPass&);
 
-double QX_PROPS_FLASH3_EXT::Sigma113778096() { return SumOf(*this, Bound(Y)); }
-double QX_PROPS_FLASH3_EXT::Sigma113778320() { return SumOf(*this, Bound(X1)); }
-double QX_PROPS_FLASH3_EXT::Sigma113778544() { return SumOf(*this, Bound(Y)); }
-double QX_PROPS_FLASH3_EXT::Sigma113778768() { return SumOf(*this, Bound(X2)); }
+double QX_PROPS_FLASH3_EXT::Sigma113778096() { return SumOf(Bound(Y), QX_SetValue((*Components()).v())); }
+double QX_PROPS_FLASH3_EXT::Sigma113778320() { return SumOf(Bound(X1), QX_SetValue((*Components()).v())); }
+double QX_PROPS_FLASH3_EXT::Sigma113778544() { return SumOf(Bound(Y), QX_SetValue((*Components()).v())); }
+double QX_PROPS_FLASH3_EXT::Sigma113778768() { return SumOf(Bound(X2), QX_SetValue((*Components()).v())); }

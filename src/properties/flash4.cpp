@@ -8,15 +8,14 @@
 using qx::R;
 using qx::V;
 
+using qx::props::Bound;
+using qx::props::EachElement;
+using qx::props::KeySet;
+using qx::props::SumOf;
+
 namespace {
 
 using Fractions = QX_ARRAY_S<QX_MOLEFRACTION, QX_MOLEFRACTION>;
-
-// The bound object of a reference, or null while the host has not bound it.
-template <class T>
-T* Bound(QX_External<T>& reference) {
-    return qx::Linked(reference) ? &*reference : nullptr;
-}
 
 // Whether every named element exists: a statement that would address a missing element of an
 // array (a holder's array over other names, or a name outside the component list) is not sent.
@@ -35,31 +34,6 @@ bool CoverAll(const SUValue& set, Arrays*... arrays) {
 template <class... Scalars>
 bool All(Scalars*... scalars) {
     return ((scalars != nullptr) && ...);
-}
-
-// Calls f with each element of the array named by the set, in the set's order; names without an
-// element are passed over.
-template <class Array, class F>
-void EachElement(Array& array, const SUValue& set, const F& f) {
-    QX_StringSetIter i(set);
-    while (i.Next())
-        if (qx::props::Existing(array, i.v()) != nullptr) f(array(i.v()));
-}
-
-// Sum of the current fractions of a referenced composition over the set.
-double SumOf(QX_External<Fractions>& reference, const SUValue& set) {
-    Fractions* array = Bound(reference);
-    if (array == nullptr) return 0.0;
-    return qx::eval::Sigma(set, [&](QX_StringSetIter& i) {
-        return qx::props::Existing(*array, i.v()) != nullptr ? (*array)(i.v()).v() : 0.0;
-    });
-}
-
-// The index set of the key-component texts: the element "0" followed by the key components.
-QX_StrSetValue KeySet(QX_STRINGSET& keys) {
-    QX_StrSetValue set("0");
-    set += keys.v();
-    return set;
 }
 
 }  // namespace
@@ -477,8 +451,8 @@ void QX_PROPS_FLASH4::Equations(Pass& eq) {
 template void QX_PROPS_FLASH4::Equations(qx::StructurePass&);
 template void QX_PROPS_FLASH4::Equations(qx::EmitPass&);
 
-double QX_PROPS_FLASH4::Sigma114800640() { return SumOf(Y, QX_SetValue((*Components()).v())); }
-double QX_PROPS_FLASH4::Sigma114800864() { return SumOf(X1, QX_SetValue((*Components()).v())); }
-double QX_PROPS_FLASH4::Sigma114801088() { return SumOf(Y, QX_SetValue((*Components()).v())); }
-double QX_PROPS_FLASH4::Sigma114801312() { return SumOf(X2, QX_SetValue((*Components()).v())); }
-double QX_PROPS_FLASH4::Sigma114812864() { return SumOf(XP, QX_SetValue((*Components()).v())); }
+double QX_PROPS_FLASH4::Sigma114800640() { return SumOf(Bound(Y), QX_SetValue((*Components()).v())); }
+double QX_PROPS_FLASH4::Sigma114800864() { return SumOf(Bound(X1), QX_SetValue((*Components()).v())); }
+double QX_PROPS_FLASH4::Sigma114801088() { return SumOf(Bound(Y), QX_SetValue((*Components()).v())); }
+double QX_PROPS_FLASH4::Sigma114801312() { return SumOf(Bound(X2), QX_SetValue((*Components()).v())); }
+double QX_PROPS_FLASH4::Sigma114812864() { return SumOf(Bound(XP), QX_SetValue((*Components()).v())); }

@@ -10,6 +10,9 @@ using qx::I;
 using qx::R;
 using qx::V;
 
+using qx::props::Bound;
+using qx::props::KeySet;
+
 namespace {
 
 using MoleFractions = QX_ARRAY_S<QX_MOLEFRACTION, QX_MOLEFRACTION>;
@@ -66,23 +69,10 @@ struct Phases {
     QX_ENTH_MOL_LIQ* hl2 = nullptr;
 };
 
-template <class T>
-T* Bound(QX_External<T>& reference) {
-    return qx::Linked(reference) ? &*reference : nullptr;
-}
-
 Phases Own(QX_PROPS_LLE& m) { return {&*m.T, &*m.P, &*m.X1, &*m.X2, &*m.LF1, &*m.LF2, &*m.HL1, &*m.HL2}; }
 
 Phases Referenced(QX_PROPS_LLE_EXT& m) {
     return {Bound(m.T), Bound(m.P), Bound(m.X1), Bound(m.X2), Bound(m.LF1), Bound(m.LF2), Bound(m.HL1), Bound(m.HL2)};
-}
-
-// The key-component texts handed to the stability parameters: the set built from "0" joined with
-// the key components, the same expression that sizes KEYCOMPSA.
-QX_StrSetValue KeySet(QX_STRINGSET& keys) {
-    QX_StrSetValue set("0");
-    set += keys.v();
-    return set;
 }
 
 // Calls f with each element of an own array for the names of the set, passing over names that

@@ -10,6 +10,9 @@
 using qx::R;
 using qx::V;
 
+using qx::props::Bound;
+using qx::props::SumOf;
+
 namespace {
 
 using MoleFractions = QX_ARRAY_S<QX_MOLEFRACTION, QX_MOLEFRACTION>;
@@ -29,11 +32,6 @@ struct LweVars {
     QX_ENTH_MOL_LIQ* HL1;
     QX_ENTH_MOL_LIQ* HL2;
 };
-
-template <class T>
-T* Bound(QX_External<T>& reference) {
-    return qx::Linked(reference) ? &*reference : nullptr;
-}
 
 // The equation section of both models: nine statements in groups 1 to 9. The organic liquid is
 // phase 1, the free water phase 2; the free water holds only the component that WATERID names,
@@ -321,16 +319,6 @@ void LweDefaults(qx::Assigner& as, M& m, const LweVars& v) {
     as.Set(22, *m.EFF, 1.0);
     as.Set(23, *m.POLYMERPROP, "No");
     if (SUValue::CompareCI("Yes", (*m.POLYMERPROP).v()) == 0) as.Set(24, *m.PROPMODE, "Rigorous");
-}
-
-// The sum of the current fractions over the set, from 0.0 in the set's order; names the array has
-// no element for add nothing, and a missing array sums to 0.0.
-double SumOf(MoleFractions* x, const SUValue& set) {
-    if (x == nullptr) return 0.0;
-    return qx::eval::Sigma(set, [&](QX_StringSetIter& i) {
-        QX_Type* element = qx::props::Existing(*x, i.v());
-        return element != nullptr ? static_cast<QX_MOLEFRACTION&>(*element).v() : 0.0;
-    });
 }
 
 }  // namespace

@@ -12,72 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "library.h"
 #include "qxrec/session.h"
 #include "zktexp/procedure.h"
 
 namespace {
 
-QX_Container* MakeFlash2Entr() {
-    auto* model = new QX_PROPS_FLASH2_ENTR(true);
-    if (model) model->AddRef();
-    return model;
-}
+using props_test::Assignments;
+using props_test::ExpectAllResidualsVanish;
+using props_test::Get;
+using props_test::Join;
+using props_test::Label;
+using props_test::Put;
+using props_test::SolveProcedures;
+using props_test::Values;
+using EntrRun = props_test::ModelRun<QX_PROPS_FLASH2_ENTR, props_test::CallIds::kHex>;
 
-// The equation objects the host holds for a model after JacPattern.
-struct Held : QX_ModelType {
-    static std::vector<QX_EquationType*>& Objects(QX_ModelType& m) { return m.*(&Held::m_equationObjects); }
-};
-
-using Values = std::vector<std::pair<std::string, std::string>>;
 using Strings = std::vector<std::string>;
-
-// A model through the host sequence with the given components and user values (flowsheet globals
-// by name, members by path).
-struct EntrRun {
-    EntrRun(const Strings& components, const Values& values) : session(MakeFlash2Entr) {
-        session.SetComponents(components);
-        model().SetDims();
-        for (auto& [path, text] : values) {
-            std::string error;
-            auto* target = dynamic_cast<QX_VarParamProp*>(session.Globals().Find(path.c_str()));
-            if (target == nullptr) target = qxrec::FindTarget(&model(), path, error);
-            EXPECT_NE(target, nullptr) << error;
-            if (target) {
-                EXPECT_TRUE(qxrec::SetUserValue(*target, text, error)) << path << ": " << error;
-            }
-        }
-        session.Run();
-    }
-    QX_PROPS_FLASH2_ENTR& model() { return static_cast<QX_PROPS_FLASH2_ENTR&>(session.Container()); }
-    std::vector<QX_ProcedureEquationType*> Procedures() {
-        std::vector<QX_ProcedureEquationType*> out;
-        for (QX_EquationType* e : Held::Objects(model()))
-            if (auto* p = dynamic_cast<QX_ProcedureEquationType*>(e)) out.push_back(p);
-        return out;
-    }
-    // The statements in emission order: a plain equation by its name, a procedure statement by its
-    // label, call identifier (hexadecimal) and, when set, its equation flag; a statement repeated per
-    // component or made of several output elements appears once.
-    Strings Statements() {
-        Strings out;
-        auto procedures = Procedures();
-        size_t next = 0;
-        for (const zkt::EquationRecord& e : model().Expressions().equations) {
-            std::string s = e.name.substr(0, e.name.find('['));
-            if (e.procedure && next < procedures.size()) {
-                const QX_ProcedureEquationType* p = procedures[next++];
-                char id[16];
-                std::snprintf(id, sizeof id, "#%X", static_cast<unsigned>(p->CallId()));
-                s += id;
-                if (p->TearFlag() != 0) s += "/" + std::to_string(p->TearFlag());
-            }
-            if (out.empty() || out.back() != s) out.push_back(s);
-        }
-        return out;
-    }
-    qxrec::Session session;
-};
 
 const Strings kComponents = {"WATER", "METHANE", "ETHANE"};
 
@@ -172,13 +124,6 @@ TEST(Flash2EntrMembers, WrappersNameAndMakeTheType) {
     delete made;
 }
 
-std::vector<std::string> Assignments(const qxrec::Report& r) {
-    std::vector<std::string> out;
-    for (auto& a : r.assignments)
-        out.push_back(std::to_string(a.ordinal) + " " + a.target + " := " + a.value + " [" + a.kind + "]");
-    return out;
-}
-
 TEST(Flash2EntrDefaults, PhaseSettingFourteenthAndInletCompositionFixed) {
     EntrRun run({"A", "B"}, {});
     EXPECT_DOUBLE_EQ(run.model().Sigma113630472(), 1.0);
@@ -262,12 +207,6 @@ const Strings kPolymerProperties = {"Proc_dens_mol_liqPol#6C3D320", "Proc_kvalue
 const Strings kProcedureTail = {"Proc_dens_mol_vap#6C3D4A0", "Proc_mole_dens_liq", "Proc_MW_liq#6C3D560",
                                 "Proc_MW_vap#6C3D5E0", "Proc_entr_mol_vap#6C3D660"};
 
-Strings Join(std::initializer_list<Strings> parts) {
-    Strings out;
-    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 // n = 3 components throughout; the counts are the plain flash's plus the balance and the entropy
 // statements' one equation each, less "Rig_mole_dens_liq" in the rigorous branch.
 const std::vector<StructureCase>& StructureCases() {
@@ -328,12 +267,6 @@ const std::vector<StructureCase>& StructureCases() {
         {{{"FLASHBASIS", "Bogus"}}, Join({kCommon, kProcedureHead, kPlainProperties, kProcedureTail}), 16},
     };
     return cases;
-}
-
-std::string Label(const Values& options) {
-    std::string s;
-    for (auto& [k, v] : options) s += k + "=" + v + " ";
-    return s.empty() ? "defaults" : s;
 }
 
 TEST(Flash2EntrEquations, StatementsGroupsCallIdsAndCountsByOptions) {
@@ -435,37 +368,6 @@ TEST(Flash2EntrEquations, BalanceTokensAndEmptyComponentList) {
         EXPECT_EQ(entropies, expected) << Label(options);
     }
 }
-
-// Every procedure output set to what its procedure returns, in emission order.
-void SolveProcedures(EntrRun& run) {
-    for (QX_ProcedureEquationType* e : run.Procedures()) {
-        std::vector<double> r(64, 0.0);
-        int32_t count = 0;
-        ASSERT_EQ(e->ProcedureEquation()->Residuals(r.data(), count), 0) << e->Name();
-        QX_VarParam* out = e->OutputVar();
-        ASSERT_NE(out, nullptr) << e->Name();
-        QX_ProcedureType::SetCurrentValue(*out,
-                                          QX_ProcedureType::Real(*out) - r[static_cast<size_t>(e->Element() - 1)]);
-    }
-}
-
-void ExpectAllResidualsVanish(EntrRun& run, const std::string& label) {
-    for (const zkt::EquationRecord& e : run.model().Expressions().equations)
-        if (!e.procedure) {
-            EXPECT_NEAR(qxrec::Evaluate(e.tokens), 0.0, 1e-9) << label << " " << e.name;
-        }
-    for (QX_ProcedureEquationType* e : run.Procedures()) {
-        std::vector<double> r(64, 1.0);
-        int32_t count = 0;
-        ASSERT_EQ(e->ProcedureEquation()->Residuals(r.data(), count), 0) << label << " " << e->Name();
-        EXPECT_NEAR(r[static_cast<size_t>(e->Element() - 1)], 0.0,
-                    1e-9 * (1 + std::fabs(QX_ProcedureType::Real(*e->OutputVar()))))
-            << label << " " << e->Name();
-    }
-}
-
-double Get(QX_VarParam& v) { return QX_ProcedureType::Real(v); }
-void Put(QX_VarParam& v, double x) { QX_ProcedureType::SetCurrentValue(v, x); }
 
 // The equations that close a flash state around the procedures, the entropy balance included.
 void CloseState(QX_PROPS_FLASH2_ENTR& m) {

@@ -10,71 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "library.h"
 #include "qxrec/session.h"
 #include "zktexp/procedure.h"
 
 namespace {
 
-QX_Container* MakeFlash2() {
-    auto* model = new QX_PROPS_FLASH2(true);
-    if (model) model->AddRef();
-    return model;
-}
-
-// The equation objects the host holds for a model after JacPattern.
-struct Held : QX_ModelType {
-    static std::vector<QX_EquationType*>& Objects(QX_ModelType& m) { return m.*(&Held::m_equationObjects); }
-};
-
-using Values = std::vector<std::pair<std::string, std::string>>;
-
-// A flash model through the host sequence with the given components and user values.
-struct Flash2Run {
-    Flash2Run(const std::vector<std::string>& components, const Values& values) : session(MakeFlash2) {
-        session.SetComponents(components);
-        model().SetDims();
-        for (auto& [path, text] : values) {
-            // A flowsheet global by its name, else a member path.
-            std::string error;
-            auto* target = dynamic_cast<QX_VarParamProp*>(session.Globals().Find(path.c_str()));
-            if (target == nullptr) target = qxrec::FindTarget(&model(), path, error);
-            EXPECT_NE(target, nullptr) << error;
-            if (target) {
-                EXPECT_TRUE(qxrec::SetUserValue(*target, text, error)) << path << ": " << error;
-            }
-        }
-        session.Run();
-    }
-    QX_PROPS_FLASH2& model() { return static_cast<QX_PROPS_FLASH2&>(session.Container()); }
-    std::vector<QX_ProcedureEquationType*> Procedures() {
-        std::vector<QX_ProcedureEquationType*> out;
-        for (QX_EquationType* e : Held::Objects(model()))
-            if (auto* p = dynamic_cast<QX_ProcedureEquationType*>(e)) out.push_back(p);
-        return out;
-    }
-    // The statements in emission order: a plain equation by its name, a procedure statement by its
-    // label, call identifier (hexadecimal) and, when set, its equation flag; a statement repeated per
-    // component or made of several output elements appears once.
-    std::vector<std::string> Statements() {
-        std::vector<std::string> out;
-        auto procedures = Procedures();
-        size_t next = 0;
-        for (const zkt::EquationRecord& e : model().Expressions().equations) {
-            std::string s = e.name.substr(0, e.name.find('['));
-            if (e.procedure && next < procedures.size()) {
-                const QX_ProcedureEquationType* p = procedures[next++];
-                char id[16];
-                std::snprintf(id, sizeof id, "#%X", static_cast<unsigned>(p->CallId()));
-                s += id;
-                if (p->TearFlag() != 0) s += "/" + std::to_string(p->TearFlag());
-            }
-            if (out.empty() || out.back() != s) out.push_back(s);
-        }
-        return out;
-    }
-    qxrec::Session session;
-};
+using props_test::Assignments;
+using props_test::ExpectAllResidualsVanish;
+using props_test::Get;
+using props_test::Join;
+using props_test::Label;
+using props_test::Put;
+using props_test::SolveProcedures;
+using props_test::Values;
+using Flash2Run = props_test::ModelRun<QX_PROPS_FLASH2, props_test::CallIds::kHex>;
 
 const std::vector<std::string> kComponents = {"WATER", "METHANE", "ETHANE"};
 
@@ -176,14 +127,6 @@ TEST(Flash2Members, WrappersNameAndMakeTheType) {
     delete empty;
 }
 
-// Assignment ordinals, targets, values and kinds of a report.
-std::vector<std::string> Assignments(const qxrec::Report& r) {
-    std::vector<std::string> out;
-    for (auto& a : r.assignments)
-        out.push_back(std::to_string(a.ordinal) + " " + a.target + " := " + a.value + " [" + a.kind + "]");
-    return out;
-}
-
 TEST(Flash2Defaults, StatementsInOrderWithTheStatementsOrdinal) {
     Flash2Run run({"A", "B"}, {});
     EXPECT_EQ(Assignments(run.session.Finish()), (std::vector<std::string>{"1 GLOBALFLASHBASIS := Equation [text]",
@@ -270,12 +213,6 @@ const std::vector<std::string> kPolymerProperties = {"Proc_dens_mol_liqPol#6C375
 const std::vector<std::string> kProcedureTail = {"Proc_dens_mol_vap#6C37660", "Proc_mole_dens_liq",
                                                  "Proc_MW_liq#6C37720", "Proc_MW_vap#6C377A0"};
 
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> out;
-    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 // n = 3 components throughout.
 const std::vector<StructureCase>& StructureCases() {
     static const std::vector<StructureCase> cases = {
@@ -351,12 +288,6 @@ const std::vector<StructureCase>& StructureCases() {
         {{{"FLASHBASIS", "Bogus"}}, Join({kCommon, kProcedureHead, kPlainProperties, kProcedureTail}), 3 + 10},
     };
     return cases;
-}
-
-std::string Label(const Values& options) {
-    std::string s;
-    for (auto& [k, v] : options) s += k + "=" + v + " ";
-    return s.empty() ? "defaults" : s;
 }
 
 TEST(Flash2Equations, StatementsGroupsCallIdsAndCountsByOptions) {
@@ -442,39 +373,6 @@ TEST(Flash2Equations, TokenTrees) {
     EXPECT_EQ(tokens(s, "QX_Eqn22[1_1]"),
               (T{"var:K(\"A\")", "var:T", "var:P", "var:X(\"A\")", "var:ZMOMC", "var:SMOMC", "var:Y(\"A\")"}));
 }
-
-// Every procedure output set to what its procedure returns, in emission order.
-void SolveProcedures(Flash2Run& run) {
-    for (QX_ProcedureEquationType* e : run.Procedures()) {
-        std::vector<double> r(64, 0.0);
-        int32_t count = 0;
-        ASSERT_EQ(e->ProcedureEquation()->Residuals(r.data(), count), 0) << e->Name();
-        QX_VarParam* out = e->OutputVar();
-        ASSERT_NE(out, nullptr) << e->Name();
-        QX_ProcedureType::SetCurrentValue(*out,
-                                          QX_ProcedureType::Real(*out) - r[static_cast<size_t>(e->Element() - 1)]);
-    }
-}
-
-// Every equation's residual at the current values: the plain ones from their tokens, the procedure
-// ones from their procedures.
-void ExpectAllResidualsVanish(Flash2Run& run, const std::string& label) {
-    for (const zkt::EquationRecord& e : run.model().Expressions().equations)
-        if (!e.procedure) {
-            EXPECT_NEAR(qxrec::Evaluate(e.tokens), 0.0, 1e-9) << label << " " << e.name;
-        }
-    for (QX_ProcedureEquationType* e : run.Procedures()) {
-        std::vector<double> r(64, 1.0);
-        int32_t count = 0;
-        ASSERT_EQ(e->ProcedureEquation()->Residuals(r.data(), count), 0) << label << " " << e->Name();
-        EXPECT_NEAR(r[static_cast<size_t>(e->Element() - 1)], 0.0,
-                    1e-9 * (1 + std::fabs(QX_ProcedureType::Real(*e->OutputVar()))))
-            << label << " " << e->Name();
-    }
-}
-
-double Get(QX_VarParam& v) { return QX_ProcedureType::Real(v); }
-void Put(QX_VarParam& v, double x) { QX_ProcedureType::SetCurrentValue(v, x); }
 
 // The equations that close a flash state around the procedures: the liquid fraction, slacks at 0
 // (both phases present), the required fraction, the mixture enthalpy and the liquid mass density.

@@ -9,82 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "library.h"
 #include "qxrec/session.h"
 #include "zktexp/procedure.h"
 
 namespace {
 
-QX_Container* MakeFlash2WEntr() {
-    auto* model = new QX_PROPS_FLASH2W_ENTR(true);
-    if (model) model->AddRef();
-    return model;
-}
+using props_test::Assignments;
+using props_test::Get;
+using props_test::Join;
+using props_test::Label;
+using props_test::Put;
+using props_test::SolveProcedures;
+using props_test::Values;
+using EntrRun = props_test::ModelRun<QX_PROPS_FLASH2W_ENTR>;
 
-// The equation objects the host holds for a model after JacPattern.
-struct Held : QX_ModelType {
-    static std::vector<QX_EquationType*>& Objects(QX_ModelType& m) { return m.*(&Held::m_equationObjects); }
-};
-
-using Values = std::vector<std::pair<std::string, std::string>>;
 using Texts = std::vector<std::string>;
-
-// The model through the host sequence with the given components and user values (a flowsheet
-// global by its name, else a member path).
-struct EntrRun {
-    EntrRun(const Texts& components, const Values& values) : session(MakeFlash2WEntr) {
-        session.SetComponents(components);
-        model().SetDims();
-        for (auto& [path, text] : values) {
-            std::string error;
-            auto* target = dynamic_cast<QX_VarParamProp*>(session.Globals().Find(path.c_str()));
-            if (target == nullptr) target = qxrec::FindTarget(&model(), path, error);
-            EXPECT_NE(target, nullptr) << error;
-            if (target) {
-                EXPECT_TRUE(qxrec::SetUserValue(*target, text, error)) << path << ": " << error;
-            }
-        }
-        session.Run();
-    }
-    QX_PROPS_FLASH2W_ENTR& model() { return static_cast<QX_PROPS_FLASH2W_ENTR&>(session.Container()); }
-    std::vector<QX_ProcedureEquationType*> Procedures() {
-        std::vector<QX_ProcedureEquationType*> out;
-        for (QX_EquationType* e : Held::Objects(model()))
-            if (auto* p = dynamic_cast<QX_ProcedureEquationType*>(e)) out.push_back(p);
-        return out;
-    }
-    // The statements in emission order: a plain equation by its name, a procedure statement by its
-    // label, call identifier and, when set, its equation flag; a statement repeated per component or
-    // made of several output elements appears once.
-    Texts Statements() {
-        Texts out;
-        auto procedures = Procedures();
-        size_t next = 0;
-        for (const zkt::EquationRecord& e : model().Expressions().equations) {
-            std::string s = e.name.substr(0, e.name.find('['));
-            if (e.procedure && next < procedures.size()) {
-                const QX_ProcedureEquationType* p = procedures[next++];
-                s += "#" + std::to_string(p->CallId());
-                if (p->TearFlag() != 0) s += "/" + std::to_string(p->TearFlag());
-            }
-            if (out.empty() || out.back() != s) out.push_back(s);
-        }
-        return out;
-    }
-    qxrec::Session session;
-};
-
-Texts Join(std::initializer_list<Texts> parts) {
-    Texts out;
-    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-std::string Label(const Values& options) {
-    std::string s;
-    for (auto& [k, v] : options) s += k + "=" + v + " ";
-    return s.empty() ? "defaults" : s;
-}
 
 // The name and the infix of every equation of a report whose name starts with the prefix.
 Texts Infix(const qxrec::Report& r, const std::string& prefix) {
@@ -190,14 +131,6 @@ TEST(Flash2WEntrMembers, TableOrderDescriptionsAndSizing) {
     auto* bare = new QX_PROPS_FLASH2W_ENTR(false);
     EXPECT_TRUE(bare->Members().empty());
     delete bare;
-}
-
-// Assignment ordinals, targets, values and kinds of a report.
-Texts Assignments(const qxrec::Report& r) {
-    Texts out;
-    for (auto& a : r.assignments)
-        out.push_back(std::to_string(a.ordinal) + " " + a.target + " := " + a.value + " [" + a.kind + "]");
-    return out;
 }
 
 TEST(Flash2WEntrDefaults, TheFreeWaterFlashStatementsAndNoneForTheEntropies) {
@@ -450,21 +383,6 @@ TEST(Flash2WEntrEquations, EntropyTreesAndArguments) {
                                             "ZMOMC, SMOMC"}));
     EXPECT_EQ(Infix(pr, "Proc_entr_mol_vap"),
               (Texts{"Proc_entr_mol_vap[1]: procedure output SV of T, P, Y(\"A\"), Y(\"WATER\")"}));
-}
-
-double Get(QX_VarParam& v) { return QX_ProcedureType::Real(v); }
-void Put(QX_VarParam& v, double x) { QX_ProcedureType::SetCurrentValue(v, x); }
-
-// Every procedure output set to what its procedure returns, in emission order.
-void SolveProcedures(EntrRun& run) {
-    for (QX_ProcedureEquationType* e : run.Procedures()) {
-        std::vector<double> r(64, 0.0);
-        int32_t count = 0;
-        ASSERT_EQ(e->ProcedureEquation()->Residuals(r.data(), count), 0) << e->Name();
-        QX_VarParam* out = e->OutputVar();
-        ASSERT_NE(out, nullptr) << e->Name();
-        Put(*out, Get(*out) - r[static_cast<size_t>(e->Element() - 1)]);
-    }
 }
 
 TEST(Flash2WEntrResiduals, VanishAtTheThreePhaseFlash) {

@@ -10,86 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "library.h"
 #include "qxrec/session.h"
 #include "zktexp/procedure.h"
 
 namespace {
 
-template <class M>
-QX_Container* Make() {
-    auto* model = new M(true);
-    if (model) model->AddRef();
-    return model;
-}
-
-// The equation objects the host holds for a model after JacPattern.
-struct Held : QX_ModelType {
-    static std::vector<QX_EquationType*>& Objects(QX_ModelType& m) { return m.*(&Held::m_equationObjects); }
-};
-
-using Values = std::vector<std::pair<std::string, std::string>>;
-
-// A flash model through the host sequence with the given components and user values.
-template <class M>
-struct FlashRun {
-    FlashRun(const std::vector<std::string>& components, const Values& values) : session(Make<M>) {
-        session.SetComponents(components);
-        model().SetDims();
-        for (auto& [path, text] : values) {
-            // A flowsheet global by its name, else a member path.
-            std::string error;
-            auto* target = dynamic_cast<QX_VarParamProp*>(session.Globals().Find(path.c_str()));
-            if (target == nullptr) target = qxrec::FindTarget(&model(), path, error);
-            EXPECT_NE(target, nullptr) << error;
-            if (target) {
-                EXPECT_TRUE(qxrec::SetUserValue(*target, text, error)) << path << ": " << error;
-            }
-        }
-        session.Run();
-    }
-    M& model() { return static_cast<M&>(session.Container()); }
-    std::vector<QX_ProcedureEquationType*> Procedures() {
-        std::vector<QX_ProcedureEquationType*> out;
-        for (QX_EquationType* e : Held::Objects(model()))
-            if (auto* p = dynamic_cast<QX_ProcedureEquationType*>(e)) out.push_back(p);
-        return out;
-    }
-    // The statements in emission order: a plain equation by its name, a procedure statement by its
-    // label, call identifier and, when set, its equation flag; consecutive equations of one
-    // statement (per component, or per output element) appear once.
-    std::vector<std::string> Statements() {
-        std::vector<std::string> out;
-        auto procedures = Procedures();
-        size_t next = 0;
-        for (const zkt::EquationRecord& e : model().Expressions().equations) {
-            std::string s = e.name.substr(0, e.name.find('['));
-            if (e.procedure && next < procedures.size()) {
-                const QX_ProcedureEquationType* p = procedures[next++];
-                s += "#" + std::to_string(p->CallId());
-                if (p->TearFlag() != 0) s += "/" + std::to_string(p->TearFlag());
-            }
-            if (out.empty() || out.back() != s) out.push_back(s);
-        }
-        return out;
-    }
-    qxrec::Session session;
-};
-
-using EntrRun = FlashRun<QX_PROPS_FLASH3_ENTR>;
-using PlainRun = FlashRun<QX_PROPS_FLASH3>;
-
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> out;
-    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-std::string Label(const Values& options) {
-    std::string s;
-    for (auto& [k, v] : options) s += k + "=" + v + " ";
-    return s.empty() ? "defaults" : s;
-}
+using props_test::Assignments;
+using props_test::ExpectAllResidualsVanish;
+using props_test::Get;
+using props_test::Join;
+using props_test::Label;
+using props_test::Put;
+using props_test::SolveProcedures;
+using props_test::Values;
+using EntrRun = props_test::ModelRun<QX_PROPS_FLASH3_ENTR>;
+using PlainRun = props_test::ModelRun<QX_PROPS_FLASH3>;
 
 const std::vector<std::string> kComponents = {"WATER", "METHANE", "N-HEXANE"};
 
@@ -146,14 +83,6 @@ TEST(Flash3EntrMembers, ThePlainFlashsMembersWithTheEntropiesInPlace) {
     auto* bare = new QX_PROPS_FLASH3_ENTR(false);
     EXPECT_TRUE(bare->Members().empty());
     delete bare;
-}
-
-// Assignment ordinals, targets, values and kinds of a report.
-std::vector<std::string> Assignments(const qxrec::Report& r) {
-    std::vector<std::string> out;
-    for (auto& a : r.assignments)
-        out.push_back(std::to_string(a.ordinal) + " " + a.target + " := " + a.value + " [" + a.kind + "]");
-    return out;
 }
 
 TEST(Flash3EntrDefaults, ThePlainFlashsStatementsAndNoneOnTheEntropies) {
@@ -512,40 +441,6 @@ TEST(Flash3EntrEquations, EntropyArguments) {
             }
     }
 }
-
-// Every procedure output set to what its procedure returns, in emission order.
-void SolveProcedures(EntrRun& run) {
-    for (QX_ProcedureEquationType* e : run.Procedures()) {
-        std::vector<double> r(64, 0.0);
-        int32_t count = 0;
-        ASSERT_EQ(e->ProcedureEquation()->Residuals(r.data(), count), 0) << e->Name();
-        QX_VarParam* out = e->OutputVar();
-        ASSERT_NE(out, nullptr) << e->Name();
-        QX_ProcedureType::SetCurrentValue(*out,
-                                          QX_ProcedureType::Real(*out) - r[static_cast<size_t>(e->Element() - 1)]);
-    }
-}
-
-// Every equation's residual at the current values: the plain ones from their tokens, the procedure
-// ones from their procedures; equations whose label starts with skip are passed over.
-void ExpectAllResidualsVanish(EntrRun& run, const std::string& label, const std::string& skip = "-") {
-    for (const zkt::EquationRecord& e : run.model().Expressions().equations)
-        if (!e.procedure) {
-            EXPECT_NEAR(qxrec::Evaluate(e.tokens), 0.0, 1e-9) << label << " " << e.name;
-        }
-    for (QX_ProcedureEquationType* e : run.Procedures()) {
-        if (std::string(e->Name()).rfind(skip, 0) == 0) continue;
-        std::vector<double> r(64, 1.0);
-        int32_t count = 0;
-        ASSERT_EQ(e->ProcedureEquation()->Residuals(r.data(), count), 0) << label << " " << e->Name();
-        EXPECT_NEAR(r[static_cast<size_t>(e->Element() - 1)], 0.0,
-                    1e-9 * (1 + std::fabs(QX_ProcedureType::Real(*e->OutputVar()))))
-            << label << " " << e->Name();
-    }
-}
-
-double Get(QX_VarParam& v) { return QX_ProcedureType::Real(v); }
-void Put(QX_VarParam& v, double x) { QX_ProcedureType::SetCurrentValue(v, x); }
 
 // The equations that close a flash state around the procedures: liquid 1 by the phase fractions,
 // the factors at 0, the required fraction, the mixture enthalpy and entropy, and the liquid mass
