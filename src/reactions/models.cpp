@@ -152,11 +152,10 @@ void QX_CALCDHRXN::Equations(Pass& eq) {
         QX_QEVRXNPARAMUNION& u = cfg.RXNPARAM(rn);
         const std::string phase = u.PHASE.v();
         auto coef = [&](const char* c) -> QX_REALVARIABLE& { return cfg.CSTOICH(phase.c_str(), c).COEF(rn); };
-        auto coefSum = [&](const SUValue& set) {
-            return qx::Sum(set, [&](QX_StringSetIter& c) { return V(coef(c.v())); });
-        };
-        eq.Equation(1, "QX_Eqn1", V(SUMREAC(rn)), coefSum(u.REACTANTS.v()));
-        eq.Equation(1, "QX_Eqn2", V(SUMPROD(rn)), coefSum(u.PRODUCTS.v()));
+        // The term of the coefficient sums; a list keeps its term maker until the equation is sent.
+        auto coefItem = [&](QX_StringSetIter& c) { return V(coef(c.v())); };
+        eq.Equation(1, "QX_Eqn1", V(SUMREAC(rn)), qx::Sum(u.REACTANTS.v(), coefItem));
+        eq.Equation(1, "QX_Eqn2", V(SUMPROD(rn)), qx::Sum(u.PRODUCTS.v(), coefItem));
         const QX_SetValue reactants(u.REACTANTS.v());
         const QX_SetValue products(u.PRODUCTS.v());
         for (QX_StringSetIter c(reactants); c.Next();)
