@@ -3,6 +3,7 @@
 
 #include "frame/workstream.h"
 #include "qxrec/session.h"
+#include "zktexp/procedure.h"
 
 extern "C" QX_WORKSTREAM* WORKSTREAMFactory();
 
@@ -43,6 +44,23 @@ TEST(WorkStream, AssignmentsFollowTheInletFlag) {
     for (auto& a : flagFalse.assignments) {
         EXPECT_EQ(a.a, 1u);
         EXPECT_EQ(a.b, 0u);
+    }
+}
+
+// Code 4 fixes W and SPEED while nobody feeds the stream; code 1 frees them once its inlet does.
+TEST(WorkStream, InletFlagDecidesWhichVariablesAreFree) {
+    for (bool connected : {false, true}) {
+        qxrec::Session session([] { return WORKSTREAMFactory(); });
+        ASSERT_TRUE(session.Created());
+        std::string error;
+        QX_VarParamProp* flag = qxrec::FindTarget(&session.Container(), "IN_WS.FLAG", error);
+        ASSERT_NE(flag, nullptr) << error;
+        ASSERT_TRUE(qxrec::SetUserValue(*flag, connected ? "true" : "false", error)) << error;
+        session.Run();
+        auto& stream = static_cast<QX_WORKSTREAM&>(session.Container());
+        EXPECT_EQ(QX_ProcedureType::IsSolverVariable(stream.W), connected);
+        EXPECT_EQ(QX_ProcedureType::IsSolverVariable(stream.SPEED), connected);
+        session.Finish();
     }
 }
 

@@ -314,7 +314,7 @@ TEST(BubbleDewModels, ProcedureArguments) {
               }));
     EXPECT_EQ(infix(local.session.Finish()), (std::vector<std::string>{
                                                  "Local_flash2_par[1]: procedure output DSID of T, P, " + x + ", " + y +
-                                                     ", HALF, K(\"A\"), K(\"B\"), HL, HV, RHOML, RHOV, MWL, MWV",
+                                                     ", K(\"A\"), K(\"B\"), HL, HV, RHOML, RHOV, MWL, MWV",
                                                  "Local_enth_mol_vap[1]: procedure output HV of T, P, " + y + ", DSID",
                                                  "Local_dens_mol_vap[1]: procedure output RHOV of T, P, DSID",
                                                  "Local_enth_mol_liq1[1]: procedure output HL of T, " + x + ", DSID",

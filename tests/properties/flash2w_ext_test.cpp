@@ -478,14 +478,15 @@ TEST(Flash2WExtEquations, FlashProceduresTakeAndGiveTheHoldersVariables) {
                      "QX_Eqn54[8]: procedure output hl1 of p, H", "QX_Eqn54[9]: procedure output hl2 of p, H"}));
     EXPECT_EQ(p.equationCount, 3 + 19);
 
-    // The local relations read the holder's compositions, one object per component.
+    // The local relations read the holder's compositions, one object per component; the fixed
+    // efficiencies are no free inputs.
     ExtRun local({"A", "WATER"}, {{"PROPMODE", "Local"}, {"EFFTYPE", "Murphree"}});
     qxrec::Report l = local.session.Finish();
     EXPECT_EQ(Infix(l, "Loc_Equilibrium1b"),
-              (Texts{"Loc_Equilibrium1b[1]: procedure output RESID(\"A\") of y(\"A\"), x1(\"A\"), EFF1(\"A\"), "
+              (Texts{"Loc_Equilibrium1b[1]: procedure output RESID(\"A\") of y(\"A\"), x1(\"A\"), "
                      "YIN(\"A\"), t, p, DSID",
                      "Loc_Equilibrium1b[1]: procedure output RESID(\"WATER\") of y(\"WATER\"), x1(\"WATER\"), "
-                     "EFF1(\"WATER\"), YIN(\"WATER\"), t, p, DSID"}));
+                     "YIN(\"WATER\"), t, p, DSID"}));
 }
 
 // The token trees of the equations over the holder's variables, by name (the first of that name).

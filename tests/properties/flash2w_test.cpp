@@ -397,15 +397,15 @@ TEST(Flash2WEquations, ProcedureArgumentsAndElementLabels) {
                      "Y(\"A\"), Y(\"B\")"}));
 
     // The local relations: one object per component with the component's name as a constant; the
-    // parameter procedure with the whole state.
+    // efficiencies are fixed (code 4), so they are no free inputs. The parameter procedure takes
+    // the whole state.
     FlashRun local({"A", "WATER"}, {{"PROPMODE", "Local"}, {"EFFTYPE", "Murphree"}});
     qxrec::Report l = local.session.Finish();
     EXPECT_EQ(
         Infix(l, "Loc_Equilibrium1b"),
-        (Texts{"Loc_Equilibrium1b[1]: procedure output RESID(\"A\") of Y(\"A\"), X1(\"A\"), EFF1(\"A\"), YIN(\"A\"), "
-               "T, P, DSID",
+        (Texts{"Loc_Equilibrium1b[1]: procedure output RESID(\"A\") of Y(\"A\"), X1(\"A\"), YIN(\"A\"), T, P, DSID",
                "Loc_Equilibrium1b[1]: procedure output RESID(\"WATER\") of Y(\"WATER\"), X1(\"WATER\"), "
-               "EFF1(\"WATER\"), YIN(\"WATER\"), T, P, DSID"}));
+               "YIN(\"WATER\"), T, P, DSID"}));
     EXPECT_EQ(Infix(l, "Loc_flash2w_par"),
               (Texts{"Loc_flash2w_par[1]: procedure output DSID of T, P, X1(\"A\"), X1(\"WATER\"), Y(\"A\"), "
                      "Y(\"WATER\"), LF1, LF2, K1(\"A\"), K1(\"WATER\"), K2W, HL1, HL2, HV, RHOML1, RHOML2, RHOL1, "

@@ -412,6 +412,17 @@ TEST(Flash3Equations, EmptyComponentListAndKeyComponents) {
     EXPECT_EQ(flashEquations, 3 * 3 + 5);
 }
 
+// The efficiencies that the flash fixes (code 4) are no solver variables, so the procedure
+// statements that take them declare no nonzeros for them: 234 at two components, where treating
+// them as free inputs gives 242.
+TEST(Flash3Equations, FixedEfficienciesAreNoProcedureInputs) {
+    Flash3Run run({"WATER", "METHANE"}, {});
+    EXPECT_FALSE(QX_ProcedureType::IsSolverVariable(run.model().EFF1("WATER")));
+    qxrec::Report r = run.session.Finish();
+    EXPECT_TRUE(r.twin) << r.twinDetail;
+    EXPECT_EQ(r.nonzeros, 234);
+}
+
 // The token trees of the documented equations, by name (the first equation of that name).
 TEST(Flash3Equations, TokenTrees) {
     auto tokens = [](qxrec::Report& r, const std::string& name) {

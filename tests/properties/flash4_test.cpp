@@ -369,8 +369,7 @@ TEST(Flash4Equations, ProcedureArgumentsAndElementLabels) {
     EXPECT_EQ(infix("Loc_flash3_par[1]"), "procedure output DSID of " + params);
     EXPECT_EQ(infix("Loc_flash3_par[2]"), "procedure output LOCK1 of " + params);
     EXPECT_EQ(infix("Loc_flash3_par[3]"), "procedure output LOCK2 of " + params);
-    EXPECT_EQ(infix("Loc_Equilibrium2a[1]"),
-              "procedure output RESID(\"A\") of Y(\"A\"), X2(\"A\"), EFF2(\"A\"), LOCK2, T, P, DSID");
+    EXPECT_EQ(infix("Loc_Equilibrium2a[1]"), "procedure output RESID(\"A\") of Y(\"A\"), X2(\"A\"), LOCK2, T, P, DSID");
     EXPECT_EQ(infix("Loc_kvalues2[1_2]"), "procedure output K2(\"B\") of T, P, DSID");
     EXPECT_EQ(infix("hlp_pr[1]"),
               "procedure output HLP of T, P, XP(\"A\"), XP(\"B\"), ZMOMC, SFLOWC(\"S1\"), SFLOWC(\"S2\"), SMOMC");

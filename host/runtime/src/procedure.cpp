@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int32_t kNoCall = std::numeric_limits<int32_t>::min();
-constexpr int32_t kFixedSpec = 1;  // a fixed variable's SPEC code
 constexpr int32_t kTextSize = ConstProcValue::kTextWidth;
 
 // Counting wrappers alive now, innermost last; SetGroupLimits reports the innermost one.
@@ -359,7 +358,7 @@ int32_t QX_ProcedureType::CheckIFailAndOutputs(int32_t ifail, int32_t callType, 
 // ---- variable access ----
 
 bool QX_ProcedureType::IsSolverVariable(const QX_VarParam& variable) {
-    return variable.IsRealVariable() && variable.Attribute(QX_Attr::SPEC).Integer() != kFixedSpec;
+    return variable.IsRealVariable() && !zkt::IsFixedSpec(variable.Attribute(QX_Attr::SPEC).Integer());
 }
 
 double QX_ProcedureType::LowerBound(const QX_VarParam& variable) {

@@ -17,8 +17,19 @@ inline constexpr uint16_t SU_SET = 8;
 inline constexpr uint16_t SU_INTSET = SU_SET | SU_INTEGER;
 inline constexpr uint16_t SU_STRSET = SU_SET | SU_TEXT;
 
-// Specification code of a variable; the host gives the codes their meaning.
+// Specification code of a variable; the host gives the codes their meaning. In this host's
+// steady state only `kSpecFixed` fixes a variable (it is then no solver variable); `kSpecFree`
+// frees it; codes 2 and 8 are initial-condition codes of dynamic runs and count as free; a new
+// variable holds 0 and is free.
 enum QX_SpecType : int32_t {};
+
+namespace zkt {
+inline constexpr int32_t kSpecFree = 1;
+inline constexpr int32_t kSpecFixed = 4;
+
+// True when a variable with this code is fixed in a steady-state run.
+inline constexpr bool IsFixedSpec(int32_t code) { return code == kSpecFixed; }
+}  // namespace zkt
 
 enum QX_AssignStatus : int32_t { QX_ASSIGN_OK = 0, QX_ASSIGN_KEPT = 1, QX_ASSIGN_REJECTED = 2 };
 
