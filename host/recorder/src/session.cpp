@@ -5,15 +5,48 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <typeinfo>
 
 namespace qxrec {
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence at text[i], or 0 when the bytes there are not one:
+// no overlong forms, no surrogates (U+D800 to U+DFFF), nothing above U+10FFFF.
+size_t Utf8Length(const std::string& text, size_t i) {
+    auto byte = [&](size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+    const unsigned lead = byte(0);
+    size_t length = 0;
+    unsigned low = 0x80, high = 0xBF;  // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+    return length;
+}
+
+}  // namespace
+
 std::string JsonString(const std::string& s) {
     std::string out = "\"";
-    for (char c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        const auto byte = static_cast<unsigned char>(c);
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -21,12 +54,21 @@ std::string JsonString(const std::string& s) {
             case '\t': out += "\\t"; break;
             case '\r': out += "\\r"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
+                if (byte < 0x20) {
                     char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    std::snprintf(buf, sizeof buf, "\\u%04x", byte);
                     out += buf;
-                } else {
+                } else if (byte < 0x80) {
                     out += c;
+                } else if (size_t length = Utf8Length(s, i); length > 0) {
+                    out.append(s, i, length);
+                    i += length - 1;
+                } else {
+                    // A byte that is not part of valid UTF-8 is written as the character of the
+                    // same number (its Latin-1 reading), so the JSON stays valid and shows the byte.
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", byte);
+                    out += buf;
                 }
         }
     }
@@ -121,6 +163,9 @@ void SetDimsAll(QX_Containable* root) {
 
 std::string Q(const std::string& s) { return JsonString(s); }
 
+// The host's note on an assignment that the target did not take because it holds the user's value.
+const char* const kKeptNote = "kept the user's value";
+
 std::string List(const std::vector<std::string>& items) {
     std::string out = "[";
     for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + Q(items[i]);
@@ -180,12 +225,69 @@ QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::
     return error.empty() ? target : nullptr;
 }
 
+uint16_t UserValueKind(QX_VarParamProp& target) {
+    if (auto* sub = dynamic_cast<QX_SubProperty*>(&target)) return sub->Target().AttributeKind(sub->Attr());
+    if (auto* value = dynamic_cast<QX_VarParam*>(&target)) return value->AttributeKind(QX_Attr::VALUE);
+    return SU_REAL;
+}
+
+namespace {
+
+bool ParseInt32(const std::string& text, int32_t& out) {
+    auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+// An integer set from the user's text: elements separated by commas or, as in the host's set
+// text, each followed by a double quote; ":n" after an element extends it to the range up to n
+// (1":4" is 1 to 4). The checked elements are handed to the host's own set-text reading.
+bool IntegerSet(const std::string& text, SUValue& out, std::string& error) {
+    out = QX_IntSetValue(nullptr);
+    if (text.empty()) return true;
+    std::vector<std::string> elements;
+    std::string current;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != ',' && text[i] != '"') {
+            current += text[i];
+            continue;
+        }
+        // A quote closes its element; the end of the text after a quote closes none.
+        if (i == text.size() && text.back() == '"') break;
+        elements.push_back(current);
+        current.clear();
+    }
+    std::string setText;
+    bool havePrevious = false;
+    int32_t previous = 0;
+    for (const std::string& element : elements) {
+        int32_t value = 0;
+        const bool range = !element.empty() && element[0] == ':';
+        if (!ParseInt32(range ? element.substr(1) : element, value)) {
+            error = "\"" + element + "\" in \"" + text +
+                    "\" is not an integer (an integer set takes integers, such as 1,2 or 1\":4\" for 1 to 4)";
+            return false;
+        }
+        if (range && !havePrevious) {
+            error = "the range \"" + element + "\" in \"" + text + "\" has no first element (write 1\":4\" for 1 to 4)";
+            return false;
+        }
+        if (range && int64_t{value} - previous > kMaxRangeElements) {
+            error = "the range " + std::to_string(previous) + " to " + std::to_string(value) + " in \"" + text +
+                    "\" is too long: a range adds at most " + std::to_string(kMaxRangeElements) + " elements";
+            return false;
+        }
+        setText += element + '"';
+        previous = value;
+        havePrevious = true;
+    }
+    out = QX_IntSetValue(setText.c_str());
+    return true;
+}
+
+}  // namespace
+
 bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string& error) {
-    uint16_t code = SU_REAL;
-    if (auto* sub = dynamic_cast<QX_SubProperty*>(&target))
-        code = sub->Target().AttributeKind(sub->Attr());
-    else if (auto* value = dynamic_cast<QX_VarParam*>(&target))
-        code = value->AttributeKind(QX_Attr::VALUE);
+    const uint16_t code = UserValueKind(target);
     SUValue v;
     if (code == SU_REAL) {
         double d = 0.0;
@@ -197,8 +299,7 @@ bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string&
         v = SUValue(d);
     } else if (code == SU_INTEGER) {
         int32_t i = 0;
-        auto res = std::from_chars(text.data(), text.data() + text.size(), i);
-        if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size()) {
+        if (!ParseInt32(text, i)) {
             error = "\"" + text + "\" is not a 32-bit integer";
             return false;
         }
@@ -214,6 +315,8 @@ bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string&
         }
     } else if (code == SU_TEXT) {
         v = SUValue(text.c_str(), SU_TEXT);
+    } else if (dynamic_cast<QX_INTEGERSET*>(&target) != nullptr) {
+        if (!IntegerSet(text, v, error)) return false;
     } else {
         QX_SetValue set(SU_SET);
         size_t start = 0;
@@ -335,6 +438,11 @@ Report Session::Finish() {
         a.b = rec.b;
         if (rec.kind == zkt::EventKind::IndexSet) a.pass = rec.n0;
         a.note = rec.note;
+        if (rec.kind == zkt::EventKind::Assign && rec.note == kKeptNote) {
+            // The target holds the user's value: show it, and the library's beside it.
+            a.value = rec.text;
+            a.note += " (the library's: " + rec.valueText + ")";
+        }
         r.assignments.push_back(a);
     }
 
@@ -388,13 +496,26 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
             error = "\"" + name + "\" is not an option";
             return false;
         }
+        if (request.check && !request.check(*target, name, value, error)) return false;
         if (!SetUserValue(*target, value, error)) return false;
     }
     for (auto& [name, value] : request.values) {
         QX_VarParamProp* target = FindTarget(&session.Container(), name, error);
-        if (target == nullptr || !SetUserValue(*target, value, error)) return false;
+        if (target == nullptr) return false;
+        if (request.check && !request.check(*target, name, value, error)) return false;
+        if (!SetUserValue(*target, value, error)) return false;
     }
     session.Run(request.a, request.b);
+    if (request.check) {
+        // Targets are found anew: the assignments may have remade array elements.
+        for (const auto* list : {&request.options, &request.values}) {
+            for (auto& [name, value] : *list) {
+                std::string lost;
+                QX_VarParamProp* target = FindTarget(&session.Container(), name, lost);
+                if (target && !request.check(*target, name, value, error)) return false;
+            }
+        }
+    }
     report = session.Finish();
     return true;
 }

@@ -205,14 +205,27 @@ std::string QX_VarParamProp::Apply(const QX_Value&) { return "the target takes n
 std::string QX_VarParamProp::ApplyUser(const SUValue&) { return "the target takes no value"; }
 void QX_VarParamProp::MarkUser() {}
 
+namespace {
+
+// The text of a target's current value: a value member's VALUE or a sub-property's attribute.
+std::string CurrentText(const QX_VarParamProp& target) {
+    if (auto* sub = dynamic_cast<const QX_SubProperty*>(&target)) return sub->Current().Describe();
+    if (auto* value = dynamic_cast<const QX_VarParam*>(&target)) return value->Attribute(QX_Attr::VALUE).Describe();
+    return {};
+}
+
+}  // namespace
+
 QX_AssignStatus QX_VarParamProp::Assign(const QX_Value* value) {
     std::string note;
+    std::string kept;
     QX_AssignStatus status = QX_ASSIGN_OK;
     if (value == nullptr) {
         note = "null value";
         status = QX_ASSIGN_REJECTED;
     } else if (UserHeld()) {
         note = "kept the user's value";
+        kept = CurrentText(*this);
         status = QX_ASSIGN_KEPT;
     } else {
         note = Apply(*value);
@@ -225,6 +238,7 @@ QX_AssignStatus QX_VarParamProp::Assign(const QX_Value* value) {
         e.owner = Owner();
         e.object = this;
         e.value = value;
+        e.text = kept;
         e.note = note;
         zkt::Emit(e);
     }

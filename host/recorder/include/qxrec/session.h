@@ -72,8 +72,13 @@ struct Report {
 // ISCONNECTED, ISMATCHED, ISCONNECTEDASOUTPUT, and FLAG, the logical flag of a port.
 QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::string& error);
 
+// The kind of content a target takes from the user: SU_REAL, SU_INTEGER, SU_TEXT, SU_LOGICAL or
+// SU_SET.
+uint16_t UserValueKind(QX_VarParamProp& target);
+
 // Parses a user's text for a target: numbers, logicals (true, false, 1, 0), texts, and sets as
-// comma-separated elements. Returns false with a message when the text does not fit.
+// comma-separated elements; an integer set takes integers and ranges as in the host's set text
+// (1":4" is 1 to 4). Returns false with a message when the text does not fit.
 bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string& error);
 
 class Session {
@@ -115,6 +120,12 @@ struct RunRequest {
     std::vector<std::pair<std::string, std::string>> values;   // MEMBER=VALUE of any target
     int32_t a = 1;
     int32_t b = 0;
+    // When set, sees each option and value (target, path, text) before it is given and again
+    // after the sequence ran, when the assignments may have given an option its valid set; false
+    // with a message refuses the request. The host takes whatever a type assigns; a caller may
+    // refuse more from a user.
+    std::function<bool(QX_VarParamProp& target, const std::string& path, const std::string& text, std::string& error)>
+        check;
 };
 
 // Runs the whole sequence on a container from a factory. Errors in the request (an unknown

@@ -16,7 +16,8 @@ enum class EventKind : uint8_t {
                        // n2=member kind (0 plain, 1 global, 2 external, 3 virtual, 4 structure reference)
     HostPortType,      // object=port, n0=kind
     ExternalsMap,      // object=member, text
-    Assign,            // object=target, value, note (kept user value, kind mismatch, outside valid set)
+    Assign,            // object=target, value, note (kept user value, kind mismatch, outside valid set),
+                       // text=the user's value that the target kept
     IndexSet,          // object=set, value, n0=pass
     MissingElement,    // object=array, text=index
     ResetExpressions,  // owner=container
