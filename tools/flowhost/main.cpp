@@ -2,10 +2,14 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue.h"
@@ -20,13 +24,17 @@ const char* const kTypes[] = {
 };
 
 const char* kUsage =
-    "usage: flowhost TYPE [--components A,B,...] [--option NAME=VALUE]... [--set MEMBER=VALUE]...\n"
+    "usage: flowhost TYPE [--components A,B,...|@FILE] [--option NAME=VALUE]... [--set MEMBER=VALUE]...\n"
     "                [--assign A,B] [--json]\n"
     "       flowhost --list\n"
     "       flowhost --variable-type TYPE [--json]    what a variable or parameter type answers\n"
     "       flowhost --option-type TYPE [--json]      an option type's default text and valid set\n"
-    "TYPE is an exported type without its QX_ prefix (WORKSTREAM). --set takes a member path such\n"
-    "as W, W.SPEC, IN_WS.FLAG or X(\"A\"); sets are given as comma-separated elements.\n"
+    "TYPE is an exported type without its QX_ prefix (WORKSTREAM). Component names are distinct\n"
+    "without regard to case; --components @FILE reads them from a file, one per line or separated\n"
+    "by commas. --option takes a text of the option's valid set (case ignored). --set takes a member\n"
+    "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\") and a finite number, a specification code (1, 2,\n"
+    "4 or 8), a text, true or false, or a set as comma-separated elements (an integer set also takes\n"
+    "ranges: 1\":4\" is 1 to 4). --components and --assign are given at most once.\n"
     "The library is FLOWHOST_LIBRARY, else libFlowlib270_1.so in ../lib beside this program.\n";
 
 int Fail(const std::string& message) {
@@ -73,71 +81,224 @@ bool ParseInt(const std::string& text, int32_t& out) {
     return true;
 }
 
+bool ReadFile(const std::string& path, std::string& text, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    const int code = errno;
+    std::fclose(file);
+    if (failed) error = std::strerror(code);
+    return !failed;
+}
+
+// The component names of --components: a comma-separated list, or @FILE whose lines hold names
+// separated by commas (blank lines hold none). A name is never empty, and no two names are the
+// same without regard to case, as the host's sets compare them.
+bool ComponentNames(const std::string& argument, std::vector<std::string>& names, std::string& error) {
+    std::vector<std::pair<std::string, std::string>> lines;  // where each line comes from, its text
+    if (!argument.empty() && argument[0] == '@') {
+        const std::string path = argument.substr(1);
+        if (path.empty()) {
+            error = "--components @FILE needs a file name after @";
+            return false;
+        }
+        std::string text, why;
+        if (!ReadFile(path, text, why)) {
+            error = "cannot read the component file " + path + ": " + why +
+                    " (--components @FILE reads the names from a readable file)";
+            return false;
+        }
+        size_t start = 0, number = 1;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) lines.push_back({path + " line " + std::to_string(number), line});
+            start = end + 1;
+            ++number;
+        }
+    } else if (!argument.empty()) {
+        lines.push_back({"--components", argument});
+    }
+
+    names.clear();
+    std::unordered_map<std::string, std::string> seen;  // folded name -> the name as first given
+    for (auto& [where, line] : lines) {
+        for (std::string& name : SplitList(line)) {
+            if (name.empty()) {
+                error = where + ": an empty component name (names are separated by single commas)";
+                return false;
+            }
+            if (name.find('\0') != std::string::npos) {
+                error = where + ": a component name holds a NUL byte (names are texts without one)";
+                return false;
+            }
+            std::string folded = name;
+            for (char& c : folded)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            auto [it, fresh] = seen.emplace(folded, name);
+            if (!fresh) {
+                error = where + ": the component \"" + name + "\" is given twice (\"" + it->second +
+                        "\" came first); names must be distinct without regard to case";
+                return false;
+            }
+            names.push_back(std::move(name));
+        }
+    }
+    return true;
+}
+
+// What the driver refuses from a user though the host takes it from a type: an option text
+// outside the option's valid set (compared without regard to case, as the host compares), a
+// number that is not finite, and a specification code other than 1, 2, 4 and 8.
+bool CheckUserValue(QX_VarParamProp& target, const std::string& path, const std::string& text, std::string& error) {
+    if (auto* option = dynamic_cast<QX_STRINGPARAMETER*>(&target)) {
+        const SUValue& valid = option->Attribute(QX_Attr::VALID);
+        if (valid.SetSize() == 0 || (valid >= text.c_str())) return true;  // no valid set: any text
+        std::string list;
+        for (int i = 0; i < valid.SetSize(); ++i) list += (i ? ", " : "") + std::string(valid.String(i));
+        error = path + ": \"" + text + "\" is not a valid text; the option takes " + list + " (case is ignored)";
+        return false;
+    }
+    if (auto* sub = dynamic_cast<QX_SubProperty*>(&target); sub && sub->Attr() == QX_Attr::SPEC) {
+        int32_t code = 0;
+        auto res = std::from_chars(text.data(), text.data() + text.size(), code);
+        const bool number = !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
+        if (number && code != 1 && code != 2 && code != 4 && code != 8) {
+            error = path + ": " + text + " is not a specification code; give 1, 2, 4 or 8";
+            return false;
+        }
+        return true;
+    }
+    if (qxrec::UserValueKind(target) == SU_REAL) {
+        double value = 0.0;
+        auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (!text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size() && !std::isfinite(value)) {
+            error = path + ": \"" + text + "\" is not a finite number; give a finite number";
+            return false;
+        }
+    }
+    return true;
+}
+
+// A run's arguments: the type and what the host gives it.
+struct RunArguments {
+    std::string type;
+    bool json = false;
+    qxrec::RunRequest request;
+};
+
+bool ParseRun(const std::vector<std::string>& args, RunArguments& out, std::string& error) {
+    bool haveComponents = false, haveAssign = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const std::string* value = i + 1 < args.size() ? &args[i + 1] : nullptr;
+        auto once = [&](bool& given) {
+            if (given) {
+                error = a + " is given twice; give it once";
+                return false;
+            }
+            given = true;
+            return true;
+        };
+        if (a == "--json") {
+            out.json = true;
+        } else if (a == "--components") {
+            if (!once(haveComponents)) return false;
+            if (!value) {
+                error = "--components needs a list of component names or @FILE";
+                return false;
+            }
+            if (!ComponentNames(*value, out.request.components, error)) return false;
+            ++i;
+        } else if (a == "--option" || a == "--set") {
+            std::pair<std::string, std::string> kv;
+            if (!value || !SplitAssignment(*value, kv)) {
+                error = a + " needs NAME=VALUE";
+                return false;
+            }
+            (a == "--option" ? out.request.options : out.request.values).push_back(kv);
+            ++i;
+        } else if (a == "--assign") {
+            if (!once(haveAssign)) return false;
+            auto numbers = value ? SplitList(*value) : std::vector<std::string>{};
+            if (numbers.size() != 2 || !ParseInt(numbers[0], out.request.a) || !ParseInt(numbers[1], out.request.b)) {
+                error = "--assign needs the two numbers A,B";
+                return false;
+            }
+            ++i;
+        } else if (!a.empty() && a[0] == '-') {
+            error = "unknown flag " + a + " (flowhost --help shows the flags)";
+            return false;
+        } else if (out.type.empty()) {
+            out.type = a;
+        } else {
+            error = "more than one type given: " + out.type + " and " + a;
+            return false;
+        }
+    }
+    if (out.type.empty()) {
+        error = "no type given (flowhost --list shows the exported types)";
+        return false;
+    }
+    if (out.type.rfind("QX_", 0) == 0) out.type = out.type.substr(3);
+    out.request.check = CheckUserValue;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        std::fputs(kUsage, args.empty() ? stderr : stdout);
-        return args.empty() ? 2 : 0;
+    if (args.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    bool list = false;
+    for (const std::string& a : args) list = list || a == "--list";
+    if (list && args.size() > 1)
+        return Fail("--list takes no other arguments, not " + (args[0] == "--list" ? args[1] : args[0]));
 
     std::string path = LibraryPath();
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return Fail("cannot load the library " + path + ": " + dlerror());
+    std::vector<const char*> exported;
+    for (const char* type : kTypes)
+        if (dlsym(library, (std::string(type) + "Factory").c_str())) exported.push_back(type);
+    if (exported.empty())
+        return Fail("the library " + path + " exports no model type; FLOWHOST_LIBRARY must name the model library " +
+                    "(libFlowlib270_1.so)");
 
-    if (args[0] == "--list") {
-        for (const char* type : kTypes)
-            if (dlsym(library, (std::string(type) + "Factory").c_str())) std::printf("%s\n", type);
+    if (list) {
+        for (const char* type : exported) std::printf("%s\n", type);
         return 0;
     }
     if (int rc = flowhost::CatalogueCommand(library, args); rc >= 0) return rc;
 
-    std::string type;
-    bool json = false;
-    qxrec::RunRequest request;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const char* flag) -> const std::string* {
-            if (i + 1 >= args.size()) return nullptr;
-            (void)flag;
-            return &args[++i];
-        };
-        if (a == "--json") {
-            json = true;
-        } else if (a == "--components") {
-            const std::string* v = value("--components");
-            if (!v) return Fail("--components needs a list of component names");
-            request.components = SplitList(*v);
-        } else if (a == "--option" || a == "--set") {
-            const std::string* v = value(a.c_str());
-            std::pair<std::string, std::string> kv;
-            if (!v || !SplitAssignment(*v, kv)) return Fail(a + " needs NAME=VALUE");
-            (a == "--option" ? request.options : request.values).push_back(kv);
-        } else if (a == "--assign") {
-            const std::string* v = value("--assign");
-            auto numbers = v ? SplitList(*v) : std::vector<std::string>{};
-            if (numbers.size() != 2 || !ParseInt(numbers[0], request.a) || !ParseInt(numbers[1], request.b))
-                return Fail("--assign needs the two numbers A,B");
-        } else if (!a.empty() && a[0] == '-') {
-            return Fail("unknown flag " + a);
-        } else if (type.empty()) {
-            type = a;
-        } else {
-            return Fail("more than one type given: " + type + " and " + a);
-        }
-    }
-    if (type.empty()) return Fail("no type given");
-    if (type.rfind("QX_", 0) == 0) type = type.substr(3);
+    RunArguments run;
+    std::string error;
+    if (!ParseRun(args, run, error)) return Fail(error);
 
     using Factory = QX_Container* (*)();
-    auto factory = reinterpret_cast<Factory>(dlsym(library, (type + "Factory").c_str()));
-    if (factory == nullptr) return Fail("unknown type " + type + " (flowhost --list shows the exported types)");
+    auto factory = reinterpret_cast<Factory>(dlsym(library, (run.type + "Factory").c_str()));
+    if (factory == nullptr) return Fail("unknown type " + run.type + " (flowhost --list shows the exported types)");
 
     qxrec::Report report;
-    std::string error;
-    if (!qxrec::RunType(factory, request, report, error)) return Fail(type + ": " + error);
+    if (!qxrec::RunType(factory, run.request, report, error)) return Fail(run.type + ": " + error);
 
-    std::fputs(json ? (qxrec::ToJson(report) + "\n").c_str() : qxrec::ToText(report).c_str(), stdout);
+    std::fputs(run.json ? (qxrec::ToJson(report) + "\n").c_str() : qxrec::ToText(report).c_str(), stdout);
     return report.twin && report.missingElements == 0 && report.allocationsLive == 0 ? 0 : 1;
 }
