@@ -1,0 +1,254 @@
+// The driver as a user runs it: what it refuses, what it accepts and what it prints; and the
+// user's-input readers and the JSON text it relies on.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qxrec/session.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A folder of its own for the files a test writes, removed with the object.
+struct Scratch {
+    std::string dir;
+    Scratch() {
+        char name[] = "/tmp/flowhost_test_XXXXXX";
+        dir = mkdtemp(name) ? name : "";
+    }
+    ~Scratch() { std::system(("rm -rf '" + dir + "'").c_str()); }
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+        return dir + "/" + name;
+    }
+};
+
+// Runs the built driver with the arguments; library, when given, is its FLOWHOST_LIBRARY.
+Outcome Flowhost(const std::vector<std::string>& args, const std::string& library = "") {
+    Scratch scratch;
+    const std::string outPath = scratch.dir + "/out", errPath = scratch.dir + "/err";
+    std::vector<char*> argv{const_cast<char*>(FLOWHOST_PATH)};
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("FLOWHOST_LIBRARY=", 0) != 0) env.push_back(*e);
+    if (!library.empty()) env.push_back("FLOWHOST_LIBRARY=" + library);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    Outcome o;
+    const int spawned = posix_spawn(&pid, FLOWHOST_PATH, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return o;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.out = Slurp(outPath);
+    o.err = Slurp(errPath);
+    return o;
+}
+
+struct Refusal {
+    const char* label;
+    std::vector<std::string> args;
+    std::string message;  // a part of the one line the driver writes
+    std::string library = "";
+};
+
+TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
+    Scratch scratch;
+    const std::vector<Refusal> cases = {
+        {"option outside its valid set",
+         {"PROPS_FLASH2", "--option", "FLASHBASIS=Nonsense"},
+         "FLASHBASIS: \"Nonsense\" is not a valid text; the option takes Equation, Procedure"},
+        {"option whose valid set the assignments give",
+         {"TIMEDATA", "--option", "MODE=Nonsense"},
+         "the option takes Ramp, Step"},
+        {"option text through --set", {"PROPS_FLASH2", "--set", "FLASHBASIS=Smooth"}, "is not a valid text"},
+        {"not a number", {"WORKSTREAM", "--set", "W=nan"}, "W: \"nan\" is not a finite number"},
+        {"infinite bound", {"WORKSTREAM", "--set", "W.LOWER=-inf"}, "W.LOWER: \"-inf\" is not a finite number"},
+        {"specification code 3",
+         {"WORKSTREAM", "--set", "W.SPEC=3"},
+         "W.SPEC: 3 is not a specification code; give 1, 2, 4 or 8"},
+        {"specification code 0", {"WORKSTREAM", "--set", "W.SPEC=0"}, "give 1, 2, 4 or 8"},
+        {"trailing empty component", {"PROPS_FLASH2", "--components", "A,B,"}, "--components: an empty component name"},
+        {"empty component between", {"PROPS_FLASH2", "--components", "A,,B"}, "an empty component name"},
+        {"repeated component",
+         {"PROPS_FLASH2", "--components", "Water,B,WATER"},
+         "the component \"WATER\" is given twice (\"Water\" came first)"},
+        {"repeated component in a file",
+         {"PROPS_FLASH2", "--components", "@" + scratch.Write("twice", "A\nB,C\r\n\na\n")},
+         "twice line 4: the component \"a\" is given twice"},
+        {"empty component in a file",
+         {"PROPS_FLASH2", "--components", "@" + scratch.Write("empty", "A,\nB\n")},
+         "empty line 1: an empty component name"},
+        {"missing component file",
+         {"PROPS_FLASH2", "--components", "@" + scratch.dir + "/none"},
+         "cannot read the component file " + scratch.dir + "/none: No such file or directory"},
+        {"component file that is a folder",
+         {"PROPS_FLASH2", "--components", "@" + scratch.dir},
+         "cannot read the component file"},
+        {"component file without a name", {"PROPS_FLASH2", "--components", "@"}, "needs a file name after @"},
+        {"library without model types", {"WORKSTREAM"}, "exports no model type", "libc.so.6"},
+        {"list from a library without model types", {"--list"}, "exports no model type", "libc.so.6"},
+        {"words after --list", {"--list", "WORKSTREAM"}, "--list takes no other arguments, not WORKSTREAM"},
+        {"--list after a type", {"WORKSTREAM", "--list"}, "--list takes no other arguments"},
+        {"--components twice",
+         {"PROPS_FLASH2", "--components", "A", "--components", "B"},
+         "--components is given twice; give it once"},
+        {"--assign twice", {"WORKSTREAM", "--assign", "1,0", "--assign", "2,0"}, "--assign is given twice"},
+        {"integer set element", {"TIMEDATA", "--set", "TIMESET=1,x"}, "\"x\" in \"1,x\" is not an integer"},
+        {"range without a first element", {"TIMEDATA", "--set", "TIMESET=:4"}, "has no first element"},
+        {"range too long", {"TIMEDATA", "--set", "TIMESET=0\":2000000\""}, "is too long"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Outcome o = Flowhost(c.args, c.library);
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err.rfind("flowhost: ", 0), 0u) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+}
+
+TEST(Driver, AcceptsWhatTheHostWouldTake) {
+    Scratch scratch;
+    const std::string names = scratch.Write("names", "A,B\r\n\nC\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"PROPS_FLASH2", "--option", "FLASHBASIS=smoothequation"},  // case is ignored
+        {"TIMEDATA", "--option", "MODE=ramp"},
+        {"WORKSTREAM", "--set", "W.SPEC=8", "--set", "W=1e300"},
+        {"WORKSTREAM", "--json", "--json"},
+        {"PROPS_FLASH2", "--components", ""},  // no components
+        {"PROPS_FLASH2", "--components", "@" + names},
+    };
+    for (auto& args : cases) {
+        const Outcome o = Flowhost(args);
+        EXPECT_EQ(o.exitCode, 0) << args[0] << " " << args[1] << " " << args[2] << ": " << o.err;
+        EXPECT_EQ(o.err, "");
+    }
+    const Outcome fromFile = Flowhost({"PROPS_FLASH2", "--components", "@" + names});
+    EXPECT_NE(fromFile.out.find("X(\"C\") := "), std::string::npos) << fromFile.out;
+}
+
+TEST(Driver, HelpAfterATypeShowsTheHelp) {
+    for (const char* flag : {"--help", "-h"}) {
+        const Outcome o = Flowhost({"WORKSTREAM", flag});
+        EXPECT_EQ(o.exitCode, 0);
+        EXPECT_EQ(o.out.rfind("usage: flowhost TYPE", 0), 0u) << o.out;
+        EXPECT_EQ(o.err, "");
+    }
+}
+
+// An integer set given by the user is an integer set: its arrays' integer elements exist.
+TEST(Driver, IntegerSetsTakeIntegers) {
+    const Outcome time = Flowhost({"TIMEDATA", "--set", "TIMESET=0"});
+    EXPECT_EQ(time.exitCode, 0) << time.out;
+    EXPECT_EQ(time.out.find("did not exist"), std::string::npos) << time.out;
+    const Outcome chemistry = Flowhost({"CHEMISTRY", "--components", "A,B", "--set", "NRXN=1\":2\""});
+    EXPECT_EQ(chemistry.exitCode, 0) << chemistry.out;
+    EXPECT_NE(chemistry.out.find("NRXN := {1, 2}  [set]"), std::string::npos) << chemistry.out;
+    EXPECT_NE(chemistry.out.find("STOIC(2,\"B\") := 0"), std::string::npos) << chemistry.out;
+}
+
+TEST(Driver, AValueTheUserSetShowsAsTheUsers) {
+    const Outcome text = Flowhost({"PROPS_FLASH2", "--option", "FLASHBASIS=SmoothEquation"});
+    EXPECT_NE(text.out.find("  11  FLASHBASIS := SmoothEquation  [text]  1 0  (kept the user's value (the library's: "
+                            "Equation))\n"),
+              std::string::npos)
+        << text.out;
+    const Outcome json = Flowhost({"WORKSTREAM", "--set", "SPEED=100", "--json"});
+    EXPECT_NE(
+        json.out.find("{\"ordinal\":1,\"target\":\"SPEED\",\"kind\":\"integer\",\"value\":\"100\",\"a\":1,\"b\":0,"
+                      "\"note\":\"kept the user's value (the library's: 3600)\"}"),
+        std::string::npos)
+        << json.out;
+}
+
+TEST(Driver, JsonStaysValidForTextThatIsNotUtf8) {
+    const Outcome o = Flowhost({"PROPS_FLASH2", "--components", "A\xff,\xc3\xa9", "--json"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("\"X(\\\"A\\u00ff\\\")\""), std::string::npos);
+    EXPECT_NE(o.out.find("\"X(\\\"\xc3\xa9\\\")\""), std::string::npos);  // valid UTF-8 stays as it is
+    EXPECT_EQ(o.out.find('\xff'), std::string::npos);
+}
+
+TEST(JsonString, EscapesBytesThatAreNotUtf8) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain \"q\" \\ \n\t\x01\x7f", "\"plain \\\"q\\\" \\\\ \\n\\t\\u0001\x7f\""},
+        {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\""},  // 2, 3 and 4 bytes
+        {"\xff", "\"\\u00ff\""},
+        {"a\xc3", "\"a\\u00c3\""},                                 // cut short at the end
+        {"\xc3(", "\"\\u00c3(\""},                                 // a lead byte without its continuation
+        {"\x80", "\"\\u0080\""},                                   // a continuation without its lead
+        {"\xc0\xaf", "\"\\u00c0\\u00af\""},                        // overlong
+        {"\xe0\x80\xaf", "\"\\u00e0\\u0080\\u00af\""},             // overlong
+        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},             // a surrogate
+        {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // above U+10FFFF
+        {"\xf4\x8f\xbf\xbf", "\"\xf4\x8f\xbf\xbf\""},              // U+10FFFF itself
+    };
+    for (auto& [text, json] : cases) EXPECT_EQ(qxrec::JsonString(text), json) << json;
+}
+
+TEST(SetUserValue, AnIntegerSetTakesIntegersAndRanges) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"0", "{0}"},
+        {"3,1", "{3, 1}"},
+        {"1\":4\"", "{1, 2, 3, 4}"},
+        {"1\":3\"7\"", "{1, 2, 3, 7}"},
+        {"1,2\":4\"", "{1, 2, 3, 4}"},
+        {"-2\":0\"", "{-2, -1, 0}"},
+        {"", "{}"},
+    };
+    for (auto& [text, described] : cases) {
+        QX_INTEGERSET set;
+        std::string error;
+        ASSERT_TRUE(qxrec::SetUserValue(set, text, error)) << text << ": " << error;
+        EXPECT_EQ(set.v().ValueType(), SU_INTSET) << text;
+        EXPECT_EQ(set.v().Describe(), described) << text;
+    }
+    for (const char* text : {"a", "1,,2", "1.5", ":3", "1\":x\"", "0\":1048577\""}) {
+        QX_INTEGERSET set;
+        std::string error;
+        EXPECT_FALSE(qxrec::SetUserValue(set, text, error)) << text;
+        EXPECT_NE(error.find(text), std::string::npos) << error;
+    }
+    QX_STRINGSET texts;  // a text set keeps taking texts
+    std::string error;
+    ASSERT_TRUE(qxrec::SetUserValue(texts, "1,B", error)) << error;
+    EXPECT_EQ(texts.v().Describe(), "{\"1\", \"B\"}");
+}
+
+}  // namespace
