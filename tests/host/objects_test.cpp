@@ -32,6 +32,8 @@ TEST(Assign, TheUsersValueIsKeptAndTheLibrarysRecorded) {
     auto assigns = trace.Select(nullptr, {zkt::EventKind::Assign});
     ASSERT_EQ(assigns.size(), 1u);
     EXPECT_EQ(assigns[0].note, "kept the user's value");
+    EXPECT_EQ(assigns[0].valueText, "1");  // what the library assigned
+    EXPECT_EQ(assigns[0].text, "7");       // what the target kept
 
     // The same holds for a sub-property: a user's specification survives the library's.
     x.Property(QX_Attr::SPEC).SetUser(SUValue(int32_t{1}));
