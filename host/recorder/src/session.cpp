@@ -439,9 +439,8 @@ Report Session::Finish() {
         if (rec.kind == zkt::EventKind::IndexSet) a.pass = rec.n0;
         a.note = rec.note;
         if (rec.kind == zkt::EventKind::Assign && rec.note == kKeptNote) {
-            // The target holds the user's value: show it, and the library's beside it.
-            a.value = rec.text;
-            a.note += " (the library's: " + rec.valueText + ")";
+            a.kept = true;
+            a.userValue = rec.text;
         }
         r.assignments.push_back(a);
     }
@@ -520,6 +519,17 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
     return true;
 }
 
+namespace {
+
+// An assignment as the reports show it: a target that kept the user's value shows that value,
+// and the note names what the library assigned.
+const std::string& ShownValue(const AssignmentReport& a) { return a.kept ? a.userValue : a.value; }
+std::string ShownNote(const AssignmentReport& a) {
+    return a.kept ? a.note + " (the library's: " + a.value + ")" : a.note;
+}
+
+}  // namespace
+
 std::string ToJson(const Report& r) {
     std::ostringstream o;
     o << "{\"id\":" << Q(r.id) << ",\"members\":[";
@@ -534,9 +544,9 @@ std::string ToJson(const Report& r) {
     for (size_t i = 0; i < r.assignments.size(); ++i) {
         auto& a = r.assignments[i];
         o << (i ? "," : "") << "{\"ordinal\":" << a.ordinal << ",\"target\":" << Q(a.target)
-          << ",\"kind\":" << Q(a.kind) << ",\"value\":" << Q(a.value) << ",\"a\":" << a.a << ",\"b\":" << a.b;
+          << ",\"kind\":" << Q(a.kind) << ",\"value\":" << Q(ShownValue(a)) << ",\"a\":" << a.a << ",\"b\":" << a.b;
         if (a.pass >= 0) o << ",\"pass\":" << a.pass;
-        if (!a.note.empty()) o << ",\"note\":" << Q(a.note);
+        if (!a.note.empty()) o << ",\"note\":" << Q(ShownNote(a));
         o << "}";
     }
     o << "],\"equations\":[";
@@ -573,10 +583,10 @@ std::string ToText(const Report& r) {
     }
     o << "\nassignments (ordinal  target := value  [kind]  a b)\n";
     for (auto& a : r.assignments) {
-        o << "  " << a.ordinal << "  " << a.target << " := " << a.value << "  [" << a.kind << "]  " << a.a << " "
+        o << "  " << a.ordinal << "  " << a.target << " := " << ShownValue(a) << "  [" << a.kind << "]  " << a.a << " "
           << a.b;
         if (a.pass >= 0) o << "  pass " << a.pass;
-        if (!a.note.empty()) o << "  (" << a.note << ")";
+        if (!a.note.empty()) o << "  (" << ShownNote(a) << ")";
         o << "\n";
     }
     o << "\nequations\n";

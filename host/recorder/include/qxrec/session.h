@@ -27,12 +27,14 @@ struct MemberReport {
 struct AssignmentReport {
     int32_t ordinal = 0;
     std::string target;
-    std::string kind;  // value kind, or "indexset"
-    std::string value;
+    std::string kind;   // value kind, or "indexset"
+    std::string value;  // what the library assigned
     uint32_t a = 0;
     uint32_t b = 0;
     int32_t pass = -1;  // pass number of an internal index set
     std::string note;
+    bool kept = false;      // the target kept the user's value, which is userValue
+    std::string userValue;  // (ToText and ToJson show it as the value)
 };
 
 struct EquationReport {
