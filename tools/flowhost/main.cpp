@@ -171,6 +171,7 @@ bool CheckUserValue(QX_VarParamProp& target, const std::string& path, const std:
         int32_t code = 0;
         auto res = std::from_chars(text.data(), text.data() + text.size(), code);
         const bool number = !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
+        // The host's codes: 1 frees a variable, 4 fixes it, 2 and 8 are initial conditions.
         if (number && code != 1 && code != 2 && code != 4 && code != 8) {
             error = path + ": " + text + " is not a specification code; give 1, 2, 4 or 8";
             return false;
