@@ -10,6 +10,7 @@
 #include "frame/helpers.h"
 #include "procedures/classes.h"
 #include "properties/arguments.h"
+#include "reactions/laws.h"
 #include "reactions/shared.h"
 
 using qx::I;
@@ -18,40 +19,13 @@ using qx::V;
 using qx::rxn::Find;
 using qx::rxn::Is;
 
-namespace {
-
-// The element of a holder's array that a reference is bound to, or null when the reference is
-// unbound or the element does not exist: a statement that needs it is skipped.
-template <class T, class A, class... Key>
-T* Bound(QX_External<A>& reference, Key... key) {
-    if (!qx::Linked(reference)) return nullptr;
-    return Find<T>(*reference, key...);
-}
-
-// The configuration model that ICFG selects, or null.
-template <class M>
-QX_QEVRXNCFGMODEL* ConfigurationModel(M& m) {
-    if (!qx::Linked(m.ICFG)) return nullptr;
-    return Bound<QX_QEVRXNCFGMODEL>(m.IRXNCFGMODEL, (*m.ICFG).v());
-}
-
-// The parameter union of the reaction that IRXN names, or null.
-template <class M>
-QX_QEVRXNPARAMUNION* ReactionParameters(M& m) {
-    if (!qx::Linked(m.IRXN)) return nullptr;
-    return Find<QX_QEVRXNPARAMUNION>((*m.IRXNCFG).RXNPARAM, (*m.IRXN).v());
-}
-
-// Hands the model's configuration name on to a sub-model's configuration reference.
-template <class M, class S>
-void PassConfiguration(const qx::Assigner& as, M& m, S& sub) {
-    const char* named = static_cast<QX_StructureType&>(*m.IRXNCFG).v();
-    const std::string name = named ? named : "";
-    QX_Value value(name.c_str(), as.B(), as.A(), 8);
-    static_cast<QX_StructureType&>(*sub.IRXNCFG).Assign(&value);
-}
-
-}  // namespace
+using qx::rxn::AutomaticReverse;
+using qx::rxn::Bound;
+using qx::rxn::ConfigurationModel;
+using qx::rxn::Current;
+using qx::rxn::PassConfiguration;
+using qx::rxn::ReactionParameters;
+using qx::rxn::ReactionProduct;
 
 // ---- mole fractions to concentrations ----
 
@@ -324,15 +298,6 @@ void QX_POWERLAWRXNRATE::Globals(qx::Assigner& as) {
     QX_ASSIGN_GLOBAL(as, 4, R);
 }
 
-namespace {
-
-// One equilibrium-constant model for a reversible reaction whose reverse constant is automatic.
-bool AutomaticReverse(QX_QEVRXNPARAMUNION* rx) {
-    return rx && Is(rx->REVERSIBLE.v(), "Yes") && Is(rx->REVPARAMCALC.v(), "Automatic");
-}
-
-}  // namespace
-
 void QX_POWERLAWRXNRATE::IndexSets(qx::Assigner& as) {
     as.IndexSet(5, *this, QX_EQUILCALC_SET1, qx::RangeTo(AutomaticReverse(ReactionParameters(*this)) ? 1 : 0));
 }
@@ -346,7 +311,7 @@ void QX_POWERLAWRXNRATE::Assignments(qx::Assigner& as) {
     as.Set(7, DFCREV, 0.0);
     const int32_t n = AutomaticReverse(rx) ? 1 : 0;
     for (int32_t k = 1; k <= n; ++k)
-        if (auto* sub = Find<QX_CALCKEQ>(EQUILCALC, k)) PassConfiguration(as, *this, *sub);
+        if (auto* sub = Find<QX_CALCKEQ>(EQUILCALC, k)) PassConfiguration(as, 8, *this, *sub);
     if (rx == nullptr) {
         as.Spec(13, DRVSCALE, 4);
         as.Set(14, DRVSCALE, 1.0);
@@ -455,19 +420,6 @@ void QX_POWERLAWRXNRATE::Assignments(qx::Assigner& as) {
     }
 }
 
-namespace {
-
-// A product over a set of the reaction's, leaving out position k; 1 without a reaction.
-template <class Term>
-double ReactionProduct(QX_QEVRXNPARAMUNION* rx, bool reverse, int32_t k, const Term& term) {
-    if (rx == nullptr) return 1.0;
-    return qx::eval::Prod(reverse ? rx->ACTIVECOMPSREV.v() : rx->ACTIVECOMPS.v(), k, term);
-}
-
-double Current(QX_Type* variable) { return variable ? static_cast<QX_REALVARIABLE*>(variable)->v() : 0.0; }
-
-}  // namespace
-
 double QX_POWERLAWRXNRATE::Prod102351152(int32_t k) {
     QX_QEVRXNPARAMUNION* rx = ReactionParameters(*this);
     return ReactionProduct(rx, false, k, [&](QX_StringSetIter& i) {
@@ -508,37 +460,14 @@ void QX_POWERLAWRXNRATE::Equations(Pass& eq) {
     QX_POS_LARGE* term = Bound<QX_POS_LARGE>(DRVFORCETERM, r);
     QX_POS_LARGE* termrev = Bound<QX_POS_LARGE>(DRVFORCETERMREV, r);
     QX_TEMPERATURE* t = qx::Linked(T) ? &*T : nullptr;
-    auto tk = [&] { return V(*t) + V(*C_TO_K); };
-    auto tr = [&] { return V(u.TREF) + V(*C_TO_K); };
     const QX_SetValue forward(u.ACTIVECOMPS.v());
     const QX_SetValue reverse(u.ACTIVECOMPSREV.v());
 
     // Rate constant.
-    const bool pp = Is(u.CBASIS.v(), "Partial pressure") && Is(u.PRESUNIT.v(), "N/sqm");
-    if (k && t) {
-        auto lhs = [&] { return pp ? V(*k) / (qx::R(1e-35) + V(u.PRE_EXP)) : V(*k); };
-        const char* label = pp ? "RateConstantP" : "RateConstant";
-        if (Is(u.KMETHOD.v(), "Standard")) {
-            const qx::Ex arrhenius = Exp((qx::R(-1000000.0) * V(u.ACT_ENERGY)) / (V(*R) * tk()));
-            const qx::Ex power = Pow(tk(), V(u.TEMP_EXP));
-            eq.Equation(1, label, lhs(), pp ? power * arrhenius : (V(u.PRE_EXP) * power) * arrhenius);
-        } else if (Is(u.KMETHOD.v(), "Reference")) {
-            const qx::Ex arrhenius =
-                Exp(-(((qx::R(1000000.0) * V(u.ACT_ENERGY)) / V(*R)) * ((I(1) / tk()) - (I(1) / tr()))));
-            const qx::Ex power = Pow(tk() / tr(), V(u.TEMP_EXP));
-            eq.Equation(1, label, lhs(), pp ? power * arrhenius : (V(u.PRE_EXP) * power) * arrhenius);
-        } else {
-            eq.Equation(1, "RateConstant", V(*k), I(0));
-        }
-    }
+    if (k && t) qx::rxn::RateConstant(eq, 1, *this, u, *k, *t);
 
     // Concentrations in the user's units, from the concentration type's conversion.
-    const QX_SetValue own(ACTIVECOMPS.v());
-    if (qx::Linked(IRXNCONCTYPE))
-        if (auto* drv = Bound<QX_MF2CONC>(DRVFORCE, (*IRXNCONCTYPE).v()))
-            for (QX_StringSetIter i(own); i.Next();)
-                if (auto* conc = Find<QX_POS_LARGE>(drv->CONC, i.v()))
-                    eq.Equation(2, "QX_Eqn6", V(CONCUSER(i.v())), (V(*conc) - V(u.CONCUNITCONV2)) / V(u.CONCUNITCONV1));
+    qx::rxn::UserConcentrations(eq, 2, "QX_Eqn6", *this, u.CONCUNITCONV1, u.CONCUNITCONV2);
 
     // Power factors: an expression, or the power procedure.
     const bool standard = cm && Is(cm->POWMETHOD.v(), "Standard");
@@ -574,12 +503,8 @@ void QX_POWERLAWRXNRATE::Equations(Pass& eq) {
     if (Is(u.REVERSIBLE.v(), "Yes")) {
         if (Is(u.REVPARAMCALC.v(), "User-Specified")) {
             if (auto* c = Find<QX_POWERLAWRXNPARAM>(u.POWERLAW, 1); c && t) {
-                auto correlation = [&](QX_REALVARIABLE& a, QX_REALVARIABLE& b, QX_REALVARIABLE& cc,
-                                       QX_REALVARIABLE& d) {
-                    return Exp((V(a) + (V(b) / tk())) + ((V(cc) * Ln(tk())) + (V(d) * tk())));
-                };
-                eq.Equation(5, "DFConst", V(DFC), correlation(c->AF, c->BF, c->CF, c->DF));
-                eq.Equation(5, "DFConstRev", V(DFCREV), correlation(c->AR, c->BR, c->CR, c->DR));
+                eq.Equation(5, "DFConst", V(DFC), qx::rxn::Correlation(*this, *t, c->AF, c->BF, c->CF, c->DF));
+                eq.Equation(5, "DFConstRev", V(DFCREV), qx::rxn::Correlation(*this, *t, c->AR, c->BR, c->CR, c->DR));
             }
             if (krev && k) eq.Equation(5, "RateConstantRev", V(*krev), V(*k));
         } else {
@@ -588,21 +513,10 @@ void QX_POWERLAWRXNRATE::Equations(Pass& eq) {
             auto* keq = Bound<QX_NOTYPE>(KEQ, r);
             if (krev && k && keq) eq.Equation(5, "QX_Eqn16", V(*krev) * V(*keq), V(*k));
         }
-        if (cm) {
-            for (QX_StringSetIter i(reverse); i.Next();) {
-                const char* c = i.v();
-                if (standard) {
-                    eq.Equation(5, "QX_Eqn17", I(1), V(COMPDRVFORCETERMREV(c)) / floor(c, u.EXPONENTREV(c)));
-                } else {
-                    qx::Call<QXProc_PPOW>(eq, 5, 111494984, "QX_Eqn18", 0, [&](auto& w) {
-                        w.Argument(CONCUSER(c));
-                        w.Argument(u.EXPONENTREV(c));
-                        w.Argument(cm->EPSPOW);
-                        w.Argument(COMPDRVFORCETERMREV(c));
-                    });
-                }
-            }
-        }
+        if (cm)
+            for (QX_StringSetIter i(reverse); i.Next();)
+                qx::rxn::PowerFactor(eq, 5, *cm, "QX_Eqn17", "QX_Eqn18", 111494984, CONCUSER(i.v()),
+                                     u.EXPONENTREV(i.v()), COMPDRVFORCETERMREV(i.v()));
         if (termrev)
             eq.Equation(5, "DFTermrev", V(*termrev),
                         ((qx::R(1.0) / V(DRVSCALE)) * V(DFCREV)) *

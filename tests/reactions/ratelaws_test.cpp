@@ -8,54 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "reaction_fixtures.h"
-#include "zktexp/procedure.h"
+#include "ratelaw_fixtures.h"
 
 namespace {
 
 using namespace rxntest;
-
-struct Held : QX_ModelType {
-    static std::vector<QX_EquationType*>& Objects(QX_ModelType& m) { return m.*(&Held::m_equationObjects); }
-};
-
-Names Calls(QX_ModelType& m) {
-    Names out;
-    for (QX_EquationType* e : Held::Objects(m))
-        if (auto* p = dynamic_cast<QX_ProcedureEquationType*>(e))
-            out.push_back(std::string(p->Name()) + "#" + std::to_string(p->CallId()));
-    return out;
-}
-
-// Equation names in order, a run of one name shown once with its count.
-Names Statements(const qxrec::Report& r, int32_t group = 0) {
-    Names out;
-    std::string last;
-    int count = 0;
-    auto flush = [&] {
-        if (count) out.push_back(count > 1 ? last + " x" + std::to_string(count) : last);
-    };
-    for (auto& e : r.equations) {
-        if (group && e.group != group) continue;
-        if (e.name == last) {
-            ++count;
-            continue;
-        }
-        flush();
-        last = e.name;
-        count = 1;
-    }
-    flush();
-    return out;
-}
-
-const qxrec::EquationReport* Named(const qxrec::Report& r, const std::string& name) {
-    for (auto& e : r.equations)
-        if (e.name == name) return &e;
-    return nullptr;
-}
-
-void Set(QX_VarParam& v, double x) { v.SetUser(SUValue(x)); }
 
 // ---- mole fractions to concentrations ----
 
@@ -344,20 +301,7 @@ TEST(PowerLawRate, MembersAndIrreversibleDefaults) {
 TEST(PowerLawRate, TokenTrees) {
     RateRun run(false);
     qxrec::Report r = run.session.Finish();
-    auto shape = [&](const std::string& name) {
-        const qxrec::EquationReport* e = Named(r, name);
-        Names out;
-        if (e == nullptr) return out;
-        for (auto& t : e->tokens) {
-            if (t.rfind("var:", 0) != 0) {
-                out.push_back(t);
-                continue;
-            }
-            const size_t dot = t.rfind('.');
-            out.push_back(dot == std::string::npos ? t.substr(4) : t.substr(dot + 1));
-        }
-        return out;
-    };
+    auto shape = [&](const std::string& name) { return Shape(r, name); };
     const Names tk = {"op:19", "", "C_TO_K"};
     Names k = {"op:20", "(\"R1\")", "op:21", "op:21", "PRE_EXP", "op:24"};
     k.insert(k.end(), tk.begin(), tk.end());

@@ -1,0 +1,167 @@
+// What the rate-law tests share: reading procedure calls and equation names from a run, and the
+// holder of a rate law, whose members the law's references are bound to, run through the host's
+// sequence over a configuration.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "reaction_fixtures.h"
+#include "zktexp/procedure.h"
+
+namespace rxntest {
+
+struct Held : QX_ModelType {
+    static std::vector<QX_EquationType*>& Objects(QX_ModelType& m) { return m.*(&Held::m_equationObjects); }
+};
+
+// "name#call id" of every procedure equation handed to the host, in order.
+inline Names Calls(QX_ModelType& m) {
+    Names out;
+    for (QX_EquationType* e : Held::Objects(m))
+        if (auto* p = dynamic_cast<QX_ProcedureEquationType*>(e))
+            out.push_back(std::string(p->Name()) + "#" + std::to_string(p->CallId()));
+    return out;
+}
+
+// Equation names in order, a run of one name shown once with its count.
+inline Names Statements(const qxrec::Report& r, int32_t group = 0) {
+    Names out;
+    std::string last;
+    int count = 0;
+    auto flush = [&] {
+        if (count) out.push_back(count > 1 ? last + " x" + std::to_string(count) : last);
+    };
+    for (auto& e : r.equations) {
+        if (group && e.group != group) continue;
+        if (e.name == last) {
+            ++count;
+            continue;
+        }
+        flush();
+        last = e.name;
+        count = 1;
+    }
+    flush();
+    return out;
+}
+
+inline const qxrec::EquationReport* Named(const qxrec::Report& r, const std::string& name) {
+    for (auto& e : r.equations)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+// The tokens of the first equation of that name, a variable shown by the last name of its path
+// (the holder's arrays are unnamed, so their elements show as ("R1")).
+inline Names Shape(const qxrec::Report& r, const std::string& name) {
+    Names out;
+    const qxrec::EquationReport* e = Named(r, name);
+    if (e == nullptr) return out;
+    for (auto& t : e->tokens) {
+        if (t.rfind("var:", 0) != 0) {
+            out.push_back(t);
+            continue;
+        }
+        const size_t dot = t.rfind('.');
+        out.push_back(dot == std::string::npos ? t.substr(4) : t.substr(dot + 1));
+    }
+    return out;
+}
+
+inline void Set(QX_VarParam& v, double x) { v.SetUser(SUValue(x)); }
+
+// The members of the rate model tree that a rate law's references are bound to: the reaction's
+// elements of the rate-constant, driving-force and rate arrays, the phase arrays, one
+// configuration model and one concentration model (type 1), and the indices.
+struct Holder {
+    explicit Holder(QX_QEVRXNCFG& cfg, const Names& components) {
+        one.SetUser(QX_IntSetValue(1, 1));
+        phases.SetUser(TextSet({"Vapor", "Liquid"}));
+        for (auto* a : {&k, &krev, &term, &termrev}) a->SetDim(cfg.RXNSET);
+        keq.SetDim(cfg.RXNSET);
+        lnkeq.SetDim(cfg.RXNSET);
+        rate.SetDim(cfg.RXNSET);
+        cateff.SetDim(phases);
+        holdup.SetDim(phases);
+        models.SetDim(one);
+        drv.SetDim(one);
+        drv(1).Components().Reset(TextSet(components));
+        drv(1).SetDims();
+        z.SetDim(phases, drv(1).Components());
+        Set(models(1).EPSPOW, 1e-4);
+        icfg.SetUser(SUValue(int32_t{1}));
+        icls.SetUser(SUValue(int32_t{1}));
+        isubcls.SetUser(SUValue(int32_t{1}));
+        irxn.SetUser(Text("R1"));
+        Set(t, 150.0);
+        Set(p, 2.0);
+    }
+
+    // Binds every reference the law has to the holder's member of the same name.
+    template <class M>
+    void Bind(M& m) {
+        if constexpr (requires { m.CATEFF; }) m.CATEFF.ExternalBind(&cateff);
+        if constexpr (requires { m.DRVFORCE; }) m.DRVFORCE.ExternalBind(&drv);
+        if constexpr (requires { m.DRVFORCETERM; }) m.DRVFORCETERM.ExternalBind(&term);
+        if constexpr (requires { m.DRVFORCETERMREV; }) m.DRVFORCETERMREV.ExternalBind(&termrev);
+        if constexpr (requires { m.HOLDUP; }) m.HOLDUP.ExternalBind(&holdup);
+        if constexpr (requires { m.ICFG; }) m.ICFG.ExternalBind(&icfg);
+        if constexpr (requires { m.ICLS; }) m.ICLS.ExternalBind(&icls);
+        if constexpr (requires { m.IRXN; }) m.IRXN.ExternalBind(&irxn);
+        if constexpr (requires { m.IRXNCFGMODEL; }) m.IRXNCFGMODEL.ExternalBind(&models);
+        if constexpr (requires { m.IRXNCONCTYPE; }) m.IRXNCONCTYPE.ExternalBind(&icfg);
+        if constexpr (requires { m.ISUBCLS; }) m.ISUBCLS.ExternalBind(&isubcls);
+        if constexpr (requires { m.K; }) m.K.ExternalBind(&k);
+        if constexpr (requires { m.KEQ; }) m.KEQ.ExternalBind(&keq);
+        if constexpr (requires { m.KREV; }) m.KREV.ExternalBind(&krev);
+        if constexpr (requires { m.LNKEQ; }) m.LNKEQ.ExternalBind(&lnkeq);
+        if constexpr (requires { m.P; }) m.P.ExternalBind(&p);
+        if constexpr (requires { m.RATE; }) m.RATE.ExternalBind(&rate);
+        if constexpr (requires { m.T; }) m.T.ExternalBind(&t);
+        if constexpr (requires { m.Z; }) m.Z.ExternalBind(&z);
+    }
+
+    QX_INTEGERSET one;
+    QX_STRINGSET phases;
+    QX_ARRAY_S<QX_POS_LARGE, QX_POS_LARGE> k, krev, term, termrev;
+    QX_ARRAY_S<QX_NOTYPE, QX_NOTYPE> keq, lnkeq;
+    QX_ARRAY_S<QX_REACTION, QX_REACTION> rate;
+    QX_ARRAY_S<QX_FRACTION, QX_FRACTION> cateff, holdup;
+    QX_ARRAY_I<QX_QEVRXNCFGMODEL, QX_QEVRXNCFGMODEL> models;
+    QX_ARRAY_I<QX_MF2CONC, QX_MF2CONC> drv;
+    QX_ARRAY_SS<QX_MOLEFRACTION, QX_MOLEFRACTION> z;
+    QX_INTEGERPARAMETER icfg, icls, isubcls;
+    QX_STRINGPARAMETER irxn;
+    QX_TEMPERATURE t;
+    QX_PRESSURE p;
+};
+
+// A rate law of type M over a configuration named "CFG", bound to a holder and run twice through
+// the host's sequence, so that what its first assignments sized is assigned and sent. prepare
+// gives the holder's values before the runs.
+template <class M>
+struct LawRun {
+    LawRun(QX_QEVRXNCFG* configuration, const Names& components, const char* powMethod = nullptr,
+           const std::function<void(Holder&)>& prepare = {})
+        : cfg(configuration), holder(*cfg, components), session(Make<M>) {
+        if (powMethod) holder.models(1).POWMETHOD.SetUser(Text(powMethod));
+        if (prepare) prepare(holder);
+        holder.Bind(m());
+        session.Globals().AddStructure("CFG", cfg);
+        m().IRXNCFG.SetUser(Text("CFG"));
+        session.Globals().Bind(&m());
+        session.SetComponents(components);
+        session.Run();
+        session.SetComponents(components);
+        SizeAll(&m());
+        session.Run();
+    }
+    M& m() { return static_cast<M&>(session.Container()); }
+    QX_QEVRXNCFG* cfg;
+    Holder holder;
+    qxrec::Session session;
+};
+
+}  // namespace rxntest
