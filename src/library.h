@@ -35,6 +35,7 @@
 #include "properties/solid.h"
 #include "properties/vapor.h"
 #include "reactions/config.h"
+#include "reactions/equil.h"
 #include "reactions/lhhw.h"
 #include "reactions/models.h"
 #include "reactions/ratelaws.h"

@@ -63,6 +63,19 @@ inline bool AutomaticReverse(QX_QEVRXNPARAMUNION* rx) {
     return rx && Is(rx->REVERSIBLE.v(), "Yes") && Is(rx->REVPARAMCALC.v(), "Automatic");
 }
 
+// The stoichiometric coefficient of component c in reaction rxn in the phase, or null.
+inline QX_REALVARIABLE* Coefficient(QX_QEVRXNCFG& cfg, const char* phase, const char* c, const char* rxn) {
+    auto* cell = Find<QX_CSTOICHPARAM>(cfg.CSTOICH, phase, c);
+    return cell ? Find<QX_REALVARIABLE>(cell->COEF, rxn) : nullptr;
+}
+
+// The reactants of the reaction with its products added, each once.
+inline QX_SetValue ReactantsAndProducts(QX_QEVRXNPARAMUNION& u) {
+    QX_SetValue species(u.REACTANTS.v());
+    species += u.PRODUCTS.v();
+    return species;
+}
+
 // Partial pressures in N/sqm: the rate constant is stated per unit pre-exponential factor and the
 // driving force is scaled by one bar per concentration.
 inline bool PascalPressures(QX_QEVRXNPARAMUNION& u) {

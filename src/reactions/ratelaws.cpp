@@ -1,5 +1,5 @@
-// Registrations, assignments and equations of the concentration conversion, the equilibrium-constant
-// sub-model's members and the power-law rate law.
+// Registrations, assignments and equations of the concentration conversion and the power-law rate
+// law.
 #include "reactions/ratelaws.h"
 
 #include <cmath>
@@ -175,69 +175,6 @@ void QX_MF2CONC::Equations(Pass& eq) {
 
 template void QX_MF2CONC::Equations(qx::StructurePass&);
 template void QX_MF2CONC::Equations(qx::EmitPass&);
-
-// ---- equilibrium constant ----
-
-void QX_CALCKEQ::Register() {
-    QX_REGISTER_GLOBAL(C_TO_K);
-    QX_REGISTER_GLOBAL(GJ_TO_KJ);
-    QX_REGISTER_GLOBAL(HR_TO_S);
-    QX_REGISTER_GLOBAL(R);
-    qx::Register(this, CLSDIST, "CLSDIST", nullptr);
-    qx::Register(this, ICFG, "ICFG", nullptr);
-    qx::Register(this, ICLS, "ICLS", nullptr);
-    qx::Register(this, IRXN, "IRXN", nullptr);
-    qx::Register(this, IRXNCFGMODEL, "IRXNCFGMODEL", nullptr);
-    qx::Register(this, IRXNCONCTYPE, "IRXNCONCTYPE", nullptr);
-    qx::Register(this, ISUBCLS, "ISUBCLS", nullptr);
-    qx::Register(this, KEQ, "KEQ", nullptr);
-    qx::Register(this, LNKEQ, "LNKEQ", nullptr);
-    qx::Register(this, T, "T", nullptr);
-    qx::RegisterStructureRef(this, IRXNCFG, "IRXNCFG", nullptr);
-    qx::Register(this, P_REF, "P_REF", nullptr);
-    qx::Register(this, EPS, "EPS", nullptr);
-    qx::Register(this, G_0, "G_0", nullptr);
-    qx::Register(this, DG_0, "DG_0", nullptr);
-    qx::Register(this, ZEQ, "ZEQ", nullptr);
-    qx::Register(this, TEQ, "TEQ", "Temperature at which equilibrium constant is computed");
-    qx::Register(this, STOIC_COEF, "STOIC_COEF", nullptr);
-}
-
-void QX_CALCKEQ::Dims() {
-    G_0.SetDim(Components());
-    ZEQ.SetDim(Components());
-    STOIC_COEF.SetDim(Components());
-}
-
-void QX_CALCKEQ::Globals(qx::Assigner& as) {
-    QX_ASSIGN_GLOBAL(as, 1, C_TO_K);
-    QX_ASSIGN_GLOBAL(as, 2, GJ_TO_KJ);
-    QX_ASSIGN_GLOBAL(as, 3, HR_TO_S);
-    QX_ASSIGN_GLOBAL(as, 4, R);
-}
-
-void QX_CALCKEQ::Assignments(qx::Assigner& as) {
-    as.Set(5, P_REF, 1.01325);
-    as.Set(6, EPS, 1e-8);
-}
-
-// A reaction missing from the configuration, or a component without a stoichiometry or Gibbs
-// energy element, adds nothing.
-double QX_CALCKEQ::Sigma111422768() {
-    QX_QEVRXNPARAMUNION* u = ReactionParameters(*this);
-    if (u == nullptr) return 0.0;
-    const std::string rxn = (*IRXN).v();
-    const std::string phase = u->PHASE.v();
-    QX_SetValue species(u->REACTANTS.v());
-    species += u->PRODUCTS.v();
-    QX_QEVRXNCFG& cfg = *IRXNCFG;
-    return qx::eval::Sigma(species, [&](QX_StringSetIter& c) {
-        auto* s = Find<QX_CSTOICHPARAM>(cfg.CSTOICH, phase.c_str(), c.v());
-        auto* nu = s ? Find<QX_REALVARIABLE>(s->COEF, rxn.c_str()) : nullptr;
-        auto* g = Find<QX_GIBBS_MOL_VAP>(G_0, c.v());
-        return (nu && g) ? nu->v() * g->v() : 0.0;
-    });
-}
 
 // ---- power-law rate law ----
 
@@ -548,6 +485,3 @@ template void QX_POWERLAWRXNRATE::Equations(qx::EmitPass&);
 
 // The arrays over the rate-law types and the wrappers over them.
 QX_ARRAY_WRAPPERS(I, QX_MF2CONC)
-QX_ARRAY_WRAPPERS(I, QX_CALCKEQ)
-template class QX_External<QX_CALCKEQ>;
-template class QX_Virtual<QX_CALCKEQ>;

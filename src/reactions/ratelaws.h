@@ -1,6 +1,5 @@
 // The kinetic rate laws and what they hold: the conversion of a phase's mole fractions to
-// concentrations, the equilibrium-constant sub-model (members and assignments), and the power-law
-// rate law of one reaction.
+// concentrations, the equilibrium-constant sub-model, and the power-law rate law of one reaction.
 #pragma once
 
 #include "catalogue/options.h"
@@ -45,9 +44,9 @@ class QX_MF2CONC : public qx::Container<QX_MF2CONC, QX_GENERICMODEL> {
     QX_ARRAY_S<QX_ACT_COEFF_LIQ, QX_ACT_COEFF_LIQ> GAMMA;
 };
 
-// The equilibrium constant of one reaction and its logarithm, for the rate law that holds it. Its
-// members, registrations and default assignments; its equations are not built yet, so the type is
-// not exported on its own.
+// The equilibrium constant of one reaction and its logarithm at the temperature TEQ, for the rate
+// law that holds it: from the reaction's correlation, from the ideal-gas Gibbs energies of its
+// components, or for a reaction with ions from the electrolyte procedure.
 class QX_CALCKEQ : public qx::Container<QX_CALCKEQ, QX_GENERICMODEL> {
     QX_CONTAINER(QX_CALCKEQ, "Model CALCKEQ\tV8.0")
 
@@ -55,6 +54,8 @@ class QX_CALCKEQ : public qx::Container<QX_CALCKEQ, QX_GENERICMODEL> {
     void Dims();
     void Globals(qx::Assigner& as);
     void Assignments(qx::Assigner& as);
+    template <class Pass>
+    void Equations(Pass& eq);
 
     // The stoichiometric sum of the standard Gibbs energies of the reaction's components.
     double Sigma111422768();

@@ -72,13 +72,54 @@ inline Names Shape(const qxrec::Report& r, const std::string& name) {
 
 inline void Set(QX_VarParam& v, double x) { v.SetUser(SUValue(x)); }
 
+// The procedure equations handed to the host, in order.
+inline std::vector<QX_ProcedureEquationType*> Procedures(QX_ModelType& m) {
+    std::vector<QX_ProcedureEquationType*> out;
+    for (QX_EquationType* e : Held::Objects(m))
+        if (auto* p = dynamic_cast<QX_ProcedureEquationType*>(e)) out.push_back(p);
+    return out;
+}
+
+// The residual of a procedure equation at the current values, from its stand-in procedure.
+inline double ProcedureResidual(QX_ProcedureEquationType& e) {
+    std::vector<double> r(256, 0.0);
+    int32_t count = 0;
+    EXPECT_EQ(e.ProcedureEquation()->Residuals(r.data(), count), 0) << e.Name();
+    return r[static_cast<size_t>(e.Element() - 1)];
+}
+
+// Every procedure output set to what its procedure returns, in emission order.
+inline void SolveProcedures(QX_ModelType& m) {
+    for (QX_ProcedureEquationType* e : Procedures(m)) {
+        QX_VarParam* out = e->OutputVar();
+        ASSERT_NE(out, nullptr) << e->Name();
+        QX_ProcedureType::SetCurrentValue(*out, QX_ProcedureType::Real(*out) - ProcedureResidual(*e));
+    }
+}
+
+// Every equation's residual at the current values, relative to scale: the plain ones from their
+// tokens, the procedure ones from their procedures. Returns how many were checked.
+inline size_t ExpectResidualsVanish(QX_ModelType& m, double scale, double tolerance, const std::string& label) {
+    size_t n = 0;
+    for (const zkt::EquationRecord& e : m.Expressions().equations) {
+        if (e.procedure) continue;
+        EXPECT_NEAR(qxrec::Evaluate(e.tokens) / scale, 0.0, tolerance) << label << " " << e.name;
+        ++n;
+    }
+    for (QX_ProcedureEquationType* e : Procedures(m)) {
+        EXPECT_NEAR(ProcedureResidual(*e) / scale, 0.0, tolerance) << label << " " << e->Name();
+        ++n;
+    }
+    return n;
+}
+
 // The members of the rate model tree that a rate law's references are bound to: the reaction's
 // elements of the rate-constant, driving-force and rate arrays, the phase arrays, one
 // configuration model and one concentration model (type 1), and the indices.
 struct Holder {
     explicit Holder(QX_QEVRXNCFG& cfg, const Names& components) {
         one.SetUser(QX_IntSetValue(1, 1));
-        phases.SetUser(TextSet({"Vapor", "Liquid"}));
+        phases.SetUser(TextSet({"Vapor", "Liquid", "Liquid1", "Liquid2"}));
         for (auto* a : {&k, &krev, &term, &termrev}) a->SetDim(cfg.RXNSET);
         keq.SetDim(cfg.RXNSET);
         lnkeq.SetDim(cfg.RXNSET);
