@@ -36,6 +36,7 @@
 #include "properties/vapor.h"
 #include "reactions/config.h"
 #include "reactions/equil.h"
+#include "reactions/glhhw.h"
 #include "reactions/lhhw.h"
 #include "reactions/models.h"
 #include "reactions/ratelaws.h"

@@ -6,6 +6,7 @@
 
 #include "frame/evaluation.h"
 #include "frame/helpers.h"
+#include "reactions/adsorption.h"
 #include "reactions/laws.h"
 
 using qx::I;
@@ -18,18 +19,13 @@ using qx::rxn::Find;
 using qx::rxn::Is;
 using qx::rxn::ReactionParameters;
 using qx::rxn::ReactionProduct;
+using qx::rxn::TermCoefficients;
+using qx::rxn::TermProduct;
 
 namespace {
 
 // The reaction's adsorption parameters, or null.
 QX_LHHWRXNPARAM* Adsorption(QX_QEVRXNPARAMUNION* rx) { return rx ? Find<QX_LHHWRXNPARAM>(rx->LHHW, 1) : nullptr; }
-
-// The four correlation coefficients of adsorption term i, or false when one is missing.
-bool TermCoefficients(QX_LHHWRXNPARAM& lh, int32_t i, QX_REALVARIABLE* (&c)[4]) {
-    for (int32_t j = 0; j < 4; ++j)
-        if ((c[j] = Find<QX_REALVARIABLE>(lh.KADSCOEF, i, j + 1)) == nullptr) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -280,29 +276,8 @@ void QX_LHHWRXNRATE::Assignments(qx::Assigner& as) {
 
 SUValue& QX_LHHWRXNRATE::UnionFn102424960() {
     static QX_SetValue result(8);
-    QX_LHHWRXNPARAM* lh = Adsorption(ReactionParameters(*this));
-    if (lh == nullptr) {
-        result.Clear();
-        return result;
-    }
-    return qx::eval::Union(result, ADSTERMSET.v(), [&](QX_IntegerSetIter& i) -> QX_SetValue {
-        auto* term = Find<QX_ADSPARAM>(lh->ADSPARAM, i.v());
-        return term ? QX_SetValue(term->ACTIVECOMPS.v()) : QX_SetValue(SU_STRSET);
-    });
+    return qx::rxn::AdsorptionUnion(result, *this, Adsorption(ReactionParameters(*this)));
 }
-
-namespace {
-
-// A product over the active components of adsorption term iter, leaving out position k; 1 when
-// the term is not there.
-template <class Term>
-double TermProduct(QX_LHHWRXNPARAM* lh, QX_IntegerSetIter& iter, int32_t k, const Term& term) {
-    QX_ADSPARAM* ads = lh ? Find<QX_ADSPARAM>(lh->ADSPARAM, iter.v()) : nullptr;
-    if (ads == nullptr) return 1.0;
-    return qx::eval::Prod(ads->ACTIVECOMPS.v(), k, [&](QX_StringSetIter& c) { return term(*ads, c); });
-}
-
-}  // namespace
 
 double QX_LHHWRXNRATE::Prod102533008(QX_IntegerSetIter& iter, int32_t k) {
     return TermProduct(Adsorption(ReactionParameters(*this)), iter, k, [&](QX_ADSPARAM& ads, QX_StringSetIter& c) {
@@ -379,67 +354,17 @@ void QX_LHHWRXNRATE::Equations(Pass& eq) {
     QX_POS_LARGE* term = Bound<QX_POS_LARGE>(DRVFORCETERM, r);
     QX_POS_LARGE* termrev = Bound<QX_POS_LARGE>(DRVFORCETERMREV, r);
     QX_TEMPERATURE* t = qx::Linked(T) ? &*T : nullptr;
-    auto tk = [&] { return V(*t) + V(*C_TO_K); };
     const QX_SetValue forward(u.ACTIVECOMPS.v());
     const QX_SetValue reverse(u.ACTIVECOMPSREV.v());
-    const QX_SetValue terms(ADSTERMSET.v());
 
     // 1: concentrations in the user's units.
     qx::rxn::UserConcentrations(eq, 1, "QX_Eqn1", *this, u.CONCUNITCONV1, u.CONCUNITCONV2);
 
-    // 2: adsorption constants, ln K = A + B/Tk + C ln Tk + D Tk.
-    if (lh && t) {
-        for (QX_IntegerSetIter i(terms); i.Next();) {
-            QX_REALVARIABLE* c[4];
-            auto* lnk = Find<QX_REALVARIABLE>(LNKADS, i.v());
-            auto* kads = Find<QX_REALVARIABLE>(KADS, i.v());
-            if (lnk && TermCoefficients(*lh, i.v(), c))
-                eq.Equation(2, "LnKadsTerm", V(*lnk),
-                            (V(*c[0]) + (V(*c[1]) / tk())) + ((V(*c[2]) * Ln(tk())) + (V(*c[3]) * tk())));
-            if (lnk && kads) eq.Equation(2, "KadsTerm", V(*kads), Exp(V(*lnk)));
-        }
-    }
-
-    // 3: the factor of each active component in each term.
-    if (lh && cm) {
-        for (QX_IntegerSetIter i(terms); i.Next();) {
-            auto* ads = Find<QX_ADSPARAM>(lh->ADSPARAM, i.v());
-            if (ads == nullptr) continue;
-            for (QX_StringSetIter c(ads->ACTIVECOMPS.v()); c.Next();) {
-                auto* x = Find<QX_REALVARIABLE>(ADSCOMPDRVFORCETERM, i.v(), c.v());
-                auto* user = Find<QX_REALVARIABLE>(CONCUSER, c.v());
-                auto* e = Find<QX_REALVARIABLE>(ads->EXPONENT, c.v());
-                if (x && user && e) qx::rxn::PowerFactor(eq, 3, *cm, "QX_Eqn4", "QX_Eqn5", 112739072, *user, *e, *x);
-            }
-        }
-    }
-
-    // 4: the scaled adsorption expression; 1 without terms. Sent only when every term's constant,
-    // structure and factors are there.
-    if (lh) {
-        if (lh->NADSTERM.v() == 0) {
-            eq.Equation(4, "QX_Eqn6", V(ADSEXPRESS), I(1));
-        } else {
-            auto termComplete = [&](int32_t i) {
-                auto* ads = Find<QX_ADSPARAM>(lh->ADSPARAM, i);
-                if (ads == nullptr || Find<QX_REALVARIABLE>(KADS, i) == nullptr) return false;
-                for (QX_StringSetIter c(ads->ACTIVECOMPS.v()); c.Next();)
-                    if (Find<QX_REALVARIABLE>(ADSCOMPDRVFORCETERM, i, c.v()) == nullptr) return false;
-                return true;
-            };
-            bool complete = true;
-            for (QX_IntegerSetIter i(terms); i.Next();) complete = complete && termComplete(i.v());
-            int32_t current = 0;
-            auto factor = [&](QX_StringSetIter& c) { return V(ADSCOMPDRVFORCETERM(current, c.v())); };
-            auto adsorption = [&](QX_IntegerSetIter& i) {
-                current = i.v();
-                return V(KADS(current)) * qx::Product(lh->ADSPARAM(current).ACTIVECOMPS.v(), factor);
-            };
-            if (complete)
-                eq.Equation(4, "AdsExpressTerm", V(ADSEXPRESS),
-                            (qx::R(1.0) / V(ADSSCALE)) * Pow(qx::Sum(terms, adsorption), V(lh->ADS_POWER)));
-        }
-    }
+    // 2-4: adsorption constants, the factor of each active component in each term, and the
+    // scaled adsorption expression (1 without terms).
+    if (lh && t) qx::rxn::AdsorptionConstants(eq, 2, *this, *lh, *t);
+    if (lh && cm) qx::rxn::AdsorptionFactors(eq, 3, *this, *lh, *cm, "QX_Eqn4", "QX_Eqn5", 112739072);
+    if (lh) qx::rxn::AdsorptionExpression(eq, 4, *this, *lh, "QX_Eqn6");
 
     // 5: rate constant.
     if (k && t) qx::rxn::RateConstant(eq, 5, *this, u, *k, *t);
@@ -487,18 +412,7 @@ void QX_LHHWRXNRATE::Equations(Pass& eq) {
     // 9: rate, per reactor volume or per catalyst weight.
     QX_REACTION* rate = Bound<QX_REACTION>(RATE, r);
     if (rate == nullptr || k == nullptr || krev == nullptr || term == nullptr || termrev == nullptr) return;
-    auto driving = [&] { return (V(*k) * V(*term)) - (V(*krev) * V(*termrev)); };
-    auto scales = [&] { return (V(DRVSCALE) / V(ADSSCALE)) * V(*HR_TO_S); };
-    if (Is(u.RBASIS.v(), "Reac-Vol")) {
-        eq.Equation(9, "ReactionRate", V(*rate) * V(ADSEXPRESS), scales() * (V(u.RATEUNITCONV) * driving()));
-    } else if (Is(u.RBASIS.v(), "Cat-Wt")) {
-        auto* cateff = Bound<QX_FRACTION>(CATEFF, u.PHASE.v());
-        auto* holdup = Bound<QX_FRACTION>(HOLDUP, u.PHASE.v());
-        if (cm && cateff && holdup)
-            eq.Equation(9, "ReactionRate", (V(*rate) * V(ADSEXPRESS)) * V(*holdup),
-                        scales() * ((V(u.RATEUNITCONV) * (qx::R(1.0) - V(cm->BEDVOIDAGE))) *
-                                    ((V(cm->CATDENSITY) * V(*cateff)) * driving())));
-    }
+    qx::rxn::AdsorptionRate(eq, 9, *this, u, cm, *rate, *k, *krev, *term, *termrev, ADSEXPRESS, ADSSCALE);
 }
 
 template void QX_LHHWRXNRATE::Equations(qx::StructurePass&);

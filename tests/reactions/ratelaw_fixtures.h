@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "reaction_fixtures.h"
@@ -140,28 +142,35 @@ struct Holder {
         Set(p, 2.0);
     }
 
+    // Binds a reference to the holder's member; a member of the law's own of that name stays.
+    template <class Member>
+    static void Bind(Member& member, QX_Containable& target) {
+        if constexpr (std::is_base_of_v<QX_ExternalBase, Member>) member.ExternalBind(&target);
+    }
+
     // Binds every reference the law has to the holder's member of the same name.
     template <class M>
     void Bind(M& m) {
-        if constexpr (requires { m.CATEFF; }) m.CATEFF.ExternalBind(&cateff);
-        if constexpr (requires { m.DRVFORCE; }) m.DRVFORCE.ExternalBind(&drv);
-        if constexpr (requires { m.DRVFORCETERM; }) m.DRVFORCETERM.ExternalBind(&term);
-        if constexpr (requires { m.DRVFORCETERMREV; }) m.DRVFORCETERMREV.ExternalBind(&termrev);
-        if constexpr (requires { m.HOLDUP; }) m.HOLDUP.ExternalBind(&holdup);
-        if constexpr (requires { m.ICFG; }) m.ICFG.ExternalBind(&icfg);
-        if constexpr (requires { m.ICLS; }) m.ICLS.ExternalBind(&icls);
-        if constexpr (requires { m.IRXN; }) m.IRXN.ExternalBind(&irxn);
-        if constexpr (requires { m.IRXNCFGMODEL; }) m.IRXNCFGMODEL.ExternalBind(&models);
-        if constexpr (requires { m.IRXNCONCTYPE; }) m.IRXNCONCTYPE.ExternalBind(&icfg);
-        if constexpr (requires { m.ISUBCLS; }) m.ISUBCLS.ExternalBind(&isubcls);
-        if constexpr (requires { m.K; }) m.K.ExternalBind(&k);
-        if constexpr (requires { m.KEQ; }) m.KEQ.ExternalBind(&keq);
-        if constexpr (requires { m.KREV; }) m.KREV.ExternalBind(&krev);
-        if constexpr (requires { m.LNKEQ; }) m.LNKEQ.ExternalBind(&lnkeq);
-        if constexpr (requires { m.P; }) m.P.ExternalBind(&p);
-        if constexpr (requires { m.RATE; }) m.RATE.ExternalBind(&rate);
-        if constexpr (requires { m.T; }) m.T.ExternalBind(&t);
-        if constexpr (requires { m.Z; }) m.Z.ExternalBind(&z);
+        if constexpr (requires { m.CATEFF; }) Bind(m.CATEFF, cateff);
+        if constexpr (requires { m.CLSDIST; }) Bind(m.CLSDIST, clsdist);
+        if constexpr (requires { m.DRVFORCE; }) Bind(m.DRVFORCE, drv);
+        if constexpr (requires { m.DRVFORCETERM; }) Bind(m.DRVFORCETERM, term);
+        if constexpr (requires { m.DRVFORCETERMREV; }) Bind(m.DRVFORCETERMREV, termrev);
+        if constexpr (requires { m.HOLDUP; }) Bind(m.HOLDUP, holdup);
+        if constexpr (requires { m.ICFG; }) Bind(m.ICFG, icfg);
+        if constexpr (requires { m.ICLS; }) Bind(m.ICLS, icls);
+        if constexpr (requires { m.IRXN; }) Bind(m.IRXN, irxn);
+        if constexpr (requires { m.IRXNCFGMODEL; }) Bind(m.IRXNCFGMODEL, models);
+        if constexpr (requires { m.IRXNCONCTYPE; }) Bind(m.IRXNCONCTYPE, icfg);
+        if constexpr (requires { m.ISUBCLS; }) Bind(m.ISUBCLS, isubcls);
+        if constexpr (requires { m.K; }) Bind(m.K, k);
+        if constexpr (requires { m.KEQ; }) Bind(m.KEQ, keq);
+        if constexpr (requires { m.KREV; }) Bind(m.KREV, krev);
+        if constexpr (requires { m.LNKEQ; }) Bind(m.LNKEQ, lnkeq);
+        if constexpr (requires { m.P; }) Bind(m.P, p);
+        if constexpr (requires { m.RATE; }) Bind(m.RATE, rate);
+        if constexpr (requires { m.T; }) Bind(m.T, t);
+        if constexpr (requires { m.Z; }) Bind(m.Z, z);
     }
 
     QX_INTEGERSET one;
@@ -172,6 +181,7 @@ struct Holder {
     QX_ARRAY_S<QX_FRACTION, QX_FRACTION> cateff, holdup;
     QX_ARRAY_I<QX_QEVRXNCFGMODEL, QX_QEVRXNCFGMODEL> models;
     QX_ARRAY_I<QX_MF2CONC, QX_MF2CONC> drv;
+    QX_ARRAY_I<QX_QEVCLSDISTUNION, QX_QEVCLSDISTUNION> clsdist;
     QX_ARRAY_SS<QX_MOLEFRACTION, QX_MOLEFRACTION> z;
     QX_INTEGERPARAMETER icfg, icls, isubcls;
     QX_STRINGPARAMETER irxn;
@@ -181,14 +191,15 @@ struct Holder {
 
 // A rate law of type M over a configuration named "CFG", bound to a holder and run twice through
 // the host's sequence, so that what its first assignments sized is assigned and sent. prepare
-// gives the holder's values before the runs.
+// gives the holder's values and own the model's before the runs.
 template <class M>
 struct LawRun {
     LawRun(QX_QEVRXNCFG* configuration, const Names& components, const char* powMethod = nullptr,
-           const std::function<void(Holder&)>& prepare = {})
+           const std::function<void(Holder&)>& prepare = {}, const std::function<void(M&)>& own = {})
         : cfg(configuration), holder(*cfg, components), session(Make<M>) {
         if (powMethod) holder.models(1).POWMETHOD.SetUser(Text(powMethod));
         if (prepare) prepare(holder);
+        if (own) own(m());
         holder.Bind(m());
         session.Globals().AddStructure("CFG", cfg);
         m().IRXNCFG.SetUser(Text("CFG"));
