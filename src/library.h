@@ -35,6 +35,7 @@
 #include "properties/solid.h"
 #include "properties/vapor.h"
 #include "reactions/config.h"
+#include "reactions/custom.h"
 #include "reactions/equil.h"
 #include "reactions/glhhw.h"
 #include "reactions/lhhw.h"
