@@ -372,9 +372,12 @@ void QX_QEVRXNCFG::Assignments(qx::Assigner& as) {
             all += UnionFn85895648(i);
             as.Set(5, u->RXNCOMPS, all);
         } else if (Is(u->RXNCLASS.v(), "GLHHW")) {
+            // Only the reaction's own class RXNCLS(n, 1) holds its adsorption terms: with every
+            // generalised class assigning in turn, each reaction would end with the last class's.
+            auto* own = Find<QX_INTEGERPARAMETER>(RXNCLS, RXNLIST(i.v()).v(), 1);
             for (QX_IntegerSetIter cls(classes); cls.Next();) {
                 auto* c = Find<QX_QEVCLSPARAMUNION>(CLSPARAM, cls.v());
-                if (c == nullptr || !Is(c->RXNCLASS.v(), "GLHHW")) continue;
+                if (own == nullptr || cls.v() != own->v() || c == nullptr || !Is(c->RXNCLASS.v(), "GLHHW")) continue;
                 QX_SetValue all = components();
                 all += UnionFn85899328(i, cls);
                 as.Set(6, u->RXNCOMPS, all);

@@ -361,4 +361,31 @@ TEST(Configuration, ReverseExponentsOnlyForAutomaticNonEquilibriumReactions) {
     }
 }
 
+// Two generalised adsorption classes: each reaction's components take the adsorption terms of its
+// own class only (one assignment per reaction), not those of whichever class comes last.
+TEST(Configuration, GeneralisedReactionComponentsFromTheirOwnClass) {
+    ConfigSpec spec;
+    spec.components = {"A", "B", "C", "E"};
+    spec.classes = {"GLHHW", "GLHHW"};
+    spec.reactions = {
+        {"R1", 1, 1, "Vapor", {{"A", -1}, {"B", 1}}, {}, {}, false, {}},
+        {"R2", 2, 1, "Vapor", {{"A", -1}, {"B", 1}}, {}, {}, false, {}},
+    };
+    QX_QEVRXNCFG* cfg = BuildConfig(spec);
+    cfg->AddRef();
+    cfg->CLSPARAM(1).GLHHW(1).ADSPARAM(1).ACTIVECOMPS.SetUser(TextSet({"C"}));
+    cfg->CLSPARAM(2).GLHHW(1).ADSPARAM(1).ACTIVECOMPS.SetUser(TextSet({"E"}));
+    qxrec::Recorder trace;
+    cfg->ExecuteAssignments(1, 0);
+    Names components;
+    for (auto& rec : trace.Select(nullptr, {zkt::EventKind::Assign}))
+        if (rec.ordinal == 6 && qxrec::PathOf(rec.object, cfg).find("RXNCOMPS") != std::string::npos)
+            components.push_back(qxrec::PathOf(rec.object, cfg) + " " + rec.valueText);
+    EXPECT_EQ(components, (Names{"RXNPARAM(\"R1\").RXNCOMPS {\"A\", \"B\", \"C\"}",
+                                 "RXNPARAM(\"R2\").RXNCOMPS {\"A\", \"B\", \"E\"}"}));
+    EXPECT_EQ(Describe(cfg->RXNPARAM("R1").RXNCOMPS.v()), "{\"A\", \"B\", \"C\"}");
+    EXPECT_EQ(trace.Count(zkt::EventKind::MissingElement), 0u);
+    cfg->Release();
+}
+
 }  // namespace
