@@ -42,3 +42,4 @@
 #include "reactions/models.h"
 #include "reactions/ratelaws.h"
 #include "reactions/structures.h"
+#include "streams/matstream.h"

@@ -178,4 +178,84 @@ TEST_P(OptionConformance, EveryStructuralChoice) {
 
 INSTANTIATE_TEST_SUITE_P(ExportedTypes, OptionConformance, testing::ValuesIn(kTypes));
 
+// The material stream holds the property sub-models and the stream sensor: each switched on in
+// turn (every phase setting, the electrolyte and true-component variants, reverse flow, solids)
+// and run through the host's sequence inside the stream, with the stream's own invariants.
+struct StreamSetting {
+    std::string label;
+    std::vector<std::pair<std::string, std::string>> values;
+    std::vector<std::string> elements;  // sub-models that must exist
+};
+
+void PrintTo(const StreamSetting& s, std::ostream* os) { *os << s.label; }
+
+std::vector<StreamSetting> StreamSettings() {
+    std::vector<StreamSetting> out;
+    const std::vector<std::pair<std::string, std::string>> reverse = {{"GLOBALRFLOW", "true"}, {"PDRIVEN", "true"}};
+    struct Phase {
+        const char* phases;
+        const char* option;  // the electrolyte switch of the phases, or null
+        const char* plain;
+        const char* electrolyte;
+    };
+    for (const Phase& p : std::vector<Phase>{{"Solid-Only", nullptr, "PSOL", nullptr},
+                                             {"Vapor-Only", "EFLASH", "PVAP", "PEVAP"},
+                                             {"Liquid-Only", "TRUECOMPS", "PLIQ", "PELIQ"},
+                                             {"Liquid-FreeWater", nullptr, "PLIQW", nullptr},
+                                             {"Vapor-Liquid", "TRUECOMPS", "PFLASH2", "PEFLASH2"},
+                                             {"Vapor-Liquid-FreeWater", nullptr, "PFLASH2W", nullptr},
+                                             {"Vapor-Liquid-Liquid", nullptr, "PFLASH3", nullptr}}) {
+        for (bool electrolyte : {false, true}) {
+            if (electrolyte && p.option == nullptr) continue;
+            const std::string model = electrolyte ? p.electrolyte : p.plain;
+            std::vector<std::pair<std::string, std::string>> values = {{"VALIDPHASES", p.phases},
+                                                                       {"SENSORACTIVE", "Yes"}};
+            if (p.option) values.push_back({p.option, electrolyte ? "Yes" : "No"});
+            out.push_back({model, values, {model + "(1)", "SSENSOR(1)"}});
+            values.insert(values.end(), reverse.begin(), reverse.end());
+            out.push_back({model + "_REV", values, {model + "(1)", model + "_REV(1)", "SSENSOR(1)"}});
+        }
+    }
+    for (const char* streamClass : {"CONVEN", "MCINCPSD", "MIXCINC", "MIXCIPSD", "MIXCISLD", "MIXNC", "MIXNCPSD"})
+        out.push_back({std::string("SOLIDS_") + streamClass,
+                       {{"SOLIDSPRESENT", "Yes"},
+                        {"STREAMCLASS", streamClass},
+                        {"NCSOLIDS", "COAL,CHAR"},
+                        {"CISOLIDS", "ASH"},
+                        {"PROXANALCOMPS", "COAL"},
+                        {"CAUSR1COMPS", "ASH"}},
+                       {"PFLASH2(1)"}});
+    return out;
+}
+
+class MaterialStreamSubModels : public testing::TestWithParam<StreamSetting> {};
+
+TEST_P(MaterialStreamSubModels, RunInsideTheStream) {
+    Factory factory = FindFactory("MATERIALSTREAM");
+    ASSERT_NE(factory, nullptr);
+    std::vector<std::string> twenty;
+    for (int i = 1; i <= 20; ++i) twenty.push_back("C" + std::to_string(i));
+    for (const auto& components :
+         std::vector<std::vector<std::string>>{{}, {"WATER"}, {"WATER", "METHANE", "ETHANE"}, twenty}) {
+        qxrec::RunRequest request;
+        request.values = GetParam().values;
+        request.components = components;
+        qxrec::Report report;
+        std::string error;
+        ASSERT_TRUE(qxrec::RunType(factory, request, report, error)) << error;
+        const std::string label = GetParam().label + " with " + std::to_string(components.size()) + " components";
+        EXPECT_TRUE(report.twin) << label << ": " << report.twinDetail;
+        EXPECT_EQ(report.missingElements, 0) << label;
+        EXPECT_EQ(report.allocationsLive, 0) << label;
+        for (const std::string& element : GetParam().elements) {
+            bool found = false;
+            for (auto& e : report.elements) found = found || e.path == element;
+            EXPECT_TRUE(found) << label << ": no " << element;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, MaterialStreamSubModels, testing::ValuesIn(StreamSettings()),
+                         [](const testing::TestParamInfo<StreamSetting>& info) { return info.param.label; });
+
 }  // namespace

@@ -32,9 +32,10 @@ const char* kUsage =
     "TYPE is an exported type without its QX_ prefix (WORKSTREAM). Component names are distinct\n"
     "without regard to case; --components @FILE reads them from a file, one per line or separated\n"
     "by commas. --option takes a text of the option's valid set (case ignored). --set takes a member\n"
-    "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\") and a finite number, a specification code (1, 2,\n"
-    "4 or 8), a text, true or false, or a set as comma-separated elements (an integer set also takes\n"
-    "ranges: 1\":4\" is 1 to 4). --components and --assign are given at most once.\n"
+    "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\"), or a global parameter by its member's name\n"
+    "(GLOBALRFLOW), and a finite number, a specification code (1, 2, 4 or 8), a text, true or false,\n"
+    "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
+    "--components and --assign are given at most once.\n"
     "The library is FLOWHOST_LIBRARY, else libFlowlib270_1.so in ../lib beside this program.\n";
 
 int Fail(const std::string& message) {

@@ -198,6 +198,9 @@ QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::
             error = "no member \"" + name + "\" in \"" + path + "\"";
             return nullptr;
         }
+        // A global member stands for the flowsheet's global parameter it is bound to.
+        if (auto* global = dynamic_cast<QX_GlobalBase*>(next); global != nullptr && key.empty())
+            next = global->GlobalLink();
         if (!key.empty()) {
             auto* array = dynamic_cast<QX_Matrix*>(next);
             if (array == nullptr) {
@@ -356,31 +359,24 @@ void Session::SetComponents(const std::vector<std::string>& names) {
     });
 }
 
-void Session::Run(int32_t a, int32_t b) {
-    QX_Container& c = *m_container;
-    // The host calls SetDims and ExecuteAssignments again while the assignments change the
-    // internal index sets, so that the last call runs over arrays of their final size.
-    std::vector<std::string> previous;
-    for (int round = 0; round < 4; ++round) {
-        SetDimsAll(&c);
-        m_flowsheet->Bind(&c);  // members that dimensioning made
-        m_assignMark = m_recorder.Mark();
-        c.ExecuteAssignments(a, b);
-        m_assignEnd = m_recorder.Mark();
-        std::vector<std::string> sets;
-        for (size_t i = m_assignMark; i < m_assignEnd; ++i)
-            if (m_recorder.Records()[i].kind == zkt::EventKind::IndexSet)
-                sets.push_back(m_recorder.Records()[i].objectPath + "=" + m_recorder.Records()[i].valueText);
-        if (sets.empty() || sets == previous) break;
-        previous = sets;
-    }
+// The containers that the arrays below root hold as elements (sub-models), parents first.
+std::vector<QX_Container*> Session::Elements() {
+    std::vector<QX_Container*> out;
+    Walk(m_container, [&](QX_Containable* object) {
+        if (object == m_container || dynamic_cast<QX_Matrix*>(object->Owner()) == nullptr) return;
+        if (auto* element = dynamic_cast<QX_Container*>(object)) out.push_back(element);
+    });
+    return out;
+}
 
-    QX_ModelType::m_stLastGroup = 0;
+// SetUpEquations, then JacPattern, on one container, and the check that the two passes agree.
+Session::Passes Session::EquationPasses(QX_Container& c) {
+    Passes out;
     zkt::SetEquationStart(0);
     auto* model = dynamic_cast<QX_ModelType*>(&c);
     if (model) model->m_nProcNonZeros = 0;  // the procedure calls' nonzeros of this structure pass
     const size_t structureMark = m_recorder.Mark();
-    const int32_t count = c.SetUpEquations();
+    out.count = c.SetUpEquations();
     const size_t emitMark = m_recorder.Mark();
     auto structure = m_recorder.Since(structureMark, &c);
 
@@ -394,17 +390,57 @@ void Session::Run(int32_t a, int32_t b) {
     int32_t* p = pBuffer.data();
     int32_t* q = qBuffer.data();
     zkt::SetPatternLimit(pBuffer.data() + pBuffer.size(), qBuffer.data() + qBuffer.size());
-    const int32_t emitted = c.JacPattern(p, q, nullptr);
+    out.emitted = c.JacPattern(p, q, nullptr);
     zkt::SetPatternLimit(nullptr, nullptr);
     auto emit = m_recorder.Since(emitMark, &c);
 
-    m_report.equationCount = count;
-    m_report.emitted = emitted;
-    m_report.nonzeros = static_cast<int32_t>(p - pBuffer.data());
-    m_report.twinDetail = TwinCheck(structure, emit);
-    if (count != emitted) {
-        m_report.twinDetail += std::string(m_report.twinDetail.empty() ? "" : "; ") + "SetUpEquations counts " +
-                               std::to_string(count) + " equations, JacPattern sends " + std::to_string(emitted);
+    out.nonzeros = static_cast<int32_t>(p - pBuffer.data());
+    out.twinDetail = TwinCheck(structure, emit);
+    if (out.count != out.emitted) {
+        out.twinDetail += std::string(out.twinDetail.empty() ? "" : "; ") + "SetUpEquations counts " +
+                          std::to_string(out.count) + " equations, JacPattern sends " + std::to_string(out.emitted);
+    }
+    return out;
+}
+
+void Session::Run(int32_t a, int32_t b) {
+    QX_Container& c = *m_container;
+    // The host calls SetDims and ExecuteAssignments again while the assignments change the
+    // internal index sets, so that the last call runs over arrays of their final size. It drives
+    // the sub-models that the container's arrays hold as well: their own assignments come first,
+    // so that what the container gives them prevails.
+    std::vector<std::string> previous;
+    for (int round = 0; round < 4; ++round) {
+        SetDimsAll(&c);
+        m_flowsheet->Bind(&c);  // members that dimensioning made
+        const size_t roundMark = m_roundMark = m_recorder.Mark();
+        const auto elements = Elements();
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it) (*it)->ExecuteAssignments(a, b);
+        m_assignMark = m_recorder.Mark();
+        c.ExecuteAssignments(a, b);
+        m_assignEnd = m_recorder.Mark();
+        std::vector<std::string> sets;
+        for (size_t i = roundMark; i < m_assignEnd; ++i)
+            if (m_recorder.Records()[i].kind == zkt::EventKind::IndexSet)
+                sets.push_back(m_recorder.Records()[i].objectPath + "=" + m_recorder.Records()[i].valueText);
+        if (sets.empty() || sets == previous) break;
+        previous = sets;
+    }
+
+    QX_ModelType::m_stLastGroup = 0;
+    const Passes own = EquationPasses(c);
+    m_report.equationCount = own.count;
+    m_report.emitted = own.emitted;
+    m_report.nonzeros = own.nonzeros;
+    m_report.twinDetail = own.twinDetail;
+    m_report.elements.clear();
+    for (QX_Container* element : Elements()) {
+        const Passes passes = EquationPasses(*element);
+        m_report.elements.push_back({PathOf(element, &c), passes.count, passes.nonzeros, passes.twinDetail});
+        if (!passes.twinDetail.empty()) {
+            m_report.twinDetail += std::string(m_report.twinDetail.empty() ? "" : "; ") + "in " +
+                                   m_report.elements.back().path + ": " + passes.twinDetail;
+        }
     }
     m_report.twin = m_report.twinDetail.empty();
 }
@@ -465,7 +501,7 @@ Report Session::Finish() {
 
     for (size_t i = 0; i < m_recorder.Records().size(); ++i) {
         const Record& rec = m_recorder.Records()[i];
-        if (rec.kind == zkt::EventKind::MissingElement && i >= m_assignMark) ++r.missingElements;
+        if (rec.kind == zkt::EventKind::MissingElement && i >= m_roundMark) ++r.missingElements;
         if (rec.kind == zkt::EventKind::Note || rec.kind == zkt::EventKind::PatternOverflow ||
             rec.kind == zkt::EventKind::UnboundLink || rec.kind == zkt::EventKind::MissingElement)
             r.notes.push_back(std::string(zkt::EventKindName(rec.kind)) + ": " + rec.objectPath +
@@ -561,6 +597,12 @@ std::string ToJson(const Report& r) {
         o << (i ? "," : "") << "{\"label\":" << Q(c.label) << ",\"first\":" << c.first << ",\"level\":" << c.level
           << ",\"tokens\":" << List(c.tokens) << ",\"infix\":" << Q(c.infix) << "}";
     }
+    o << "],\"elements\":[";
+    for (size_t i = 0; i < r.elements.size(); ++i) {
+        auto& e = r.elements[i];
+        o << (i ? "," : "") << "{\"path\":" << Q(e.path) << ",\"equation_count\":" << e.equationCount
+          << ",\"nonzeros\":" << e.nonzeros << ",\"twin\":" << (e.twinDetail.empty() ? "true" : "false") << "}";
+    }
     o << "],\"equation_count\":" << r.equationCount << ",\"nonzeros\":" << r.nonzeros
       << ",\"twin\":" << (r.twin ? "true" : "false");
     if (!r.twin) o << ",\"twin_detail\":" << Q(r.twinDetail);
@@ -599,6 +641,8 @@ std::string ToText(const Report& r) {
     for (auto& c : r.conditions)
         o << "  condition " << c.label << " (level " << c.level << ", from equation " << c.first << "):  " << c.infix
           << "\n";
+    for (auto& e : r.elements)
+        o << "  sub-model " << e.path << ": " << e.equationCount << " equations, " << e.nonzeros << " nonzeros\n";
     o << "\n"
       << r.equationCount << " equations, " << r.nonzeros << " nonzeros; the two equation passes "
       << (r.twin ? "agree" : "differ: " + r.twinDetail) << "\n";

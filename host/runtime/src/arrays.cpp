@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "zktexp/trace.h"
+#include "zktexp/wrappers.h"
 
 namespace zkt {
 
@@ -128,7 +130,44 @@ QX_Type* QX_Matrix::Make(const std::vector<zkt::Index>& key) {
         std::abort();
     }
     element->Place(this, zkt::IndexLabel(key));
+    Furnish(element);
     return element;
+}
+
+void QX_Matrix::Furnish(QX_Type* element) {
+    QX_Containable* holder = Owner();
+    if (holder == nullptr) return;
+    auto* own = dynamic_cast<QX_COMPONENTLISTNAME*>(element->ComponentList());
+    auto* holders = dynamic_cast<QX_COMPONENTLISTNAME*>(holder->ComponentList());
+    if (own != nullptr && holders != nullptr && own != holders) own->Reset(holders->v());
+    if (m_bindsExternals) BindExternals(element);
+}
+
+void QX_Matrix::BindExternals(QX_Type* element) {
+    QX_Containable* holder = Owner();
+    if (holder == nullptr) return;
+    for (QX_Containable* member : element->Members()) {
+        auto* reference = dynamic_cast<QX_ExternalBase*>(member);
+        if (reference == nullptr) continue;
+        const char* name = reference->Name();
+        for (auto& [from, to] : m_externals)
+            if (SUValue::CompareCI(from.c_str(), name) == 0) name = to.c_str();
+        if (QX_Containable* target = holder->FindProperty(name)) reference->ExternalBind(target);
+    }
+}
+
+void QX_Matrix::ExternalsMap(const char* text) {
+    QX_Type::ExternalsMap(text);
+    m_bindsExternals = true;
+    m_externals.clear();
+    while (text != nullptr && *text != '\0') {
+        const char* to = text + std::strlen(text) + 1;
+        if (*to == '\0') break;  // a name without its partner ends the list
+        m_externals.emplace_back(text, to);
+        text = to + std::strlen(to) + 1;
+    }
+    for (auto& slot : m_elements)
+        if (slot.element != nullptr) BindExternals(slot.element);
 }
 
 void QX_Matrix::SetDimSets(std::initializer_list<QX_Set*> sets) {

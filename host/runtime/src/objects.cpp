@@ -118,13 +118,18 @@ void QX_Containable::AddPropertyToContainer(QX_Containable* member) {
 }
 void QX_Containable::ReplacePropertyInContainer(QX_Containable*) {}
 void QX_Containable::AddExternalToContainer(QX_Containable* member) { AddPropertyToContainer(member); }
+// The map's bytes are recorded whole: its NUL-ended texts and the empty text that closes it.
 void QX_Containable::ExternalsMap(const char* text) {
     if (!zkt::Tracing()) return;
     zkt::Event e;
     e.kind = zkt::EventKind::ExternalsMap;
     e.owner = m_owner;
     e.object = this;
-    e.text = text ? text : "";
+    if (text != nullptr) {
+        const char* end = text;
+        while (*end != '\0') end += std::strlen(end) + 1;
+        e.text.assign(text, static_cast<size_t>(end - text) + 1);
+    }
     zkt::Emit(e);
 }
 QX_Containable* QX_Containable::FindProperty(const char* name) const {
@@ -721,6 +726,16 @@ QX_ComponentListOption& QX_ComponentListOptionArray::operator()(const char* name
 }
 
 void QX_ComponentListOptionArray::Set(const char* name, const SUValue& value) { (*this)(name).Set(value); }
+
+QX_ComponentListOptionArray& QX_ComponentListOptionArray::operator=(const QX_ComponentListOptionArray& other) {
+    if (this == &other) return *this;
+    m_options.clear();
+    for (auto& o : other.m_options) {
+        m_options.push_back(std::make_unique<QX_ComponentListOption>(o->Name()));
+        m_options.back()->Set(o->v());
+    }
+    return *this;
+}
 
 QX_COMPONENTLISTNAME::QX_COMPONENTLISTNAME() : QX_STRINGSET(true) {}
 QX_COMPONENTLISTNAME::~QX_COMPONENTLISTNAME() = default;

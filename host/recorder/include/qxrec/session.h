@@ -53,6 +53,14 @@ struct ConditionReport {
     std::string infix;
 };
 
+// A sub-model that an array of the container holds, through its own equation passes.
+struct ElementReport {
+    std::string path;
+    int32_t equationCount = 0;
+    int32_t nonzeros = 0;
+    std::string twinDetail;  // empty when its two passes agree
+};
+
 struct Report {
     std::string id;
     std::vector<MemberReport> members;
@@ -62,8 +70,9 @@ struct Report {
     int32_t equationCount = 0;  // what SetUpEquations added to the running count
     int32_t emitted = 0;        // what JacPattern added to the equation counter
     int32_t nonzeros = 0;       // integers written through the first pattern pointer
-    bool twin = false;
+    bool twin = false;          // for the container and every sub-model
     std::string twinDetail;
+    std::vector<ElementReport> elements;
     int32_t missingElements = 0;
     std::vector<std::string> notes;
     int64_t allocationsLive = 0;  // after release, relative to before creation
@@ -71,7 +80,8 @@ struct Report {
 
 // Finds a member by dotted path below a container: members by name (case ignored), array
 // elements as NAME(1) or NAME("A"), the sub-properties SPEC, LOWER, UPPER, VALUE, RECORD, VALID,
-// ISCONNECTED, ISMATCHED, ISCONNECTEDASOUTPUT, and FLAG, the logical flag of a port.
+// ISCONNECTED, ISMATCHED, ISCONNECTEDASOUTPUT, and FLAG, the logical flag of a port; a global
+// member leads to the flowsheet's global parameter it is bound to.
 QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::string& error);
 
 // The kind of content a target takes from the user: SU_REAL, SU_INTEGER, SU_TEXT, SU_LOGICAL or
@@ -99,17 +109,28 @@ public:
     // Gives the container and every container below it this component list.
     void SetComponents(const std::vector<std::string>& names);
 
-    // The host sequence: SetDims, ExecuteAssignments(a, b), SetUpEquations, JacPattern.
+    // The host sequence: SetDims, ExecuteAssignments(a, b), SetUpEquations, JacPattern, on the
+    // container and on the sub-models that its arrays hold.
     void Run(int32_t a = 1, int32_t b = 0);
 
     // Releases the container and completes the report.
     Report Finish();
 
 private:
+    struct Passes {
+        int32_t count = 0;
+        int32_t emitted = 0;
+        int32_t nonzeros = 0;
+        std::string twinDetail;
+    };
+    std::vector<QX_Container*> Elements();
+    Passes EquationPasses(QX_Container& c);
+
     Recorder m_recorder;
     std::unique_ptr<zkt::Flowsheet> m_flowsheet;
     QX_Container* m_container = nullptr;
     Report m_report;
+    size_t m_roundMark = 0;  // the last round: the sub-models' assignments, then the container's
     size_t m_assignMark = 0;
     size_t m_assignEnd = 0;
     int64_t m_liveBefore = 0;

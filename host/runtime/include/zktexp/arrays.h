@@ -49,6 +49,11 @@ public:
     // The element of the dimension sets with that key, or null; never makes one.
     QX_Type* FindElement(const std::vector<zkt::Index>& key) const;
 
+    // The name pairs (reference of an element, member of the holder) by which the host binds the
+    // references of every element, made before or after, to the holder's members; a reference
+    // that no pair names goes to the holder's member of its own name.
+    void ExternalsMap(const char* text) override;
+
 protected:
     explicit QX_Matrix(size_t dimensions);
     QX_Matrix(const QX_Matrix& other);
@@ -67,6 +72,10 @@ private:
     void Sync();
     void Detach();
     QX_Type* Make(const std::vector<zkt::Index>& key);
+    // What the host gives a new element from its holder: the component list and, for an array
+    // with an externals map, the binding of the element's references.
+    void Furnish(QX_Type* element);
+    void BindExternals(QX_Type* element);
     static void Destroy(QX_Type* element);
 
     std::vector<QX_Set*> m_dims;
@@ -78,6 +87,8 @@ private:
     std::unordered_map<std::string, size_t> m_extraIndex;
     int32_t m_missing = 0;
     bool m_syncing = false;
+    bool m_bindsExternals = false;
+    std::vector<std::pair<std::string, std::string>> m_externals;
 };
 
 class ZKT_API QX_BASE_I : public QX_Matrix {

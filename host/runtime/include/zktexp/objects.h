@@ -571,6 +571,12 @@ protected:
 // A set member. Arrays dimensioned over it follow every change at once.
 class ZKT_API QX_Set : public QX_VarParam {
 public:
+    // A copy takes the value; the arrays that observe a set stay its own.
+    QX_Set(const QX_Set& other) : QX_VarParam(other) {}
+    QX_Set& operator=(const QX_Set& other) {
+        QX_VarParam::operator=(other);
+        return *this;
+    }
     ~QX_Set() override;
     const SUValue& v() const { return Attribute(QX_Attr::VALUE); }
     operator QX_SetValue() const { return QX_SetValue(v()); }
@@ -623,6 +629,10 @@ private:
 // The named options of a component list; an unknown name yields an empty option.
 class ZKT_API QX_ComponentListOptionArray {
 public:
+    QX_ComponentListOptionArray() = default;
+    // A copy holds options of its own with the other's names and values.
+    QX_ComponentListOptionArray(const QX_ComponentListOptionArray& other) { *this = other; }
+    QX_ComponentListOptionArray& operator=(const QX_ComponentListOptionArray& other);
     QX_ComponentListOptionArray& operator*() { return *this; }
     QX_ComponentListOption& operator()(const char* name);
     void Set(const char* name, const SUValue& value);
