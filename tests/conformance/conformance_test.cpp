@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,14 +85,24 @@ TEST_P(Conformance, WholeHostSequence) {
 
     // Registration order of the container and of every member container, per owner; the members
     // that the container's exported ancestor registers come first and are checked on that type.
+    // A member port of a derived port type registers its base types' members level by level: a
+    // global or reference after a plain member starts a level, checked apart.
     const std::vector<std::string>& inherited = AncestorRegistrations(c.type, *container);
     std::vector<qxrec::Record> registrations;
     size_t skipped = 0;
+    auto rank = [](const qxrec::Record& r) { return r.n2 == 1 ? 0 : r.n2 == 2 ? 1 : 2; };
+    std::set<const QX_Containable*> ports;  // the container's own ports (the trace also names objects gone since)
+    for (QX_Containable* member : container->Members())
+        if (member->IsAPort()) ports.insert(member);
     for (auto& r : session.Trace().Select(nullptr, {zkt::EventKind::Register})) {
-        if (r.owner == container && skipped < inherited.size() && r.name == inherited[skipped])
+        if (r.owner == container && skipped < inherited.size() && r.name == inherited[skipped]) {
             ++skipped;
-        else
-            registrations.push_back(r);
+            continue;
+        }
+        if (!registrations.empty() && registrations.back().owner == r.owner && ports.count(r.owner) != 0 &&
+            rank(r) < rank(registrations.back()))
+            registrations.push_back(qxrec::Record{});  // the port's next level
+        registrations.push_back(r);
     }
     EXPECT_EQ(skipped, inherited.size()) << "the ancestor's members are not registered first";
     EXPECT_EQ(qxrec::MemberOrderCheck(registrations), "");
@@ -240,6 +251,7 @@ TEST_P(MaterialStreamSubModels, RunInsideTheStream) {
         qxrec::RunRequest request;
         request.values = GetParam().values;
         request.components = components;
+        request.subModels = true;
         qxrec::Report report;
         std::string error;
         ASSERT_TRUE(qxrec::RunType(factory, request, report, error)) << error;
@@ -255,7 +267,8 @@ TEST_P(MaterialStreamSubModels, RunInsideTheStream) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, MaterialStreamSubModels, testing::ValuesIn(StreamSettings()),
-                         [](const testing::TestParamInfo<StreamSetting>& info) { return info.param.label; });
+std::string SettingName(const testing::TestParamInfo<StreamSetting>& setting) { return setting.param.label; }
+
+INSTANTIATE_TEST_SUITE_P(Settings, MaterialStreamSubModels, testing::ValuesIn(StreamSettings()), SettingName);
 
 }  // namespace

@@ -37,6 +37,7 @@ struct StreamRun {
     explicit StreamRun(const Values& values, const Names& components = kComponents,
                        const std::function<void(QX_MATERIALSTREAM&)>& prepare = {})
         : session(MakeStream) {
+        session.RunSubModels(true);
         session.SetComponents(components);
         stream().SetDims();
         stream().IN_F.SetDims();

@@ -25,7 +25,7 @@ const char* const kTypes[] = {
 
 const char* kUsage =
     "usage: flowhost TYPE [--components A,B,...|@FILE] [--option NAME=VALUE]... [--set MEMBER=VALUE]...\n"
-    "                [--assign A,B] [--json]\n"
+    "                [--assign A,B] [--sub-models] [--json]\n"
     "       flowhost --list\n"
     "       flowhost --variable-type TYPE [--json]    what a variable or parameter type answers\n"
     "       flowhost --option-type TYPE [--json]      an option type's default text and valid set\n"
@@ -35,7 +35,8 @@ const char* kUsage =
     "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\"), or a global parameter by its member's name\n"
     "(GLOBALRFLOW), and a finite number, a specification code (1, 2, 4 or 8), a text, true or false,\n"
     "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
-    "--components and --assign are given at most once.\n"
+    "--components and --assign are given at most once. --sub-models runs the sub-models that the\n"
+    "type's arrays hold through the host sequence as well and lists them.\n"
     "The library is FLOWHOST_LIBRARY, else libFlowlib270_1.so in ../lib beside this program.\n";
 
 int Fail(const std::string& message) {
@@ -212,6 +213,8 @@ bool ParseRun(const std::vector<std::string>& args, RunArguments& out, std::stri
         };
         if (a == "--json") {
             out.json = true;
+        } else if (a == "--sub-models") {
+            out.request.subModels = true;
         } else if (a == "--components") {
             if (!once(haveComponents)) return false;
             if (!value) {

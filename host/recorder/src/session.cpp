@@ -406,16 +406,21 @@ Session::Passes Session::EquationPasses(QX_Container& c) {
 void Session::Run(int32_t a, int32_t b) {
     QX_Container& c = *m_container;
     // The host calls SetDims and ExecuteAssignments again while the assignments change the
-    // internal index sets, so that the last call runs over arrays of their final size. It drives
-    // the sub-models that the container's arrays hold as well: their own assignments come first,
-    // so that what the container gives them prevails.
+    // internal index sets, so that the last call runs over arrays of their final size. Sub-models
+    // made in a round are bound after their first dimensioning, so the host dimensions them again
+    // in another round. Asked to, it drives the sub-models as well: their own assignments come
+    // first, so that what the container gives them prevails.
     std::vector<std::string> previous;
+    std::vector<QX_Container*> known;
     for (int round = 0; round < 4; ++round) {
         SetDimsAll(&c);
         m_flowsheet->Bind(&c);  // members that dimensioning made
         const size_t roundMark = m_roundMark = m_recorder.Mark();
         const auto elements = Elements();
-        for (auto it = elements.rbegin(); it != elements.rend(); ++it) (*it)->ExecuteAssignments(a, b);
+        const bool newElements = elements != known;
+        known = elements;
+        if (m_subModels)
+            for (auto it = elements.rbegin(); it != elements.rend(); ++it) (*it)->ExecuteAssignments(a, b);
         m_assignMark = m_recorder.Mark();
         c.ExecuteAssignments(a, b);
         m_assignEnd = m_recorder.Mark();
@@ -423,7 +428,7 @@ void Session::Run(int32_t a, int32_t b) {
         for (size_t i = roundMark; i < m_assignEnd; ++i)
             if (m_recorder.Records()[i].kind == zkt::EventKind::IndexSet)
                 sets.push_back(m_recorder.Records()[i].objectPath + "=" + m_recorder.Records()[i].valueText);
-        if (sets.empty() || sets == previous) break;
+        if ((sets.empty() || sets == previous) && !newElements) break;
         previous = sets;
     }
 
@@ -434,7 +439,7 @@ void Session::Run(int32_t a, int32_t b) {
     m_report.nonzeros = own.nonzeros;
     m_report.twinDetail = own.twinDetail;
     m_report.elements.clear();
-    for (QX_Container* element : Elements()) {
+    for (QX_Container* element : m_subModels ? Elements() : std::vector<QX_Container*>{}) {
         const Passes passes = EquationPasses(*element);
         m_report.elements.push_back({PathOf(element, &c), passes.count, passes.nonzeros, passes.twinDetail});
         if (!passes.twinDetail.empty()) {
@@ -522,6 +527,7 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         error = "the factory gave no object";
         return false;
     }
+    session.RunSubModels(request.subModels);
     session.SetComponents(request.components);
     SetDimsAll(&session.Container());  // array elements exist before values are given to them
     for (auto& [name, value] : request.options) {

@@ -72,7 +72,7 @@ struct Report {
     int32_t nonzeros = 0;       // integers written through the first pattern pointer
     bool twin = false;          // for the container and every sub-model
     std::string twinDetail;
-    std::vector<ElementReport> elements;
+    std::vector<ElementReport> elements;  // when the session runs sub-models
     int32_t missingElements = 0;
     std::vector<std::string> notes;
     int64_t allocationsLive = 0;  // after release, relative to before creation
@@ -109,8 +109,11 @@ public:
     // Gives the container and every container below it this component list.
     void SetComponents(const std::vector<std::string>& names);
 
-    // The host sequence: SetDims, ExecuteAssignments(a, b), SetUpEquations, JacPattern, on the
-    // container and on the sub-models that its arrays hold.
+    // Whether Run drives the sub-models that the container's arrays hold as well (off at first).
+    void RunSubModels(bool on) { m_subModels = on; }
+
+    // The host sequence: SetDims, ExecuteAssignments(a, b), SetUpEquations, JacPattern; on the
+    // container and, when asked, on its sub-models.
     void Run(int32_t a = 1, int32_t b = 0);
 
     // Releases the container and completes the report.
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<zkt::Flowsheet> m_flowsheet;
     QX_Container* m_container = nullptr;
     Report m_report;
+    bool m_subModels = false;
     size_t m_roundMark = 0;  // the last round: the sub-models' assignments, then the container's
     size_t m_assignMark = 0;
     size_t m_assignEnd = 0;
@@ -149,6 +153,7 @@ struct RunRequest {
     // refuse more from a user.
     std::function<bool(QX_VarParamProp& target, const std::string& path, const std::string& text, std::string& error)>
         check;
+    bool subModels = false;  // run the sub-models that the container's arrays hold as well
 };
 
 // Runs the whole sequence on a container from a factory. Errors in the request (an unknown
