@@ -701,25 +701,33 @@ TEST(MaterialStream, EvaluationHelpers) {
         return it;
     };
     QX_StringSetIter methane = at("METHANE"), outside = at("CRUDE"), any = at("WATER");
-    EXPECT_EQ(s.Max116221856(any, -1, 0.0), 30.0);
-    EXPECT_EQ(s.Max116223096(any, 0, 18.0), 1.0);
-    EXPECT_EQ(s.Max117035472(any, 1, 18.0), 0.0);
-    EXPECT_EQ(s.Max116221856(any, 2, 30.0), 1.0);
-    EXPECT_EQ(s.Max116221856(any, 3, 30.0), -DBL_MAX);  // past the last component
-    EXPECT_EQ(s.Max116221856(any, -2, 30.0), -DBL_MAX);
-    EXPECT_EQ(s.Sigma117040712(methane), 20.0);  // FCR of the current element, in the feed index
-    EXPECT_EQ(s.Sigma117040712(outside), 0.0);
-    EXPECT_EQ(s.Sigma116974856(), 60.0);
-    EXPECT_EQ(s.Sigma116698808(outside), 60.0);  // the argument is not read
-    EXPECT_EQ(s.Sigma116213576(any), 10.0 / 18.0 + 20.0 / 16.0 + 30.0 / 30.0);
-    EXPECT_EQ(s.Sigma116215656(any), 1.0 / 0.5 + 2.0 / 0.5 + 3.0 / 0.5);
-    EXPECT_EQ(s.Sigma116210616(), 3 * 0.25 * 0.5);
-    EXPECT_EQ(s.Sigma117053112(), 18.0 * 0.1 + 16.0 * 0.2 + 30.0 * 0.30000000000000004);
-    EXPECT_EQ(s.Sigma117053872(), 0.1 + 0.2 + 0.30000000000000004);
-    EXPECT_DOUBLE_EQ(s.Sigma116218016(methane), 0.75 * 0.2 + 0.25 * 0.6);  // assays' mixing rule
-    EXPECT_EQ(s.Sigma116218016(outside), 0.0);                             // no assay holds the element
-    EXPECT_EQ(s.Sigma116218536(methane), 0.0);                             // no blends
-    EXPECT_EQ(s.Sigma116688344(), 0.0);
+    struct Case {
+        const char* label;
+        double value;
+        double expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"largest molar weight", s.Max116221856(any, -1, 0.0), 30.0},
+             {"first molar weight is 18", s.Max116223096(any, 0, 18.0), 1.0},
+             {"second molar weight is not 18", s.Max117035472(any, 1, 18.0), 0.0},
+             {"last molar weight is 30", s.Max116221856(any, 2, 30.0), 1.0},
+             {"past the last component", s.Max116221856(any, 3, 30.0), -DBL_MAX},
+             {"below -1", s.Max116221856(any, -2, 30.0), -DBL_MAX},
+             {"FCR of an element of the feed index", s.Sigma117040712(methane), 20.0},
+             {"FCR of an element outside it", s.Sigma117040712(outside), 0.0},
+             {"FCR over the feed index", s.Sigma116974856(), 60.0},
+             {"an argument that is not read", s.Sigma116698808(outside), 60.0},
+             {"FMCR / MWC over the common components", s.Sigma116213576(any), 10.0 / 18.0 + 20.0 / 16.0 + 1.0},
+             {"FVLSTDCR / VLSTDC", s.Sigma116215656(any), 2.0 + 4.0 + 6.0},
+             {"ZN * VLSTDC", s.Sigma116210616(), 0.125 + 0.125 + 0.125},
+             {"MWC * IN_F.Z over both lists", s.Sigma117053112(), 18.0 * 0.1 + 16.0 * 0.2 + 30.0 * (0.1 * 3)},
+             {"IN_F.Z over the port's list", s.Sigma117053872(), 0.1 + 0.2 + 0.1 * 3},
+             {"the assays' mixing rule", s.Sigma116218016(methane), 0.75 * 0.2 + 0.25 * 0.6},
+             {"no assay holds the element", s.Sigma116218016(outside), 0.0},
+             {"no blends", s.Sigma116218536(methane), 0.0},
+             {"no generation", s.Sigma116688344(), 0.0},
+         })
+        EXPECT_EQ(c.value, c.expected) << c.label;
     run.Finish();
 }
 
