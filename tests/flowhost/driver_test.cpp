@@ -163,6 +163,17 @@ TEST(Driver, AcceptsWhatTheHostWouldTake) {
     EXPECT_NE(fromFile.out.find("X(\"C\") := "), std::string::npos) << fromFile.out;
 }
 
+// A stream with reverse flow (a global parameter set by its member's name) runs its forward and
+// reverse two-phase flashes inside it.
+TEST(Driver, RunsTheSubModelsInsideTheirHolder) {
+    const Outcome o = Flowhost({"MATERIALSTREAM", "--components", "A,B", "--sub-models", "--set", "GLOBALRFLOW=true",
+                                "--set", "PDRIVEN=true"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("  sub-model PFLASH2(1): "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("  sub-model PFLASH2_REV(1): "), std::string::npos) << o.out;
+    EXPECT_EQ(Flowhost({"MATERIALSTREAM"}).out.find("sub-model"), std::string::npos);
+}
+
 TEST(Driver, HelpAfterATypeShowsTheHelp) {
     for (const char* flag : {"--help", "-h"}) {
         const Outcome o = Flowhost({"WORKSTREAM", flag});
