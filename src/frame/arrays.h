@@ -2,6 +2,8 @@
 // element access on top of the host's array bases.
 #pragma once
 
+#include <type_traits>
+
 #include "coretypes.h"
 #include "zktexp/wrappers.h"
 
@@ -33,6 +35,44 @@ QX_ARRAY_TEMPLATE(QX_ARRAY_ISS, QX_BASE_ISS, (int32_t a, const char* b, const ch
 QX_ARRAY_TEMPLATE(QX_ARRAY_SIS, QX_BASE_SIS, (const char* a, int32_t b, const char* c), (a, b, c))
 
 #undef QX_ARRAY_TEMPLATE
+
+namespace qx {
+
+// Per-component data of a structure for a component that the structure does not list: its array
+// holds no element for the component. Such data reads as the element type's default, which is
+// what an element made on demand would hold; the element is not made.
+
+// The value that a freshly made element of type T holds. A text comes from the type's default
+// value object, which outlives the call.
+template <class T>
+auto FreshValue() {
+    if constexpr (std::is_base_of_v<QX_STRINGPARAMETER, T>) {
+        const T fresh(false);
+        const char* text = fresh.QX_DefaultVALUE()->Text();
+        return text ? text : "";
+    } else if constexpr (std::is_base_of_v<QX_Set, T>) {
+        const T fresh;
+        return QX_SetValue(fresh.v());
+    } else {
+        const T fresh(true);
+        return fresh.v();
+    }
+}
+
+inline zkt::Index IndexOf(int32_t i) { return zkt::Index::Int(i); }
+inline zkt::Index IndexOf(const char* s) { return zkt::Index::Text(s); }
+
+// The current value of the element of an array of T at that key, or FreshValue<T>() where the
+// array holds no such element.
+template <class T, class... Key>
+auto ValueOrFresh(const QX_Matrix& array, Key... key) -> decltype(FreshValue<T>()) {
+    const QX_Type* element = array.FindElement({IndexOf(key)...});
+    if (element == nullptr) return FreshValue<T>();
+    using Result = decltype(FreshValue<T>());
+    return Result(static_cast<const T*>(element)->v());
+}
+
+}  // namespace qx
 
 // A port that stands for any number of connections of the port type T, one connection port per
 // connection name.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "zktexp/procedure.h"
 
@@ -101,11 +102,15 @@ public:
         if (this != &other) {
             Base::operator=(other);
             FreeOwned();
+            Free(m_elementConsts);
             CopyFrom(other);
         }
         return *this;
     }
-    ~QX_ProcedureTemplate() override { FreeOwned(); }
+    ~QX_ProcedureTemplate() override {
+        FreeOwned();
+        Free(m_elementConsts);
+    }
 
     Proc& P() { return static_cast<Proc&>(*this); }
     const Proc& P() const { return static_cast<const Proc&>(*this); }
@@ -119,7 +124,9 @@ public:
     // The arguments are declared in the order of the argument table, in a sizing pass and a storing
     // pass, each ended by LastArgument. A declaration that breaks the table (too many arguments,
     // a constant for an output or an array, sizes or elements that do not match) is refused: the
-    // wrapper then counts nothing, makes no equations and is never called.
+    // wrapper then counts nothing, makes no equations and is never called. A wrapper that the host
+    // had no memory for (its buffers, its constant elements, one of its equations) says so through
+    // NoMemory.
 
     void SetArg(bool byReference) {
         if (m_refused) return;
@@ -213,6 +220,14 @@ public:
         }
     }
 
+    // A constant element of an array input, where the element has no variable (a structure that
+    // does not list the component holds no element for it, and the element's default stands in).
+    // It takes its place among the input elements and is packed with its array, but it is no
+    // variable: never a free input, never given a derivative column, never written back.
+    void Element(double value) { ConstantElement(value); }
+    void Element(int32_t value) { ConstantElement(value); }
+    void Element(const char* text) { ConstantElement(text); }
+
     // Ends a pass. At the end of the sizing pass the host makes the argument buffer and the
     // variable list; the counts start again for the storing pass.
     void LastArgument() {
@@ -224,8 +239,17 @@ public:
         if (!m_refused) {
             P().CreateDerivatives();
             this->FinalizeConstruction(nOut > 0 ? GetOffset(nIn) : m_units, m_units);
-            if (this->m_pArgs == nullptr) Refuse();
+            if (this->m_pArgs == nullptr) RefuseForMemory();
         }
+        if (!m_refused && m_nConstElements > 0) {
+            m_elementConsts = Allocate<ElementConst>(m_nConstElements);
+            if (m_elementConsts == nullptr) {
+                RefuseForMemory();
+            } else {
+                for (int32_t c = 0; c < m_nConstElements; ++c) new (&m_elementConsts[c]) ElementConst();
+            }
+        }
+        m_constCursor = 0;
         this->m_nInputVarElements = 0;
         this->m_nOutputElements = 0;
         this->m_nInputElements = 0;
@@ -245,6 +269,8 @@ public:
     int32_t DimensionSize(int32_t index) const { return m_dimSizes[index]; }
     int32_t FirstOutputDimension() const { return m_firstOutputDim; }
     bool Refused() const { return m_refused; }
+    bool NoMemory() const { return m_noMemory; }
+    int32_t ConstantElements() const { return m_nConstElements; }
 
     // ---- procedure equations ----
 
@@ -321,7 +347,17 @@ public:
         m_dimCursor = 0;
         m_argCursor = 0;
         this->m_ppVarCursor = this->m_ppVars;
+        int64_t element = 0;   // the argument's first input element
+        int32_t constant = 0;  // the next constant element
         while (m_argCursor < nIn) {
+            const int32_t dims = Proc::Dimensions(m_argCursor);
+            const int64_t n = ElementsAt(m_dimCursor, dims);
+            const int64_t first = element;
+            element += n;
+            if (dims > 0 && ConstantWithin(constant, first + n)) {
+                PackElements(dims, n, first, constant);
+                continue;
+            }
             switch (Proc::Type(m_argCursor)) {
                 case 2:
                 case 3:
@@ -386,6 +422,40 @@ public:
         return PackArray(&Base::PackStringArray);
     }
 
+    // An array input that holds constant elements, element by element: a constant element from
+    // its constant, every other from the next variable, in the cells the host's array packing
+    // would use.
+    bool PackElements(int32_t dims, int64_t n, int64_t first, int32_t& constant) {
+        const int32_t type = Proc::Type(m_argCursor);
+        unsigned char* cells = Slot(m_argCursor++);
+        m_dimCursor += dims;
+        if (type == qx::proc::TEXT && !Base::FortranConvention()) cells += TextTableBytes(n);
+        for (int64_t e = 0; e < n; ++e) {
+            const ConstProcValue* c = ConstantAt(constant, first + e);
+            const QX_VarParam* v = c ? nullptr : *this->m_ppVarCursor++;
+            if (type == 2 || type == 3) {
+                const int32_t value = c ? c->Integer() : Base::Integer(*v);
+                int32_t old;
+                std::memcpy(&old, cells + 4 * e, sizeof old);
+                if (old != value) {
+                    std::memcpy(cells + 4 * e, &value, sizeof value);
+                    this->m_bChanged = true;
+                }
+            } else if (type == qx::proc::REAL) {
+                const double value = c ? c->Real() : Base::Real(*v);
+                double old;
+                std::memcpy(&old, cells + 8 * e, sizeof old);
+                if (!(old == value)) {
+                    std::memcpy(cells + 8 * e, &value, sizeof value);
+                    this->m_bChanged = true;
+                }
+            } else if (type == qx::proc::TEXT) {
+                this->PackStr(cells + ConstProcValue::kTextWidth * e, c ? c->String() : Base::String(*v));
+            }
+        }
+        return this->m_bChanged;
+    }
+
     // ---- residuals and derivatives ----
 
     // Output minus result for every output element; a failed call skips its rows.
@@ -421,21 +491,23 @@ public:
     void UnpackInputVars() {
         int32_t dim = 0;
         int32_t var = 0;
+        int64_t element = 0;
+        int32_t constant = 0;
         for (int32_t i = 0; i < nIn; ++i) {
             const int32_t dims = Proc::Dimensions(i);
             const int64_t n = ElementsAt(dim, dims);
+            const int64_t first = element;
             dim += dims;
+            element += n;
             if (!ByReference(i)) continue;
-            if (!Proc::IsVariableInput(i)) {
-                var += static_cast<int32_t>(n);
-                continue;
-            }
             const unsigned char* cells = Slot(i);
             const int32_t type = Proc::Type(i);
             if (type == qx::proc::TEXT && dims > 0 && !Base::FortranConvention())
-                cells += (n * static_cast<int64_t>(sizeof(const char*)) + 7) / 8 * 8;  // past the address table
+                cells += TextTableBytes(n);  // past the address table
             for (int64_t e = 0; e < n; ++e) {
+                if (ConstantAt(constant, first + e)) continue;
                 QX_VarParam& v = *this->m_ppVars[var++];
+                if (!Proc::IsVariableInput(i)) continue;
                 if (type == 2 || type == 3) {
                     int32_t returned;
                     std::memcpy(&returned, cells + 4 * e, sizeof returned);
@@ -474,7 +546,7 @@ public:
             dim += dims;
             if (Proc::Type(i) != qx::proc::TEXT || Base::FortranConvention()) continue;
             unsigned char* table = Slot(i);
-            char* field = reinterpret_cast<char*>(table + (n * static_cast<int64_t>(sizeof(const char*)) + 7) / 8 * 8);
+            char* field = reinterpret_cast<char*>(table + TextTableBytes(n));
             for (int64_t e = 0; e < n; ++e, field += ConstProcValue::kTextWidth) {
                 const char* address = field;
                 std::memcpy(table + sizeof(const char*) * e, &address, sizeof address);
@@ -505,6 +577,22 @@ private:
         m_snapshot = nullptr;
         m_rows = nullptr;
         m_cols = nullptr;
+        m_noMemory = o.m_noMemory;
+        // The constant elements belong to the declaration: the copy has its own, or cannot be
+        // called.
+        m_nConstElements = o.m_nConstElements;
+        m_constCursor = o.m_constCursor;
+        m_elementConsts = nullptr;
+        if (o.m_elementConsts != nullptr) {
+            m_elementConsts = Allocate<ElementConst>(m_nConstElements);
+            if (m_elementConsts != nullptr) {
+                std::memcpy(static_cast<void*>(m_elementConsts), o.m_elementConsts,
+                            sizeof(ElementConst) * static_cast<size_t>(m_nConstElements));
+            } else {
+                m_refused = true;
+                m_noMemory = true;
+            }
+        }
     }
 
     void FreeOwned() {
@@ -535,6 +623,41 @@ private:
         this->m_nInputElements = 0;
         this->m_nOutputElements = 0;
     }
+    void RefuseForMemory() {
+        m_noMemory = true;
+        Refuse();
+    }
+
+    template <class V>
+    void ConstantElement(V value) {
+        if (m_refused) return;
+        if (m_argCursor < 0 || m_argCursor >= nIn || Proc::Dimensions(m_argCursor) == 0) return Refuse();
+        if (m_sizing) {
+            if (m_pending <= 0) return Refuse();
+            --m_pending;
+            ++m_nConstElements;
+        } else {
+            if (m_elementConsts == nullptr || m_constCursor >= m_nConstElements) return Refuse();
+            ElementConst& c = m_elementConsts[m_constCursor++];
+            c.element = this->m_nInputElements;
+            c.value = value;
+        }
+        ++this->m_nInputElements;
+    }
+
+    // The constant of input element k, or null where the element has a variable; cursor walks
+    // the constant elements in element order beside a walk over the input elements.
+    const ConstProcValue* ConstantAt(int32_t& cursor, int64_t k) const {
+        if (m_elementConsts == nullptr || cursor >= m_nConstElements || m_elementConsts[cursor].element != k)
+            return nullptr;
+        return &m_elementConsts[cursor++].value;
+    }
+    // Whether the next constant element lies before input element end.
+    bool ConstantWithin(int32_t cursor, int64_t end) const {
+        return m_elementConsts != nullptr && cursor < m_nConstElements && m_elementConsts[cursor].element < end;
+    }
+    // Bytes of the address table in front of a C-convention text array of n elements.
+    static int64_t TextTableBytes(int64_t n) { return (n * static_cast<int64_t>(sizeof(const char*)) + 7) / 8 * 8; }
 
     bool ArgumentComplete() const { return m_dimsLeft == 0 && m_pending == 0; }
 
@@ -573,7 +696,8 @@ private:
     bool Stored() {
         if (m_ready || m_refused || m_sizing) return m_ready;
         if (this->m_pArgs && this->m_ppVars && m_argCursor == kTotal - 1 &&
-            this->m_nInputVarElements == this->m_nListInputs && this->m_nOutputElements == this->m_nHostOutputs)
+            this->m_nInputVarElements == this->m_nListInputs && this->m_nOutputElements == this->m_nHostOutputs &&
+            m_constCursor == m_nConstElements)
             m_ready = true;
         else
             Refuse();
@@ -630,7 +754,10 @@ private:
                     std::snprintf(label + head, sizeof label - static_cast<size_t>(head), "_%lld]",
                                   static_cast<long long>(k));
                 auto* equation = new QX_ProcedureEquationType(this, element, callId, owner, name, counter, tear, label);
-                if (equation == nullptr) continue;  // no memory: this equation is not handed over
+                if (equation == nullptr) {  // no memory: this equation is not handed over
+                    m_noMemory = true;
+                    continue;
+                }
                 owner->AddEquation(equation, counter, group);
                 const int32_t row = counter - 1;
                 x.AddProcExpression(this, element, row, name);
@@ -687,11 +814,13 @@ private:
     // The stored derivatives: 1 for each row's output, then the store's entries of the free inputs.
     int32_t CopyDerivatives(double* values, int32_t& count, int32_t r) {
         const double* store = this->m_pDerivStore;
-        int32_t k = 0;
+        int64_t k = 0;
         for (int32_t row = 0; row < this->m_nHostOutputs; ++row) {
             values[count++] = 1.0;
             int32_t dim = 0;
             int32_t var = 0;
+            int32_t constant = 0;
+            const int64_t rowStart = k;
             for (int32_t i = 0; i < nIn; ++i) {
                 const int32_t dims = Proc::Dimensions(i);
                 const int64_t n = ElementsAt(dim, dims);
@@ -700,8 +829,10 @@ private:
                     ++k;
                     continue;
                 }
-                for (int64_t e = 0; e < n; ++e, ++k)
+                for (int64_t e = 0; e < n; ++e, ++k) {
+                    if (ConstantAt(constant, k - rowStart)) continue;
                     if (this->m_pFree[var++]) values[count++] = store ? store[k] : 0.0;
+                }
             }
         }
         return r;
@@ -751,6 +882,7 @@ private:
         int32_t column = 0;
         int32_t dim = 0;
         int32_t var = 0;
+        int32_t constant = 0;
         int32_t element = 0;  // input element index in the store's rows
         for (int32_t i = 0; i < nIn; ++i) {
             const int32_t dims = Proc::Dimensions(i);
@@ -761,6 +893,7 @@ private:
                 continue;
             }
             for (int64_t e = 0; e < n; ++e, ++element) {
+                if (ConstantAt(constant, element)) continue;
                 QX_VarParam& v = *this->m_ppVars[var];
                 if (!this->m_pFree[var++]) continue;
                 ++column;
@@ -842,6 +975,17 @@ private:
     bool m_fresh = true;
     bool m_probing = false;
     bool m_refused = false;
+    bool m_noMemory = false;
     bool m_ready = false;
     int64_t m_pending = 0;  // elements still expected for the argument being sized
+
+    // The constant elements of array inputs, in element order: counted in the sizing pass, the
+    // block made at its end and filled in the storing pass.
+    struct ElementConst {
+        int32_t element = 0;  // position among the input elements, from 0
+        ConstProcValue value;
+    };
+    ElementConst* m_elementConsts = nullptr;
+    int32_t m_nConstElements = 0;
+    int32_t m_constCursor = 0;
 };

@@ -84,12 +84,13 @@ void QX_CHEMISTRY::Assignments(qx::Assigner& as) {
     as.Set(14, DLOG, 1 / XTOL.v());
 
     // The species of each reaction with a coefficient of 1 or 2 (sign ignored). In a salt
-    // reaction the salt and dissociating species are left out.
+    // reaction the salt and dissociating species are left out. A species outside the component
+    // list reads as the defaults of its missing elements (coefficient 0): it is left out too.
     auto sort = [&](int32_t i, const QX_STRINGSET& species, QX_ARRAY_IS<QX_STRINGPARAMETER, QX_STRINGPARAMETER>& one,
                     QX_ARRAY_IS<QX_STRINGPARAMETER, QX_STRINGPARAMETER>& two, int32_t ordinal) {
         const bool salt = Is(RXN_TYPE(i).v(), "Salt");
         for (QX_StringSetIter k(species.v()); k.Next();) {
-            const double s = std::fabs(STOIC(i, k.v()).v());
+            const double s = std::fabs(qx::props::Coefficient(*this, i, k.v()));
             QX_ARRAY_IS<QX_STRINGPARAMETER, QX_STRINGPARAMETER>* target = nullptr;
             int32_t n = ordinal;
             if (s == 1.0) {
@@ -100,7 +101,8 @@ void QX_CHEMISTRY::Assignments(qx::Assigner& as) {
             }
             if (target == nullptr) continue;
             if (salt) {
-                if (!Is(CTYPE(k.v()).v(), "Salt") && !Is(CTYPE(k.v()).v(), "Dis"))
+                const char* type = qx::props::ComponentType(*this, k.v());
+                if (!Is(type, "Salt") && !Is(type, "Dis"))
                     as.Set(n, (*target)(i, k.v()), k.v());
             } else {
                 as.Set(n + 1, (*target)(i, k.v()), k.v());
@@ -142,25 +144,29 @@ void QX_CHEMISTRY::Assignments(qx::Assigner& as) {
 SUValue& QX_CHEMISTRY::UnionFn103414560(QX_IntegerSetIter& i) {
     static QX_SetValue result(8);
     return qx::eval::Union(result, REAC(i.v()).v(),
-                           [&](QX_StringSetIter& k) { return qx::eval::SetOf(R1ARRAY(i.v(), k.v()).v()); });
+                           [&](QX_StringSetIter& k) { return qx::eval::SetOf(qx::ValueOrFresh<QX_STRINGPARAMETER>(R1ARRAY, i.v(), k.v()));
+    });
 }
 
 SUValue& QX_CHEMISTRY::UnionFn103415160(QX_IntegerSetIter& i) {
     static QX_SetValue result(8);
     return qx::eval::Union(result, REAC(i.v()).v(),
-                           [&](QX_StringSetIter& k) { return qx::eval::SetOf(R2ARRAY(i.v(), k.v()).v()); });
+                           [&](QX_StringSetIter& k) { return qx::eval::SetOf(qx::ValueOrFresh<QX_STRINGPARAMETER>(R2ARRAY, i.v(), k.v()));
+    });
 }
 
 SUValue& QX_CHEMISTRY::UnionFn103418800(QX_IntegerSetIter& i) {
     static QX_SetValue result(8);
     return qx::eval::Union(result, PROD(i.v()).v(),
-                           [&](QX_StringSetIter& k) { return qx::eval::SetOf(P1ARRAY(i.v(), k.v()).v()); });
+                           [&](QX_StringSetIter& k) { return qx::eval::SetOf(qx::ValueOrFresh<QX_STRINGPARAMETER>(P1ARRAY, i.v(), k.v()));
+    });
 }
 
 SUValue& QX_CHEMISTRY::UnionFn103419400(QX_IntegerSetIter& i) {
     static QX_SetValue result(8);
     return qx::eval::Union(result, PROD(i.v()).v(),
-                           [&](QX_StringSetIter& k) { return qx::eval::SetOf(P2ARRAY(i.v(), k.v()).v()); });
+                           [&](QX_StringSetIter& k) { return qx::eval::SetOf(qx::ValueOrFresh<QX_STRINGPARAMETER>(P2ARRAY, i.v(), k.v()));
+    });
 }
 
 SUValue& QX_CHEMISTRY::UnionFn103421000(QX_StringSetIter& k) {

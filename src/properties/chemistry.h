@@ -53,3 +53,41 @@ class QX_CHEMISTRY : public qx::Container<QX_CHEMISTRY, QX_GENERICSTRUCTURE> {
     QX_ARRAY_IS<QX_INTEGERPARAMETER, QX_INTEGERPARAMETER> GENARRAY;
     QX_ARRAY_S<QX_INTEGERSET, QX_INTEGERSET> RXNSET;
 };
+
+namespace qx::props {
+
+// The chemistry's data of a component. A component that the chemistry does not list (a bystander
+// such as nitrogen in an aqueous flash) has no elements in its arrays and reads as their types'
+// defaults: type "VLE", salt reaction 0, no reactions, coefficient 0 in every reaction. That is
+// what the elements made on demand would hold, and none is made.
+inline const char* ComponentType(QX_CHEMISTRY& chemistry, const char* name) {
+    return ValueOrFresh<QX_CTYPETYPE>(chemistry.CTYPE, name);
+}
+inline int32_t SaltReaction(QX_CHEMISTRY& chemistry, const char* name) {
+    return ValueOrFresh<QX_INTEGERPARAMETER>(chemistry.CSALT, name);
+}
+inline QX_SetValue ReactionsOf(QX_CHEMISTRY& chemistry, const char* name) {
+    return ValueOrFresh<QX_INTEGERSET>(chemistry.RXNSET, name);
+}
+inline double Coefficient(QX_CHEMISTRY& chemistry, int32_t r, const char* name) {
+    return ValueOrFresh<QX_REALPARAMETER>(chemistry.STOIC, r, name);
+}
+
+// A procedure's array element of the chemistry's data: the element where the chemistry has one,
+// else its default as a constant element.
+template <class W>
+void TypeElement(W& w, QX_CHEMISTRY& chemistry, const char* name) {
+    if (QX_Type* element = chemistry.CTYPE.FindElement({zkt::Index::Text(name)}))
+        w.Element(static_cast<QX_CTYPETYPE&>(*element));
+    else
+        w.Element(ComponentType(chemistry, name));
+}
+template <class W>
+void CoefficientElement(W& w, QX_CHEMISTRY& chemistry, int32_t r, const char* name) {
+    if (QX_Type* element = chemistry.STOIC.FindElement({zkt::Index::Int(r), zkt::Index::Text(name)}))
+        w.Element(static_cast<QX_REALPARAMETER&>(*element));
+    else
+        w.Element(Coefficient(chemistry, r, name));
+}
+
+}  // namespace qx::props

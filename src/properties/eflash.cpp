@@ -190,7 +190,7 @@ void FlashAssignments(qx::Assigner& as, M& m, const EflashShared& r, bool ext, c
         const QX_SetValue reactions = qx::props::ReactionsOf(chem(), i.v());
         if (qx::ValueSetSize(reactions) != 1) continue;
         const int32_t rx = reactions.Integer(0);
-        const double coefficient = chem().STOIC(rx, i.v()).v();
+        const double coefficient = qx::props::Coefficient(chem(), rx, i.v());
         if (coefficient == 0.0) continue;
         as.Set(84, m.EXT(rx), (*r.GEN)(i.v()).v() / coefficient);
     }

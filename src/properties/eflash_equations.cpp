@@ -55,16 +55,6 @@ void Vector(W& w, const SUValue& components, const Element& element) {
     for (QX_StringSetIter i(components); i.Next();) w.Element(element(i.v()));
 }
 
-// Whether the chemistry has the component types and reaction r's coefficients of every
-// component, as a reaction procedure passes them.
-bool ReactionInputs(QX_CHEMISTRY& chemistry, int32_t r, const SUValue& components) {
-    for (QX_StringSetIter i(components); i.Next();)
-        if (qx::props::Existing(chemistry.CTYPE, i.v()) == nullptr ||
-            qx::props::Coefficient(chemistry, r, i.v()) == nullptr)
-            return false;
-    return true;
-}
-
 template <class Pass, class M>
 void FlashEquations(Pass& eq, M& m, const EflashShared& r, const EflashIds& ids) {
     QX_COMPONENTLISTNAME& list = m.Components();
@@ -386,8 +376,7 @@ void FlashEquations(Pass& eq, M& m, const EflashShared& r, const EflashIds& ids)
     // No salt in the liquid where a salt reaction consumes it.
     for (QX_IntegerSetIter s(salts); s.Next();) {
         for (QX_StringSetIter i(components); i.Next();) {
-            const QX_REALPARAMETER* coefficient = qx::props::Coefficient(chem(), s.v(), i.v());
-            if (coefficient && coefficient->v() < 0 && Is(qx::props::ComponentType(chem(), i.v()), "Salt"))
+            if (qx::props::Coefficient(chem(), s.v(), i.v()) < 0 && Is(qx::props::ComponentType(chem(), i.v()), "Salt"))
                 eq.Tree(5, "Salt_comp", Plus(V(m.X(i.v()))));
         }
     }
@@ -403,17 +392,22 @@ void FlashEquations(Pass& eq, M& m, const EflashShared& r, const EflashIds& ids)
         const int32_t rx = k.v();
         const char* type = chem().RXN_TYPE(rx).v();
         const bool on = chemistryOn && Is(chem().RXN_STATUS(rx).v(), "On");
+        // The types and coefficients of the components; a component the chemistry does not list
+        // passes their defaults as constants.
         auto reaction = [&](auto& w) {
             w.Argument(*r.T);
             w.Argument(*r.P);
             Vector(w, components, [&](const char* i) -> QX_VarParam& { return m.X(i); });
-            Vector(w, components, [&](const char* i) -> QX_VarParam& { return chem().CTYPE(i); });
-            Vector(w, components, [&](const char* i) -> QX_VarParam& { return chem().STOIC(rx, i); });
+            w.Argument();
+            w.SetDimensionSize(qx::ValueSetSize(components));
+            for (QX_StringSetIter i(components); i.Next();) qx::props::TypeElement(w, chem(), i.v());
+            w.Argument();
+            w.SetDimensionSize(qx::ValueSetSize(components));
+            for (QX_StringSetIter i(components); i.Next();) qx::props::CoefficientElement(w, chem(), rx, i.v());
         };
-        const bool inputs = tp && ReactionInputs(chem(), rx, components);
         if (Is(type, "Equil")) {
             if (on) {
-                if (inputs)
+                if (tp)
                     qx::Call<QXProc_PEQRESID>(eq, 5, ids.equilibrium, "Equilibrium", 0, list, [&](auto& w) {
                         reaction(w);
                         w.Argument(m.EQRESID(rx));
@@ -423,13 +417,12 @@ void FlashEquations(Pass& eq, M& m, const EflashShared& r, const EflashIds& ids)
             }
         } else if (Is(type, "Dis")) {
             for (QX_StringSetIter i(components); i.Next();) {
-                const QX_REALPARAMETER* coefficient = qx::props::Coefficient(chem(), rx, i.v());
-                if (coefficient && coefficient->v() < 0 && Is(qx::props::ComponentType(chem(), i.v()), "Dis"))
+                if (qx::props::Coefficient(chem(), rx, i.v()) < 0 && Is(qx::props::ComponentType(chem(), i.v()), "Dis"))
                     eq.Tree(5, "Dis_Rxn", Plus(V(m.X(i.v()))));
             }
         } else if (Is(type, "Salt")) {
             if (on) {
-                if (inputs)
+                if (tp)
                     qx::Call<QXProc_PSALTRESID>(eq, 5, ids.saltEquilibrium, "SaltEquilibrium", 0, list, [&](auto& w) {
                         reaction(w);
                         w.Argument(m.SFACTOR(rx));

@@ -459,6 +459,118 @@ TEST_F(ProcedureCall, TextsReachTheEntry) {
     TextsReachTheEntry<QXProc_TTEXTC>("tp_textc", lib);
 }
 
+// An array element without a variable is passed as a constant: it keeps its place among the
+// input elements and in the packed array, on both bases and for every type, but it takes no
+// derivative column and nothing is ever written back into it or in its place.
+TEST_F(ProcedureCall, ConstantElementsOfArrays) {
+    // Texts and integers: "VLE" in the middle of the text vector, 20 in the integer vector.
+    for (bool cBase : {false, true}) {
+        SCOPED_TRACE(cBase ? "C" : "Fortran");
+        QX_STRINGPARAMETER n1;
+        QX_INTEGERPARAMETER k1, k3;
+        QX_REALVARIABLE x, y;
+        n1.SetUser(SUValue("ABC", SU_TEXT));
+        k1.SetUser(SUValue(int32_t{1}));
+        k3.SetUser(SUValue(int32_t{300}));
+        Set(x, 0.5);
+        auto declare = [&](auto& d) {
+            d.Argument("WATER");
+            d.Argument(int32_t{4000});
+            d.Argument();
+            d.SetDimensionSize(2);
+            d.Element(n1);
+            d.Element("VLE");
+            d.Argument();
+            d.SetDimensionSize(3);
+            d.Element(k1);
+            d.Element(int32_t{20});
+            d.Element(k3);
+            d.Argument(x);
+            d.Argument(y);
+        };
+        double r[1];
+        int32_t count = 0;
+        if (cBase) {
+            QXProc_TTEXTC w(false, 0);
+            Store(w, declare);
+            EXPECT_EQ(w.Residuals(r, count), 0);
+            EXPECT_EQ(w.InputElements(), 8);
+            EXPECT_EQ(w.InputVariableElements(), 4);
+        } else {
+            QXProc_TTEXT w(false, 0);
+            Store(w, declare);
+            EXPECT_EQ(w.Residuals(r, count), 0);
+        }
+        EXPECT_DOUBLE_EQ(r[0], 1.0 - (5 + 4000 + 3 + 3 + 321 + 0.5));
+    }
+
+    // Forward differences: a constant z2 gives the columns and values of a fixed z2, and the
+    // stored derivatives keep their place per input element.
+    Poly v;
+    QXProc_TPOLY w(false, 100, &v.list);
+    Store(w, [&](auto& d) {
+        d.Argument(v.t);
+        d.Argument();
+        d.SetDimensionSize(3);
+        d.Element(v.z1);
+        d.Element(0.3);
+        d.Element(v.z3);
+        Vector(d, std::vector<QX_REALVARIABLE*>{&v.y1, &v.y2, &v.y3});
+        d.Argument(v.s);
+    });
+    EXPECT_EQ(w.ConstantElements(), 1);
+    EXPECT_EQ(w.FreeInputElements(), 3);
+    std::vector<double> j(16, kUnset);
+    int32_t count = 0;
+    EXPECT_EQ(w.Jacobian(j.data(), count), 0);
+    EXPECT_EQ(count, 16);
+    const double t = 2.0, z[3] = {0.2, 0.3, 0.5};
+    const double expected[4][4] = {
+        {1.0, -z[0] * z[0], -2 * t * z[0], 0.0},
+        {1.0, -z[1] * z[1], 0.0, 0.0},
+        {1.0, -z[2] * z[2], 0.0, -2 * t * z[2]},
+        {1.0, 0.0, -1.0, -1.0},
+    };
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            EXPECT_NEAR(j[static_cast<size_t>(row * 4 + col)], expected[row][col], 1e-5) << row << "," << col;
+    ASSERT_NE(w.DerivativeStore(), nullptr);
+    EXPECT_NEAR(w.DerivativeStore()[2 * 4 + 3], -2 * t * z[2], 1e-5);  // row y3, input element z3
+    EXPECT_EQ(w.DerivativeStore()[1 * 4 + 2], 0.0);                    // row y2, the constant
+
+    // Write-back: the clipped variables return to their own variables, the clipped constant to
+    // none, and the constant is packed afresh for the next call.
+    QX_REALVARIABLE x1, x3, sum;
+    Set(x1, 12.0);
+    Set(x3, -2.0);
+    QXProc_TCLIPV clip(false, 0);
+    Store(clip, [&](auto& d) {
+        d.Argument(int32_t{10});
+        d.Argument();
+        d.SetDimensionSize(3);
+        d.Element(x1);
+        d.Element(15.0);
+        d.Element(x3);
+        d.Argument(sum);
+    });
+    double r[1];
+    for (int call = 1; call <= 2; ++call) {
+        count = 0;
+        EXPECT_EQ(clip.Residuals(r, count), 0);
+        EXPECT_DOUBLE_EQ(r[0], 1.0 - 20.0);
+        EXPECT_EQ(QX_ProcedureType::Real(x1), 10.0);
+        EXPECT_EQ(QX_ProcedureType::Real(x3), 0.0);
+        EXPECT_EQ(lib.calls("tp_clipv"), call);
+    }
+    // A copy has the constants of its own.
+    QXProc_TCLIPV copy(clip);
+    Set(x1, 12.0);
+    count = 0;
+    EXPECT_EQ(copy.Residuals(r, count), 0);
+    EXPECT_DOUBLE_EQ(r[0], 1.0 - 20.0);
+    EXPECT_EQ(copy.ConstantElements(), 1);
+}
+
 // A copy owns its own blocks: both objects work on and free only their own.
 TEST_F(ProcedureCall, ACopyOwnsItsBlocks) {
     const auto before = zkt::alloc_stats().live;

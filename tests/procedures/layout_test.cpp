@@ -191,6 +191,10 @@ TEST(ArgumentBuffer, DeclarationsThatBreakTheTableAreRefused) {
         {"a size for a scalar",
          [&](QXProc_TAXPB& w) { w.Argument(a), w.SetDimensionSize(2), w.Argument(b), w.Argument(c), w.Argument(y); }},
         {"an argument too few", [&](QXProc_TAXPB& w) { w.Argument(a), w.Argument(b), w.Argument(c); }},
+        {"a constant element of a scalar",
+         [&](QXProc_TAXPB& w) { w.Argument(a), w.Element(2.0), w.Argument(b), w.Argument(c), w.Argument(y); }},
+        {"a constant element of the output",
+         [&](QXProc_TAXPB& w) { w.Argument(a), w.Argument(b), w.Argument(c), w.Argument(), w.Element(2.0); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -144,6 +145,20 @@ TEST(Chemistry, DerivesReactantProductAndReactionSets) {
     Fill(*c, [](QX_CHEMISTRY& x) { x.PROD(2).SetUser(TextSet({"H+", "CL-", "HCL"})); });
     EXPECT_EQ(Describe(c->RXNSET("HCL").v()), "{2}");
     c->Release();
+    // A species outside the component list reads as coefficient 0: in none of the sets, and no
+    // element is made for it.
+    c = new QX_CHEMISTRY(true);
+    c->AddRef();
+    Fill(*c, [](QX_CHEMISTRY& x) {
+        x.REAC(1).SetUser(TextSet({"NACLS", "N2"}));
+        x.PROD(2).SetUser(TextSet({"H+", "CL-", "N2"}));
+    });
+    EXPECT_EQ(Describe(c->R1(1).v()), "{}");
+    EXPECT_EQ(Describe(c->P1(2).v()), "{\"H+\", \"CL-\"}");
+    for (const QX_Matrix* a : std::initializer_list<const QX_Matrix*>{&c->STOIC, &c->CTYPE, &c->R1ARRAY, &c->R2ARRAY,
+                                                                       &c->P1ARRAY, &c->P2ARRAY})
+        EXPECT_EQ(a->MissingLookups(), 0);
+    c->Release();
 }
 
 TEST(Chemistry, DefaultsAndTolerancesFromTheToleranceHeld) {
@@ -206,8 +221,8 @@ TEST(StructureReference, ResolvesNamesChecksTypesAndNamesThroughTheInstance) {
 
 // The holder's members that the reference flash is bound to.
 struct Holder {
-    Holder() {
-        components.Reset(TextSet(kComponents));
+    explicit Holder(const Names& names = kComponents) {
+        components.Reset(TextSet(names));
         for (auto* a : {&y, &xs}) a->SetDim(components);
         gen.SetDim(components);
     }
@@ -250,13 +265,13 @@ struct Held : QX_ModelType {
 template <class T>
 struct FlashRun {
     explicit FlashRun(const Options& values, const std::function<void(QX_CHEMISTRY&)>& change = {},
-                      bool nameChemistry = true)
-        : session(Make<T>) {
+                      bool nameChemistry = true, const Names& components = kComponents)
+        : holder(components), session(Make<T>) {
         chemistry = new QX_CHEMISTRY(true);
         session.Globals().AddStructure("ELECTROLYTES", chemistry);
         Fill(*chemistry, change);
         if constexpr (std::is_same_v<T, QX_PROPS_EFLASH_EXT>) holder.Bind(model());
-        session.SetComponents(kComponents);
+        session.SetComponents(components);
         if (nameChemistry) model().CHEM.SetUser(SUValue("ELECTROLYTES", SU_TEXT));
         model().SetDims();
         for (auto& [path, text] : values) {
@@ -542,6 +557,81 @@ TEST(Eflash, NamesItsChemistryFromItsOwnText) {
     ASSERT_EQ(named.size(), 1u);
     EXPECT_EQ(named[0].target, "CHEM");
     EXPECT_EQ(named[0].value, "ELECTROLYTES");
+}
+
+// A component that the chemistry does not list (a bystander such as nitrogen) reads as the
+// chemistry's element defaults: a vapour-liquid species without a coefficient or a salt, in no
+// reaction. The flash then does exactly what it does over a chemistry that lists the component
+// with those defaults, and no element is made for it.
+template <class T>
+void ExpectBystanderAsListedWithDefaults(int32_t vapourOrdinal) {
+    SCOPED_TRACE(vapourOrdinal);
+    Names components = kComponents;
+    components.push_back("N2");
+    const auto listed = [](QX_CHEMISTRY& c) {
+        Names names = kChemistryComponents;
+        names.push_back("N2");
+        c.Components().Reset(TextSet(names));
+        c.SetDims();
+    };
+    FlashRun<T> bystander({}, {}, true, components);
+    FlashRun<T> reference({}, listed, true, components);
+    ASSERT_EQ(bystander.chemistry->CTYPE.FindElement({zkt::Index::Text("N2")}), nullptr);
+    ASSERT_NE(reference.chemistry->CTYPE.FindElement({zkt::Index::Text("N2")}), nullptr);
+
+    const Names statements = bystander.Statements();
+    EXPECT_EQ(statements, reference.Statements());
+    for (const char* reaction : {"SaltEquilibrium[1]", "Equilibrium[1]", "Dis_Rxn"})
+        EXPECT_NE(std::find(statements.begin(), statements.end(), reaction), statements.end()) << reaction;
+
+    // Both reaction procedures read "VLE" and 0 for the bystander: every argument buffer is the
+    // reference's, byte for byte, once packed.
+    std::vector<QX_ProcedureEquationType*> calls, expected;
+    for (auto* run : {&bystander, &reference})
+        for (QX_EquationType* e : Held::Objects(run->model()))
+            if (auto* p = dynamic_cast<QX_ProcedureEquationType*>(e)) (run == &bystander ? calls : expected).push_back(p);
+    ASSERT_EQ(calls.size(), expected.size());
+    for (size_t k = 0; k < calls.size(); ++k) {
+        QX_ProcedureType* mine = calls[k]->ProcedureEquation();
+        QX_ProcedureType* theirs = expected[k]->ProcedureEquation();
+        std::vector<double> r(64);
+        int32_t count = 0;
+        mine->Residuals(r.data(), count);
+        count = 0;
+        theirs->Residuals(r.data(), count);
+        ASSERT_EQ(mine->ArgumentUnits(), theirs->ArgumentUnits()) << calls[k]->Name();
+        EXPECT_EQ(std::memcmp(mine->ArgumentBuffer(), theirs->ArgumentBuffer(),
+                              sizeof(double) * static_cast<size_t>(mine->ArgumentUnits())),
+                  0)
+            << calls[k]->Name();
+        EXPECT_EQ(mine->InputElements(), theirs->InputElements()) << calls[k]->Name();
+        // The bystander's type and coefficient are constants, where the reference has elements.
+        const std::string name = calls[k]->Name();
+        const bool reaction = name.rfind("Equilibrium[", 0) == 0 || name.rfind("SaltEquilibrium[", 0) == 0;
+        EXPECT_EQ(theirs->InputVariableElements() - mine->InputVariableElements(), reaction ? 2 : 0) << name;
+        EXPECT_EQ(mine->FreeInputElements(), theirs->FreeInputElements()) << calls[k]->Name();
+    }
+
+    qxrec::Report r = bystander.session.Finish();
+    qxrec::Report e = reference.session.Finish();
+    EXPECT_EQ(r.missingElements, 0);
+    EXPECT_TRUE(r.twin) << r.twinDetail;
+    EXPECT_EQ(r.equationCount, e.equationCount);
+    EXPECT_EQ(r.nonzeros, e.nonzeros);
+    auto assignments = [](const qxrec::Report& report) {
+        Names out;
+        for (auto& a : report.assignments)
+            out.push_back(std::to_string(a.ordinal) + " " + a.target + "=" + a.value + "/" + a.kind);
+        return out;
+    };
+    EXPECT_EQ(assignments(r), assignments(e));
+    for (auto& a : WithOrdinal(r, vapourOrdinal)) EXPECT_NE(a.target, "Y(\"N2\")");
+    EXPECT_EQ(WithOrdinal(r, vapourOrdinal).size(), 7u);  // the ions, the salt and the acid
+}
+
+TEST(Eflash, ABystanderReadsAsTheChemistrysDefaults) {
+    ExpectBystanderAsListedWithDefaults<QX_PROPS_EFLASH>(77);
+    ExpectBystanderAsListedWithDefaults<QX_PROPS_EFLASH_EXT>(79);
 }
 
 // The plain flash's statements by options; the reference variant has the same but for its

@@ -181,6 +181,24 @@ TP_EXPORT void tp_clip(double* in, int32_t*, double* out, int32_t*, const int32_
     Finish(mode, ifail, &out[offOut[0] - 1]);
 }
 
+// Inputs: an integer limit and a real vector x (n elements), each clipped to [0, limit] in place
+// (results that the wrapper writes back); the output is the sum of the clipped elements.
+TP_EXPORT void tp_clipv(double* in, int32_t* dimsIn, double* out, int32_t*, const int32_t* offIn,
+                        const int32_t* offOut, int32_t* ifail, int32_t*, double*, int32_t*, double*, int32_t*,
+                        int32_t*, int32_t* type) {
+    const int32_t mode = Begin("tp_clipv", *type);
+    int32_t limit;
+    std::memcpy(&limit, &in[offIn[0] - 1], 4);
+    double* x = &in[offIn[1] - 1];
+    double sum = 0.0;
+    for (int32_t e = 0; e < dimsIn[0]; ++e) {
+        x[e] = std::fmin(std::fmax(x[e], 0.0), static_cast<double>(limit));
+        sum += x[e];
+    }
+    out[offOut[0] - 1] = sum;
+    Finish(mode, ifail, &out[offOut[0] - 1]);
+}
+
 // The cheapest useful entry for measuring the wrapper: the input vector X (n elements), the
 // output y = sum of x_i squared. It keeps no counters.
 TP_EXPORT void tp_sumsq(double* in, int32_t* dimsIn, double* out, int32_t*, const int32_t* offIn, const int32_t* offOut,
