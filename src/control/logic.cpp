@@ -40,6 +40,7 @@ constexpr const char* kLogicCompareScript[] = {
 };
 static_assert(QX_LOGICCOMPARE::kScriptLength == qx::ScriptLength(kLogicCompareScript));
 const char* const* const QX_LOGICCOMPARE::kScript = kLogicCompareScript;
+QX_SCRIPT_DEFINE(QX_LOGICCOMPARE)
 
 void QX_LOGICCOMPARE::Register() {
     qx::Register(this, LOGICCOMP, "LOGICCOMP", "Logic comparison type");
@@ -106,6 +107,7 @@ constexpr const char* kSignalSelectorScript[] = {
 };
 static_assert(QX_SIGNALSELECTOR::kScriptLength == qx::ScriptLength(kSignalSelectorScript));
 const char* const* const QX_SIGNALSELECTOR::kScript = kSignalSelectorScript;
+QX_SCRIPT_DEFINE(QX_SIGNALSELECTOR)
 
 void QX_SIGNALSELECTOR::Register() {
     qx::Register(this, NSIGNAL, "NSIGNAL", "Number of input signals");
@@ -191,6 +193,7 @@ constexpr const char* kLogicGateScript[] = {
 };
 static_assert(QX_LOGICGATE::kScriptLength == qx::ScriptLength(kLogicGateScript));
 const char* const* const QX_LOGICGATE::kScript = kLogicGateScript;
+QX_SCRIPT_DEFINE(QX_LOGICGATE)
 
 void QX_LOGICGATE::Register() {
     QX_REGISTER_GLOBAL(GLOBALTIMESCALER);

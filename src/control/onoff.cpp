@@ -64,6 +64,7 @@ bool Yes(const QX_STRINGPARAMETER& option) { return SUValue::CompareCI("Yes", op
 
 static_assert(QX_ONOFFCONTROL::kScriptLength == qx::ScriptLength(kOnOffScript));
 const char* const* const QX_ONOFFCONTROL::kScript = kOnOffScript;
+QX_SCRIPT_DEFINE(QX_ONOFFCONTROL)
 
 void QX_ONOFFCONTROL::Register() {
     QX_REGISTER_GLOBAL(GLOBALTIMESCALER);

@@ -36,6 +36,7 @@ constexpr const char* kSensorScript[] = {
 
 static_assert(QX_SENSOR::kScriptLength == qx::ScriptLength(kSensorScript));
 const char* const* const QX_SENSOR::kScript = kSensorScript;
+QX_SCRIPT_DEFINE(QX_SENSOR)
 
 void QX_SENSOR::Register() {
     QX_REGISTER_GLOBAL(GLOBALTIMESCALER);

@@ -196,6 +196,50 @@ void FlashAssignments(qx::Assigner& as, M& m, const EflashShared& r, bool ext, c
     }
 }
 
+// The element of a reaction-indexed array of the flash, or null where the array holds none: a
+// term on a missing element adds nothing.
+const QX_REALVARIABLE* At(const QX_Matrix& array, int32_t r) {
+    return static_cast<const QX_REALVARIABLE*>(array.FindElement({zkt::Index::Int(r)}));
+}
+
+// The sums of the equations over the flash's local salt reactions: of SF alone, of SF times a
+// salt-phase property, of SF over the salt phase's density, and of SF times the salt phase's
+// fraction of one component.
+template <class M>
+double SaltSum(M& m) {
+    return qx::eval::Sigma(m.NSRXN.v(), [&](QX_IntegerSetIter& s) {
+        const auto* sf = At(m.SF, s.v());
+        return sf ? sf->v() : 0.0;
+    });
+}
+template <class M>
+double SaltSum(M& m, const QX_Matrix& property, bool divide = false) {
+    return qx::eval::Sigma(m.NSRXN.v(), [&](QX_IntegerSetIter& s) {
+        const auto* sf = At(m.SF, s.v());
+        const auto* p = At(property, s.v());
+        if (sf == nullptr || p == nullptr) return 0.0;
+        return divide ? sf->v() / p->v() : sf->v() * p->v();
+    });
+}
+template <class M>
+double SaltPhaseSum(M& m, const char* component) {
+    return qx::eval::Sigma(m.NSRXN.v(), [&](QX_IntegerSetIter& s) {
+        const auto* sf = At(m.SF, s.v());
+        const auto* w = static_cast<const QX_REALVARIABLE*>(
+            m.W.FindElement({zkt::Index::Int(s.v()), zkt::Index::Text(component)}));
+        return sf && w ? sf->v() * w->v() : 0.0;
+    });
+}
+// The generation of component i by the chemistry's reactions of i.
+template <class M>
+double ExtentSum(M& m, const char* component) {
+    QX_CHEMISTRY& chemistry = *m.CHEM;
+    return qx::eval::Sigma(qx::props::ReactionsOf(chemistry, component), [&](QX_IntegerSetIter& r) {
+        const auto* extent = At(m.EXT, r.v());
+        return extent ? qx::props::Coefficient(chemistry, r.v(), component) * extent->v() : 0.0;
+    });
+}
+
 }  // namespace
 
 // ---- the flash on its own members ----
@@ -315,6 +359,22 @@ double QX_PROPS_EFLASH::Prod106384120(QX_IntegerSetIter& s, int32_t k) {
 double QX_PROPS_EFLASH::Prod106384640(QX_IntegerSetIter& s, int32_t k) {
     return qx::eval::Prod((*CHEM).P2(s.v()).v(), k, [&](QX_StringSetIter& j) { return X(j.v()).v() * X(j.v()).v(); });
 }
+
+double QX_PROPS_EFLASH::Sigma115029272() { return qx::props::SumOf(GEN, Components().v()); }
+double QX_PROPS_EFLASH::Sigma115030328() { return SaltSum(*this); }
+double QX_PROPS_EFLASH::Sigma114142320() { return SaltSum(*this, HS); }
+double QX_PROPS_EFLASH::Sigma114143160() { return SaltSum(*this, SS); }
+double QX_PROPS_EFLASH::Sigma115032344() { return SaltSum(*this); }
+double QX_PROPS_EFLASH::Sigma114144360() { return SaltSum(*this, HS); }
+double QX_PROPS_EFLASH::Sigma114145040() { return SaltSum(*this, SS); }
+double QX_PROPS_EFLASH::Sigma115035480() { return SaltSum(*this); }
+double QX_PROPS_EFLASH::Sigma114146080() { return SaltSum(*this, HS); }
+double QX_PROPS_EFLASH::Sigma114146760() { return SaltSum(*this, SS); }
+double QX_PROPS_EFLASH::Sigma115142808() { return SaltSum(*this, RHOS, true); }
+double QX_PROPS_EFLASH::Sigma115144008(QX_StringSetIter& i) { return SaltPhaseSum(*this, i.v()); }
+double QX_PROPS_EFLASH::Sigma115046552() { return qx::props::SumOf(Y, Components().v()); }
+double QX_PROPS_EFLASH::Sigma115046776() { return qx::props::SumOf(X, Components().v()); }
+double QX_PROPS_EFLASH::Sigma115146208(QX_StringSetIter& i) { return ExtentSum(*this, i.v()); }
 
 // ---- the flash on its holder's members ----
 
@@ -449,6 +509,24 @@ double QX_PROPS_EFLASH_EXT::Prod105995128(QX_IntegerSetIter& s, int32_t k) {
 double QX_PROPS_EFLASH_EXT::Prod105995648(QX_IntegerSetIter& s, int32_t k) {
     return qx::eval::Prod((*CHEM).P2(s.v()).v(), k, [&](QX_StringSetIter& j) { return X(j.v()).v() * X(j.v()).v(); });
 }
+
+double QX_PROPS_EFLASH_EXT::Sigma114817536() {
+    return qx::props::SumOf(qx::props::Bound(GEN), Components().v());
+}
+double QX_PROPS_EFLASH_EXT::Sigma114818592() { return SaltSum(*this); }
+double QX_PROPS_EFLASH_EXT::Sigma114130240() { return SaltSum(*this, HS); }
+double QX_PROPS_EFLASH_EXT::Sigma114131080() { return SaltSum(*this, SS); }
+double QX_PROPS_EFLASH_EXT::Sigma114820608() { return SaltSum(*this); }
+double QX_PROPS_EFLASH_EXT::Sigma114132280() { return SaltSum(*this, HS); }
+double QX_PROPS_EFLASH_EXT::Sigma114132960() { return SaltSum(*this, SS); }
+double QX_PROPS_EFLASH_EXT::Sigma114823328() { return SaltSum(*this); }
+double QX_PROPS_EFLASH_EXT::Sigma114134000() { return SaltSum(*this, HS); }
+double QX_PROPS_EFLASH_EXT::Sigma114134680() { return SaltSum(*this, SS); }
+double QX_PROPS_EFLASH_EXT::Sigma114135360() { return SaltSum(*this, RHOS, true); }
+double QX_PROPS_EFLASH_EXT::Sigma114136560(QX_StringSetIter& i) { return SaltPhaseSum(*this, i.v()); }
+double QX_PROPS_EFLASH_EXT::Sigma114834400() { return qx::props::SumOf(qx::props::Bound(Y), Components().v()); }
+double QX_PROPS_EFLASH_EXT::Sigma114834624() { return qx::props::SumOf(X, Components().v()); }
+double QX_PROPS_EFLASH_EXT::Sigma114138760(QX_StringSetIter& i) { return ExtentSum(*this, i.v()); }
 
 // The holders' arrays of electrolyte flashes, and the wrappers over them.
 template class QX_ARRAY_I<QX_PROPS_EFLASH, QX_PROPS_EFLASH>;

@@ -51,6 +51,27 @@ class QX_PROPS_EFLASH : public qx::Container<QX_PROPS_EFLASH, QX_GENERICMODEL> {
     double Prod106384120(QX_IntegerSetIter& s, int32_t k);
     double Prod106384640(QX_IntegerSetIter& s, int32_t k);
 
+    // The sums of the equations, from current values; the equations send them as lists and
+    // nothing in the library calls these. Over the components: GEN; over the local salt
+    // reactions: SF, SF HS and SF SS (true mixture, vapour and liquid, then liquid only), SF, SF HS,
+    // SF SS and SF / RHOS (liquid and salt), SF W(., i) for the iterator's component i; over the
+    // components: Y and X; over the chemistry's reactions of component i: STOIC(., i) EXT.
+    double Sigma115029272();
+    double Sigma115030328();
+    double Sigma114142320();
+    double Sigma114143160();
+    double Sigma115032344();
+    double Sigma114144360();
+    double Sigma114145040();
+    double Sigma115035480();
+    double Sigma114146080();
+    double Sigma114146760();
+    double Sigma115142808();
+    double Sigma115144008(QX_StringSetIter& i);
+    double Sigma115046552();
+    double Sigma115046776();
+    double Sigma115146208(QX_StringSetIter& i);
+
     QX_Global<QX_FLASHMODE> GLOBALFLASHBASIS;
     QX_Global<QX_FLASHSMOOTHTOL> GLOBALFLASHSMOOTHTOL;
     QX_Global<QX_REALPARAMETER> P_MAX;
@@ -145,6 +166,24 @@ class QX_PROPS_EFLASH_EXT : public qx::Container<QX_PROPS_EFLASH_EXT, QX_GENERIC
 
     double Prod105995128(QX_IntegerSetIter& s, int32_t k);
     double Prod105995648(QX_IntegerSetIter& s, int32_t k);
+
+    // The plain flash's fifteen sums in the same order; those over GEN and Y read the bound
+    // arrays (0.0 while unbound).
+    double Sigma114817536();
+    double Sigma114818592();
+    double Sigma114130240();
+    double Sigma114131080();
+    double Sigma114820608();
+    double Sigma114132280();
+    double Sigma114132960();
+    double Sigma114823328();
+    double Sigma114134000();
+    double Sigma114134680();
+    double Sigma114135360();
+    double Sigma114136560(QX_StringSetIter& i);
+    double Sigma114834400();
+    double Sigma114834624();
+    double Sigma114138760(QX_StringSetIter& i);
 
     QX_Global<QX_FLASHMODE> GLOBALFLASHBASIS;
     QX_Global<QX_FLASHSMOOTHTOL> GLOBALFLASHSMOOTHTOL;

@@ -3,6 +3,10 @@
 
 #include <dlfcn.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "frame/workstream.h"
 #include "qxrec/recorder.h"
 
@@ -45,6 +49,43 @@ TEST(Exports, PlainExportsCarryTheirNamesAndValues) {
     ASSERT_NE(compatibility, nullptr);
     EXPECT_EQ(*compatibility, 6);
     EXPECT_NE(dlsym(lib, "_JacDataWORKSTREAM"), nullptr);
+    dlclose(lib);
+}
+
+// Methods that nothing in the library calls are exported all the same, under their own names: the
+// sums of the electrolyte flashes and the script requests of the types with a script.
+TEST(Exports, HelpersAndScriptRequestsHaveTheirSymbols) {
+    void* lib = dlopen(FLOWLIB_PATH, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto mangled = [](const std::string& type, const std::string& method, const std::string& parameters) {
+        return "_ZN" + std::to_string(type.size()) + type + std::to_string(method.size()) + method + "E" + parameters;
+    };
+    const std::string iterator = "R16QX_StringSetIter";  // one QX_StringSetIter by reference
+    const std::pair<const char*, std::vector<const char*>> sums[] = {
+        {"QX_PROPS_EFLASH",
+         {"115029272", "115030328", "114142320", "114143160", "115032344", "114144360", "114145040", "115035480",
+          "114146080", "114146760", "115142808", "115144008", "115046552", "115046776", "115146208"}},
+        {"QX_PROPS_EFLASH_EXT",
+         {"114817536", "114818592", "114130240", "114131080", "114820608", "114132280", "114132960", "114823328",
+          "114134000", "114134680", "114135360", "114136560", "114834400", "114834624", "114138760"}},
+    };
+    for (const auto& [type, numbers] : sums) {
+        ASSERT_EQ(numbers.size(), 15u);
+        for (size_t k = 0; k < numbers.size(); ++k) {
+            // The sum over the salt phases' fractions of a component and the sum over a
+            // component's reactions stand in a loop over the components and take its iterator.
+            const std::string name =
+                mangled(type, std::string("Sigma") + numbers[k], k == 11 || k == 14 ? iterator : "v");
+            EXPECT_NE(dlsym(lib, name.c_str()), nullptr) << name;
+        }
+    }
+    using Request = const char16_t* (*)(const char16_t*, int32_t);
+    for (const char* type : {"QX_SENSOR", "QX_ONOFFCONTROL", "QX_LOGICCOMPARE", "QX_SIGNALSELECTOR", "QX_LOGICGATE"}) {
+        const std::string name = mangled(type, "StaticScript", "PKDsi");
+        auto request = reinterpret_cast<Request>(dlsym(lib, name.c_str()));
+        ASSERT_NE(request, nullptr) << name;
+        EXPECT_NE(request(u"Initialize", 0), nullptr) << type;
+    }
     dlclose(lib);
 }
 

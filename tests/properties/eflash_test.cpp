@@ -559,6 +559,59 @@ TEST(Eflash, NamesItsChemistryFromItsOwnText) {
     EXPECT_EQ(named[0].value, "ELECTROLYTES");
 }
 
+// The fifteen sums of a flash, from current values, in the order of the equations they stand in;
+// nothing in the library calls them. The salt phase: fraction 0.2, enthalpy 3, entropy 4,
+// density 2; extents 0.5 and 0.25 of the reactions of CL-.
+template <class T>
+void ExpectSums(T& m, QX_ARRAY_S<QX_NOTYPE, QX_NOTYPE>& gen, QX_ARRAY_S<QX_MOLEFRACTION, QX_MOLEFRACTION>& y,
+                const std::vector<double (T::*)()>& sums, double (T::*salt)(QX_StringSetIter&),
+                double (T::*extent)(QX_StringSetIter&)) {
+    auto set = [](QX_VarParamProp& v, double value) { v.SetUser(SUValue(value)); };
+    set(m.SF(1), 0.2);
+    set(m.HS(1), 3.0);
+    set(m.SS(1), 4.0);
+    set(m.RHOS(1), 2.0);
+    set(m.EXT(1), 0.5);
+    set(m.EXT(2), 0.25);
+    set(gen("NA+"), 0.1);
+    set(gen("CL-"), 0.3);
+    set(y("H2O"), 0.9);
+    const double expected[] = {0.4, 0.2, 0.6, 0.8, 0.2, 0.6, 0.8, 0.2, 0.6, 0.8, 0.1, 0.9, 0.75};
+    ASSERT_EQ(sums.size(), 13u);
+    for (size_t k = 0; k < sums.size(); ++k) EXPECT_DOUBLE_EQ((m.*sums[k])(), expected[k]) << k;
+    QX_StrSetValue components(m.Components().v());
+    std::map<std::string, std::pair<double, double>> byComponent;
+    for (QX_StringSetIter i(components); i.Next();) byComponent[i.v()] = {(m.*salt)(i), (m.*extent)(i)};
+    EXPECT_DOUBLE_EQ(byComponent["NACLS"].first, 0.2);  // the salt phase holds the salt alone
+    EXPECT_DOUBLE_EQ(byComponent["CL-"].first, 0.0);
+    EXPECT_DOUBLE_EQ(byComponent["CL-"].second, 0.75);  // one of each reaction
+    EXPECT_DOUBLE_EQ(byComponent["NACLS"].second, -0.5);
+    EXPECT_DOUBLE_EQ(byComponent["H2O"].second, 0.0);  // reaction 3's extent is 0
+}
+
+TEST(Eflash, SumsOfTheEquationsFromCurrentValues) {
+    FlashRun<QX_PROPS_EFLASH> plain({});
+    using P = QX_PROPS_EFLASH;
+    ExpectSums(plain.model(), plain.model().GEN, plain.model().Y,
+               {&P::Sigma115029272, &P::Sigma115030328, &P::Sigma114142320, &P::Sigma114143160, &P::Sigma115032344,
+                &P::Sigma114144360, &P::Sigma114145040, &P::Sigma115035480, &P::Sigma114146080, &P::Sigma114146760,
+                &P::Sigma115142808, &P::Sigma115046552, &P::Sigma115046776},
+               &P::Sigma115144008, &P::Sigma115146208);
+    FlashRun<QX_PROPS_EFLASH_EXT> ext({});
+    using E = QX_PROPS_EFLASH_EXT;
+    ExpectSums(ext.model(), ext.holder.gen, ext.holder.y,
+               {&E::Sigma114817536, &E::Sigma114818592, &E::Sigma114130240, &E::Sigma114131080, &E::Sigma114820608,
+                &E::Sigma114132280, &E::Sigma114132960, &E::Sigma114823328, &E::Sigma114134000, &E::Sigma114134680,
+                &E::Sigma114135360, &E::Sigma114834400, &E::Sigma114834624},
+               &E::Sigma114136560, &E::Sigma114138760);
+    // Unbound, the reference flash's sums over the holder's arrays are 0.
+    qxrec::Session unbound(Make<QX_PROPS_EFLASH_EXT>);
+    unbound.SetComponents(kComponents);
+    auto& m = static_cast<QX_PROPS_EFLASH_EXT&>(unbound.Container());
+    EXPECT_EQ(m.Sigma114817536(), 0.0);
+    EXPECT_EQ(m.Sigma114834400(), 0.0);
+}
+
 // A component that the chemistry does not list (a bystander such as nitrogen) reads as the
 // chemistry's element defaults: a vapour-liquid species without a coefficient or a salt, in no
 // reaction. The flash then does exactly what it does over a chemistry that lists the component
