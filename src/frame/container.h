@@ -149,15 +149,18 @@ public:
         return this->SetLocalEqnCount(n);
     }
 
+    // A failed base pass is returned at once, as SetUpEquations does; a pass of its own that could
+    // not hand over every equation runs to its end and then returns kEquationsMissing.
     int32_t JacPattern(int32_t*& p, int32_t*& q, QX_EquationType** r) override {
         QX_ModelExtensions& x = *this;
         x.ResetExpressions();
         int32_t counter = B::JacPattern(p, q, r);
+        if (counter < 0) return counter;
         const int32_t* p0 = p;
         EmitPass pass(*this, x, groupBase, counter, p, q);
         if constexpr (OwnEquations<D, B, EmitPass>) Self().Equations(pass);
         nzCount = static_cast<int32_t>(p - p0);
-        return counter;
+        return pass.Failed() ? kEquationsMissing : counter;
     }
 
     int32_t Residuals(double*, int32_t, int32_t) override { return 0; }

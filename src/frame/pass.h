@@ -11,6 +11,10 @@
 
 namespace qx {
 
+// What JacPattern returns when one of its procedure statements could not hand over its equations
+// for lack of memory: the host learns that it holds fewer equations than SetUpEquations declared.
+inline constexpr int32_t kEquationsMissing = -1;
+
 // A procedure wrapper W for a statement: constructed with the flag, the class's mode and, where the
 // class takes one, the container's component list. The structure pass builds it locally, the emit
 // pass through the class operator new, which yields null when the host has no memory.
@@ -167,23 +171,31 @@ public:
 
     // A procedure call statement: the wrapper is made, its arguments declared twice (sizing, then
     // storing), turned into the call's equations and released to the host. Without memory for the
-    // wrapper the statement sends nothing; the structure pass has counted it, so the mismatch
-    // shows in the trace.
+    // wrapper (or for its buffers or one of its equations) the statement sends what it can and
+    // the pass goes on to its end, but it has failed: the structure pass has counted the
+    // statement's equations, and the mismatch shows in the trace.
     template <class W, class Declare>
     void Procedure(int32_t k, int32_t callId, const char* name, int32_t tear, QX_COMPONENTLISTNAME* list,
                    const Declare& declare) {
         StatementScope scope(m_depth, m_mark);
         WithOwner(m_model, [&](auto* owner) {
             W* w = NewWrapper<W>(list);
-            if (w == nullptr) return;
+            if (w == nullptr) {
+                m_failed = true;
+                return;
+            }
             for (int pass = 0; pass < 2; ++pass) {
                 declare(*w);
                 w->LastArgument();
             }
             w->CreateEquationsAndSetGroup(m_groupBase + k, callId, m_p, m_q, m_counter, owner, name, tear);
+            if (w->NoMemory()) m_failed = true;
             w->Release();
         });
     }
+
+    // Whether a procedure statement could not hand over all its equations for lack of memory.
+    bool Failed() const { return m_failed; }
 
 private:
     void Operator(int32_t op) override { m_x.AddOp(static_cast<EOp>(op), m_eqn); }
@@ -203,6 +215,7 @@ private:
     int32_t m_depth = 0;
     int32_t m_level = 0;
     int32_t m_eqn = 0;
+    bool m_failed = false;
 };
 
 // A procedure call statement k of a type's equation section, written once for both passes:

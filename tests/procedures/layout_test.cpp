@@ -510,6 +510,8 @@ TEST(ProcedureStatement, BothPassesAgree) {
 
 // Without memory for a wrapper, JacPattern leaves that statement out and goes on; without memory
 // for one procedure equation, only that equation is missing and the others keep their numbers.
+// Either way the pass ends with a negative result, so the host learns that equations are missing,
+// and nothing is left behind.
 TEST(ProcedureStatement, NoMemoryInJacPattern) {
     const auto before = zkt::alloc_stats().live;
     {
@@ -520,11 +522,12 @@ TEST(ProcedureStatement, NoMemoryInJacPattern) {
         zkt::alloc_fail_at(1);  // the first wrapper
         auto r = RunPasses(m, trace);
         EXPECT_NE(r.twin, "");
-        EXPECT_EQ(r.emitted, r.count - 3);
+        EXPECT_EQ(r.emitted, qx::kEquationsMissing);
         EXPECT_EQ(r.names, (std::vector<std::string>{"QX_Eqn1", "QX_Eqn3", "QX_Eqn4[1]"}));
 
         zkt::alloc_fail_at(6);  // wrapper, buffer, variable list, free marks, first equation, then this
         r = RunPasses(m, trace);
+        EXPECT_EQ(r.emitted, qx::kEquationsMissing);
         EXPECT_EQ(r.names,
                   (std::vector<std::string>{"QX_Eqn1", "Proc_poly[1_1]", "Proc_poly[2]", "QX_Eqn3", "QX_Eqn4[1]"}));
         auto elements = trace.Select(&m, {zkt::EventKind::ProcExpression});

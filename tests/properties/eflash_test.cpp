@@ -687,6 +687,42 @@ TEST(Eflash, ABystanderReadsAsTheChemistrysDefaults) {
     ExpectBystanderAsListedWithDefaults<QX_PROPS_EFLASH_EXT>(79);
 }
 
+// With a bystander the reaction procedures hold constant elements as well: every allocation of
+// the host sequence may fail, and a failure in JacPattern is reported, never a shortened pass.
+TEST(Eflash, EveryFailedAllocationWithABystanderIsSurvivedAndReported) {
+    Names components = kComponents;
+    components.push_back("N2");
+    int failed = 0;
+    uint64_t k = 1;
+    for (; k <= 5000; ++k) {
+        const auto before = zkt::alloc_stats();
+        {
+            qxrec::Session session(Make<QX_PROPS_EFLASH>);
+            ASSERT_TRUE(session.Created());
+            auto* chemistry = new QX_CHEMISTRY(true);
+            session.Globals().AddStructure("ELECTROLYTES", chemistry);
+            Fill(*chemistry);
+            session.SetComponents(components);
+            auto& m = static_cast<QX_PROPS_EFLASH&>(session.Container());
+            m.CHEM.SetUser(SUValue("ELECTROLYTES", SU_TEXT));
+            zkt::alloc_fail_at(k);
+            session.Run();
+            zkt::alloc_fail_at(0);
+            qxrec::Report r = session.Finish();
+            EXPECT_EQ(r.allocationsLive, 0) << "k = " << k;
+            if (r.emitted < 0) {
+                ++failed;
+            } else {
+                EXPECT_EQ(r.emitted, r.equationCount) << "k = " << k;
+            }
+        }
+        EXPECT_EQ(zkt::alloc_stats().live, before.live) << "k = " << k;
+        if (zkt::alloc_stats().failed == before.failed) break;
+    }
+    EXPECT_LE(k, 5000u);
+    EXPECT_GT(failed, 20);
+}
+
 // The plain flash's statements by options; the reference variant has the same but for its
 // generated labels and, with vapour only, no entropy call.
 struct StatementCase {
