@@ -29,11 +29,11 @@ const char16_t* StaticScriptOf(const char16_t* text, int32_t number) {
 // Within a container type that declares kScript and kScriptLength (the type's source file checks
 // the length against the table with a static_assert on qx::ScriptLength, and defines StaticScript
 // with QX_SCRIPT_DEFINE, so that the library exports it like every method of the type).
-#define QX_SCRIPT(NAME)                                                       \
+#define QX_SCRIPT(NAME)                                                        \
     static const char16_t* StaticScript(const char16_t* text, int32_t number); \
     const char16_t* Script(const char16_t* text, int32_t number) override { return StaticScript(text, number); }
 
-#define QX_SCRIPT_DEFINE(NAME)                                                          \
-    const char16_t* NAME::StaticScript(const char16_t* text, int32_t number) {         \
-        return ::qx::StaticScriptOf<NAME>(text, number);                                \
+#define QX_SCRIPT_DEFINE(NAME)                                                 \
+    const char16_t* NAME::StaticScript(const char16_t* text, int32_t number) { \
+        return ::qx::StaticScriptOf<NAME>(text, number);                       \
     }

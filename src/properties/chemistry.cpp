@@ -102,8 +102,7 @@ void QX_CHEMISTRY::Assignments(qx::Assigner& as) {
             if (target == nullptr) continue;
             if (salt) {
                 const char* type = qx::props::ComponentType(*this, k.v());
-                if (!Is(type, "Salt") && !Is(type, "Dis"))
-                    as.Set(n, (*target)(i, k.v()), k.v());
+                if (!Is(type, "Salt") && !Is(type, "Dis")) as.Set(n, (*target)(i, k.v()), k.v());
             } else {
                 as.Set(n + 1, (*target)(i, k.v()), k.v());
             }
@@ -143,29 +142,29 @@ void QX_CHEMISTRY::Assignments(qx::Assigner& as) {
 
 SUValue& QX_CHEMISTRY::UnionFn103414560(QX_IntegerSetIter& i) {
     static QX_SetValue result(8);
-    return qx::eval::Union(result, REAC(i.v()).v(),
-                           [&](QX_StringSetIter& k) { return qx::eval::SetOf(qx::ValueOrFresh<QX_STRINGPARAMETER>(R1ARRAY, i.v(), k.v()));
+    return qx::eval::Union(result, REAC(i.v()).v(), [&](QX_StringSetIter& k) {
+        return qx::eval::SetOf(qx::ValueOrFresh<QX_STRINGPARAMETER>(R1ARRAY, i.v(), k.v()));
     });
 }
 
 SUValue& QX_CHEMISTRY::UnionFn103415160(QX_IntegerSetIter& i) {
     static QX_SetValue result(8);
-    return qx::eval::Union(result, REAC(i.v()).v(),
-                           [&](QX_StringSetIter& k) { return qx::eval::SetOf(qx::ValueOrFresh<QX_STRINGPARAMETER>(R2ARRAY, i.v(), k.v()));
+    return qx::eval::Union(result, REAC(i.v()).v(), [&](QX_StringSetIter& k) {
+        return qx::eval::SetOf(qx::ValueOrFresh<QX_STRINGPARAMETER>(R2ARRAY, i.v(), k.v()));
     });
 }
 
 SUValue& QX_CHEMISTRY::UnionFn103418800(QX_IntegerSetIter& i) {
     static QX_SetValue result(8);
-    return qx::eval::Union(result, PROD(i.v()).v(),
-                           [&](QX_StringSetIter& k) { return qx::eval::SetOf(qx::ValueOrFresh<QX_STRINGPARAMETER>(P1ARRAY, i.v(), k.v()));
+    return qx::eval::Union(result, PROD(i.v()).v(), [&](QX_StringSetIter& k) {
+        return qx::eval::SetOf(qx::ValueOrFresh<QX_STRINGPARAMETER>(P1ARRAY, i.v(), k.v()));
     });
 }
 
 SUValue& QX_CHEMISTRY::UnionFn103419400(QX_IntegerSetIter& i) {
     static QX_SetValue result(8);
-    return qx::eval::Union(result, PROD(i.v()).v(),
-                           [&](QX_StringSetIter& k) { return qx::eval::SetOf(qx::ValueOrFresh<QX_STRINGPARAMETER>(P2ARRAY, i.v(), k.v()));
+    return qx::eval::Union(result, PROD(i.v()).v(), [&](QX_StringSetIter& k) {
+        return qx::eval::SetOf(qx::ValueOrFresh<QX_STRINGPARAMETER>(P2ARRAY, i.v(), k.v()));
     });
 }
 

@@ -225,8 +225,8 @@ template <class M>
 double SaltPhaseSum(M& m, const char* component) {
     return qx::eval::Sigma(m.NSRXN.v(), [&](QX_IntegerSetIter& s) {
         const auto* sf = At(m.SF, s.v());
-        const auto* w = static_cast<const QX_REALVARIABLE*>(
-            m.W.FindElement({zkt::Index::Int(s.v()), zkt::Index::Text(component)}));
+        const auto* w =
+            static_cast<const QX_REALVARIABLE*>(m.W.FindElement({zkt::Index::Int(s.v()), zkt::Index::Text(component)}));
         return sf && w ? sf->v() * w->v() : 0.0;
     });
 }
@@ -510,9 +510,7 @@ double QX_PROPS_EFLASH_EXT::Prod105995648(QX_IntegerSetIter& s, int32_t k) {
     return qx::eval::Prod((*CHEM).P2(s.v()).v(), k, [&](QX_StringSetIter& j) { return X(j.v()).v() * X(j.v()).v(); });
 }
 
-double QX_PROPS_EFLASH_EXT::Sigma114817536() {
-    return qx::props::SumOf(qx::props::Bound(GEN), Components().v());
-}
+double QX_PROPS_EFLASH_EXT::Sigma114817536() { return qx::props::SumOf(qx::props::Bound(GEN), Components().v()); }
 double QX_PROPS_EFLASH_EXT::Sigma114818592() { return SaltSum(*this); }
 double QX_PROPS_EFLASH_EXT::Sigma114130240() { return SaltSum(*this, HS); }
 double QX_PROPS_EFLASH_EXT::Sigma114131080() { return SaltSum(*this, SS); }

@@ -26,8 +26,8 @@ TEST_P(AllocationSweep, EveryFailedAllocationIsSurvivedAndNothingLeaks) {
 
     constexpr uint64_t kMostAllocations = 20000;
     uint64_t k = 1;
-    int failedPasses = 0;    // runs whose JacPattern reported missing equations
-    size_t calls = 0;        // procedure calls handed over in the last run, the one without a failure
+    int failedPasses = 0;  // runs whose JacPattern reported missing equations
+    size_t calls = 0;      // procedure calls handed over in the last run, the one without a failure
     for (; k <= kMostAllocations; ++k) {
         const auto before = zkt::alloc_stats();
         zkt::alloc_fail_at(k);

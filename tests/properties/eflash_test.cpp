@@ -156,7 +156,7 @@ TEST(Chemistry, DerivesReactantProductAndReactionSets) {
     EXPECT_EQ(Describe(c->R1(1).v()), "{}");
     EXPECT_EQ(Describe(c->P1(2).v()), "{\"H+\", \"CL-\"}");
     for (const QX_Matrix* a : std::initializer_list<const QX_Matrix*>{&c->STOIC, &c->CTYPE, &c->R1ARRAY, &c->R2ARRAY,
-                                                                       &c->P1ARRAY, &c->P2ARRAY})
+                                                                      &c->P1ARRAY, &c->P2ARRAY})
         EXPECT_EQ(a->MissingLookups(), 0);
     c->Release();
 }
@@ -642,7 +642,8 @@ void ExpectBystanderAsListedWithDefaults(int32_t vapourOrdinal) {
     std::vector<QX_ProcedureEquationType*> calls, expected;
     for (auto* run : {&bystander, &reference})
         for (QX_EquationType* e : Held::Objects(run->model()))
-            if (auto* p = dynamic_cast<QX_ProcedureEquationType*>(e)) (run == &bystander ? calls : expected).push_back(p);
+            if (auto* p = dynamic_cast<QX_ProcedureEquationType*>(e))
+                (run == &bystander ? calls : expected).push_back(p);
     ASSERT_EQ(calls.size(), expected.size());
     for (size_t k = 0; k < calls.size(); ++k) {
         QX_ProcedureType* mine = calls[k]->ProcedureEquation();

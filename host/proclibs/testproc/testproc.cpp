@@ -183,9 +183,8 @@ TP_EXPORT void tp_clip(double* in, int32_t*, double* out, int32_t*, const int32_
 
 // Inputs: an integer limit and a real vector x (n elements), each clipped to [0, limit] in place
 // (results that the wrapper writes back); the output is the sum of the clipped elements.
-TP_EXPORT void tp_clipv(double* in, int32_t* dimsIn, double* out, int32_t*, const int32_t* offIn,
-                        const int32_t* offOut, int32_t* ifail, int32_t*, double*, int32_t*, double*, int32_t*,
-                        int32_t*, int32_t* type) {
+TP_EXPORT void tp_clipv(double* in, int32_t* dimsIn, double* out, int32_t*, const int32_t* offIn, const int32_t* offOut,
+                        int32_t* ifail, int32_t*, double*, int32_t*, double*, int32_t*, int32_t*, int32_t* type) {
     const int32_t mode = Begin("tp_clipv", *type);
     int32_t limit;
     std::memcpy(&limit, &in[offIn[0] - 1], 4);
