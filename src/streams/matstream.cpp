@@ -39,6 +39,7 @@ constexpr const char* kReconcileScript[] = {
 
 static_assert(QX_MATERIALSTREAM::kScriptLength == qx::ScriptLength(kReconcileScript));
 const char* const* const QX_MATERIALSTREAM::kScript = kReconcileScript;
+QX_SCRIPT_DEFINE(QX_MATERIALSTREAM)
 
 void QX_MATERIALSTREAM::Register() {
     QX_REGISTER_GLOBAL(CAUSR1COMPS);

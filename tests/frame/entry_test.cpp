@@ -80,11 +80,14 @@ TEST(Exports, HelpersAndScriptRequestsHaveTheirSymbols) {
         }
     }
     using Request = const char16_t* (*)(const char16_t*, int32_t);
-    for (const char* type : {"QX_SENSOR", "QX_ONOFFCONTROL", "QX_LOGICCOMPARE", "QX_SIGNALSELECTOR", "QX_LOGICGATE"}) {
+    const std::pair<const char*, const char16_t*> scripts[] = {
+        {"QX_SENSOR", u"Initialize"},         {"QX_ONOFFCONTROL", u"Initialize"}, {"QX_LOGICCOMPARE", u"Initialize"},
+        {"QX_SIGNALSELECTOR", u"Initialize"}, {"QX_LOGICGATE", u"Initialize"},    {"QX_MATERIALSTREAM", u"Reconcile"}};
+    for (const auto& [type, script] : scripts) {
         const std::string name = mangled(type, "StaticScript", "PKDsi");
         auto request = reinterpret_cast<Request>(dlsym(lib, name.c_str()));
         ASSERT_NE(request, nullptr) << name;
-        EXPECT_NE(request(u"Initialize", 0), nullptr) << type;
+        EXPECT_NE(request(script, 0), nullptr) << type;
     }
     dlclose(lib);
 }
