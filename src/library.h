@@ -41,5 +41,7 @@
 #include "reactions/lhhw.h"
 #include "reactions/models.h"
 #include "reactions/ratelaws.h"
+#include "reactions/ratemodel.h"
+#include "reactions/rxnmodel.h"
 #include "reactions/structures.h"
 #include "streams/matstream.h"

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -84,19 +85,34 @@ TEST_P(Conformance, WholeHostSequence) {
     session.Run();
 
     // Registration order of the container and of every member container, per owner; the members
-    // that the container's exported ancestor registers come first and are checked on that type.
+    // that a container's exported ancestor registers come first and are checked on that type.
     // A member port of a derived port type registers its base types' members level by level: a
     // global or reference after a plain member starts a level, checked apart.
-    const std::vector<std::string>& inherited = AncestorRegistrations(c.type, *container);
+    std::map<const QX_Containable*, size_t> skipped;
     std::vector<qxrec::Record> registrations;
-    size_t skipped = 0;
     auto rank = [](const qxrec::Record& r) { return r.n2 == 1 ? 0 : r.n2 == 2 ? 1 : 2; };
     std::set<const QX_Containable*> ports;  // the container's own ports (the trace also names objects gone since)
     for (QX_Containable* member : container->Members())
         if (member->IsAPort()) ports.insert(member);
+    // Only containers still in the tree are asked for their type, for the same reason.
+    std::map<const QX_Containable*, QX_Container*> live;
+    std::function<void(QX_Containable*)> walk = [&](QX_Containable* object) {
+        if (auto* model = dynamic_cast<QX_Container*>(object)) live[object] = model;
+        for (QX_Containable* member : object->Members()) walk(member);
+        if (auto* array = dynamic_cast<QX_Matrix*>(object))
+            for (size_t i = 0; i < array->ElementCount(); ++i) walk(array->ElementAt(i));
+    };
+    walk(container);
+    auto inheritedBy = [&](const QX_Containable* owner) -> const std::vector<std::string>* {
+        auto it = live.find(owner);
+        if (it == live.end()) return nullptr;
+        return &AncestorRegistrations(it->second->QX_DefaultDESCRIPTION(), *it->second);
+    };
     for (auto& r : session.Trace().Select(nullptr, {zkt::EventKind::Register})) {
-        if (r.owner == container && skipped < inherited.size() && r.name == inherited[skipped]) {
-            ++skipped;
+        const std::vector<std::string>* inherited = inheritedBy(r.owner);
+        size_t& n = skipped[r.owner];
+        if (inherited && n < inherited->size() && r.name == (*inherited)[n]) {
+            ++n;
             continue;
         }
         if (!registrations.empty() && registrations.back().owner == r.owner && ports.count(r.owner) != 0 &&
@@ -104,7 +120,8 @@ TEST_P(Conformance, WholeHostSequence) {
             registrations.push_back(qxrec::Record{});  // the port's next level
         registrations.push_back(r);
     }
-    EXPECT_EQ(skipped, inherited.size()) << "the ancestor's members are not registered first";
+    EXPECT_EQ(skipped[container], AncestorRegistrations(container->QX_DefaultDESCRIPTION(), *container).size())
+        << "the ancestor's members are not registered first";
     EXPECT_EQ(qxrec::MemberOrderCheck(registrations), "");
     EXPECT_STREQ(container->QX_DefaultDESCRIPTION(), container->QX_DefaultDESCRIPTION());
     EXPECT_TRUE(container->ContainerDerivesFrom(container->QX_DefaultDESCRIPTION()));
