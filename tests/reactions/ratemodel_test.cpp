@@ -17,14 +17,14 @@ using namespace rxntest;
 
 // A: A -> B in the vapour, first order in A, heats of reaction calculated; with second, also
 // R2: A -> C.
-QX_QEVRXNCFG* Config(bool second = false) {
+QX_QEVRXNCFG* Config(bool second = false, const char* heats = "Yes") {
     ConfigSpec spec;
     spec.components = {"A", "B", "C"};
     spec.classes = {"PowerLaw"};
     spec.reactions = {{"R1", 1, 1, "Vapor", {{"A", -1}, {"B", 1}}, {{"A", 1}}, {}, false, {}}};
     if (second) spec.reactions.push_back({"R2", 1, 1, "Vapor", {{"A", -1}, {"C", 1}}, {{"A", 1}}, {}, false, {}});
-    spec.extra = [](QX_QEVRXNCFG& cfg) {
-        cfg.CALCHEATOFREACTION.SetUser(Text("Yes"));
+    spec.extra = [heats](QX_QEVRXNCFG& cfg) {
+        cfg.CALCHEATOFREACTION.SetUser(Text(heats));
         cfg.NCONCTYPE.SetUser(SUValue(int32_t{1}));
     };
     QX_QEVRXNCFG* cfg = BuildConfig(spec);
@@ -271,6 +271,29 @@ TEST(OnePointRateModel, AReactionWithAMissingComponentIsHeldAtZero) {
     Set(rm.RATE("R2"), 0.7);
     EXPECT_EQ(qxrec::Evaluate(e.tokens), 0.7);
     EXPECT_EQ(on.Expressions().equations.size(), 0u);
+}
+
+// Without heats of reaction the corrections are zero; a component no reaction involves still has
+// its generation, an empty sum; every component starts with an even share of each phase.
+TEST(ReactionModel, NoHeatsAndAnEvenStart) {
+    for (const char* heats : {"No", "", "yes"}) {
+        TreeRun<QX_QEVRXNRATE> run(Config(false, heats), {"A", "B", "C", "D"});
+        QX_QEVRXNMODEL& rm = run.m().IRXNMODEL;
+        for (const char* c : {"A", "B", "C", "D"}) EXPECT_EQ(rm.Z("Vapor", c).v(), 0.25) << c;
+        const bool on = std::string(heats) == "yes";
+        EXPECT_EQ(Statements(Report(rm)), on ? (Names{"QX_Eqn1", "QX_Eqn2 x4", "QX_Eqn3", "QX_Eqn4"})
+                                             : (Names{"QX_Eqn1", "QX_Eqn2 x4", "QX_Eqn5", "QX_Eqn6"}))
+            << heats;
+        const zkt::EquationRecord& d = rm.Expressions().equations[4];
+        ASSERT_EQ(d.name, "QX_Eqn2");
+        Set(rm.COMPRATE("Vapor", "D"), 0.0);
+        EXPECT_EQ(qxrec::Evaluate(d.tokens), 0.0);  // COMPRATE(Vapor, D) = HOMFRACREAC HOLDUP (empty sum)
+        if (!on) {
+            const zkt::EquationRecord& q = rm.Expressions().equations.back();
+            Set(rm.QRXNCORR, 0.3);
+            EXPECT_EQ(qxrec::Evaluate(q.tokens), 0.3);
+        }
+    }
 }
 
 // The equations the two passes agree on, over the options that choose them.
