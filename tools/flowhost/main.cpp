@@ -14,6 +14,7 @@
 
 #include "catalogue.h"
 #include "qxrec/session.h"
+#include "solve_command.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const char* const kTypes[] = {
 
 const char* kUsage =
     "usage: flowhost TYPE [--components A,B,...|@FILE] [--option NAME=VALUE]... [--set MEMBER=VALUE]...\n"
-    "                [--assign A,B] [--sub-models] [--json]\n"
+    "                [--assign A,B] [--sub-models] [--solve] [--json]\n"
     "       flowhost --list\n"
     "       flowhost --variable-type TYPE [--json]    what a variable or parameter type answers\n"
     "       flowhost --option-type TYPE [--json]      an option type's default text and valid set\n"
@@ -37,6 +38,8 @@ const char* kUsage =
     "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
     "--components and --assign are given at most once. --sub-models runs the sub-models that the\n"
     "type's arrays hold through the host sequence as well and lists them.\n"
+    "--solve then solves the sent equations for the free variables (specification code 4 fixes\n"
+    "one: --set T.SPEC=4) and prints their values, the iterations and the residual norm.\n"
     "The library is FLOWHOST_LIBRARY, else libFlowlib270_1.so in ../lib beside this program.\n";
 
 int Fail(const std::string& message) {
@@ -195,6 +198,7 @@ bool CheckUserValue(QX_VarParamProp& target, const std::string& path, const std:
 struct RunArguments {
     std::string type;
     bool json = false;
+    bool solve = false;
     qxrec::RunRequest request;
 };
 
@@ -215,6 +219,8 @@ bool ParseRun(const std::vector<std::string>& args, RunArguments& out, std::stri
             out.json = true;
         } else if (a == "--sub-models") {
             out.request.subModels = true;
+        } else if (a == "--solve") {
+            out.solve = true;
         } else if (a == "--components") {
             if (!once(haveComponents)) return false;
             if (!value) {
@@ -300,6 +306,8 @@ int main(int argc, char** argv) {
     using Factory = QX_Container* (*)();
     auto factory = reinterpret_cast<Factory>(dlsym(library, (run.type + "Factory").c_str()));
     if (factory == nullptr) return Fail("unknown type " + run.type + " (flowhost --list shows the exported types)");
+
+    if (run.solve) return flowhost::SolveCommand(run.type, factory, run.request, run.json);
 
     qxrec::Report report;
     if (!qxrec::RunType(factory, run.request, report, error)) return Fail(run.type + ": " + error);

@@ -521,7 +521,7 @@ Report Session::Finish() {
 }
 
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
-             std::string& error) {
+             std::string& error, const std::function<void(Session&)>& afterRun) {
     Session session(factory);
     if (!session.Created()) {
         error = "the factory gave no object";
@@ -557,6 +557,7 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
             }
         }
     }
+    if (afterRun) afterRun(session);
     report = session.Finish();
     return true;
 }

@@ -311,6 +311,7 @@ void QX_ModelExtensionsImpl::AddCondExpress(int32_t first, const char* label, in
     c.first = first;
     c.label = label ? label : "";
     c.level = level;
+    c.position = list.equations.size();
     list.conditions.push_back(c);
     list.inCondition = true;
     if (!zkt::Tracing()) return;

@@ -158,9 +158,10 @@ struct RunRequest {
 
 // Runs the whole sequence on a container from a factory. Errors in the request (an unknown
 // member or option, a value that does not fit) and a factory that gives nothing come back as a
-// message; the container is then released unused.
+// message; the container is then released unused. afterRun, when given, sees the session after
+// the sequence and before the release (the solve step).
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
-             std::string& error);
+             std::string& error, const std::function<void(Session&)>& afterRun = {});
 
 // JSON text of a report.
 std::string ToJson(const Report& report);

@@ -50,6 +50,9 @@ struct ConditionRecord {
     int32_t level = 0;
     int32_t endIndex = 0;
     std::vector<Token> tokens;
+    // Equations sent before the condition: the then-branch ends here and the else-branch, whose
+    // equations reuse the indices from first on, starts here.
+    size_t position = 0;
 };
 
 // What the host keeps of one container's expressions until the next ResetExpressions.

@@ -1,0 +1,225 @@
+// The flash models solved by the stand-in host with their inputs fixed: the solve converges to the
+// state that the stand-in property library's own flash gives when called directly, on the
+// procedure flash basis and on the equation basis; a start at which the solve cannot go on says why.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "library.h"
+#include "procedures/classes.h"
+#include "qxrec/solve.h"
+
+namespace {
+
+using props_test::Get;
+using props_test::Values;
+using Flash2Run = props_test::ModelRun<QX_PROPS_FLASH2>;
+using Flash3Run = props_test::ModelRun<QX_PROPS_FLASH3>;
+using Outcome = qxrec::SolveReport::Outcome;
+
+// T, P and the feed composition given and fixed (specification code 4).
+Values Given(const std::vector<std::string>& components, double t, double p, const std::vector<double>& z) {
+    Values v = {{"T", std::to_string(t)}, {"T.SPEC", "4"}, {"P", std::to_string(p)}, {"P.SPEC", "4"}};
+    for (size_t i = 0; i < components.size(); ++i) {
+        const std::string element = "Z(\"" + components[i] + "\")";
+        v.push_back({element, std::to_string(z[i])});
+        v.push_back({element + ".SPEC", "4"});
+    }
+    return v;
+}
+
+Values Join(Values a, const Values& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The stand-in library's flash at T (C) and P (bar) called directly through its procedure class:
+// text, when given, follows the composition. The outputs, in argument order, element by element.
+template <class W>
+std::vector<double> DirectFlash(const std::vector<std::string>& components, double t, double p,
+                                const std::vector<double>& z, const char* text = nullptr) {
+    QX_COMPONENTLISTNAME list;
+    QX_StrSetValue names(nullptr);
+    for (auto& c : components) names += c.c_str();
+    list.Reset(names);
+    std::deque<QX_REALVARIABLE> vars;
+    auto variable = [&](double value) -> QX_REALVARIABLE& {
+        QX_REALVARIABLE& v = vars.emplace_back();
+        QX_ProcedureType::SetCurrentValue(v, value);
+        v.SetUserAttribute(QX_Attr::SPEC, SUValue(zkt::kSpecFixed));
+        return v;
+    };
+    QX_REALVARIABLE& T = variable(t);
+    QX_REALVARIABLE& P = variable(p);
+    std::vector<QX_REALVARIABLE*> Z;
+    for (double e : z) Z.push_back(&variable(e));
+    std::vector<std::vector<QX_REALVARIABLE*>> outputs;
+    for (int32_t pos = W::InputArgs(); pos < W::TotalArgs(); ++pos) {
+        auto& out = outputs.emplace_back();
+        for (size_t k = 0; k < (W::Dimensions(pos) == 0 ? 1 : components.size()); ++k) out.push_back(&variable(0.0));
+    }
+    W* w = new W(false, W::kMode, &list);
+    for (int pass = 0; pass < 2; ++pass) {
+        w->Argument(T);
+        w->Argument(P);
+        w->Argument();
+        w->SetDimensionSize(static_cast<int32_t>(Z.size()));
+        for (QX_REALVARIABLE* e : Z) w->Element(*e);
+        if (text) w->Argument(text);
+        for (size_t k = 0; k < outputs.size(); ++k) {
+            if (W::Dimensions(W::InputArgs() + static_cast<int32_t>(k)) == 0) {
+                w->Argument(*outputs[k][0]);
+                continue;
+            }
+            w->Argument();
+            w->SetDimensionSize(static_cast<int32_t>(outputs[k].size()));
+            for (QX_REALVARIABLE* e : outputs[k]) w->Element(*e);
+        }
+        w->LastArgument();
+    }
+    std::vector<double> r(static_cast<size_t>(w->HostOutputs()));
+    int32_t count = 0;
+    const int32_t result = w->Residuals(r.data(), count);
+    w->Release();
+    EXPECT_EQ(result, 0);
+    for (double& e : r) e = -e;  // output 0 minus result
+    return r;
+}
+
+// Relative agreement to 1e-8 (absolute below 1e-15, for values that are 0).
+void ExpectClose(double solved, double direct, const std::string& what) {
+    EXPECT_NEAR(solved, direct, 1e-8 * std::fabs(direct) + 1e-15) << what;
+}
+
+double ValueOf(const qxrec::SolveReport& r, const std::string& path) {
+    for (auto& [p, v] : r.values)
+        if (p == path) return v;
+    ADD_FAILURE() << path << " is not among the solved values";
+    return std::nan("");
+}
+
+const std::vector<std::string> kFlash2Components = {"WATER", "METHANE", "ETHANE"};
+const std::vector<double> kFlash2Feed = {0.5, 0.25, 0.25};
+
+// A start away from the phases being alike, where the equation basis has no unique Newton step.
+const Values kFlash2Start = {{"Y(\"WATER\")", "0.1"}, {"Y(\"METHANE\")", "0.5"},  {"Y(\"ETHANE\")", "0.4"},
+                             {"X(\"WATER\")", "0.9"}, {"X(\"METHANE\")", "0.01"}, {"X(\"ETHANE\")", "0.09"}};
+
+TEST(Flash2Solve, ConvergesToTheLibrarysFlashOnBothBases) {
+    // Water with light gases at 25 C and 5 bar: a vapour and a liquid in the stand-in's ideal model.
+    const std::vector<double> direct =
+        DirectFlash<QXProc_PFLASH>(kFlash2Components, 25.0, 5.0, kFlash2Feed);  // Y, X, VF, HV, HL
+    const size_t n = kFlash2Components.size();
+    ASSERT_GT(direct[2 * n], 0.0);
+    ASSERT_LT(direct[2 * n], 1.0);
+    const Values given = Given(kFlash2Components, 25.0, 5.0, kFlash2Feed);
+    struct Case {
+        const char* label;
+        Values values;
+    };
+    const std::vector<Case> cases = {
+        {"procedure basis from the defaults", Join(given, {{"FLASHBASIS", "Procedure"}})},
+        {"equation basis", Join(given, kFlash2Start)},
+    };
+    for (const Case& c : cases) {
+        Flash2Run run(kFlash2Components, c.values);
+        QX_PROPS_FLASH2& m = run.model();
+        const qxrec::SolveReport r = qxrec::Solve(m);
+        ASSERT_EQ(r.outcome, Outcome::kConverged) << c.label << ": " << r.message;
+        EXPECT_TRUE(r.converged) << c.label;
+        EXPECT_EQ(r.equations, r.unknowns) << c.label;
+        EXPECT_LE(r.residualNorm, 1e-12) << c.label;
+        EXPECT_GT(r.iterations, 0) << c.label;
+        for (size_t i = 0; i < n; ++i) {
+            const char* name = kFlash2Components[i].c_str();
+            ExpectClose(Get((*m.Y)(name)), direct[i], std::string(c.label) + " Y " + name);
+            ExpectClose(Get((*m.X)(name)), direct[n + i], std::string(c.label) + " X " + name);
+        }
+        ExpectClose(Get(*m.VF), direct[2 * n], std::string(c.label) + " VF");
+        ExpectClose(Get(*m.HV), direct[2 * n + 1], std::string(c.label) + " HV");
+        ExpectClose(Get(*m.HL), direct[2 * n + 2], std::string(c.label) + " HL");
+        ExpectClose(Get(*m.H), direct[2 * n] * direct[2 * n + 1] + (1.0 - direct[2 * n]) * direct[2 * n + 2],
+                    std::string(c.label) + " H");
+        // The report's values are the variables', keyed as --set takes them; fixed ones are not listed.
+        EXPECT_EQ(ValueOf(r, "VF"), Get(*m.VF)) << c.label;
+        EXPECT_EQ(ValueOf(r, "X(\"WATER\")"), Get((*m.X)("WATER"))) << c.label;
+        for (auto& [path, value] : r.values) EXPECT_NE(path, "T") << c.label;
+    }
+}
+
+const std::vector<std::string> kFlash3Components = {"WATER", "METHANE", "N-HEXANE"};
+const std::vector<double> kFlash3Feed = {0.4, 0.2, 0.4};
+
+TEST(Flash3Solve, ConvergesToTheLibrarysFlashOnTheProcedureBasis) {
+    // Water, methane and hexane at 40 C and 5 bar: a vapour and two liquids. With the liquids told
+    // apart by density (the default), the water's liquid, the denser, is liquid 2: as the plain
+    // flash reports it.
+    const std::vector<double> direct = DirectFlash<QXProc_PFLASH3>(kFlash3Components, 40.0, 5.0, kFlash3Feed,
+                                                                   "FULL");  // Y, X1, X2, VF, LF2, HV, HL1, HL2
+    const size_t n = kFlash3Components.size();
+    ASSERT_GT(direct[3 * n], 0.0);
+    ASSERT_GT(direct[3 * n + 1], 0.0);
+    Flash3Run run(kFlash3Components,
+                  Join(Given(kFlash3Components, 40.0, 5.0, kFlash3Feed), {{"FLASHBASIS", "Procedure"}}));
+    QX_PROPS_FLASH3& m = run.model();
+    const qxrec::SolveReport r = qxrec::Solve(m);
+    ASSERT_EQ(r.outcome, Outcome::kConverged) << r.message;
+    EXPECT_LE(r.residualNorm, 1e-12);
+    for (size_t i = 0; i < n; ++i) {
+        const char* name = kFlash3Components[i].c_str();
+        ExpectClose(Get((*m.Y)(name)), direct[i], std::string("Y ") + name);
+        ExpectClose(Get((*m.X1)(name)), direct[n + i], std::string("X1 ") + name);
+        ExpectClose(Get((*m.X2)(name)), direct[2 * n + i], std::string("X2 ") + name);
+    }
+    ExpectClose(Get(*m.VF), direct[3 * n], "VF");
+    ExpectClose(Get(*m.LF2), direct[3 * n + 1], "LF2");
+    ExpectClose(Get(*m.LF1), 1.0 - direct[3 * n] - direct[3 * n + 1], "LF1");
+    ExpectClose(Get(*m.HV), direct[3 * n + 2], "HV");
+    ExpectClose(Get(*m.HL1), direct[3 * n + 3], "HL1");
+    ExpectClose(Get(*m.HL2), direct[3 * n + 4], "HL2");
+}
+
+// A system whose counts differ stops before any iteration and names what is in excess; a start
+// from which Newton's method cannot reach a solution ends with the reason and the last norm.
+TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
+    const Values given = Given(kFlash2Components, 25.0, 5.0, kFlash2Feed);
+    Values temperatureFree = given;
+    temperatureFree[1] = {"T.SPEC", "1"};
+    Values outOfRange = given;
+    outOfRange[0] = {"T", "2000"};  // C, beyond the stand-in library's range
+    struct Case {
+        const char* label;
+        Values values;
+        int32_t maxIterations;
+        Outcome outcome;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"T free", Join(temperatureFree, {{"FLASHBASIS", "Procedure"}}), 100, Outcome::kNotSquare,
+         "the system is not square: 23 equations, 24 unknowns; free variables in excess: T"},
+        {"VFR fixed as well", Join(given, {{"FLASHBASIS", "Procedure"}, {"VFR.SPEC", "4"}}), 100, Outcome::kNotSquare,
+         "the system is not square: 23 equations, 22 unknowns; equations in excess: Proc_flash[3] (equation 12)"},
+        {"phases alike at the start", given, 100, Outcome::kNotConverged,
+         "no solution after 1 iteration: the Jacobian matrix is singular; the last residual norm is 53.624"},
+        {"one iteration only", Join(given, kFlash2Start), 1, Outcome::kNotConverged,
+         "no solution after 1 iteration: the iteration limit (1) was reached; the last residual norm is "},
+        {"beyond the library's range", Join(outOfRange, {{"FLASHBASIS", "Procedure"}}), 100, Outcome::kNotConverged,
+         "no solution after 0 iterations: the residuals cannot be evaluated at the start values: the procedure "
+         "VI55ZE_gpi2fe of Proc_flash[1_1] (equation 6) failed (-13); the last residual norm cannot be computed"},
+    };
+    for (const Case& c : cases) {
+        Flash2Run run(kFlash2Components, c.values);
+        qxrec::SolveOptions options;
+        options.maxIterations = c.maxIterations;
+        const qxrec::SolveReport r = qxrec::Solve(run.model(), options);
+        EXPECT_EQ(r.outcome, c.outcome) << c.label << ": " << r.message;
+        EXPECT_FALSE(r.converged) << c.label;
+        EXPECT_EQ(r.message.substr(0, c.message.size()), c.message) << c.label;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// The driver's --solve: the host sequence, the solve step before the container is released, and
+// the report with the solve's result.
+#include "solve_command.h"
+
+#include <cstdio>
+
+#include "qxrec/solve.h"
+
+namespace flowhost {
+
+int SolveCommand(const std::string& type, const std::function<QX_Container*()>& factory,
+                 const qxrec::RunRequest& request, bool json) {
+    if (!qxrec::SolverBuilt()) {
+        std::fprintf(stderr,
+                     "flowhost: --solve is not built: SUNDIALS KINSOL was not found when the build was configured\n");
+        return 2;
+    }
+    qxrec::Report report;
+    qxrec::SolveReport solved;
+    std::string error;
+    if (!qxrec::RunType(factory, request, report, error,
+                        [&](qxrec::Session& session) { solved = qxrec::Solve(session.Container()); })) {
+        std::fprintf(stderr, "flowhost: %s: %s\n", type.c_str(), error.c_str());
+        return 2;
+    }
+    if (json) {
+        // The report's object gains the "solve" member.
+        std::string text = qxrec::ToJson(report);
+        text.pop_back();
+        std::printf("%s,\"solve\":%s}\n", text.c_str(), qxrec::SolveJson(solved).c_str());
+    } else {
+        std::printf("%s\n%s", qxrec::ToText(report).c_str(), qxrec::SolveText(solved).c_str());
+    }
+    switch (solved.outcome) {
+        case qxrec::SolveReport::Outcome::kConverged: break;
+        case qxrec::SolveReport::Outcome::kNotConverged:
+            std::fprintf(stderr, "flowhost: %s: %s\n", type.c_str(), solved.message.c_str());
+            return 1;
+        case qxrec::SolveReport::Outcome::kNotSquare:
+        case qxrec::SolveReport::Outcome::kNotBuilt:
+            std::fprintf(stderr, "flowhost: %s: %s\n", type.c_str(), solved.message.c_str());
+            return 2;
+    }
+    return report.twin && report.missingElements == 0 && report.allocationsLive == 0 ? 0 : 1;
+}
+
+}  // namespace flowhost
