@@ -154,7 +154,9 @@ bool ActiveEquations(const ModelEntry& entry, std::vector<bool>& active, std::ve
     std::map<int32_t, std::vector<size_t>> slots;
     for (size_t j = 0; j < equations.size(); ++j) slots[equations[j].index].push_back(j);
     active.assign(equations.size(), false);
-    for (const auto& [slot, positions] : slots) {
+    for (const auto& entryOfSlot : slots) {
+        const int32_t slot = entryOfSlot.first;
+        const std::vector<size_t>& positions = entryOfSlot.second;
         size_t lo = 0, hi = equations.size();
         std::vector<bool> used(conditions.size(), false);
         for (;;) {
@@ -458,13 +460,13 @@ struct SolveProblem::State {
 
     std::vector<ModelEntry> Models() const {
         std::vector<ModelEntry> out;
-        for (auto& [container, name] : containers)
-            Walk(container, [&](QX_Containable* object) {
+        for (auto& entry : containers)
+            Walk(entry.first, [&](QX_Containable* object) {
                 auto* model = dynamic_cast<QX_ModelType*>(object);
                 if (model == nullptr) return;
                 for (auto& m : out)
                     if (m.model == model) return;
-                out.push_back({model, object == container ? name : PathFor(object)});
+                out.push_back({model, object == entry.first ? entry.second : PathFor(object)});
             });
         return out;
     }
