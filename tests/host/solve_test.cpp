@@ -230,6 +230,10 @@ TEST(SolveConditionals, NestedBranchesDecidedAtTheValuesAndAgainAtTheSolution) {
         QX_ProcedureType::SetCurrentValue(m.A, c.a);
         m.A.SetUserAttribute(QX_Attr::SPEC, SUValue(zkt::kSpecFixed));
         session.Run();
+        // The host keeps where each then-branch ends: after QX_Eqn2, QX_Eqn4 and QX_Eqn6.
+        std::vector<size_t> positions;
+        for (auto& condition : m.Expressions().conditions) positions.push_back(condition.position);
+        EXPECT_EQ(positions, (std::vector<size_t>{2, 4, 6}));
         const qxrec::SolveReport r = qxrec::Solve(m);
         ASSERT_EQ(r.outcome, Outcome::kConverged) << c.a << ": " << r.message;
         EXPECT_EQ(r.equations, 3) << c.a;
