@@ -68,7 +68,8 @@ public:
 
     // Connects two ports as the host does: each variable of the first and the variable at the same
     // member path in the second become one unknown; when one of them is fixed, both are, at its
-    // value. False with a message when a variable has no counterpart.
+    // value. False with a message when a variable has no counterpart. The ports' flags, which the
+    // library's assignments read, are the caller's to set before the sequence.
     bool Connect(QX_Containable& first, QX_Containable& second, std::string& error);
 
     // Solves from the variables' current values and leaves the last point in them.
