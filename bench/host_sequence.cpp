@@ -1,10 +1,13 @@
 // The whole host sequence per exported type (factory, SetDims, ExecuteAssignments, SetUpEquations,
 // JacPattern, release) at 1, 10 and 100 components: once bare, with no trace listening (the
 // library's own cost and the host's bookkeeping), and once as the driver runs it, with every call
-// recorded. Reports the time per emitted token.
+// recorded. Reports the time per emitted token. One large case runs the driver's whole work, JSON
+// included: the two-phase flash at 1,000 components, two million terms.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,51 @@ void Recorded(benchmark::State& state, const char* type) {
     PerToken(state, tokens);
 }
 
+// An output that only counts what is written to it.
+class CountingBuffer : public std::streambuf {
+public:
+    size_t written = 0;
+
+protected:
+    int_type overflow(int_type c) override {
+        ++written;
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        written += static_cast<size_t>(n);
+        return n;
+    }
+};
+
+// What the driver does with --json: the recorded sequence, then the report written as JSON.
+void Driver(benchmark::State& state, const char* type) {
+    Factory factory = FindFactory(type);
+    if (factory == nullptr) {
+        state.SkipWithError("the type's factory is not exported");
+        return;
+    }
+    qxrec::RunRequest request;
+    request.components = Components(state.range(0));
+    size_t tokens = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        qxrec::Report report;
+        std::string error;
+        if (!qxrec::RunType(factory, request, report, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        CountingBuffer buffer;
+        std::ostream out(&buffer);
+        qxrec::WriteJson(out, report);
+        bytes = buffer.written;
+        tokens = 0;
+        for (auto& e : report.equations) tokens += e.tokens.size();
+    }
+    state.counters["json_bytes"] = static_cast<double>(bytes);
+    PerToken(state, tokens);
+}
+
 const bool kRegistered = [] {
     for (const char* type : kTypes) {
         benchmark::RegisterBenchmark((std::string("Bare/") + type).c_str(), Bare, type)->Arg(1)->Arg(10)->Arg(100);
@@ -115,6 +163,9 @@ const bool kRegistered = [] {
             ->Arg(10)
             ->Arg(100);
     }
+    benchmark::RegisterBenchmark("Driver/PROPS_FLASH2", Driver, "PROPS_FLASH2")
+        ->Arg(1000)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -82,6 +82,11 @@ inline void RegisterPort(QX_Containable* owner, QX_Type& port, const char* name,
     port.AddProperty(owner, name, description, direction, false)->HostPortType(hostKind);
 }
 
+// The first number for a base's assignments: one lower as the 32-bit word that the assigned
+// values carry, so the lowest number (-2^31, the word 0x80000000) chains to the highest
+// (0x7FFFFFFF) instead of overflowing.
+constexpr int32_t OneLower(int32_t a) { return static_cast<int32_t>(static_cast<uint32_t>(a) - 1u); }
+
 // The frame of a container type D on the base B (a generic host base or another library type).
 // D supplies QX_ContainerId() and, where it has them, the public members Register() (its own
 // registrations), Dims() (its own arrays), Globals(Assigner&), IndexSets(Assigner&) (the pass
@@ -119,7 +124,7 @@ public:
     // The base's assignments with the first number lowered by one, the global defaults, then the
     // one-pass frame (body) or the two-pass frame (head, body, head).
     QX_Long ExecuteAssignments0(int32_t a, int32_t b, QX_Long) {
-        const QX_Long result = B::ExecuteAssignments(a - 1, b);
+        const QX_Long result = B::ExecuteAssignments(OneLower(a), b);
         Assigner as(a, b);
         D& self = Self();
         if constexpr (OwnGlobals<D, B>) self.Globals(as);

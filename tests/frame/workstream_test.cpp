@@ -155,4 +155,32 @@ TEST(WorkStream, NumbersPassDownADerivedChain) {
     EXPECT_EQ(regs.back().name, "EXTRA");
 }
 
+// The first number is the 32-bit word the assigned values carry: each base gets it one lower as
+// a word, so the lowest number chains to the highest instead of overflowing.
+TEST(WorkStream, TheLowestFirstNumberChainsAsAWord) {
+    struct Case {
+        int32_t a;
+        uint32_t own;     // the derived type's statements
+        uint32_t stream;  // the work stream's
+        int32_t generic;  // what the generic base gets
+    } cases[] = {
+        {1, 1u, 0u, -1},
+        {0, 0u, 0xFFFFFFFFu, -2},
+        {INT32_MIN, 0x80000000u, 0x7FFFFFFFu, INT32_MAX - 1},
+        {INT32_MIN + 1, 0x80000001u, 0x80000000u, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        qxrec::Recorder trace;
+        QX_TESTDERIVEDSTREAM s;
+        s.ExecuteAssignments(c.a, 0);
+        auto base = trace.Select(&s, {zkt::EventKind::BaseCall});
+        auto assigns = trace.Select(nullptr, {zkt::EventKind::Assign});
+        ASSERT_EQ(base.size(), 1u);
+        ASSERT_EQ(assigns.size(), 4u);
+        EXPECT_EQ(base[0].n0, c.generic) << c.a;
+        EXPECT_EQ(assigns[0].a, c.stream) << c.a;
+        EXPECT_EQ(assigns[3].a, c.own) << c.a;
+    }
+}
+
 }  // namespace

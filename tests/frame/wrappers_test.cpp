@@ -119,7 +119,8 @@ TEST(Globals, OneObjectPerNameSharedByEveryBinder) {
         EXPECT_EQ(trace.Count(zkt::EventKind::UnboundLink), 0u);
         // "_" sorts before letters: the registration order holds.
         EXPECT_EQ(qxrec::MemberOrderCheck(trace.Select(&a, {zkt::EventKind::Register})), "");
-        auto regs = trace.Select(&a, {zkt::EventKind::Register});
+        auto selected = trace.Select(&a, {zkt::EventKind::Register});
+        std::vector<qxrec::Record> regs(selected.begin(), selected.end());
         std::swap(regs[0], regs[1]);
         EXPECT_NE(qxrec::MemberOrderCheck(regs), "");
     }

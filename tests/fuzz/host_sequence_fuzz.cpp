@@ -1,7 +1,6 @@
 // Fuzzes the driver's host sequence: every exported type with fuzzed component lists, option
 // texts, member paths and values, and the host's set-text parsers. Any crash, sanitizer report or
 // block left allocated after a run is a finding.
-#include <dlfcn.h>
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -9,23 +8,31 @@
 #include <string>
 #include <vector>
 
+#include "library.h"
 #include "qxrec/session.h"
 
+// The factories as the library exports them, each returning its own type.
+#define QX_EXPORTED_TYPE(NAME) extern "C" QX_##NAME* NAME##Factory();
+#include "frame/exported_types.def"
+#undef QX_EXPORTED_TYPE
+
 namespace {
+
+using Factory = QX_Container* (*)();
+
+// Each factory is called through a function of its own signature, never through a pointer of
+// another function type.
+const Factory kFactories[] = {
+#define QX_EXPORTED_TYPE(NAME) []() -> QX_Container* { return NAME##Factory(); },
+#include "frame/exported_types.def"
+#undef QX_EXPORTED_TYPE
+};
 
 const char* const kTypes[] = {
 #define QX_EXPORTED_TYPE(NAME) #NAME,
 #include "frame/exported_types.def"
 #undef QX_EXPORTED_TYPE
 };
-
-using Factory = QX_Container* (*)();
-
-Factory FindFactory(size_t index) {
-    static void* library = dlopen(FLOWLIB_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) std::abort();
-    return reinterpret_cast<Factory>(dlsym(library, (std::string(kTypes[index]) + "Factory").c_str()));
-}
 
 // The names of the options and value members a type registers, to aim the fuzzed values.
 std::vector<std::string> MembersOf(Factory factory) {
@@ -51,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)numbers.SetSize();
 
     const size_t typeIndex = in.ConsumeIntegralInRange<size_t>(0, sizeof kTypes / sizeof kTypes[0] - 1);
-    Factory factory = FindFactory(typeIndex);
-    if (factory == nullptr) std::abort();
+    Factory factory = kFactories[typeIndex];
     static std::vector<std::vector<std::string>> members(sizeof kTypes / sizeof kTypes[0]);
     static std::vector<bool> known(sizeof kTypes / sizeof kTypes[0]);
     if (!known[typeIndex]) {

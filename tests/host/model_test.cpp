@@ -52,7 +52,7 @@ class QX_TESTMODEL : public qx::Container<QX_TESTMODEL, QX_GENERICMODEL> {
 };
 
 struct Passes {
-    std::vector<qxrec::Record> structure, emit;
+    qxrec::RecordList structure, emit;
     int32_t count = 0, emitted = 0;
 };
 

@@ -1,6 +1,8 @@
 // Set text, set arithmetic, case rules, iterators and assignment values of the host.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "qxrec/recorder.h"
 #include "zktexp/value.h"
 
@@ -74,6 +76,71 @@ TEST(SetArithmetic, MembershipAndCompareIgnoreAsciiCase) {
     EXPECT_NE(SUValue::CompareCI("Yes", "No"), 0);
     EXPECT_EQ(SUValue::CompareCI(nullptr, ""), 0);
     EXPECT_LT(SUValue::CompareCI("_", "a"), 0);  // letters fold to lower case
+}
+
+// Sets past a few elements find their elements through an index: the answers must stay those of
+// the plain search while elements are added, removed and copied.
+TEST(SetArithmetic, LargeSetsAnswerAsSmallOnesThroughAdditionsRemovalsAndCopies) {
+    QX_StrSetValue names(nullptr);
+    for (int i = 0; i < 100; ++i) names += ("E" + std::to_string(i)).c_str();
+    names += "e7";  // already there in another spelling
+    ASSERT_EQ(names.SetSize(), 100);
+    EXPECT_STREQ(names.String(7), "E7");
+
+    QX_StrSetValue copy(names);
+    copy -= "e5";                                  // the copy changes, the original keeps its elements
+    names += "Extra";                              // and the original grows on its own
+    copy *= QX_StrSetValue("E99\"e1\"E5\"E40\"");  // keeps the copy's order
+    EXPECT_EQ(Elements(copy), (Texts{"E1", "E40", "E99"}));
+    EXPECT_NE(names >= "e5", 0);
+    EXPECT_NE(names >= "EXTRA", 0);
+    EXPECT_EQ(copy >= "Extra", 0);
+    EXPECT_EQ(copy >= "E5", 0);
+    copy += "e5";  // back, at the end
+    EXPECT_EQ(Elements(copy), (Texts{"E1", "E40", "E99", "e5"}));
+
+    QX_IntSetValue numbers(1, 50);
+    numbers -= 10;
+    numbers += 10;
+    numbers += 3;  // already there
+    EXPECT_EQ(numbers.SetSize(), 50);
+    EXPECT_EQ(numbers.Integer(49), 10);
+    EXPECT_TRUE(numbers.Contains(10));
+    EXPECT_FALSE(numbers.Contains(51));
+    EXPECT_EQ(numbers, QX_IntSetValue(1, 50));
+    numbers.Clear();
+    EXPECT_FALSE(numbers.Contains(1));
+}
+
+// Building a set of n elements, testing them against another set and comparing two sets take
+// time in proportion to n. The fuzzer once waited 23 minutes on a range of a million elements.
+// Each step is bounded on its own, so that a quadratic step fails in seconds; the bounds leave
+// room for a loaded machine and a sanitizer build.
+TEST(SetArithmetic, LargeSetsAreBuiltAndComparedInLinearTime) {
+    auto within = [start = std::chrono::steady_clock::now()](int seconds) mutable {
+        const auto now = std::chrono::steady_clock::now();
+        const bool fast = now - start < std::chrono::seconds(seconds);
+        start = now;
+        return fast;
+    };
+    QX_IntSetValue range("0\":131071\"");
+    EXPECT_EQ(range.SetSize(), 131072);
+    ASSERT_TRUE(within(2)) << "a range of 131,072 elements";
+
+    QX_StrSetValue components(nullptr);
+    for (int i = 0; i < 50000; ++i) components += ("C" + std::to_string(i)).c_str();
+    QX_StrSetValue same(components);
+    same -= "C0";
+    same += "c0";
+    EXPECT_EQ(components, same);
+    same *= components;
+    EXPECT_EQ(same.SetSize(), 50000);
+    ASSERT_TRUE(within(5)) << "sets of 50,000 names";
+
+    QX_IntSetValue large("0\":999991\"");
+    EXPECT_EQ(large.SetSize(), 999992);
+    EXPECT_EQ(large.Integer(999991), 999991);
+    EXPECT_TRUE(within(10)) << "the fuzzer's range of a million elements";
 }
 
 TEST(SetIterators, IterateACopyOfTheSet) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -312,6 +313,13 @@ int main(int argc, char** argv) {
     qxrec::Report report;
     if (!qxrec::RunType(factory, run.request, report, error)) return Fail(run.type + ": " + error);
 
-    std::fputs(run.json ? (qxrec::ToJson(report) + "\n").c_str() : qxrec::ToText(report).c_str(), stdout);
+    // Written as it is made: a large type's report runs to many megabytes.
+    if (run.json) {
+        qxrec::WriteJson(std::cout, report);
+        std::cout << '\n';
+    } else {
+        qxrec::WriteText(std::cout, report);
+    }
+    std::cout.flush();
     return report.twin && report.missingElements == 0 && report.allocationsLive == 0 ? 0 : 1;
 }

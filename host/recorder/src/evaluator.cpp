@@ -38,7 +38,7 @@ public:
             case zkt::TokenKind::Iter: return std::to_string(t.number);
             case zkt::TokenKind::Int: return std::to_string(t.number);
             case zkt::TokenKind::Real: return RealText(t.real);
-            case zkt::TokenKind::Text: return "\"" + t.text + "\"";
+            case zkt::TokenKind::Text: return "\"" + t.Text() + "\"";
             case zkt::TokenKind::Op: break;
         }
         const zkt::OpInfo& op = OpOf(t);
@@ -87,7 +87,7 @@ public:
             case zkt::TokenKind::Iter:
             case zkt::TokenKind::Int: return Num(t.number);
             case zkt::TokenKind::Real: return Num(t.real);
-            case zkt::TokenKind::Text: return EvalValue{true, 0.0, t.text};
+            case zkt::TokenKind::Text: return EvalValue{true, 0.0, t.Text()};
             case zkt::TokenKind::Op: break;
         }
         const zkt::OpInfo& op = OpOf(t);
@@ -198,16 +198,20 @@ std::string Infix(const std::vector<zkt::Token>& tokens, const QX_Containable* r
 
 std::vector<std::string> TokenTexts(const std::vector<zkt::Token>& tokens, const QX_Containable* root) {
     std::vector<std::string> out;
+    out.reserve(tokens.size());
     for (auto& t : tokens) {
         switch (t.kind) {
             case zkt::TokenKind::Op:
                 out.push_back(t.number == EOP_TIME ? "time" : "op:" + std::to_string(t.number));
                 break;
-            case zkt::TokenKind::Var: out.push_back("var:" + PathOf(t.object, root)); break;
+            case zkt::TokenKind::Var:
+                out.emplace_back("var:");
+                AppendPath(out.back(), t.object, root);
+                break;
             case zkt::TokenKind::Iter: out.push_back("iter:" + std::to_string(t.number)); break;
             case zkt::TokenKind::Int: out.push_back("int:" + std::to_string(t.number)); break;
             case zkt::TokenKind::Real: out.push_back("real:" + RealText(t.real)); break;
-            case zkt::TokenKind::Text: out.push_back("text:" + t.text); break;
+            case zkt::TokenKind::Text: out.push_back("text:" + t.Text()); break;
         }
     }
     return out;

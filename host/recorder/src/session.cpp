@@ -1,14 +1,13 @@
 // The host sequence on one container and its report.
 #include "qxrec/session.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
-#include <typeinfo>
+#include <unordered_map>
 
 namespace qxrec {
 
@@ -76,15 +75,6 @@ std::string JsonString(const std::string& s) {
 }
 
 namespace {
-
-std::string TypeName(const QX_Containable* object) {
-    const char* mangled = typeid(*object).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string out = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    return out;
-}
 
 bool ParseAttr(const std::string& name, QX_Attr& attr) {
     for (int i = 0; i < static_cast<int>(QX_Attr::Count); ++i) {
@@ -375,27 +365,35 @@ Session::Passes Session::EquationPasses(QX_Container& c) {
     zkt::SetEquationStart(0);
     auto* model = dynamic_cast<QX_ModelType*>(&c);
     if (model) model->m_nProcNonZeros = 0;  // the procedure calls' nonzeros of this structure pass
-    const size_t structureMark = m_recorder.Mark();
+    // Both passes are compared as they are made, so that their terms need not be kept.
+    TwinChecker twin;
+    size_t declared = 0;
+    m_recorder.SetListener([&](const Record& r) {
+        if (r.owner != &c) return;
+        if (r.kind == zkt::EventKind::NonZero || r.kind == zkt::EventKind::NonZeroIter) ++declared;
+        twin.Structure(r);
+    });
     out.count = c.SetUpEquations();
-    const size_t emitMark = m_recorder.Mark();
-    auto structure = m_recorder.Since(structureMark, &c);
 
     // Pattern buffers for the declared nonzeros and the variables of run-time conditions, with
-    // room to spare; the host refuses terms beyond them.
-    size_t declared = 0;
-    for (auto& r : structure)
-        if (r.kind == zkt::EventKind::NonZero || r.kind == zkt::EventKind::NonZeroIter) ++declared;
+    // room to spare; the host refuses terms beyond them. Left unfilled: only what JacPattern
+    // writes takes memory.
     if (model) declared += static_cast<size_t>(std::max(0, model->m_nProcNonZeros));
-    std::vector<int32_t> pBuffer(4 * declared + 1024), qBuffer(4 * declared + 1024);
-    int32_t* p = pBuffer.data();
-    int32_t* q = qBuffer.data();
-    zkt::SetPatternLimit(pBuffer.data() + pBuffer.size(), qBuffer.data() + qBuffer.size());
+    const size_t room = 4 * declared + 1024;
+    auto pBuffer = std::make_unique_for_overwrite<int32_t[]>(room);
+    auto qBuffer = std::make_unique_for_overwrite<int32_t[]>(room);
+    int32_t* p = pBuffer.get();
+    int32_t* q = qBuffer.get();
+    zkt::SetPatternLimit(pBuffer.get() + room, qBuffer.get() + room);
+    m_recorder.SetListener([&](const Record& r) {
+        if (r.owner == &c) twin.Emit(r);
+    });
     out.emitted = c.JacPattern(p, q, nullptr);
+    m_recorder.SetListener(nullptr);
     zkt::SetPatternLimit(nullptr, nullptr);
-    auto emit = m_recorder.Since(emitMark, &c);
 
-    out.nonzeros = static_cast<int32_t>(p - pBuffer.data());
-    out.twinDetail = TwinCheck(structure, emit);
+    out.nonzeros = static_cast<int32_t>(p - pBuffer.get());
+    out.twinDetail = twin.Result();
     if (out.count != out.emitted) {
         out.twinDetail += std::string(out.twinDetail.empty() ? "" : "; ") + "SetUpEquations counts " +
                           std::to_string(out.count) + " equations, JacPattern sends " + std::to_string(out.emitted);
@@ -450,79 +448,106 @@ void Session::Run(int32_t a, int32_t b) {
     m_report.twin = m_report.twinDetail.empty();
 }
 
+namespace {
+
+// The path below the root of an object recorded with its full path: the record's own text, as
+// the object may be gone by now (an array element dropped when its set changed).
+std::string Below(const std::string& full, const std::string& root) {
+    if (root.empty() || full.size() <= root.size() || full.compare(0, root.size(), root) != 0) return full;
+    if (full[root.size()] == '.') return full.substr(root.size() + 1);
+    if (full[root.size()] == '(') return full.substr(root.size());
+    return full;
+}
+
+}  // namespace
+
 Report Session::Finish() {
     QX_Container& c = *m_container;
     Report& r = m_report;
     r.id = c.QX_DefaultDESCRIPTION() ? c.QX_DefaultDESCRIPTION() : "";
+    const std::string root = PathOf(&c);
 
-    for (auto& rec : m_recorder.Select(&c, {zkt::EventKind::Register})) {
-        MemberReport m;
-        m.name = rec.name;
-        m.type = TypeName(rec.object);
-        m.description = rec.text;
-        m.nullDescription = rec.note == "null";
-        m.direction = rec.n0;
-        for (auto& h : m_recorder.Select(&c, {zkt::EventKind::HostPortType}))
-            if (h.object == rec.object) m.hostPortType = h.n0;
-        r.members.push_back(m);
-    }
-
-    for (size_t i = m_assignMark; i < m_assignEnd; ++i) {
-        const Record& rec = m_recorder.Records()[i];
-        if (rec.kind != zkt::EventKind::Assign && rec.kind != zkt::EventKind::IndexSet) continue;
-        AssignmentReport a;
-        a.ordinal = rec.ordinal;
-        a.target = PathOf(rec.object, &c);
-        a.kind = rec.hasValue ? ValueKindName(rec.valueKind) : "none";
-        a.value = rec.valueText;
-        a.a = rec.a;
-        a.b = rec.b;
-        if (rec.kind == zkt::EventKind::IndexSet) a.pass = rec.n0;
-        a.note = rec.note;
-        if (rec.kind == zkt::EventKind::Assign && rec.note == kKeptNote) {
-            a.kept = true;
-            a.userValue = rec.text;
+    // One walk over the records: members with their host port kinds, the last assignment call's
+    // assignments, and the notes.
+    std::unordered_map<std::string, int32_t> hostPortTypes;  // by member path, the last one given
+    std::vector<std::string> memberPaths;
+    const auto& records = m_recorder.Records();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Record& rec = records[i];
+        if (rec.owner == &c && rec.kind == zkt::EventKind::Register) {
+            MemberReport m;
+            m.name = rec.name;
+            m.type = rec.typeName;
+            m.description = rec.text;
+            m.nullDescription = rec.note == "null";
+            m.direction = rec.n0;
+            r.members.push_back(m);
+            memberPaths.push_back(rec.objectPath);
         }
-        r.assignments.push_back(a);
-    }
-
-    if (auto* model = dynamic_cast<QX_ModelType*>(&c)) {
-        for (auto& e : model->Expressions().equations) {
-            std::string infix;
-            if (e.procedure) {
-                // A procedure equation: its output, then the inputs the procedure reads.
-                auto terms = TokenTexts(e.tokens, &c);
-                infix = "procedure output " + (terms.empty() ? std::string("?") : terms.front().substr(4));
-                for (size_t i = 1; i < terms.size(); ++i) infix += (i == 1 ? " of " : ", ") + terms[i].substr(4);
-            } else {
-                infix = Infix(e.tokens, &c);
+        if (rec.owner == &c && rec.kind == zkt::EventKind::HostPortType) hostPortTypes[rec.objectPath] = rec.n0;
+        if (i >= m_assignMark && i < m_assignEnd &&
+            (rec.kind == zkt::EventKind::Assign || rec.kind == zkt::EventKind::IndexSet)) {
+            AssignmentReport a;
+            a.ordinal = rec.ordinal;
+            a.target = Below(rec.objectPath, root);
+            a.kind = rec.hasValue ? ValueKindName(rec.valueKind) : "none";
+            a.value = rec.valueText;
+            a.a = rec.a;
+            a.b = rec.b;
+            if (rec.kind == zkt::EventKind::IndexSet) a.pass = rec.n0;
+            a.note = rec.note;
+            if (rec.kind == zkt::EventKind::Assign && rec.note == kKeptNote) {
+                a.kept = true;
+                a.userValue = rec.text;
             }
-            r.equations.push_back({e.name, e.group, e.index, TokenTexts(e.tokens, &c), infix});
+            r.assignments.push_back(a);
         }
-        for (auto& cond : model->Expressions().conditions)
-            r.conditions.push_back(
-                {cond.label, cond.first, cond.level, TokenTexts(cond.tokens, &c), Infix(cond.tokens, &c)});
-    }
-
-    for (size_t i = 0; i < m_recorder.Records().size(); ++i) {
-        const Record& rec = m_recorder.Records()[i];
         if (rec.kind == zkt::EventKind::MissingElement && i >= m_roundMark) ++r.missingElements;
         if (rec.kind == zkt::EventKind::Note || rec.kind == zkt::EventKind::PatternOverflow ||
             rec.kind == zkt::EventKind::UnboundLink || rec.kind == zkt::EventKind::MissingElement)
             r.notes.push_back(std::string(zkt::EventKindName(rec.kind)) + ": " + rec.objectPath +
                               (rec.text.empty() ? "" : " " + rec.text));
     }
+    for (size_t k = 0; k < r.members.size(); ++k)
+        if (auto kind = hostPortTypes.find(memberPaths[k]); kind != hostPortTypes.end())
+            r.members[k].hostPortType = kind->second;
+
+    if (auto* model = dynamic_cast<QX_ModelType*>(&c)) {
+        r.equations.reserve(model->Expressions().equations.size());
+        for (auto& e : model->Expressions().equations) {
+            std::vector<std::string> tokens = TokenTexts(e.tokens, &c);
+            std::string infix;
+            if (e.procedure) {
+                // A procedure equation: its output, then the inputs the procedure reads. Its size is
+                // known before it is written: at a thousand components such texts add up to
+                // tens of megabytes.
+                size_t size = 32;
+                for (auto& t : tokens) size += t.size();
+                infix.reserve(size);
+                infix = "procedure output ";
+                infix.append(tokens.empty() ? std::string("?") : tokens.front().substr(4));
+                for (size_t i = 1; i < tokens.size(); ++i) infix.append(i == 1 ? " of " : ", ").append(tokens[i], 4);
+            } else {
+                infix = Infix(e.tokens, &c);
+            }
+            r.equations.push_back({e.name, e.group, e.index, std::move(tokens), std::move(infix)});
+        }
+        for (auto& cond : model->Expressions().conditions)
+            r.conditions.push_back(
+                {cond.label, cond.first, cond.level, TokenTexts(cond.tokens, &c), Infix(cond.tokens, &c)});
+    }
 
     m_container->Release();
     m_container = nullptr;
     m_flowsheet.reset();
     r.allocationsLive = static_cast<int64_t>(zkt::alloc_stats().live) - m_liveBefore;
-    return r;
+    return std::move(m_report);  // the report can be large: handed over, not copied
 }
 
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
              std::string& error, const std::function<void(Session&)>& afterRun) {
     Session session(factory);
+    session.Trace().KeepTerms(false);  // the report takes the terms from the container
     if (!session.Created()) {
         error = "the factory gave no object";
         return false;
@@ -573,8 +598,7 @@ std::string ShownNote(const AssignmentReport& a) {
 
 }  // namespace
 
-std::string ToJson(const Report& r) {
-    std::ostringstream o;
+void WriteJson(std::ostream& o, const Report& r) {
     o << "{\"id\":" << Q(r.id) << ",\"members\":[";
     for (size_t i = 0; i < r.members.size(); ++i) {
         auto& m = r.members[i];
@@ -615,11 +639,15 @@ std::string ToJson(const Report& r) {
     if (!r.twin) o << ",\"twin_detail\":" << Q(r.twinDetail);
     o << ",\"missing_elements\":" << r.missingElements << ",\"notes\":" << List(r.notes)
       << ",\"allocations_live\":" << r.allocationsLive << "}";
+}
+
+std::string ToJson(const Report& r) {
+    std::ostringstream o;
+    WriteJson(o, r);
     return o.str();
 }
 
-std::string ToText(const Report& r) {
-    std::ostringstream o;
+void WriteText(std::ostream& o, const Report& r) {
     std::string id = r.id;
     for (auto& ch : id)
         if (ch == '\t') ch = ' ';
@@ -656,6 +684,11 @@ std::string ToText(const Report& r) {
     if (r.missingElements) o << r.missingElements << " array elements were looked up that did not exist\n";
     for (auto& n : r.notes) o << "note: " << n << "\n";
     o << "allocations live after release: " << r.allocationsLive << "\n";
+}
+
+std::string ToText(const Report& r) {
+    std::ostringstream o;
+    WriteText(o, r);
     return o.str();
 }
 

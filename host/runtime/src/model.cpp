@@ -1,6 +1,9 @@
 // Containers, equation structure and the recording expression interface.
 #include "zktexp/model.h"
 
+#include <deque>
+#include <unordered_map>
+
 #include "zktexp/procedure.h"
 #include "zktexp/trace.h"
 
@@ -39,6 +42,35 @@ void SetPatternLimit(const int32_t* pEnd, const int32_t* qEnd) {
 
 void SetEquationStart(int32_t start) { g_equationStart = start; }
 int32_t EquationStart() { return g_equationStart; }
+
+namespace {
+
+// The texts equations send are the library's own constants, a handful; kept for the process.
+struct TextTable {
+    std::unordered_map<std::string, int32_t> numbers;
+    std::deque<std::string> texts;
+};
+
+TextTable& Texts() {
+    static TextTable table;
+    return table;
+}
+
+}  // namespace
+
+int32_t TextNumber(const char* text) {
+    TextTable& table = Texts();
+    auto [at, added] = table.numbers.try_emplace(text, static_cast<int32_t>(table.texts.size()));
+    if (added) table.texts.emplace_back(text);
+    return at->second;
+}
+
+const std::string& TextOf(int32_t number) {
+    static const std::string none;
+    const TextTable& table = Texts();
+    return number >= 0 && static_cast<size_t>(number) < table.texts.size() ? table.texts[static_cast<size_t>(number)]
+                                                                           : none;
+}
 
 }  // namespace zkt
 
@@ -224,11 +256,11 @@ void QX_ModelExtensionsImpl::AddTerm(const char* text, int32_t eqn) {
     zkt::Token t;
     t.kind = zkt::TokenKind::Text;
     t.eqn = eqn;
-    t.text = text ? text : "";
+    t.number = zkt::TextNumber(text ? text : "");
     Push(t);
     if (!zkt::Tracing()) return;
     zkt::Event e = Make(zkt::EventKind::TermText, m_model);
-    e.text = t.text;
+    e.text = t.Text();
     e.n1 = eqn;
     zkt::Emit(e);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "zktexp/trace.h"
 
@@ -150,13 +151,63 @@ double SUValue::Real() const {
 
 bool SUValue::Logical() const { return Real() != 0.0; }
 
+struct SUValue::Index {
+    std::unordered_map<std::string, int> texts;  // by the text folded to lower case
+    std::unordered_map<int32_t, int> ints;
+};
+
+namespace {
+
+// Below this many elements a set is searched from the start: most sets are small.
+constexpr size_t kIndexFrom = 16;
+
+std::string Folded(const char* text) {
+    std::string out(text);
+    for (char& c : out) c = Fold(c);
+    return out;
+}
+
+}  // namespace
+
+const SUValue::Index* SUValue::Indexed() const {
+    if (m_index || m_texts.size() + m_ints.size() < kIndexFrom) return m_index.get();
+    auto index = std::make_shared<Index>();
+    index->texts.reserve(m_texts.size());
+    for (size_t i = 0; i < m_texts.size(); ++i) index->texts.emplace(Folded(m_texts[i].c_str()), static_cast<int>(i));
+    index->ints.reserve(m_ints.size());
+    for (size_t i = 0; i < m_ints.size(); ++i) index->ints.emplace(m_ints[i], static_cast<int>(i));
+    m_index = std::move(index);
+    return m_index.get();
+}
+
+// One element was appended, found absent before: a shared index is left to the copies that
+// still match it.
+void SUValue::Appended() {
+    if (!m_index) return;
+    if (m_index.use_count() > 1) {
+        m_index.reset();
+    } else if (IsTextSet()) {
+        m_index->texts.emplace(Folded(m_texts.back().c_str()), static_cast<int>(m_texts.size() - 1));
+    } else {
+        m_index->ints.emplace(m_ints.back(), static_cast<int>(m_ints.size() - 1));
+    }
+}
+
 int SUValue::FindText(const char* text) const {
+    if (const Index* index = Indexed()) {
+        auto at = index->texts.find(Folded(text));
+        return at == index->texts.end() ? -1 : at->second;
+    }
     for (size_t i = 0; i < m_texts.size(); ++i)
         if (EqualCI(m_texts[i], text)) return static_cast<int>(i);
     return -1;
 }
 
 int SUValue::FindInteger(int32_t element) const {
+    if (const Index* index = Indexed()) {
+        auto at = index->ints.find(element);
+        return at == index->ints.end() ? -1 : at->second;
+    }
     for (size_t i = 0; i < m_ints.size(); ++i)
         if (m_ints[i] == element) return static_cast<int>(i);
     return -1;
@@ -206,7 +257,10 @@ SUValue& SUValue::operator+=(const char* text) {
     if (text == nullptr) return *this;
     if (!IsSet() || (SetSize() == 0 && !IsTextSet())) m_code = SU_STRSET;
     if (IsTextSet()) {
-        if (FindText(text) < 0) m_texts.emplace_back(text);
+        if (FindText(text) < 0) {
+            m_texts.emplace_back(text);
+            Appended();
+        }
         return *this;
     }
     int32_t value = 0;
@@ -222,7 +276,10 @@ SUValue& SUValue::operator+=(int32_t element) {
         std::snprintf(buf, sizeof buf, "%d", element);
         return *this += static_cast<const char*>(buf);
     }
-    if (FindInteger(element) < 0) m_ints.push_back(element);
+    if (FindInteger(element) < 0) {
+        m_ints.push_back(element);
+        Appended();
+    }
     return *this;
 }
 
@@ -243,7 +300,10 @@ SUValue& SUValue::operator-=(const char* text) {
     if (!IsSet() || text == nullptr) return *this;
     if (IsTextSet()) {
         int at = FindText(text);
-        if (at >= 0) m_texts.erase(m_texts.begin() + at);
+        if (at >= 0) {
+            m_texts.erase(m_texts.begin() + at);
+            Reordered();
+        }
         return *this;
     }
     int32_t value = 0;
@@ -259,7 +319,10 @@ SUValue& SUValue::operator-=(int32_t element) {
         return *this -= static_cast<const char*>(buf);
     }
     int at = FindInteger(element);
-    if (at >= 0) m_ints.erase(m_ints.begin() + at);
+    if (at >= 0) {
+        m_ints.erase(m_ints.begin() + at);
+        Reordered();
+    }
     return *this;
 }
 
@@ -276,6 +339,7 @@ SUValue& SUValue::operator*=(const SUValue& other) {
             if (other.Contains(v)) kept.push_back(v);
         m_ints.swap(kept);
     }
+    Reordered();
     return *this;
 }
 
@@ -300,6 +364,7 @@ bool SUValue::operator==(const SUValue& other) const {
 void SUValue::Clear() {
     m_texts.clear();
     m_ints.clear();
+    Reordered();
 }
 
 std::string SUValue::Describe() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -158,16 +159,19 @@ struct RunRequest {
 
 // Runs the whole sequence on a container from a factory. Errors in the request (an unknown
 // member or option, a value that does not fit) and a factory that gives nothing come back as a
-// message; the container is then released unused. afterRun, when given, sees the session after
-// the sequence and before the release (the solve step).
+// message; the container is then released unused. The run keeps no records of single terms:
+// its report takes them from the container. afterRun, when given, sees the session after the
+// sequence and before the release (the solve step).
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
              std::string& error, const std::function<void(Session&)>& afterRun = {});
 
-// JSON text of a report.
+// JSON text of a report, written as it is made or as one text.
+void WriteJson(std::ostream& out, const Report& report);
 std::string ToJson(const Report& report);
 // A text as a JSON string: quoted, with quotes, backslashes and control characters escaped.
 std::string JsonString(const std::string& text);
-// Readable text of a report.
+// Readable text of a report, written as it is made or as one text.
+void WriteText(std::ostream& out, const Report& report);
 std::string ToText(const Report& report);
 
 }  // namespace qxrec

@@ -27,13 +27,20 @@ ZKT_API const OpInfo* FindOp(int32_t value);
 
 enum class TokenKind : uint8_t { Op, Var, Iter, Int, Real, Text };
 
+// The host's table of the texts that equations send: each distinct text once, by number.
+ZKT_API int32_t TextNumber(const char* text);       // adds a text it does not hold yet
+ZKT_API const std::string& TextOf(int32_t number);  // "" for a number it never gave
+
+// One token as the host keeps it. Tokens stay small (32 bytes): an equation of a flash over a
+// thousand components holds thousands of them, so a text constant is kept in the host's table
+// of texts and named here by its number.
 struct Token {
     TokenKind kind = TokenKind::Op;
     int32_t eqn = 0;     // equation index the token was sent with
-    int32_t number = 0;  // opcode, integer constant or iterator element
+    int32_t number = 0;  // opcode, integer constant, iterator element, or the number of a text
     double real = 0.0;
-    std::string text;
     const QX_Containable* object = nullptr;  // variable operand
+    const std::string& Text() const { return TextOf(number); }
 };
 
 struct EquationRecord {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,17 @@ protected:
     double m_real = 0.0;
     std::vector<std::string> m_texts;  // elements of a text set
     std::vector<int32_t> m_ints;       // elements of an integer set
+
+private:
+    // Where each element of a larger set is, so that building a set of n elements, testing n
+    // elements against it or intersecting two such sets takes time in proportion to n, not n
+    // squared. Made on the first lookup, kept up to date as elements are appended, dropped when
+    // one is removed; copies share it until one of them changes.
+    struct Index;
+    const Index* Indexed() const;
+    void Appended();
+    void Reordered() { m_index.reset(); }
+    mutable std::shared_ptr<Index> m_index;
 };
 
 // A set value.

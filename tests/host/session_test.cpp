@@ -1,0 +1,120 @@
+// The recorder and the host sequence: records that outlive their objects, queries that refer to
+// the records instead of copying them, and runs that keep no records of single terms.
+#include <gtest/gtest.h>
+
+#include "frame/container.h"
+#include "library.h"
+#include "qxrec/session.h"
+
+namespace {
+
+template <class T>
+QX_Container* Make() {
+    T* object = new T(true);
+    if (object) object->AddRef();
+    return object;
+}
+
+// A model whose body assigns to an element outside its array's set, made on demand, and whose
+// second pass head then widens the set: the array drops that element before the report is made.
+class QX_DROPPER : public qx::Container<QX_DROPPER, QX_GENERICMODEL> {
+    QX_CONTAINER(QX_DROPPER, "Model DROPPER\tV8.0")
+
+    void Register() {
+        qx::Register(this, S, "S", nullptr);
+        qx::Register(this, X, "X", nullptr);
+    }
+    void Dims() { X.SetDim(S); }
+    void IndexSets(qx::Assigner& as) {
+        as.IndexSet(1, *this, S, as.pass == 0 ? QX_IntSetValue(1, 2) : QX_IntSetValue(1, 3));
+    }
+    void Assignments(qx::Assigner& as) { as.Set(2, X(7), 1.5); }
+
+    QX_INTEGERSET S;
+    QX_ARRAY_I<QX_REALVARIABLE> X;
+};
+
+std::vector<std::string> Lines(const qxrec::Report& r) {
+    std::vector<std::string> out;
+    for (auto& a : r.assignments) out.push_back(std::to_string(a.ordinal) + " " + a.target + " " + a.value);
+    return out;
+}
+
+TEST(Session, AnAssignmentToAnElementDroppedBeforeTheReportKeepsItsTarget) {
+    qxrec::Report report;
+    std::string error;
+    ASSERT_TRUE(qxrec::RunType(Make<QX_DROPPER>, {}, report, error)) << error;
+    EXPECT_EQ(Lines(report), (std::vector<std::string>{"1 S {1, 2}", "2 X(7) 1.5", "1 S {1, 2, 3}"}));
+    EXPECT_EQ(report.missingElements, 1);
+    EXPECT_EQ(report.allocationsLive, 0);
+}
+
+// The reported crash: the adsorption class and the adsorption-law reaction given their term set
+// as texts, which the host takes. The elements their statements then address are made on demand
+// and dropped in the second pass.
+TEST(Session, AdsorptionStructuresGivenTheirTermSetAsTextsRunToTheirReport) {
+    for (auto factory : {Make<QX_GLHHWCLSPARAM>, Make<QX_LHHWRXNPARAM>}) {
+        qxrec::Session session(factory);
+        std::string error;
+        QX_VarParamProp* terms = qxrec::FindTarget(&session.Container(), "ADSTERMSET", error);
+        ASSERT_NE(terms, nullptr) << error;
+        ASSERT_TRUE(terms->SetUser(QX_StrSetValue("1\"")));
+        session.Run();
+        qxrec::Report report = session.Finish();
+        auto lines = Lines(report);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "4 KADSCOEF(1,4) 0"), lines.end()) << report.id;
+        EXPECT_GT(report.missingElements, 0) << report.id;
+        EXPECT_EQ(report.allocationsLive, 0) << report.id;
+    }
+}
+
+void Note(const char* text) {
+    zkt::Event e;
+    e.kind = zkt::EventKind::Note;
+    e.text = text;
+    zkt::Emit(e);
+}
+
+TEST(Recorder, QueriesReferToTheRecordsAndStayValidAsMoreAreMade) {
+    qxrec::Recorder trace;
+    Note("first");
+    QX_REALVARIABLE x;
+    QX_Value v(2.0, 0u, 1u, 1);
+    x.Assign(&v);
+    auto notes = trace.Select(nullptr, {zkt::EventKind::Note});
+    auto all = trace.Since(0);
+    ASSERT_EQ(notes.size(), 1u);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(&notes[0], &trace.Records()[0]);  // the record itself, not a copy
+    EXPECT_EQ(&all[1], &trace.Records()[1]);
+    for (int i = 0; i < 100000; ++i) Note("more");
+    EXPECT_EQ(notes[0].text, "first");
+    EXPECT_EQ(all[1].kind, zkt::EventKind::Assign);
+    EXPECT_EQ(trace.Since(100001).size(), 1u);
+}
+
+// A run that wants only its report keeps no records of single terms, yet compares both equation
+// passes term by term as they are made.
+TEST(Recorder, WithoutTermRecordsTheListenerStillSeesEveryTerm) {
+    qxrec::Recorder trace;
+    trace.KeepTerms(false);
+    std::vector<zkt::EventKind> seen;
+    trace.SetListener([&](const qxrec::Record& r) { seen.push_back(r.kind); });
+    QX_GENERICMODEL owner(true);
+    QX_REALVARIABLE x;
+    QX_ModelExtensions& expressions = owner;
+    int32_t buffer[4];
+    int32_t* p = buffer;
+    int32_t* q = buffer + 2;
+    int32_t index = 1;
+    owner.AddEquation("QX_Eqn1", index, 1);
+    expressions.AddOp(EOP_SUB, 1);
+    expressions.AddTerm(x, p, q, 1);
+    expressions.AddTerm(2.0, 1);
+    EXPECT_EQ(seen, (std::vector<zkt::EventKind>{zkt::EventKind::Equation, zkt::EventKind::Op, zkt::EventKind::TermVar,
+                                                 zkt::EventKind::TermReal}));
+    ASSERT_EQ(trace.Records().size(), 1u);
+    EXPECT_EQ(trace.Records()[0].kind, zkt::EventKind::Equation);
+}
+
+}  // namespace
