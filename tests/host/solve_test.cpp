@@ -49,7 +49,7 @@ zkt::Token Int(int32_t v) {
 zkt::Token Text(const char* v) {
     zkt::Token t;
     t.kind = zkt::TokenKind::Text;
-    t.text = v;
+    t.number = zkt::TextNumber(v);
     return t;
 }
 

@@ -34,7 +34,7 @@ public:
             case zkt::TokenKind::Text: {
                 Dual text;
                 text.isText = true;
-                text.text = t.text;
+                text.text = t.Text();
                 return text;
             }
             case zkt::TokenKind::Op: break;
