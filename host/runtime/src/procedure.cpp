@@ -361,13 +361,18 @@ bool QX_ProcedureType::IsSolverVariable(const QX_VarParam& variable) {
     return variable.IsRealVariable() && !zkt::IsFixedSpec(variable.Attribute(QX_Attr::SPEC).Integer());
 }
 
+// What a real variable's QX_LOWERValue and QX_UPPERValue answer: its LOWER and UPPER attributes,
+// read here without the pooled value objects that those hand out (a forward difference reads both
+// bounds of every free input on every Jacobian).
 double QX_ProcedureType::LowerBound(const QX_VarParam& variable) {
-    if (auto* real = dynamic_cast<const QX_REALVARIABLE*>(&variable)) return real->QX_LOWERValue()->Real();
+    if (!variable.IsRealVariable()) return -std::numeric_limits<double>::infinity();
+    if (auto* real = dynamic_cast<const QX_REALVARIABLE*>(&variable)) return real->Attribute(QX_Attr::LOWER).Real();
     return -std::numeric_limits<double>::infinity();
 }
 
 double QX_ProcedureType::UpperBound(const QX_VarParam& variable) {
-    if (auto* real = dynamic_cast<const QX_REALVARIABLE*>(&variable)) return real->QX_UPPERValue()->Real();
+    if (!variable.IsRealVariable()) return std::numeric_limits<double>::infinity();
+    if (auto* real = dynamic_cast<const QX_REALVARIABLE*>(&variable)) return real->Attribute(QX_Attr::UPPER).Real();
     return std::numeric_limits<double>::infinity();
 }
 
