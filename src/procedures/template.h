@@ -279,7 +279,7 @@ private:
     int32_t CopyDerivatives(double* values, int32_t& count, int32_t r);
     static Probe Step(double x, double lower, double upper);
     int32_t ForwardDifferences(double* values, int32_t& count, int32_t r);
-    int32_t ProbeInPlace(double* slot, double value);
+    int32_t ProbeInPlace(double* slot, double value, QX_COMPONENTLISTNAME* list);
     int32_t ProbeThroughVariable(QX_VarParam& v, double value, double x);
     template <class T>
     void WriteBack(QX_VarParam& v, T value);

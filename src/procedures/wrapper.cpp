@@ -707,6 +707,7 @@ int32_t Wrapper<Base>::ForwardDifferences(double* values, int32_t& count, int32_
     }
     std::copy_n(Results(), outputs, m_snapshot);
     QX_IncrementalUpdate* controller = this->UpdateController();
+    QX_COMPONENTLISTNAME* list = this->ComponentListName();
     double* const store = this->m_pDerivStore;
     const int64_t storeWidth = this->m_nInputElements;
     bool probeFailed = false;
@@ -731,10 +732,12 @@ int32_t Wrapper<Base>::ForwardDifferences(double* values, int32_t& count, int32_
             ++column;
             double* const entries = values + base + column;  // row k at entries[k * width]
             const double x = Base::Real(v);
-            const Probe probe = Step(x, Base::LowerBound(v), Base::UpperBound(v));
+            double lower, upper;
+            Base::Bounds(v, lower, upper);
+            const Probe probe = Step(x, lower, upper);
             const bool skipped = (controller && !controller->IncludesVariable(&v)) || probe.step == 0.0;
             const int32_t r2 = skipped ? 0
-                               : reals ? ProbeInPlace(reals + e, probe.value)
+                               : reals ? ProbeInPlace(reals + e, probe.value, list)
                                        : ProbeThroughVariable(v, probe.value, x);
             if (r2 < 0) {
                 if (r >= 0) r = r2;
@@ -770,19 +773,25 @@ int32_t Wrapper<Base>::ForwardDifferences(double* values, int32_t& count, int32_
 }
 
 // One probe on a real slot of the argument buffer: the slot holds the perturbed value for the
-// call and its packed value again after it.
+// call and its packed value again after it. The call is the entry's on the buffer as it stands,
+// judged by the host; the library was loaded by the call that the pass follows.
 template <class Base>
-int32_t Wrapper<Base>::ProbeInPlace(double* slot, double value) {
+int32_t Wrapper<Base>::ProbeInPlace(double* slot, double value, QX_COMPONENTLISTNAME* list) {
     if (Hook(kHookPostset)) PackInputVars();  // the last probe's procedure may have changed its inputs
     const double packed = *slot;
     *slot = value;
     this->m_bChanged = true;
     m_fresh = true;
-    m_probing = true;
-    const int32_t r = Call(QX_ProcedureType::kValues, true);
-    m_probing = false;
+    if (Hook(kHookPreset)) PackOutputVars();
+    int32_t ifail = 1;
+    int32_t callType = QX_ProcedureType::kValues;
+    int32_t hostCopy = this->m_nHostInt2;
+    if (list) Base::BeginPropertiesCall(*list);
+    int32_t result = Enter(callType, ifail, hostCopy);
+    if (list) Base::EndPropertiesCall(*list);
+    if (result >= 0) result = this->CheckIFailAndOutputs(ifail, callType, true);
     *slot = packed;
-    return r;
+    return result;
 }
 
 // One probe through the variable: it takes the perturbed value (assigned when its value comes
