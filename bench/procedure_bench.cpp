@@ -109,14 +109,14 @@ BENCHMARK(BM_Jacobian)->Arg(1)->Arg(10)->Arg(100);
 
 namespace {
 
-// The console's table, and each benchmark's time per iteration in seconds (the least over
-// repetitions, the one least disturbed by other work on the machine).
+// The console's table, and each benchmark's processor time per iteration in seconds (the least
+// over repetitions: the one least disturbed by other work on the machine).
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
             auto [it, fresh] = times.try_emplace(run.benchmark_name(), seconds);
             if (!fresh) it->second = std::min(it->second, seconds);
         }
