@@ -1,10 +1,15 @@
 // The procedure wrapper's own cost: Residuals and Jacobian of a wrapper over a cheap entry of the
 // test procedure library (y = sum of x_i squared), for 1, 10 and 100 inputs, beside direct calls
 // of the same entry with a buffer laid out by hand. Every iteration changes one input, so that
-// each request reaches the entry.
+// each request reaches the entry. At the end the wrapper's times are printed as ratios to what
+// the same work costs without it.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "procedures/classes.h"
@@ -102,4 +107,66 @@ BENCHMARK(BM_DirectCall)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(BM_Residuals)->Arg(1)->Arg(10)->Arg(100);
 BENCHMARK(BM_Jacobian)->Arg(1)->Arg(10)->Arg(100);
 
-BENCHMARK_MAIN();
+namespace {
+
+// The console's table, and each benchmark's processor time per iteration in seconds (the least
+// over repetitions: the one least disturbed by other work on the machine).
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0) continue;
+            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            auto [it, fresh] = times.try_emplace(run.benchmark_name(), seconds);
+            if (!fresh) it->second = std::min(it->second, seconds);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+// The wrapper's time over the same work done directly: Residuals against one call of the entry
+// and the input change, a Jacobian by forward differences against n + 1 calls and the change.
+void PrintRatios(const std::map<std::string, double>& times) {
+    auto time = [&](const std::string& name) {
+        auto it = times.find(name);
+        return it == times.end() ? 0.0 : it->second;
+    };
+    const double change = time("BM_InputChange");
+    struct Ratio {
+        const char* what;
+        std::string wrapper;
+        int inputs;
+        int calls;
+        double target;
+    };
+    const Ratio ratios[] = {
+        {"Residuals", "BM_Residuals/10", 10, 1, 1.5},
+        {"Jacobian", "BM_Jacobian/10", 10, 11, 1.3},
+        {"Jacobian", "BM_Jacobian/100", 100, 101, 1.3},
+    };
+    std::printf("\nThe wrapper's time over the same work without it:\n");
+    for (const Ratio& r : ratios) {
+        const double wrapper = time(r.wrapper);
+        const double direct = time("BM_DirectCall/" + std::to_string(r.inputs));
+        if (wrapper <= 0.0 || direct <= 0.0 || change <= 0.0) {
+            std::printf("  %-9s at %3d inputs: not measured in this run\n", r.what, r.inputs);
+            continue;
+        }
+        const double ratio = wrapper / (r.calls * direct + change);
+        std::printf("  %-9s at %3d inputs: %.2f x (%d direct call%s + input change), target at most %.1f\n", r.what,
+                    r.inputs, ratio, r.calls, r.calls == 1 ? "" : "s", r.target);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    PrintRatios(collector.times);
+    return 0;
+}

@@ -357,6 +357,36 @@ TEST_F(ProcedureCall, ForwardDifferencesClampAtTheLargestValue) {
     EXPECT_NEAR(j[3], -1.0, 1e-6);  // the sum's quotient stays as it is
 }
 
+// A free variable in an integer argument is probed through the variable, which the packing turns
+// into the integer: z = 20.99999999 steps over 21, so the sum of the integers rises by 1. The real
+// input next to it is probed in its slot. Both variables keep their values.
+TEST_F(ProcedureCall, AVariablePackedAsAnIntegerIsProbedThroughTheVariable) {
+    QX_INTEGERPARAMETER k;
+    QX_REALVARIABLE z, x, y;
+    k.SetUser(SUValue(int32_t{1}));
+    Set(z, 20.99999999);
+    Set(x, 0.5);
+    QXProc_TTEXT w(false, 0);
+    Store(w, [&](auto& d) {
+        d.Argument("WATER");
+        d.Argument(int32_t{4000});
+        Vector(d, std::vector<QX_REALVARIABLE*>{});
+        Vector(d, std::vector<QX_VarParam*>{&k, &z});
+        d.Argument(x);
+        d.Argument(y);
+    });
+    double j[4] = {kUnset, kUnset, kUnset, kUnset};
+    int32_t count = 0;
+    EXPECT_EQ(w.Jacobian(j, count), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(lib.calls("tp_text"), 1 + 2);
+    EXPECT_DOUBLE_EQ(j[1], -1.0 / (20.99999999 * 1e-6));
+    EXPECT_NEAR(j[2], -1.0, 1e-6);
+    EXPECT_EQ(j[3], kUnset);
+    EXPECT_EQ(QX_ProcedureType::Real(z), 20.99999999);
+    EXPECT_EQ(QX_ProcedureType::Real(x), 0.5);
+}
+
 // The clipped input goes back into its variable after a real call (the integer constant before
 // it does not shift the pairing), never during a probe and never after a failed call.
 TEST_F(ProcedureCall, WriteBackOfInputs) {
@@ -379,13 +409,15 @@ TEST_F(ProcedureCall, WriteBackOfInputs) {
     EXPECT_EQ(assigns[0].object, &x);
     EXPECT_EQ(assigns[0].b, qx::proc::kProbeValueCode);
 
+    // x = 10 at its upper bound is probed at 10 - 1e-5, inside the procedure's range: the probe
+    // changes the argument buffer only, and the probed value is not written back.
+    x.SetUserAttribute(QX_Attr::UPPER, SUValue(10.0));
     const size_t mark = trace.Mark();
     count = 0;
-    EXPECT_EQ(w.Jacobian(r, count), 0);  // x = 10 is probed at 10 + 1e-5, which the procedure clips
-    std::vector<std::string> values;
-    for (auto& a : trace.Since(mark))
-        if (a.kind == zkt::EventKind::Assign) values.push_back(a.valueText);
-    EXPECT_EQ(values, (std::vector<std::string>{"10.00001"}));  // the probe only, no write-back
+    EXPECT_EQ(w.Jacobian(r, count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_NEAR(r[1], -2.0, 1e-6);
+    for (auto& a : trace.Since(mark)) EXPECT_NE(a.kind, zkt::EventKind::Assign) << a.valueText;
     EXPECT_EQ(QX_ProcedureType::Real(x), 10.0);
 
     lib.fail("tp_clip", 0, 1, 1);

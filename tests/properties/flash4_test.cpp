@@ -653,7 +653,8 @@ TEST(Flash4Members, RegistrationOrderDescriptionsSizingAndAncestry) {
         {"TMOMC", "QX_TMOM_MASS"},
     };
     for (auto& [name, type] : types) {
-        auto it = std::find_if(r.members.begin(), r.members.end(), [&](auto& mr) { return mr.name == name; });
+        auto it =
+            std::find_if(r.members.begin(), r.members.end(), [&wanted = name](auto& mr) { return mr.name == wanted; });
         ASSERT_NE(it, r.members.end()) << name;
         EXPECT_EQ(it->type, type) << name;
     }

@@ -290,7 +290,7 @@ TEST(Assignments, CustomVariableUnitsFollowItsKindInAnyCase) {
         {"Reaction Parameter", "5 VARUNITS text "},
     };
     for (auto& [kind, units] : cases) {
-        auto set = [&](QX_Container& c) { static_cast<QX_CUSTOMVARSTRUCT&>(c).VARTYPE.SetUser(Text(kind)); };
+        auto set = [&text = kind](QX_Container& c) { static_cast<QX_CUSTOMVARSTRUCT&>(c).VARTYPE.SetUser(Text(text)); };
         EXPECT_EQ(AssignmentsOf(Make<QX_CUSTOMVARSTRUCT>, set, {"A", "B"}),
                   (Names{"1 VARCOMP.VALID set {\"A\", \"B\"}", "2 VARVALUE.SPEC spec 4", units}))
             << kind;

@@ -295,8 +295,6 @@ bool QX_ProcedureType::PackStringArray(void* slot, int32_t dimensions, const int
     return m_bChanged;
 }
 
-bool QX_ProcedureType::LastCall(int32_t type) const { return m_nLastCall == type; }
-
 void QX_ProcedureType::HandleDerivatives(bool negate) {
     if (!negate) {
         MyFree(m_pDerivBlock);
@@ -361,14 +359,13 @@ bool QX_ProcedureType::IsSolverVariable(const QX_VarParam& variable) {
     return variable.IsRealVariable() && !zkt::IsFixedSpec(variable.Attribute(QX_Attr::SPEC).Integer());
 }
 
-double QX_ProcedureType::LowerBound(const QX_VarParam& variable) {
-    if (auto* real = dynamic_cast<const QX_REALVARIABLE*>(&variable)) return real->QX_LOWERValue()->Real();
-    return -std::numeric_limits<double>::infinity();
-}
-
-double QX_ProcedureType::UpperBound(const QX_VarParam& variable) {
-    if (auto* real = dynamic_cast<const QX_REALVARIABLE*>(&variable)) return real->QX_UPPERValue()->Real();
-    return std::numeric_limits<double>::infinity();
+// What a real variable's QX_LOWERValue and QX_UPPERValue answer: its LOWER and UPPER attributes,
+// read here without the pooled value objects that those hand out (a forward difference reads the
+// bounds of every free input on every Jacobian).
+void QX_ProcedureType::Bounds(const QX_VarParam& variable, double& lower, double& upper) {
+    const auto* real = variable.IsRealVariable() ? dynamic_cast<const QX_REALVARIABLE*>(&variable) : nullptr;
+    lower = real ? real->Attribute(QX_Attr::LOWER).Real() : -std::numeric_limits<double>::infinity();
+    upper = real ? real->Attribute(QX_Attr::UPPER).Real() : std::numeric_limits<double>::infinity();
 }
 
 bool QX_ProcedureType::IsDefaultAssignment(const QX_VarParam& variable) { return !variable.UserHeld(); }

@@ -132,7 +132,7 @@ public:
 
     // Whether the last call that went through CheckIFailAndOutputs had this mapped type; after a
     // failed call only -1 answers true, so a failure is never taken for a result.
-    bool LastCall(int32_t type) const;
+    bool LastCall(int32_t type) const { return m_nLastCall == type; }
 
     // Defaults of the class hooks.
     static bool ReturnsDerivatives() { return false; }
@@ -169,8 +169,8 @@ public:
     static double Real(const QX_VarParam& variable) { return variable.Attribute(QX_Attr::VALUE).Real(); }
     static int32_t Integer(const QX_VarParam& variable) { return variable.Attribute(QX_Attr::VALUE).Integer(); }
     static const char* String(const QX_VarParam& variable) { return variable.Attribute(QX_Attr::VALUE).String(); }
-    static double LowerBound(const QX_VarParam& variable);
-    static double UpperBound(const QX_VarParam& variable);
+    // The bounds of a real variable (QX_LOWERValue and QX_UPPERValue); -inf and +inf for any other.
+    static void Bounds(const QX_VarParam& variable, double& lower, double& upper);
     // Whether the current value stems from an assignment rather than the user's input.
     static bool IsDefaultAssignment(const QX_VarParam& variable);
     // The solver's change of a current value: no assignment is recorded.
