@@ -324,7 +324,42 @@ class QX_MATERIALSTREAM : public qx::Container<QX_MATERIALSTREAM, QX_GENERICSTRE
     QX_POS_SMALL RHOM_NC;
     QX_DENS_MOL RHO_CI;
 
+    // The equation section, written once for both passes. Equations holds the chain of enclosing
+    // tests of group G+144 and calls the blocks below in statement order; each block holds its
+    // own statements' tests.
+    template <class Pass>
+    void Equations(Pass& eq);
+
 private:
+    // Links of the property sub-model elements, "QX_Eqn1" to "QX_Eqn143" (groups G+1 to G+143).
+    template <class Pass>
+    void SubModelLinks(Pass& eq);
+    // Outlet tied to inlet without a mixed substream, "QX_Eqn144" to "QX_Eqn152".
+    template <class Pass>
+    void UnmixedPassThrough(Pass& eq);
+    // Pass-through, tear, cut or reverse-flow coupling of the ports, "QX_Eqn153" to "QX_Eqn187".
+    template <class Pass>
+    void PortCoupling(Pass& eq);
+    // Inlet state, flow direction, molar weights and mass density, "QX_Eqn188" to "QX_Eqn202".
+    template <class Pass>
+    void InletStateAndWeights(Pass& eq);
+    // The feed block's true-component statements, "QX_Eqn203" to "QX_Eqn205".
+    template <class Pass>
+    void TrueComponentFeed(Pass& eq);
+    // The rest of the feed block: flows, densities, compositions, specified bases,
+    // concentrations and slip, "QX_Eqn206" to "QX_Eqn307".
+    template <class Pass>
+    void FeedBlock(Pass& eq);
+    // The block of a stream with a connected inlet, "QX_Eqn308" to "QX_Eqn340".
+    template <class Pass>
+    void ConnectedInletBlock(Pass& eq);
+    // The stream sensor's vapour-fraction tie (group G+145).
+    template <class Pass>
+    void SensorTie(Pass& eq);
+    // The solid substreams (group G+146).
+    template <class Pass>
+    void SolidSubstreams(Pass& eq);
+
     // The bodies' groups, in the order they run.
     void PortCompositions(qx::Assigner& as);
     void FeedSets(qx::Assigner& as);
