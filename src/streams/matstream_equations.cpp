@@ -173,11 +173,11 @@ void QX_MATERIALSTREAM::Equations(Pass& eq) {
         PortCoupling(eq);
         InletStateAndWeights(eq);
         // The feed block: the stream's own feed, the inlet open or the connection cut.
-        if (qx::LogicalNot((*IN_F.m_logicalFlag).fv()) || Is("Cut", *PASSTHROUGH)) {
+        if (!Connected(IN_F) || Is("Cut", *PASSTHROUGH)) {
             TrueComponentFeed(eq);
             FeedBlock(eq);
         }
-        if ((*IN_F.m_logicalFlag).fv()) ConnectedInletBlock(eq);
+        if (Connected(IN_F)) ConnectedInletBlock(eq);
     }
     SensorTie(eq);
     SolidSubstreams(eq);

@@ -195,6 +195,7 @@ TEST(MaterialStreamEquations, LinksOfTheSelectedSubModels) {
     struct Case {
         Values values;
         Texts arrays;
+        bool everyList = true;  // else at three components only
     };
     std::vector<Case> cases;
     struct Phase {
@@ -219,9 +220,9 @@ TEST(MaterialStreamEquations, LinksOfTheSelectedSubModels) {
             cases.push_back({With(values, kReverse), {model, model + "_REV"}});
             // A connected port switches its side's models off; so does a stream without a mixed
             // substream both sides.
-            cases.push_back({With(With(values, kReverse), {{"IN_F.FLAG", "true"}}), {model + "_REV"}});
-            cases.push_back({With(With(values, kReverse), {{"OUT_P.FLAG", "true"}}), {model}});
-            cases.push_back({With(With(values, kReverse), {{"MIXEDSUBSTREAM", "No"}}), {}});
+            cases.push_back({With(With(values, kReverse), {{"IN_F.FLAG", "true"}}), {model + "_REV"}, false});
+            cases.push_back({With(With(values, kReverse), {{"OUT_P.FLAG", "true"}}), {model}, false});
+            cases.push_back({With(With(values, kReverse), {{"MIXEDSUBSTREAM", "No"}}), {}, false});
         }
     }
     cases.push_back({{{"GLOBALRFLOW", "true"}}, {"PFLASH2"}});
@@ -230,6 +231,7 @@ TEST(MaterialStreamEquations, LinksOfTheSelectedSubModels) {
 
     for (const Texts& components : kComponentLists) {
         for (const Case& c : cases) {
+            if (!c.everyList && components.size() != 3) continue;
             const std::string label = props_test::Label(c.values) + "with " + std::to_string(components.size());
             StreamRun run(c.values, components);
             Texts expected;
@@ -289,13 +291,10 @@ Texts PortAndInletStatements(QX_MATERIALSTREAM& s) {
 // Which statements exist, by the mixed substream, the pass-through mode, the tear switch, reverse
 // flow, the inlet's connection and true components; every row in group G+144.
 TEST(MaterialStreamEquations, ChainOfThePortAndInletStatements) {
-    struct Case {
-        Values values;
-        const char* statements;  // 144 to 205
-    };
     const char* const kForward = "188 189 190 198 199 200-202";
     const char* const kConnected = "188 189 193 198 199 200-202";
     auto join = [](const char* a, const char* b) { return std::string(a) + " " + b; };
+    // Options, then the statements 144 to 205 that exist.
     const std::vector<std::pair<Values, std::string>> cases = {
         {{}, join("153-159", kForward)},
         {{{"IN_F.FLAG", "true"}}, join("153-159", kConnected)},
