@@ -109,6 +109,12 @@ bool QX_MATERIALSTREAM::HeadHolds(int32_t k) {
     return Is("Yes", *MIXEDSUBSTREAM);
 }
 
+bool QX_MATERIALSTREAM::SubModelHolds(const QX_INTEGERSET& indexSet) {
+    for (int32_t k = kFirstHead; k < kSensorHead; ++k)
+        if (&(this->*kHeads[k - kFirstHead].set) == &indexSet) return HeadHolds(k);
+    return false;
+}
+
 void QX_MATERIALSTREAM::Globals(qx::Assigner& as) {
     QX_ASSIGN_GLOBAL(as, 1, CAUSR1COMPS);
     QX_ASSIGN_GLOBAL(as, 2, CAUSR2COMPS);
