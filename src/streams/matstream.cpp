@@ -1,44 +1,9 @@
 // Registrations, dimensions, script and array instantiations of the material stream.
 #include "streams/matstream.h"
+#include "streams/stream_shared.h"
 
-namespace {
-
-// Name pairs of the sensor's references that differ from the stream members they refer to: each
-// text ends with a NUL, and an empty text closes the list.
-constexpr char kSensorExternals[] = "TSTREAM\0T\0Z\0ZN\0";
-static_assert(sizeof kSensorExternals == 16);
-
-// Copies the specified fractions or component flows of the chosen composition basis from the
-// stream's current values.
-constexpr const char* kReconcileScript[] = {
-    "Reconcile",
-    "RECONCILE\n",
-    "\n",
-    "Function RECONCILE\n",
-    " SET RTCOMPS = ComponentList.components\n",
-    "  FOR each comp in rtcomps\n",
-    "   IF (CompBasis.value = \"Mole-Frac\") THEN\n",
-    "    ZR(comp).value = Zn(comp).value\n",
-    "   ELSEIF (CompBasis.value = \"Mass-Frac\") THEN\n",
-    "    ZmR(comp).value = Zmn(comp).value\n",
-    "   ELSEIF (CompBasis.value = \"StdVol-Frac\") THEN\n",
-    "    ZvlstdR(comp).value = Zvlstdn(comp).value\n",
-    "   ELSEIF (CompBasis.value = \"Mole-Flow\") THEN\n",
-    "    FcR(comp).value = Fcn(comp).value\n",
-    "   ELSEIF (CompBasis.value = \"Mass-Flow\") THEN\n",
-    "    FmcR(comp).value = Fmcn(comp).value\n",
-    "   ELSEIF (CompBasis.value = \"StdVol-Flow\") THEN\n",
-    "    FvlstdcR(comp).value = Fvlstdcn(comp).value\n",
-    "   END IF\n",
-    "  Next\n",
-    "End Function \n",
-    nullptr,
-};
-
-}  // namespace
-
-static_assert(QX_MATERIALSTREAM::kScriptLength == qx::ScriptLength(kReconcileScript));
-const char* const* const QX_MATERIALSTREAM::kScript = kReconcileScript;
+static_assert(QX_MATERIALSTREAM::kScriptLength == qx::ScriptLength(qx::stream::kReconcileScript));
+const char* const* const QX_MATERIALSTREAM::kScript = qx::stream::kReconcileScript;
 QX_SCRIPT_DEFINE(QX_MATERIALSTREAM)
 
 void QX_MATERIALSTREAM::Register() {
@@ -218,9 +183,8 @@ void QX_MATERIALSTREAM::Register() {
     qx::Register(this, ASSAYS, "ASSAYS", nullptr);
     qx::Register(this, BLENDS, "BLENDS", nullptr);
     qx::Register(this, QX_SSENSOR_SET1, "QX_SSENSOR_SET1", nullptr);
-    // The sensor reads the stream through its references: "TSTREAM" is the stream's T and "Z" its ZN,
-    // the others carry the names of the stream members they refer to.
-    SSENSOR.AddProperty(this, "SSENSOR", nullptr, qx::kNone, false)->ExternalsMap(kSensorExternals);
+    // The sensor reads the stream through its references.
+    SSENSOR.AddProperty(this, "SSENSOR", nullptr, qx::kNone, false)->ExternalsMap(qx::stream::kSensorExternals);
     qx::Register(this, STREAMCLASS, "STREAMCLASS", "Local stream class");
     qx::Register(this, SOLIDSPRESENT, "SOLIDSPRESENT", "NC or CI solids present?");
     qx::Register(this, NCSOLID, "NCSOLID", nullptr);

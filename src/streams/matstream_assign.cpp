@@ -2,48 +2,21 @@
 // property sub-models and the sensor, and the body with the option defaults, the starting values,
 // the chemistry switches, the options of the existing sub-models, the specifications of the
 // chosen flow and composition bases and the solid substreams.
-#include <functional>
-#include <vector>
-
 #include "frame/helpers.h"
 #include "streams/matstream.h"
+#include "streams/stream_shared.h"
 
 namespace {
 
 using Stream = QX_MATERIALSTREAM;
-
-bool Is(const char* literal, const QX_STRINGPARAMETER& option) { return SUValue::CompareCI(literal, option.v()) == 0; }
-
-// Whether a port's logical flag is set: the host's mark of a connected port.
-bool Connected(QX_GENERICPORT& port) { return qx::LogicalNot((*port.m_logicalFlag).v()) == 0; }
-
-// Whether an option's text is an element of the set text.
-bool IsOneOf(const QX_STRINGPARAMETER& option, const char* setText) {
-    return qx::ValueContains(option.v(), QX_StrSetValue(setText)) != 0;
-}
-
-// The element of an array with that key, or null; unlike the lookup it never makes one.
-QX_Type* Existing(const QX_Matrix& array, std::vector<zkt::Index> key) { return array.FindElement(key); }
-zkt::Index Key(int32_t i) { return zkt::Index::Int(i); }
-zkt::Index Key(const char* s) { return zkt::Index::Text(s); }
-
-// Calls f with each element of a text-indexed array named by the set, in the set's order; names
-// that the array does not hold are passed over.
-template <class Array, class F>
-void Each(Array& array, const SUValue& set, const F& f) {
-    QX_StringSetIter s(set);
-    while (s.Next())
-        if (Existing(array, {Key(s.v())}) != nullptr) f(array(s.v()));
-}
-
-// The loop form of an optional sub-model: the range 1..n, n = 1 while its head condition holds;
-// f runs for the element that exists.
-template <class Array, class F>
-void EachElement(Array& array, bool exists, const F& f) {
-    QX_IntegerSetIter i(qx::RangeTo(exists ? 1 : 0));
-    while (i.Next())
-        if (Existing(array, {Key(i.v())}) != nullptr) f(array(i.v()));
-}
+using qx::stream::Connected;
+using qx::stream::Each;
+using qx::stream::EachElement;
+using qx::stream::EachKey;
+using qx::stream::Existing;
+using qx::stream::Is;
+using qx::stream::IsOneOf;
+using qx::stream::Key;
 
 // One head statement: the phases that select the sub-model, whether it serves reverse flow, and the
 // electrolyte option that tells it from its twin with the text that option must have.
@@ -80,22 +53,6 @@ constexpr Head kHeads[] = {
 constexpr int32_t kFirstHead = 30;
 constexpr int32_t kSensorHead = 50;
 static_assert(kFirstHead + sizeof kHeads / sizeof kHeads[0] == kSensorHead);
-
-// Calls f with each element of the array whose key runs over the product of the index sets, the
-// first set outermost; keys that the array does not hold are passed over.
-void EachKey(QX_Matrix& array, const std::vector<const SUValue*>& sets, const std::function<void(QX_Type&)>& f,
-             std::vector<zkt::Index> key = {}) {
-    if (key.size() == sets.size()) {
-        if (QX_Type* x = Existing(array, key)) f(*x);
-        return;
-    }
-    const SUValue& set = *sets[key.size()];
-    for (int i = 0; i < set.SetSize(); ++i) {
-        auto next = key;
-        next.push_back(set.IsTextSet() ? Key(set.String(i)) : Key(set.Integer(i)));
-        EachKey(array, sets, f, next);
-    }
-}
 
 }  // namespace
 
