@@ -142,49 +142,16 @@ void QX_MATERIALSTREAM::Assignments(qx::Assigner& as) {
 
 // Equal fractions at both ports, over each port's own components, divided by the stream's count.
 void QX_MATERIALSTREAM::PortCompositions(qx::Assigner& as) {
-    auto equal = [&](int32_t ordinal, QX_XSPORT& port, QX_ARRAY_S<QX_MOLEFRACTION, QX_MOLEFRACTION>& z) {
-        Each(z, port.Components().v(),
-             [&](QX_MOLEFRACTION& x) { as.Set(ordinal, x, 1.0 / qx::ValueSetSize(Components().v())); });
-    };
-    equal(72, IN_F, IN_F.Z);
-    equal(73, OUT_P, OUT_P.Z);
+    qx::stream::EqualPortFractions(as, *this, 72, IN_F, IN_F.Z);
+    qx::stream::EqualPortFractions(as, *this, 73, OUT_P, OUT_P.Z);
     if ((*GLOBALRFLOW).v() && (*PDRIVEN).v()) {
-        equal(74, IN_F, IN_F.ZREV);
-        equal(75, OUT_P, OUT_P.ZREV);
+        qx::stream::EqualPortFractions(as, *this, 74, IN_F, IN_F.ZREV);
+        qx::stream::EqualPortFractions(as, *this, 75, OUT_P, OUT_P.ZREV);
     }
 }
 
 // The feed's index sets and the component sets of the valid phases, for a stream fed by itself.
-void QX_MATERIALSTREAM::FeedSets(qx::Assigner& as) {
-    const QX_SetValue components(Components().v());
-    if ((*ASSAYBLEND).v())
-        as.Set(76, *FEEDINDEX, QX_SetValue((*FEEDCOMPS).v()));
-    else
-        as.Set(77, *FEEDINDEX, components);
-    if (Is("StdVol", *FLOWBASIS) || IsOneOf(*COMPBASIS, "Mass-Conc\"Mole-Conc\"StdVol-Flow\"StdVol-Frac\""))
-        as.Set(78, *FEEDINDEX1, components);
-    if (Is("Vapor-Only", *VALIDPHASES)) {
-        as.Set(79, *VCOMPS, components);
-    } else if (Is("Liquid-Only", *VALIDPHASES)) {
-        as.Set(80, *LCOMPS, components);
-    } else if (Is("Solid-Only", *VALIDPHASES)) {
-        as.Set(81, *SCOMPS, components);
-    } else if (Is("Liquid-FreeWater", *VALIDPHASES)) {
-        as.Set(82, *L1COMPS, components);
-        as.Set(83, *L2COMPS, components);
-    } else if (Is("Vapor-Liquid", *VALIDPHASES)) {
-        as.Set(84, *VCOMPS, components);
-        as.Set(85, *LCOMPS, components);
-    } else if (Is("Vapor-Liquid-FreeWater", *VALIDPHASES)) {
-        as.Set(86, *VCOMPS, components);
-        as.Set(87, *L1COMPS, components);
-        as.Set(88, *L2COMPS, components);
-    } else if (Is("Vapor-Liquid-Liquid", *VALIDPHASES)) {
-        as.Set(89, *VCOMPS, components);
-        as.Set(90, *L1COMPS, components);
-        as.Set(91, *L2COMPS, components);
-    }
-}
+void QX_MATERIALSTREAM::FeedSets(qx::Assigner& as) { qx::stream::FeedSets(as, *this, 76); }
 
 // The inlet's availability, the reverse-flow feed index, recording flags, equal starting
 // fractions, the temperature limits and no electrolyte generation.
@@ -201,18 +168,7 @@ void QX_MATERIALSTREAM::StartValues(qx::Assigner& as) {
     }
     as.Set(96, (*F).RECORD(), true);
     as.Set(97, (*FM).RECORD(), true);
-    // One over the number of components; without components (a feed index set copied from the
-    // feed components can still hold names) there is no equal fraction to give.
-    auto equal = [&](int32_t ordinal, auto& array, const SUValue& set) {
-        if (qx::ValueSetSize(Components().v()) == 0) return;
-        Each(array, set, [&](QX_VarParamProp& x) { as.Set(ordinal, x, 1.0 / qx::ValueSetSize(Components().v())); });
-    };
-    equal(98, ZR, (*FEEDINDEX).v());
-    equal(99, ZMR, (*FEEDINDEX).v());
-    equal(100, ZVLSTDR, (*FEEDINDEX).v());
-    equal(101, ZN, Components().v());
-    equal(102, ZMN, Components().v());
-    equal(103, ZVLSTDN, (*FEEDINDEX1).v());
+    qx::stream::EqualFractions(as, *this, 98);
     as.Set(104, (*T).RECORD(), true);
     as.Set(105, (*T).UPPER(), (*T_MAX).v());
     as.Set(106, (*T).LOWER(), (*T_MIN).v());
@@ -329,48 +285,11 @@ void QX_MATERIALSTREAM::Specifications(qx::Assigner& as) {
         lower(164, FVLSTDCR, (*FEEDINDEX).v());
     }
 
-    // The specified total flow of the flow basis is free where something else fixes the flow.
-    const bool free = Connected(IN_F) || (*PDRIVEN).v() || Is("Cut", *PASSTHROUGH) ||
-                      (!(*TOTFLOWSPEC).v() && IsOneOf(*COMPBASIS, "Mass-Flow\"Mole-Flow\"StdVol-Flow\""));
-    const int32_t code = free ? 1 : 4;
-    const int32_t shift = free ? 0 : 4;
-    if (Is("Mole", *FLOWBASIS))
-        as.Spec(165 + shift, *FR, code);
-    else if (Is("Mass", *FLOWBASIS))
-        as.Spec(166 + shift, *FMR, code);
-    else if (Is("Volume", *FLOWBASIS))
-        as.Spec(167 + shift, *FVR, code);
-    else if (Is("StdVol", *FLOWBASIS))
-        as.Spec(168 + shift, *FVLSTDR, code);
-
-    // The feed: temperature and pressure unless a vapour fraction is given, and the composition
-    // of the composition basis.
+    // The specified total flow of the flow basis, and the feed: its temperature, pressure and
+    // composition, and its inlet available.
+    qx::stream::TotalFlowSpec(as, *this, 165);
     if (!Connected(IN_F) || Is("Cut", *PASSTHROUGH)) {
-        if ((*VFR).SPEC().v() != 4 && (*VFMR).SPEC().v() != 4) {
-            as.Spec(173, *T, 4);
-            as.Spec(174, *P, 4);
-        }
-        auto fix = [&](int32_t k, auto& array) {
-            Each(array, (*FEEDINDEX).v(), [&](QX_Variable& x) { as.Spec(k, x, 4); });
-        };
-        if (Is("Mole-Frac", *COMPBASIS))
-            fix(175, ZR);
-        else if (Is("Mass-Frac", *COMPBASIS))
-            fix(176, ZMR);
-        else if (Is("StdVol-Frac", *COMPBASIS))
-            fix(177, ZVLSTDR);
-        else if (Is("Mole-Flow", *COMPBASIS))
-            fix(178, FCR);
-        else if (Is("Mass-Flow", *COMPBASIS))
-            fix(179, FMCR);
-        else if (Is("StdVol-Flow", *COMPBASIS))
-            fix(180, FVLSTDCR);
-        else if (Is("Mole-Conc", *COMPBASIS))
-            fix(181, C);
-        else if (Is("Mass-Conc", *COMPBASIS))
-            fix(182, CM);
-        if (Is("StdVol", *FLOWBASIS) || IsOneOf(*COMPBASIS, "StdVol-Flow\"StdVol-Frac\""))
-            Each(VLSTDC, components, [&](QX_Variable& x) { as.Spec(183, x, 4); });
+        qx::stream::FeedSpecs(as, *this, 173);
         as.Set(184, *IN_F.AV, 1.0);
         as.Spec(185, *IN_F.AV, 4);
     }
@@ -421,16 +340,7 @@ void QX_MATERIALSTREAM::ConnectedInlet(qx::Assigner& as) {
         as.Spec(190, *OUT_P.TREV, 4);
         as.Set(191, (*OUT_P.TREV).VALUE(), (*T).v());
     }
-    if (!Is("Cut", *PASSTHROUGH)) {
-        if ((*PDRIVEN).v() && !Connected(OUT_P))
-            as.Spec(192, *P, 4);
-        else
-            as.Spec(193, *P, 1);
-    } else if ((*PDRIVEN).v()) {
-        as.Spec(194, *IN_F.P, 4);
-    } else {
-        as.Spec(195, *IN_F.P, 1);
-    }
+    qx::stream::InletPressureSpec(as, *this, 192);
 }
 
 // The solid substreams of the stream class, copied to both ports; an unconnected inlet fixes

@@ -341,60 +341,18 @@ void QX_POLYMERSTREAM::Assignments(qx::Assigner& as) {
 
 // Equal fractions at both ports, over each port's own components, divided by the stream's count.
 void QX_POLYMERSTREAM::PortCompositions(qx::Assigner& as) {
-    auto equal = [&](int32_t ordinal, QX_MATERIALPORTRP& port) {
-        Each(port.Z, port.Components().v(),
-             [&](QX_MOLEFRACTION& x) { as.Set(ordinal, x, 1.0 / qx::ValueSetSize(Components().v())); });
-    };
-    equal(75, IN_F);
-    equal(76, OUT_P);
+    qx::stream::EqualPortFractions(as, *this, 75, IN_F, IN_F.Z);
+    qx::stream::EqualPortFractions(as, *this, 76, OUT_P, OUT_P.Z);
 }
 
 // The feed's index sets and the component sets of the valid phases, for a stream fed by itself.
-void QX_POLYMERSTREAM::FeedSets(qx::Assigner& as) {
-    const QX_SetValue components(Components().v());
-    if ((*ASSAYBLEND).v())
-        as.Set(77, *FEEDINDEX, QX_SetValue((*FEEDCOMPS).v()));
-    else
-        as.Set(78, *FEEDINDEX, components);
-    if (Is("StdVol", *FLOWBASIS) || IsOneOf(*COMPBASIS, "Mass-Conc\"Mole-Conc\"StdVol-Flow\"StdVol-Frac\""))
-        as.Set(79, *FEEDINDEX1, components);
-    if (Is("Vapor-Only", *VALIDPHASES)) {
-        as.Set(80, *VCOMPS, components);
-    } else if (Is("Liquid-Only", *VALIDPHASES)) {
-        as.Set(81, *LCOMPS, components);
-    } else if (Is("Liquid-FreeWater", *VALIDPHASES)) {
-        as.Set(82, *L1COMPS, components);
-        as.Set(83, *L2COMPS, components);
-    } else if (Is("Vapor-Liquid", *VALIDPHASES)) {
-        as.Set(84, *VCOMPS, components);
-        as.Set(85, *LCOMPS, components);
-    } else if (Is("Vapor-Liquid-FreeWater", *VALIDPHASES)) {
-        as.Set(86, *VCOMPS, components);
-        as.Set(87, *L1COMPS, components);
-        as.Set(88, *L2COMPS, components);
-    } else if (Is("Vapor-Liquid-Liquid", *VALIDPHASES)) {
-        as.Set(89, *VCOMPS, components);
-        as.Set(90, *L1COMPS, components);
-        as.Set(91, *L2COMPS, components);
-    }
-}
+void QX_POLYMERSTREAM::FeedSets(qx::Assigner& as) { qx::stream::FeedSets(as, *this, 77); }
 
 // Recording flags and equal starting fractions.
 void QX_POLYMERSTREAM::StartValues(qx::Assigner& as) {
     as.Set(92, (*F).RECORD(), true);
     as.Set(93, (*FM).RECORD(), true);
-    // One over the number of components; without components (a feed index set copied from the
-    // feed components can still hold names) there is no equal fraction to give.
-    auto equal = [&](int32_t ordinal, auto& array, const SUValue& set) {
-        if (qx::ValueSetSize(Components().v()) == 0) return;
-        Each(array, set, [&](QX_VarParamProp& x) { as.Set(ordinal, x, 1.0 / qx::ValueSetSize(Components().v())); });
-    };
-    equal(94, ZR, (*FEEDINDEX).v());
-    equal(95, ZMR, (*FEEDINDEX).v());
-    equal(96, ZVLSTDR, (*FEEDINDEX).v());
-    equal(97, ZN, Components().v());
-    equal(98, ZMN, Components().v());
-    equal(99, ZVLSTDN, (*FEEDINDEX1).v());
+    qx::stream::EqualFractions(as, *this, 94);
     as.Set(100, (*T).RECORD(), true);
     as.Set(101, (*P).RECORD(), true);
 }
@@ -402,64 +360,10 @@ void QX_POLYMERSTREAM::StartValues(qx::Assigner& as) {
 // Which flows and compositions are specified: by the flow and composition bases, the inlet and the
 // pass-through mode.
 void QX_POLYMERSTREAM::Specifications(qx::Assigner& as) {
-    // The specified total flow of the flow basis is free where something else fixes the flow.
-    const bool free = Connected(IN_F) || (*PDRIVEN).v() ||
-                      (!(*TOTFLOWSPEC).v() && IsOneOf(*COMPBASIS, "Mass-Flow\"Mole-Flow\"StdVol-Flow\"")) ||
-                      Is("Cut", *PASSTHROUGH);
-    const int32_t code = free ? 1 : 4;
-    const int32_t shift = free ? 0 : 4;
-    if (Is("Mole", *FLOWBASIS))
-        as.Spec(106 + shift, *FR, code);
-    else if (Is("Mass", *FLOWBASIS))
-        as.Spec(107 + shift, *FMR, code);
-    else if (Is("Volume", *FLOWBASIS))
-        as.Spec(108 + shift, *FVR, code);
-    else if (Is("StdVol", *FLOWBASIS))
-        as.Spec(109 + shift, *FVLSTDR, code);
-
-    // The feed: temperature and pressure unless a vapour fraction is given, and the composition
-    // of the composition basis.
-    if (!Connected(IN_F) || Is("Cut", *PASSTHROUGH)) {
-        if ((*VFR).SPEC().v() != 4 && (*VFMR).SPEC().v() != 4) {
-            as.Spec(114, *T, 4);
-            as.Spec(115, *P, 4);
-        }
-        auto fix = [&](int32_t k, auto& array) {
-            Each(array, (*FEEDINDEX).v(), [&](QX_Variable& x) { as.Spec(k, x, 4); });
-        };
-        if (Is("Mole-Frac", *COMPBASIS))
-            fix(116, ZR);
-        else if (Is("Mass-Frac", *COMPBASIS))
-            fix(117, ZMR);
-        else if (Is("StdVol-Frac", *COMPBASIS))
-            fix(118, ZVLSTDR);
-        else if (Is("Mole-Flow", *COMPBASIS))
-            fix(119, FCR);
-        else if (Is("Mass-Flow", *COMPBASIS))
-            fix(120, FMCR);
-        else if (Is("StdVol-Flow", *COMPBASIS))
-            fix(121, FVLSTDCR);
-        else if (Is("Mole-Conc", *COMPBASIS))
-            fix(122, C);
-        else if (Is("Mass-Conc", *COMPBASIS))
-            fix(123, CM);
-        if (Is("StdVol", *FLOWBASIS) || IsOneOf(*COMPBASIS, "StdVol-Flow\"StdVol-Frac\""))
-            Each(VLSTDC, Components().v(), [&](QX_Variable& x) { as.Spec(124, x, 4); });
-    }
-
+    qx::stream::TotalFlowSpec(as, *this, 106);
+    if (!Connected(IN_F) || Is("Cut", *PASSTHROUGH)) qx::stream::FeedSpecs(as, *this, 114);
     // A connected stream's pressure, or its inlet's when the connection is cut.
-    if (Connected(IN_F)) {
-        if (!Is("Cut", *PASSTHROUGH)) {
-            if ((*PDRIVEN).v() && !Connected(OUT_P))
-                as.Spec(125, *P, 4);
-            else
-                as.Spec(126, *P, 1);
-        } else if ((*PDRIVEN).v()) {
-            as.Spec(127, *IN_F.P, 4);
-        } else {
-            as.Spec(128, *IN_F.P, 1);
-        }
-    }
+    if (Connected(IN_F)) qx::stream::InletPressureSpec(as, *this, 125);
 }
 
 // The polymer, catalyst and segment components, the sites and the selected attributes, from the
