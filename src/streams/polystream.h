@@ -518,7 +518,37 @@ class QX_POLYMERSTREAM : public qx::Container<QX_POLYMERSTREAM, QX_GENERICSTREAM
     QX_INTEGERSET QX_RARRAY_SET1;
     QX_ARRAY_I<QX_POS_LARGE, QX_POS_LARGE> N;
 
+    // The equation section, written once for both passes. Equations holds the chain of blocks and
+    // calls them in statement order; each block holds its own statements' tests.
+    template <class Pass>
+    void Equations(Pass& eq);
+
 private:
+    // Links of the property sub-model element, "QX_Eqn1" to "QX_Eqn69" (groups G+1 to G+69).
+    template <class Pass>
+    void SubModelLinks(Pass& eq);
+    // The inlet connected to the outlet as the pass-through mode says (G+70).
+    template <class Pass>
+    void Connection(Pass& eq);
+    // The stream's state from the outlet, its molar weights and mass density (G+71 to G+78).
+    template <class Pass>
+    void OutletState(Pass& eq);
+    // The stream's own flows, densities, fractions and specified compositions (G+79).
+    template <class Pass>
+    void FlowsAndFractions(Pass& eq);
+    // The flows of a stream that its connected inlet feeds (G+80).
+    template <class Pass>
+    void InletFed(Pass& eq);
+    // The distribution's sample points (G+81).
+    template <class Pass>
+    void Distribution(Pass& eq);
+    // The polymer and catalyst attributes (G+82).
+    template <class Pass>
+    void Attributes(Pass& eq);
+    // The attributes handed to the property sub-model and the sensor (G+83).
+    template <class Pass>
+    void AttributesToSubModels(Pass& eq);
+
     // The bodies' groups, in the order they run.
     void PortCompositions(qx::Assigner& as);
     void FeedSets(qx::Assigner& as);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -838,6 +839,69 @@ TEST(PolymerStream, AttributeSpecifications) {
                      "291 LSSFRAC(\"BD-SEG\",1).SPEC := 4", "291 LSSFRAC(\"BD-SEG\",2).SPEC := 4"}));
     EXPECT_EQ(Statements(report, 319, 320),
               (Names{"319 PFLASH2(1).POLYMERPROP := yes", "320 PFLASH2(1).SEGMENTS := {\"STY-SEG\", \"BD-SEG\"}"}));
+}
+
+// Each phase setting links the element of its own sub-model, each statement in its own group, one
+// composition link per component; a connected inlet or solids link none.
+TEST(PolymerStream, SubModelLinksPerPhaseSetting) {
+    Names twenty;
+    for (int i = 1; i <= 20; ++i) twenty.push_back("C" + std::to_string(i));
+    struct Case {
+        Values values;
+        std::vector<int32_t> scalars;       // one equation each
+        std::vector<int32_t> compositions;  // one equation per component
+    };
+    for (const Case& c : std::vector<Case>{
+             {{{"VALIDPHASES", "Vapor-Only"}}, {1, 2, 4, 5}, {3}},
+             {{{"VALIDPHASES", "liquid-only"}}, {6, 7, 9, 10}, {8}},
+             {{{"VALIDPHASES", "Liquid-FreeWater"}}, {11, 12, 16, 17, 18, 19, 20, 21, 22}, {13, 14, 15}},
+             {{}, {23, 24, 28, 29, 30, 31, 32, 33, 34, 35}, {25, 26, 27}},
+             {{{"VALIDPHASES", "VAPOR-LIQUID-FREEWATER"}},
+              {36, 37, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52},
+              {38, 39, 40, 41}},
+             {{{"VALIDPHASES", "Vapor-Liquid-Liquid"}},
+              {53, 54, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69},
+              {55, 56, 57, 58}},
+             {{{"VALIDPHASES", "Solid-Only"}}, {}, {}},
+             {{{"IN_F.FLAG", "true"}}, {}, {}},
+         }) {
+        for (const Names& components : {Names{}, Names{"STYRENE"}, kComponents, twenty}) {
+            StreamRun run(c.values, {}, components);
+            std::string label;
+            for (auto& [k, v] : c.values) label += k + "=" + v + " ";
+            label += std::to_string(components.size()) + " components";
+            std::map<int32_t, size_t> expected;
+            for (int32_t k : c.scalars) expected[k] = 1;
+            if (!components.empty())
+                for (int32_t k : c.compositions) expected[k] = components.size();
+            std::map<int32_t, size_t> counts;
+            qxrec::Report report = run.Finish();
+            for (auto& e : report.equations) {
+                const int32_t k = std::stoi(e.name.substr(6));
+                EXPECT_EQ(e.group, k) << label << " " << e.name;
+                ++counts[k];
+            }
+            EXPECT_EQ(counts, expected) << label;
+        }
+    }
+}
+
+// The links' tokens: the residual operator, the element's variable, then the stream's or the
+// inlet's.
+TEST(PolymerStream, SubModelLinkTokens) {
+    StreamRun run(Values{{"VALIDPHASES", "Liquid-FreeWater"}}, {}, {"STYRENE"});
+    qxrec::Report report = run.Finish();
+    Names infix;
+    for (auto& e : report.equations) infix.push_back(e.name + ": " + e.infix);
+    EXPECT_EQ(infix, (Names{"QX_Eqn11: (PLIQW(1).T - T)", "QX_Eqn12: (PLIQW(1).P - P)",
+                            "QX_Eqn13: (PLIQW(1).Z(\"STYRENE\") - IN_F.Z(\"STYRENE\"))",
+                            "QX_Eqn14: (PLIQW(1).X1(\"STYRENE\") - X1(\"STYRENE\"))",
+                            "QX_Eqn15: (PLIQW(1).X2(\"STYRENE\") - X2(\"STYRENE\"))", "QX_Eqn16: (PLIQW(1).LF1 - LF1)",
+                            "QX_Eqn17: (PLIQW(1).LF2 - LF2)", "QX_Eqn18: (PLIQW(1).H - IN_F.H)",
+                            "QX_Eqn19: (PLIQW(1).RHOL1 - RHOL1)", "QX_Eqn20: (PLIQW(1).RHOL2 - RHOL2)",
+                            "QX_Eqn21: (PLIQW(1).MWL1 - MWL1)", "QX_Eqn22: (PLIQW(1).MWL2 - MWL2)"}));
+    ASSERT_FALSE(report.equations.empty());
+    EXPECT_EQ(report.equations[0].tokens.size(), 3u);
 }
 
 TEST(PolymerStream, ReconcileScript) {
