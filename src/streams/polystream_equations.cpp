@@ -1,6 +1,8 @@
 // The polymer stream's equation section: the chain of blocks that decides which statements exist,
 // run alike by the structure pass and the emit pass, and the links to its property sub-model.
 #include "frame/helpers.h"
+#include "procedures/classes.h"
+#include "properties/arguments.h"
 #include "streams/polystream.h"
 #include "streams/stream_shared.h"
 
@@ -15,6 +17,20 @@ bool InletOpen(Stream& s) { return qx::LogicalNot((*s.IN_F.m_logicalFlag).fv()) 
 
 // The statement number and its equation name.
 #define QX_EQN(K) K, "QX_Eqn" #K
+
+// a(c) = b(c) for each name c of the set in its order; a name that either array lacks gets none.
+template <class Pass, class A, class B>
+void Pairwise(Pass& eq, int32_t group, const char* name, const SUValue& set, A& a, B& b) {
+    QX_StringSetIter c(set);
+    while (c.Next()) {
+        auto* x = At(a, c.v());
+        auto* y = At(b, c.v());
+        if (x != nullptr && y != nullptr) eq.Equation(group, name, qx::V(*x), qx::V(*y));
+    }
+}
+
+// The names of first that second also holds, in first's order.
+QX_StrSetValue Both(const SUValue& first, const SUValue& second) { return qx::stream::Common(first, second); }
 
 // Links between element 1 of a property sub-model array and the stream: the element exists while
 // the valid phases select the array and the inlet is open (the head of the assignments made it so).
@@ -36,14 +52,7 @@ public:
     // order; a component that either array lacks gets none.
     template <class A, class B>
     void Composition(int32_t k, const char* name, A& element, const SUValue& set, B& stream) const {
-        QX_StrSetValue common(m_element->Components().v());
-        common *= set;
-        QX_StringSetIter c(common);
-        while (c.Next()) {
-            auto* x = At(element, c.v());
-            auto* y = At(stream, c.v());
-            if (x != nullptr && y != nullptr) m_eq.Equation(k, name, qx::V(*x), qx::V(*y));
-        }
+        Pairwise(m_eq, k, name, Both(m_element->Components().v(), set), element, stream);
     }
 
 private:
@@ -165,11 +174,87 @@ void QX_POLYMERSTREAM::SubModelLinks(Pass& eq) {
 
 #undef QX_EQN
 
+// The outlet follows the inlet: equal ("Normal"), through copy procedures that a tear can cut
+// ("Tear_ForwardP" copies the pressure forward, "Tear_ReverseP" back), or free of it ("Cut", where
+// the differences record inlet minus outlet and the outlet's availability is 1).
+template <class Pass>
+void QX_POLYMERSTREAM::Connection(Pass& eq) {
+    using qx::V;
+    const QX_STRINGPARAMETER& mode = *PASSTHROUGH;
+    if (Is("Normal", mode)) {
+        eq.Equation(70, "QX_Eqn70", V(*OUT_P.AV), V(*IN_F.AV));
+        eq.Equation(70, "QX_Eqn71", V(*OUT_P.F), V(*IN_F.F));
+        eq.Equation(70, "QX_Eqn72", V(*OUT_P.T), V(*IN_F.T));
+        eq.Equation(70, "QX_Eqn73", V(*OUT_P.P), V(*IN_F.P));
+        Pairwise(eq, 70, "QX_Eqn74", Both(OUT_P.Components().v(), IN_F.Components().v()), OUT_P.Z, IN_F.Z);
+        eq.Equation(70, "QX_Eqn75", V(*OUT_P.H), V(*IN_F.H));
+        eq.Equation(70, "QX_Eqn76", V(*OUT_P.V), V(*IN_F.V));
+    } else if (Is("Tear_ForwardP", mode) || Is("Tear_ReverseP", mode)) {
+        auto copy = [&](const char* name, int32_t callId, QX_VarParam& in, QX_VarParam& out) {
+            qx::Call<QXProc_PCOPY1>(eq, 70, callId, name, 1, [&](auto& w) {
+                w.Argument(in);
+                w.Argument(out);
+            });
+        };
+        copy("QX_Eqn77", 116863560, *IN_F.AV, *OUT_P.AV);
+        copy("QX_Eqn78", 116863688, *IN_F.F, *OUT_P.F);
+        copy("QX_Eqn79", 116863816, *IN_F.T, *OUT_P.T);
+        qx::Call<QXProc_PCOPYZ>(eq, 70, 116863944, "QX_Eqn80", 1, [&](auto& w) {
+            qx::props::ArrayArgument(w, IN_F.Z, IN_F.Components().v());
+            qx::props::ArrayArgument(w, OUT_P.Z, OUT_P.Components().v());
+        });
+        copy("QX_Eqn81", 116864072, *IN_F.H, *OUT_P.H);
+        copy("QX_Eqn82", 116864200, *IN_F.V, *OUT_P.V);
+        if (Is("Tear_ForwardP", mode))
+            copy("QX_Eqn83", 116864392, *IN_F.P, *OUT_P.P);
+        else
+            copy("QX_Eqn84", 116864520, *OUT_P.P, *IN_F.P);
+    } else {
+        auto difference = [&](const char* name, QX_VarParam& diff, QX_VarParam& out, QX_VarParam& in) {
+            eq.Tree(70, name, V(diff) + (V(out) - V(in)));
+        };
+        difference("QX_Eqn85", *AV_DIFF, *OUT_P.AV, *IN_F.AV);
+        eq.Tree(70, "QX_Eqn86", qx::R(-1.0) + V(*OUT_P.AV));
+        difference("QX_Eqn87", *F_DIFF, *OUT_P.F, *IN_F.F);
+        difference("QX_Eqn88", *T_DIFF, *OUT_P.T, *IN_F.T);
+        difference("QX_Eqn89", *P_DIFF, *OUT_P.P, *IN_F.P);
+        {
+            QX_StrSetValue all = Both(Components().v(), OUT_P.Components().v());
+            all *= IN_F.Components().v();
+            QX_StringSetIter c(all);
+            while (c.Next()) {
+                auto* diff = At(Z_DIFF, c.v());
+                auto* out = At(OUT_P.Z, c.v());
+                auto* in = At(IN_F.Z, c.v());
+                if (diff != nullptr && out != nullptr && in != nullptr) difference("QX_Eqn90", *diff, *out, *in);
+            }
+        }
+        difference("QX_Eqn91", *H_DIFF, *OUT_P.H, *IN_F.H);
+        difference("QX_Eqn92", *V_DIFF, *OUT_P.V, *IN_F.V);
+        difference("QX_Eqn93", *SLIP_DIFF, *OUT_P.SLIP, *IN_F.SLIP);
+    }
+}
+
+// The stream's state is the outlet's; its molar weights come from the property procedures.
+template <class Pass>
+void QX_POLYMERSTREAM::OutletState(Pass& eq) {
+    using qx::V;
+    const SUValue& components = Components().v();
+    eq.Equation(71, "QX_Eqn94", V(*F), V(*OUT_P.F));
+    eq.Equation(72, "QX_Eqn95", V(*T), V(*OUT_P.T));
+    eq.Equation(73, "QX_Eqn96", V(*P), V(*OUT_P.P));
+    Pairwise(eq, 74, "QX_Eqn97", Both(components, OUT_P.Components().v()), ZN, OUT_P.Z);
+    eq.Equation(75, "QX_Eqn98", V(*H), V(*OUT_P.H));
+    qx::Call<QXProc_PMOLWEIGHTS>(eq, 76, 116865544, "QX_Eqn99", 1, Components(),
+                                 [&](auto& w) { qx::props::ArrayArgument(w, MWC, components); });
+    qx::Call<QXProc_PMOLWEIGHT>(eq, 77, 116865672, "QX_Eqn100", 0, Components(), [&](auto& w) {
+        qx::props::ArrayArgument(w, ZN, components);
+        w.Argument(*MW);
+    });
+    eq.Equation(78, "QX_Eqn101", V(*RHOM), V(*RHO) * V(*MW));
+}
+
 // Blocks not yet written send nothing.
-template <class Pass>
-void QX_POLYMERSTREAM::Connection(Pass&) {}
-template <class Pass>
-void QX_POLYMERSTREAM::OutletState(Pass&) {}
 template <class Pass>
 void QX_POLYMERSTREAM::FlowsAndFractions(Pass&) {}
 template <class Pass>

@@ -104,6 +104,19 @@ Names SetsOn(const qxrec::Report& report, int32_t pass) {
     return out;
 }
 
+// The number of equations of each statement from first to last, and the group of each.
+std::map<int32_t, size_t> Counts(const qxrec::Report& report, int32_t first, int32_t last,
+                                 std::map<int32_t, int32_t>* groups = nullptr) {
+    std::map<int32_t, size_t> out;
+    for (auto& e : report.equations) {
+        const int32_t k = std::stoi(e.name.substr(6));
+        if (k < first || k > last) continue;
+        ++out[k];
+        if (groups) (*groups)[k] = e.group;
+    }
+    return out;
+}
+
 std::vector<int32_t> Range(int32_t first, int32_t last) {
     std::vector<int32_t> out;
     for (int32_t k = first; k <= last; ++k) out.push_back(k);
@@ -874,14 +887,9 @@ TEST(PolymerStream, SubModelLinksPerPhaseSetting) {
             for (int32_t k : c.scalars) expected[k] = 1;
             if (!components.empty())
                 for (int32_t k : c.compositions) expected[k] = components.size();
-            std::map<int32_t, size_t> counts;
-            qxrec::Report report = run.Finish();
-            for (auto& e : report.equations) {
-                const int32_t k = std::stoi(e.name.substr(6));
-                EXPECT_EQ(e.group, k) << label << " " << e.name;
-                ++counts[k];
-            }
-            EXPECT_EQ(counts, expected) << label;
+            std::map<int32_t, int32_t> groups;
+            EXPECT_EQ(Counts(run.Finish(), 1, 69, &groups), expected) << label;
+            for (auto& [k, group] : groups) EXPECT_EQ(group, k) << label;
         }
     }
 }
@@ -892,7 +900,8 @@ TEST(PolymerStream, SubModelLinkTokens) {
     StreamRun run(Values{{"VALIDPHASES", "Liquid-FreeWater"}}, {}, {"STYRENE"});
     qxrec::Report report = run.Finish();
     Names infix;
-    for (auto& e : report.equations) infix.push_back(e.name + ": " + e.infix);
+    for (auto& e : report.equations)
+        if (std::stoi(e.name.substr(6)) <= 69) infix.push_back(e.name + ": " + e.infix);
     EXPECT_EQ(infix, (Names{"QX_Eqn11: (PLIQW(1).T - T)", "QX_Eqn12: (PLIQW(1).P - P)",
                             "QX_Eqn13: (PLIQW(1).Z(\"STYRENE\") - IN_F.Z(\"STYRENE\"))",
                             "QX_Eqn14: (PLIQW(1).X1(\"STYRENE\") - X1(\"STYRENE\"))",
@@ -902,6 +911,50 @@ TEST(PolymerStream, SubModelLinkTokens) {
                             "QX_Eqn21: (PLIQW(1).MWL1 - MWL1)", "QX_Eqn22: (PLIQW(1).MWL2 - MWL2)"}));
     ASSERT_FALSE(report.equations.empty());
     EXPECT_EQ(report.equations[0].tokens.size(), 3u);
+}
+
+// The inlet reaches the outlet as the pass-through mode says; the stream's state is the outlet's
+// in every mode, with its molar weights from the property procedures.
+TEST(PolymerStream, ConnectionAndOutletState) {
+    const std::map<int32_t, size_t> state = {{94, 1}, {95, 1}, {96, 1}, {97, 3}, {98, 1}, {99, 3}, {100, 1}, {101, 1}};
+    auto with = [&](std::map<int32_t, size_t> block) {
+        block.insert(state.begin(), state.end());
+        return block;
+    };
+    struct Case {
+        const char* mode;
+        std::map<int32_t, size_t> counts;  // 70 to 101
+    };
+    for (const Case& c : std::vector<Case>{
+             {"NORMAL", with({{70, 1}, {71, 1}, {72, 1}, {73, 1}, {74, 3}, {75, 1}, {76, 1}})},
+             {"Tear_ForwardP", with({{77, 1}, {78, 1}, {79, 1}, {80, 3}, {81, 1}, {82, 1}, {83, 1}})},
+             {"tear_reversep", with({{77, 1}, {78, 1}, {79, 1}, {80, 3}, {81, 1}, {82, 1}, {84, 1}})},
+             {"Cut", with({{85, 1}, {86, 1}, {87, 1}, {88, 1}, {89, 1}, {90, 3}, {91, 1}, {92, 1}, {93, 1}})},
+         }) {
+        StreamRun run(Values{{"PASSTHROUGH", c.mode}});
+        std::map<int32_t, int32_t> groups;
+        EXPECT_EQ(Counts(run.Finish(), 70, 101, &groups), c.counts) << c.mode;
+        for (auto& [k, group] : groups) EXPECT_EQ(group, k <= 93 ? 70 : k - 23) << c.mode << " " << k;
+    }
+
+    StreamRun cut(Values{{"PASSTHROUGH", "Cut"}}, {}, {"STYRENE"});
+    qxrec::Report report = cut.Finish();
+    Names infix;
+    for (auto& e : report.equations) {
+        const int32_t k = std::stoi(e.name.substr(6));
+        if (k == 85 || k == 86 || k == 90 || k == 101) infix.push_back(e.name + ": " + e.infix);
+        if (k == 86) {
+            EXPECT_EQ(e.tokens, (Names{"op:19", "real:-1", "var:OUT_P.AV"}));  // a real constant, not an integer
+        }
+    }
+    EXPECT_EQ(infix, (Names{"QX_Eqn85: (AV_DIFF + (OUT_P.AV - IN_F.AV))", "QX_Eqn86: (-1 + OUT_P.AV)",
+                            "QX_Eqn90: (Z_DIFF(\"STYRENE\") + (OUT_P.Z(\"STYRENE\") - IN_F.Z(\"STYRENE\")))",
+                            "QX_Eqn101: (RHOM - (RHO * MW))"}));
+
+    // Without components the compositions and the molar weights of the components have no
+    // equation, the molar weight still has its one.
+    StreamRun none(Values{}, {}, {});
+    EXPECT_EQ(Counts(none.Finish(), 97, 100), (std::map<int32_t, size_t>{{98, 1}, {100, 1}}));
 }
 
 TEST(PolymerStream, ReconcileScript) {
