@@ -1,5 +1,7 @@
 // The polymer stream's equation section: the chain of blocks that decides which statements exist,
 // run alike by the structure pass and the emit pass, and the links to its property sub-model.
+#include <vector>
+
 #include "frame/helpers.h"
 #include "procedures/classes.h"
 #include "properties/arguments.h"
@@ -31,6 +33,88 @@ void Pairwise(Pass& eq, int32_t group, const char* name, const SUValue& set, A& 
 
 // The names of first that second also holds, in first's order.
 QX_StrSetValue Both(const SUValue& first, const SUValue& second) { return qx::stream::Common(first, second); }
+
+// Whether the array holds an element for every name of the set.
+template <class A>
+bool HoldsAll(A& array, const SUValue& set) {
+    QX_StringSetIter i(set);
+    while (i.Next())
+        if (At(array, i.v()) == nullptr) return false;
+    return true;
+}
+
+// Whether an option's text is an element of the set text.
+bool IsIn(const QX_STRINGPARAMETER& option, const char* setText) {
+    return qx::ValueContains(option.fv(), QX_StrSetValue(setText)) != 0;
+}
+
+// The sum of an array over a set; the caller has made sure that the array holds every name.
+#define QX_SUM_OF(SET, ARRAY) qx::Sum(SET, [&](QX_StringSetIter& k_) { return qx::V((ARRAY)(k_.v())); })
+
+// Whether the mixing rule of the assays or blends can be written for component e: every model
+// named has its specified value and its composition of e.
+template <class Spec, class Models, class Pick>
+bool Mixable(Spec& spec, Models& models, const SUValue& names, const Pick& pick, const char* e) {
+    QX_StringSetIter a(names);
+    while (a.Next()) {
+        auto* model = At(models, a.v());
+        if (At(spec, a.v()) == nullptr || model == nullptr || At(pick(*model), e) == nullptr) return false;
+    }
+    return true;
+}
+
+// The gross value of every component: its own specified value, if the feed index holds it, plus
+// each assay's and each blend's specified value times that model's composition of the component.
+template <class Pass, class X, class Spec, class Pick>
+void Gross(Pass& eq, Stream& s, const char* name, X& x, Spec& spec, const Pick& pick) {
+    const SUValue& feed = (*s.FEEDINDEX).v();
+    const SUValue& assays = (*s.ASSAYNAMES).v();
+    const SUValue& blends = (*s.BLENDNAMES).v();
+    QX_StringSetIter c(s.Components().v());
+    while (c.Next()) {
+        const char* e = c.v();
+        auto* gross = At(x, e);
+        const QX_StrSetValue own = qx::stream::FedElement(feed, c);
+        if (gross == nullptr || !HoldsAll(spec, own) || !Mixable(spec, s.ASSAYS, assays, pick, e) ||
+            !Mixable(spec, s.BLENDS, blends, pick, e))
+            continue;
+        auto mix = [&](auto& models) {
+            return [&spec, &models, &pick, e](QX_StringSetIter& a) {
+                return qx::V(spec(a.v())) * qx::V(pick(models(a.v()))(e));
+            };
+        };
+        eq.Equation(79, name, qx::V(*gross),
+                    (QX_SUM_OF(own, spec) + qx::Sum(assays, mix(s.ASSAYS))) + qx::Sum(blends, mix(s.BLENDS)));
+    }
+}
+
+// result(c) * sum(k in sumSet: value(k)) = value(c) [* abs(total)], for c in the loop set.
+template <class Pass, class Result, class Value>
+void Normalised(Pass& eq, const char* name, const SUValue& loop, Result& result, const SUValue& sumSet, Value& value,
+                QX_VarParam* total = nullptr) {
+    if (!HoldsAll(value, sumSet)) return;
+    QX_StringSetIter c(loop);
+    while (c.Next()) {
+        auto* r = At(result, c.v());
+        auto* v = At(value, c.v());
+        if (r == nullptr || v == nullptr) continue;
+        const qx::Ex rhs = total != nullptr ? qx::V(*v) * qx::Abs(qx::V(*total)) : qx::V(*v);
+        eq.Equation(79, name, qx::V(*r) * QX_SUM_OF(sumSet, value), rhs);
+    }
+}
+
+// total = sum(c in set: flows(c)).
+template <class Pass, class Flows>
+void Total(Pass& eq, const char* name, QX_VarParam& total, const SUValue& set, Flows& flows) {
+    if (HoldsAll(flows, set)) eq.Equation(79, name, qx::V(total), QX_SUM_OF(set, flows));
+}
+
+// The names of a set that two more sets also hold, in its order.
+QX_StrSetValue Both(const SUValue& first, const SUValue& second, const SUValue& third) {
+    QX_StrSetValue all = qx::stream::Common(first, second);
+    all *= third;
+    return all;
+}
 
 // Links between element 1 of a property sub-model array and the stream: the element exists while
 // the valid phases select the array and the inlet is open (the head of the assignments made it so).
@@ -254,13 +338,308 @@ void QX_POLYMERSTREAM::OutletState(Pass& eq) {
     eq.Equation(78, "QX_Eqn101", V(*RHOM), V(*RHO) * V(*MW));
 }
 
+// The stream's own flows and compositions: the specified total flow, the molar density of the
+// phases, the totals and fraction bases, the composition basis's chain and the closing links.
+template <class Pass>
+void QX_POLYMERSTREAM::FlowsAndFractions(Pass& eq) {
+    using qx::I;
+    using qx::R;
+    using qx::V;
+    const SUValue& components = Components().v();
+    const SUValue& feed = (*FEEDINDEX).v();
+    const SUValue& feed1 = (*FEEDINDEX1).v();
+    const bool blended = (*ASSAYBLEND).fv();
+    const QX_STRINGPARAMETER& basis = *COMPBASIS;
+
+    // The specified total flow of the flow basis, scaled by the inlet's availability where it is
+    // fixed or connected.
+    auto specified = [&](const char* scaled, const char* plain, QX_REALVARIABLE& total, QX_VarParam& flow) {
+        if (total.SPEC().v() == 4 || total.ISCONNECTED().v())
+            eq.Equation(79, scaled, V(total) * V(*IN_F.AV), V(flow));
+        else
+            eq.Equation(79, plain, V(total), V(flow));
+    };
+    if (Is("Mole", *FLOWBASIS))
+        specified("QX_Eqn102", "QX_Eqn103", *FR, *F);
+    else if (Is("Mass", *FLOWBASIS))
+        specified("QX_Eqn104", "QX_Eqn105", *FMR, *FM);
+    else if (Is("Volume", *FLOWBASIS))
+        specified("QX_Eqn106", "QX_Eqn107", *FVR, *FV);
+    else if (Is("StdVol", *FLOWBASIS))
+        specified("QX_Eqn108", "QX_Eqn109", *FVLSTDR, *FVLSTD);
+
+    // One over the molar density: the phase fractions over the phase densities.
+    const QX_STRINGPARAMETER& phases = *VALIDPHASES;
+    if (Is("Liquid-FreeWater", phases))
+        eq.Equation(79, "QX_Eqn110", I(1), V(*RHO) * (V(*LF1) / V(*RHOL1) + (I(1) - V(*LF1)) / V(*RHOL2)));
+    else if (Is("Vapor-Liquid", phases))
+        eq.Equation(79, "QX_Eqn111", I(1), V(*RHO) * (V(*VF) / V(*RHOV) + (I(1) - V(*VF)) / V(*RHOL)));
+    else if (Is("Vapor-Liquid-FreeWater", phases) || Is("Vapor-Liquid-Liquid", phases))
+        eq.Equation(79, "QX_Eqn112", I(1),
+                    V(*RHO) * ((V(*VF) / V(*RHOV) + V(*LF1) / V(*RHOL1)) + ((I(1) - V(*VF)) - V(*LF1)) / V(*RHOL2)));
+
+    // Totals and fraction bases; the standard volumes where a standard-volume basis is chosen, the
+    // volume flow where the volume or a concentration is.
+    const bool standard = Is("StdVol", *FLOWBASIS) || IsIn(basis, "StdVol-Flow\"StdVol-Frac\"");
+    const bool volume = Is("Volume", *FLOWBASIS) || IsIn(basis, "Mass-Conc\"Mole-Conc\"");
+    auto standardVolume = [&](QX_StringSetIter& k) { return V(ZN(k.v())) * V(VLSTDC(k.v())); };
+    eq.Equation(79, "QX_Eqn113", R(1.0), V(*IN_F.V) * V(*RHO));
+    eq.Tree(79, "QX_Eqn114", R(-1.0) + V(*OUT_P.AV));
+    eq.Equation(79, "QX_Eqn115", V(*FM), V(*F) * V(*MW));
+    if (standard) eq.Equation(79, "QX_Eqn116", V(*FVLSTD), V(*F) * qx::Sum(components, standardVolume));
+    if (volume) eq.Equation(79, "QX_Eqn117", V(*FV) * V(*RHO), V(*F));
+    {
+        QX_StringSetIter c(components);
+        while (c.Next()) eq.Equation(79, "QX_Eqn118", V(ZMN(c.v())) * V(*MW), V(ZN(c.v())) * V(MWC(c.v())));
+    }
+    if (standard) {
+        QX_StringSetIter c(Both(feed1, components));
+        while (c.Next())
+            if (auto* z = At(ZVLSTDN, c.v()))
+                eq.Equation(79, "QX_Eqn119", V(*z) * qx::Sum(components, standardVolume),
+                            (QX_SUM_OF(components, ZN) * V(ZN(c.v()))) * V(VLSTDC(c.v())));
+    }
+
+    // Component flows: normalised from the specified flows of the basis, else from the total.
+    if (Is("Mole-Flow", basis) && !blended) {
+        if (HoldsAll(FCR, feed)) {
+            QX_StringSetIter c(Both(feed, components));
+            while (c.Next())
+                if (auto* f = At(FCR, c.v())) eq.Equation(79, "QX_Eqn120", V(*f), QX_SUM_OF(feed, FCR) * V(ZN(c.v())));
+        }
+    } else {
+        QX_StringSetIter c(components);
+        while (c.Next()) eq.Equation(79, "QX_Eqn121", V(FCN(c.v())), V(*F) * V(ZN(c.v())));
+    }
+    if (Is("Mass-Flow", basis) && !blended) {
+        const QX_StrSetValue common = Both(feed, components);
+        if (HoldsAll(FMCR, common)) {
+            auto moles = [&](QX_StringSetIter& k) { return V(FMCR(k.v())) / V(MWC(k.v())); };
+            QX_StringSetIter c(Both(IN_F.Components().v(), feed, components));
+            while (c.Next())
+                if (auto* z = At(IN_F.Z, c.v()))
+                    eq.Equation(79, "QX_Eqn122", V(*z),
+                                V(FMCR(c.v())) / (V(MWC(c.v())) * (R(1e-05) + qx::Sum(common, moles))));
+        }
+    } else {
+        QX_StringSetIter c(components);
+        while (c.Next()) eq.Equation(79, "QX_Eqn123", V(FMCN(c.v())), V(*FM) * V(ZMN(c.v())));
+    }
+    if (standard) {
+        if (Is("StdVol-Flow", basis) && !blended) {
+            if (HoldsAll(FVLSTDCR, feed)) {
+                QX_StringSetIter c(Both(feed, feed1));
+                while (c.Next()) {
+                    auto* f = At(FVLSTDCR, c.v());
+                    auto* z = At(ZVLSTDN, c.v());
+                    if (f != nullptr && z != nullptr)
+                        eq.Equation(79, "QX_Eqn124", V(*f), QX_SUM_OF(feed, FVLSTDCR) * V(*z));
+                }
+            }
+        } else {
+            QX_StringSetIter c(feed1);
+            while (c.Next()) {
+                auto* f = At(FVLSTDCN, c.v());
+                auto* z = At(ZVLSTDN, c.v());
+                if (f != nullptr && z != nullptr) eq.Equation(79, "QX_Eqn125", V(*f), V(*FVLSTD) * V(*z));
+            }
+        }
+    }
+
+    // The composition basis: gross values through the assays and blends, or the specified values
+    // over the feed index, normalised; flows scaled to the total or summed into it; concentrations.
+    const bool normalise = (*TOTFLOWSPEC).fv();
+    if (Is("Mole-Frac", basis)) {
+        if (blended) {
+            Gross(eq, *this, "QX_Eqn126", Z, ZR, qx::stream::Moles);
+            Normalised(eq, "QX_Eqn127", components, ZN, components, Z);
+        } else {
+            Normalised(eq, "QX_Eqn128", Both(components, feed), ZN, feed, ZR);
+        }
+    } else if (Is("Mass-Frac", basis)) {
+        if (blended) {
+            Gross(eq, *this, "QX_Eqn129", ZM, ZMR, qx::stream::Masses);
+            Normalised(eq, "QX_Eqn130", components, ZMN, components, ZM);
+        } else {
+            Normalised(eq, "QX_Eqn131", Both(components, feed), ZMN, feed, ZMR);
+        }
+    } else if (Is("StdVol-Frac", basis)) {
+        if (blended) {
+            Gross(eq, *this, "QX_Eqn132", ZVLSTD, ZVLSTDR, qx::stream::Volumes);
+            Normalised(eq, "QX_Eqn133", feed1, ZVLSTDN, feed1, ZVLSTD);
+        } else {
+            Normalised(eq, "QX_Eqn134", Both(feed1, feed), ZVLSTDN, feed, ZVLSTDR);
+        }
+    } else if (Is("Mole-Flow", basis) && normalise) {
+        if (blended) {
+            Gross(eq, *this, "QX_Eqn135", FC, FCR, qx::stream::Moles);
+            Normalised(eq, "QX_Eqn136", components, FCN, components, FC, &*F);
+        } else {
+            Normalised(eq, "QX_Eqn137", Both(components, feed), FCN, feed, FCR, &*F);
+        }
+    } else if (Is("Mole-Flow", basis) && !normalise) {
+        if (blended) {
+            Gross(eq, *this, "QX_Eqn138", FC, FCR, qx::stream::Moles);
+            Pairwise(eq, 79, "QX_Eqn139", components, FCN, FC);
+        } else {
+            Pairwise(eq, 79, "QX_Eqn140", Both(components, feed), FCN, FCR);
+        }
+        Total(eq, "QX_Eqn141", *F, components, FCN);
+    } else if (Is("Mass-Flow", basis) && normalise) {
+        if (blended) {
+            Gross(eq, *this, "QX_Eqn142", FMC, FMCR, qx::stream::Masses);
+            Normalised(eq, "QX_Eqn143", components, FMCN, components, FMC, &*FM);
+        } else {
+            Normalised(eq, "QX_Eqn144", Both(components, feed), FMCN, feed, FMCR, &*FM);
+        }
+    } else if (Is("Mass-Flow", basis) && !normalise) {
+        if (blended) {
+            Gross(eq, *this, "QX_Eqn145", FMC, FMCR, qx::stream::Masses);
+            Pairwise(eq, 79, "QX_Eqn146", components, FMCN, FMC);
+        } else {
+            Pairwise(eq, 79, "QX_Eqn147", Both(components, feed), FMCN, FMCR);
+        }
+        Total(eq, "QX_Eqn148", *FM, components, FMCN);
+    } else if (Is("StdVol-Flow", basis) && normalise) {
+        if (blended) {
+            Gross(eq, *this, "QX_Eqn149", FVLSTDC, FVLSTDCR, qx::stream::Volumes);
+            Normalised(eq, "QX_Eqn150", feed1, FVLSTDCN, feed1, FVLSTDC, &*FVLSTD);
+        } else {
+            Normalised(eq, "QX_Eqn151", Both(feed1, feed), FVLSTDCN, feed, FVLSTDCR, &*FVLSTD);
+        }
+    } else if (Is("StdVol-Flow", basis) && !normalise) {
+        if (blended) {
+            Gross(eq, *this, "QX_Eqn152", FVLSTDC, FVLSTDCR, qx::stream::Volumes);
+            Pairwise(eq, 79, "QX_Eqn153", feed1, FVLSTDCN, FVLSTDC);
+        } else {
+            Pairwise(eq, 79, "QX_Eqn154", Both(feed1, feed), FVLSTDCN, FVLSTDCR);
+        }
+        Total(eq, "QX_Eqn155", *FVLSTD, feed1, FVLSTDCN);
+    } else if (Is("Mole-Conc", basis) || Is("Mass-Conc", basis)) {
+        // The concentration times the volume flow is the component flow.
+        auto concentrations = [&](const char* name, auto& conc, auto& flows) {
+            QX_StringSetIter c(Both(feed1, components));
+            while (c.Next())
+                if (auto* x = At(conc, c.v())) eq.Equation(79, name, V(*x) * V(*FV), V(flows(c.v())));
+        };
+        if (Is("Mole-Conc", basis))
+            concentrations("QX_Eqn156", C, FCN);
+        else
+            concentrations("QX_Eqn157", CM, FMCN);
+    }
+
+    // The assays' and blends' standard volumes are the stream's.
+    if (blended && standard) {
+        auto volumes = [&](const char* name, auto& models, const SUValue& names) {
+            QX_StringSetIter m(names);
+            while (m.Next())
+                if (auto* model = At(models, m.v()); model != nullptr && qx::Linked(model->VLSTDC))
+                    Pairwise(eq, 79, name, components, *model->VLSTDC, VLSTDC);
+        };
+        volumes("QX_Eqn158", ASSAYS, (*ASSAYNAMES).v());
+        volumes("QX_Eqn159", BLENDS, (*BLENDNAMES).v());
+    }
+    // The specified mass and molar vapour fractions are one.
+    if (IsIn(phases, "Vapor-Liquid\"Vapor-Liquid-FreeWater\"Vapor-Liquid-Liquid\"")) {
+        const SUValue& inlet = IN_F.Components().v();
+        const QX_StrSetValue common = Both(components, inlet);
+        if (HoldsAll(IN_F.Z, common) && HoldsAll(IN_F.Z, inlet)) {
+            auto weighed = [&](QX_StringSetIter& c) { return V(MWC(c.v())) * V(IN_F.Z(c.v())); };
+            eq.Equation(79, "QX_Eqn160", V(*VFMR) * qx::Sum(common, weighed),
+                        (V(*VFR) * V(*MWV)) * QX_SUM_OF(inlet, IN_F.Z));
+        }
+    }
+    // The outlet's slip follows a matched inlet slip, else it is 1.
+    if (!InletOpen(*this)) {
+        if ((*IN_F.SLIP).ISMATCHED().v())
+            eq.Equation(79, "QX_Eqn161", V(*OUT_P.SLIP), V(*IN_F.SLIP));
+        else
+            eq.Tree(79, "QX_Eqn162", R(-1.0) + V(*OUT_P.SLIP));
+    } else {
+        eq.Tree(79, "QX_Eqn163", R(-1.0) + V(*OUT_P.SLIP));
+    }
+}
+
+// A stream that its connected inlet feeds: component and mass flows from the mole flow and
+// fractions, the densities, the specified totals and the outlet's slip.
+template <class Pass>
+void QX_POLYMERSTREAM::InletFed(Pass& eq) {
+    using qx::R;
+    using qx::V;
+    const SUValue& components = Components().v();
+    auto weight = [&](QX_StringSetIter& k) { return V(ZN(k.v())) * V(MWC(k.v())); };
+    QX_StringSetIter c(components);
+    while (c.Next()) eq.Equation(80, "QX_Eqn164", V(FCN(c.v())), V(*F) * V(ZN(c.v())));
+    QX_StringSetIter d(components);
+    while (d.Next())
+        eq.Equation(80, "QX_Eqn165", V(ZMN(d.v())) * qx::Sum(components, weight), V(ZN(d.v())) * V(MWC(d.v())));
+    QX_StringSetIter e(components);
+    while (e.Next()) eq.Equation(80, "QX_Eqn166", V(FMCN(e.v())), V(FCN(e.v())) * V(MWC(e.v())));
+    eq.Equation(80, "QX_Eqn167", V(*FM), QX_SUM_OF(components, FMCN));
+    eq.Equation(80, "QX_Eqn168", V(*F), V(*FV) * V(*RHO));
+    eq.Equation(80, "QX_Eqn169", R(1.0), V(*IN_F.V) * V(*RHO));
+    auto specified = [&](const char* scaled, const char* plain, QX_VarParam& flow, QX_REALVARIABLE& total) {
+        if (total.SPEC().v() == 4 || total.ISCONNECTED().v())
+            eq.Equation(80, scaled, V(flow), V(total) * V(*IN_F.AV));
+        else
+            eq.Equation(80, plain, V(flow), V(total));
+    };
+    specified("QX_Eqn170", "QX_Eqn171", *F, *FR);
+    specified("QX_Eqn172", "QX_Eqn173", *FM, *FMR);
+    if ((*IN_F.SLIP).ISMATCHED().v())
+        eq.Equation(80, "QX_Eqn174", V(*OUT_P.SLIP), V(*IN_F.SLIP));
+    else
+        eq.Tree(80, "QX_Eqn175", R(-1.0) + V(*OUT_P.SLIP));
+}
+
+// The distribution's value at each sample point: the chain length itself, or the point over the
+// inlet's segment flows scaled.
+template <class Pass>
+void QX_POLYMERSTREAM::Distribution(Pass& eq) {
+    using qx::R;
+    using qx::V;
+    const SUValue& segments = (*SEGMENTS).v();
+    const bool noSites = (*SITES).v() == QX_SetValue(SU_SET);
+    // The inlet's segment flows, one term per segment (and site): the terms of the one list.
+    std::vector<QX_VarParam*> terms;
+    bool complete = true;
+    if (noSites) {
+        QX_StringSetIter s(segments);
+        while (s.Next()) {
+            auto* x = At(IN_F.POLSEG, s.v(), "SFLOW");
+            complete = complete && x != nullptr;
+            if (x != nullptr) terms.push_back(x);
+        }
+    } else {
+        QX_StringSetIter s(segments);
+        while (s.Next()) {
+            QX_IntegerSetIter j((*SITES).v());
+            while (j.Next()) {
+                auto* x = At(IN_F.POLSITESEG, s.v(), j.v(), "SSFLOW");
+                complete = complete && x != nullptr;
+                if (x != nullptr) terms.push_back(x);
+            }
+        }
+    }
+    const QX_IntSetValue positions = qx::RangeTo(static_cast<int64_t>(terms.size()));
+    auto term = [&](QX_IntegerSetIter& i) { return V(*terms[static_cast<size_t>(i.v() - 1)]); };
+    QX_REALPARAMETER* scale = At(POLSCALES, noSites ? "SFLOW" : "SSFLOW");
+
+    QX_IntegerSetIter p((*RSET).v());
+    while (p.Next()) {
+        auto* n = At(N, p.v());
+        if (n == nullptr) continue;
+        if (Is("CLD", *DISTTYPE))
+            eq.Equation(81, "QX_Eqn176", V(*n), qx::It(p));
+        else if (complete && scale != nullptr)
+            eq.Equation(81, noSites ? "QX_Eqn177" : "QX_Eqn178", qx::Sum(positions, term),
+                        qx::It(p) / (R(1e-05) + V(*n) * V(*scale)));
+    }
+}
+
+#undef QX_SUM_OF
+
 // Blocks not yet written send nothing.
-template <class Pass>
-void QX_POLYMERSTREAM::FlowsAndFractions(Pass&) {}
-template <class Pass>
-void QX_POLYMERSTREAM::InletFed(Pass&) {}
-template <class Pass>
-void QX_POLYMERSTREAM::Distribution(Pass&) {}
 template <class Pass>
 void QX_POLYMERSTREAM::Attributes(Pass&) {}
 template <class Pass>

@@ -957,6 +957,129 @@ TEST(PolymerStream, ConnectionAndOutletState) {
     EXPECT_EQ(Counts(none.Finish(), 97, 100), (std::map<int32_t, size_t>{{98, 1}, {100, 1}}));
 }
 
+// The stream's own flows and compositions, or the inlet's: which statements each setting sends,
+// once or once per component, at 0, 1, 3 and 20 components.
+TEST(PolymerStream, FlowBlocksPerSetting) {
+    Names twenty;
+    for (int i = 1; i <= 20; ++i) twenty.push_back("C" + std::to_string(i));
+    const std::vector<int32_t> common = {113, 114, 115};
+    struct Case {
+        Values values;
+        std::vector<int32_t> once;
+        std::vector<int32_t> perComponent;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, Join({102, 111}, Join(common, {160, 163})), {118, 120, 123, 137}},
+             {{{"FLOWBASIS", "Mass"}, {"COMPBASIS", "mass-frac"}},
+              Join({104, 111}, Join(common, {160, 163})),
+              {118, 121, 123, 131}},
+             {{{"FLOWBASIS", "StdVol"}, {"COMPBASIS", "StdVol-Flow"}, {"TOTFLOWSPEC", "false"}},
+              Join({109, 111}, Join(common, {116, 155, 160, 163})),  // the total is summed, not fixed
+              {118, 119, 121, 123, 124, 154}},
+             {{{"FLOWBASIS", "Volume"}, {"COMPBASIS", "Mole-Conc"}},
+              Join({106, 111}, Join(common, {117, 160, 163})),
+              {118, 121, 123, 156}},
+             {{{"VALIDPHASES", "Liquid-Only"}}, Join({102}, Join(common, {163})), {118, 120, 123, 137}},
+             {{{"VALIDPHASES", "Vapor-Liquid-Liquid"}, {"COMPBASIS", "Mole-Flow"}, {"TOTFLOWSPEC", "false"}},
+              Join({103, 112}, Join(common, {141, 160, 163})),
+              {118, 120, 123, 140}},
+             {{{"ASSAYBLEND", "true"}, {"COMPBASIS", "Mole-Frac"}},
+              Join({102, 111}, Join(common, {160, 163})),
+              {118, 121, 123, 126, 127}},
+             {{{"IN_F.FLAG", "true"}}, {167, 168, 169, 171, 173, 175}, {164, 165, 166}},
+             {{{"IN_F.FLAG", "true"}, {"IN_F.SLIP.ISMATCHED", "true"}, {"FMR.SPEC", "4"}},
+              {167, 168, 169, 171, 172, 174},
+              {164, 165, 166}},
+             // A cut stream has no feed index: the specified flows have nothing to normalise.
+             {{{"IN_F.FLAG", "true"}, {"PASSTHROUGH", "Cut"}}, Join({103, 111}, Join(common, {160, 162})), {118, 123}},
+         }) {
+        for (const Names& components : {Names{}, Names{"STYRENE"}, kComponents, twenty}) {
+            StreamRun run(c.values, {}, components);
+            std::string label;
+            for (auto& [k, v] : c.values) label += k + "=" + v + " ";
+            label += std::to_string(components.size()) + " components";
+            std::map<int32_t, size_t> expected;
+            for (int32_t k : c.once) expected[k] = 1;
+            if (!components.empty())
+                for (int32_t k : c.perComponent) expected[k] = components.size();
+            std::map<int32_t, int32_t> groups;
+            EXPECT_EQ(Counts(run.Finish(), 102, 178, &groups), expected) << label;
+            for (auto& [k, group] : groups) EXPECT_EQ(group, k <= 163 ? 79 : 80) << label << " " << k;
+        }
+    }
+}
+
+// The expressions of the block: integer and real constants apart, lists over the components, the
+// gross fractions through the assays, the component's own term an empty list where the feed index
+// lacks it.
+TEST(PolymerStream, FlowBlockExpressions) {
+    StreamRun run(Values{{"ASSAYBLEND", "true"},
+                         {"COMPBASIS", "Mole-Frac"},
+                         {"FEEDCOMPS", "STYRENE,HEAVY"},
+                         {"ASSAYNAMES", "HEAVY"}},
+                  {}, {"STYRENE", "PS"});
+    qxrec::Report report = run.Finish();
+    std::map<std::string, Names> infix;
+    for (auto& e : report.equations) infix[e.name].push_back(e.infix);
+    EXPECT_EQ(infix["QX_Eqn111"], (Names{"(1 - (RHO * ((VF / RHOV) + ((1 - VF) / RHOL))))"}));
+    EXPECT_EQ(infix["QX_Eqn113"], (Names{"(1 - (IN_F.V * RHO))"}));
+    EXPECT_EQ(
+        infix["QX_Eqn126"],
+        (Names{"(Z(\"STYRENE\") - ((sum(ZR(\"STYRENE\")) + sum((ZR(\"HEAVY\") * ASSAYS(\"HEAVY\").ZN(\"STYRENE\")))) "
+               "+ sum()))",
+               "(Z(\"PS\") - ((sum() + sum((ZR(\"HEAVY\") * ASSAYS(\"HEAVY\").ZN(\"PS\")))) + sum()))"}));
+    EXPECT_EQ(infix["QX_Eqn127"].front(), "((ZN(\"STYRENE\") * sum(Z(\"STYRENE\"), Z(\"PS\"))) - Z(\"STYRENE\"))");
+    for (auto& e : report.equations) {
+        if (e.name == "QX_Eqn111") {
+            EXPECT_EQ(e.tokens[1], "int:1");
+        }
+        if (e.name == "QX_Eqn113") {
+            EXPECT_EQ(e.tokens[1], "real:1");
+        }
+    }
+}
+
+// The distribution's points: the chain length itself, or the point over the inlet's scaled
+// segment flows, with or without sites; a scale that is not selected sends nothing.
+TEST(PolymerStream, DistributionPoints) {
+    const Values on = {{"POLYMER_IN_STREAM", "Yes"}, {"DISTRIBUTION", "On"}, {"NPTSMWD", "3"}};
+    Options noSites = kPolymer;
+    noSites[3].second = {};
+    Options unscaled = noSites;
+    unscaled[4].second = {"ZMOM"};
+    struct Case {
+        const char* label;
+        Values values;
+        Options options;
+        std::map<int32_t, size_t> counts;
+    };
+    Values cld = on;
+    cld.push_back({"DISTTYPE", "cld"});
+    for (const Case& c : std::vector<Case>{
+             {"sites", on, kPolymer, {{178, 3}}},
+             {"no sites", on, noSites, {{177, 3}}},
+             {"chain lengths", cld, kPolymer, {{176, 3}}},
+             {"no segment flow scale", on, unscaled, {}},
+             {"off", Values{{"POLYMER_IN_STREAM", "Yes"}}, kPolymer, {}},
+         }) {
+        StreamRun run(c.values, c.options);
+        qxrec::Report report = run.Finish();
+        EXPECT_EQ(Counts(report, 176, 178), c.counts) << c.label;
+        for (auto& e : report.equations) {
+            if (e.name == "QX_Eqn176") {
+                EXPECT_EQ(e.tokens.size(), 3u);
+                EXPECT_EQ(e.tokens[2].substr(0, 5), "iter:");
+            }
+            if (e.name == "QX_Eqn178") {
+                EXPECT_EQ(e.infix.substr(0, 5), "(sum(") << e.infix;
+                EXPECT_EQ(std::count(e.tokens.begin(), e.tokens.end(), "op:44"), 1) << e.infix;  // one list
+                EXPECT_EQ(std::count(e.tokens.begin(), e.tokens.end(), "op:0"), 1) << e.infix;
+                EXPECT_NE(e.infix.find("(1e-05 + (N("), std::string::npos) << e.infix;
+            }
+        }
+    }
+}
+
 TEST(PolymerStream, ReconcileScript) {
     const char* const* table = QX_POLYMERSTREAM::kScript;
     size_t entries = 0;
