@@ -1080,6 +1080,55 @@ TEST(PolymerStream, DistributionPoints) {
     }
 }
 
+// At a consistent state of a stream that its inlet feeds, every equation the stream sends (the
+// procedures' aside) has a zero residual; a flow out of balance shows.
+TEST(PolymerStream, ResidualsVanishAtAConsistentInletFedState) {
+    Values state = {{"IN_F.FLAG", "true"}, {"OUT_P.SLIP", "1"}, {"FR", "2"}, {"FMR", "50"}};
+    for (const char* port : {"IN_F", "OUT_P"}) {
+        const std::string p = port;
+        for (auto [member, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"AV", "1"}, {"F", "2"}, {"T", "300"}, {"P", "1e5"}, {"H", "-10"}, {"V", "0.5"}})
+            state.push_back({p + "." + member, value});
+        state.push_back({p + ".Z(\"STYRENE\")", "0.25"});
+        state.push_back({p + ".Z(\"PS\")", "0.75"});
+    }
+    for (auto [member, value] : std::vector<std::pair<const char*, const char*>>{{"F", "2"},
+                                                                                 {"T", "300"},
+                                                                                 {"P", "1e5"},
+                                                                                 {"H", "-10"},
+                                                                                 {"MW", "25"},
+                                                                                 {"RHO", "2"},
+                                                                                 {"RHOM", "50"},
+                                                                                 {"FV", "1"},
+                                                                                 {"FM", "50"},
+                                                                                 {"ZN(\"STYRENE\")", "0.25"},
+                                                                                 {"ZN(\"PS\")", "0.75"},
+                                                                                 {"MWC(\"STYRENE\")", "10"},
+                                                                                 {"MWC(\"PS\")", "30"},
+                                                                                 {"FCN(\"STYRENE\")", "0.5"},
+                                                                                 {"FCN(\"PS\")", "1.5"},
+                                                                                 {"ZMN(\"STYRENE\")", "0.1"},
+                                                                                 {"ZMN(\"PS\")", "0.9"},
+                                                                                 {"FMCN(\"STYRENE\")", "5"},
+                                                                                 {"FMCN(\"PS\")", "45"}})
+        state.push_back({member, value});
+    StreamRun run(state, {}, {"STYRENE", "PS"});
+    size_t checked = 0;
+    for (auto& e : run.stream().Expressions().equations) {
+        if (e.name.find('[') != std::string::npos) continue;
+        EXPECT_NEAR(qxrec::Evaluate(e.tokens), 0.0, 1e-12) << e.name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 8u + 7 + 12);  // connection, state, inlet-fed block
+    std::string error;
+    ASSERT_TRUE(qxrec::SetUserValue(*qxrec::FindTarget(&run.stream(), "FM", error), "49", error));
+    for (auto& e : run.stream().Expressions().equations)
+        if (e.name == "QX_Eqn167") {
+            EXPECT_EQ(qxrec::Evaluate(e.tokens), -1.0);
+        }
+    run.Finish();
+}
+
 TEST(PolymerStream, ReconcileScript) {
     const char* const* table = QX_POLYMERSTREAM::kScript;
     size_t entries = 0;
