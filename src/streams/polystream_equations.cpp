@@ -641,8 +641,6 @@ void QX_POLYMERSTREAM::Distribution(Pass& eq) {
 
 // Blocks not yet written send nothing.
 template <class Pass>
-void QX_POLYMERSTREAM::Attributes(Pass&) {}
-template <class Pass>
 void QX_POLYMERSTREAM::AttributesToSubModels(Pass&) {}
 
 #define QX_POLYSTREAM_INSTANTIATE(F)                       \
@@ -654,5 +652,4 @@ QX_POLYSTREAM_INSTANTIATE(OutletState)
 QX_POLYSTREAM_INSTANTIATE(FlowsAndFractions)
 QX_POLYSTREAM_INSTANTIATE(InletFed)
 QX_POLYSTREAM_INSTANTIATE(Distribution)
-QX_POLYSTREAM_INSTANTIATE(Attributes)
 QX_POLYSTREAM_INSTANTIATE(AttributesToSubModels)
