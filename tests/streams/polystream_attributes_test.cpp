@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <set>
@@ -68,6 +70,11 @@ struct AttributeRun {
 
     qxrec::Session session;
 };
+
+Values Join(Values a, const Values& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 int32_t Number(const std::string& name) { return std::stoi(name.substr(6)); }
 
@@ -542,6 +549,162 @@ TEST(PolymerAttributes, CountsAndOrderPerSetting) {
             EXPECT_EQ(restarts, 1u) << c.label << " " << first << " to " << last;
         }
     }
+}
+
+// An attribute that the statements name without testing it, but that the stream does not select,
+// has no element: the statements that need it are left out, alike in both passes, and nothing is
+// made on demand (the run's checks). Here the third moments without the second ones.
+TEST(PolymerAttributes, UnselectedElementsLeaveTheirStatementsOut) {
+    const Values third = {{"POLYATTSEL", "ZMOM,SFLOW,TMOM,SZMOM,SSFLOW,STMOM"}};
+    auto sent = [](AttributeRun& run) {
+        std::set<int32_t> out;
+        for (const qxrec::EquationReport& e : run.Finish().equations) out.insert(Number(e.name));
+        return out;
+    };
+    AttributeRun free(Polymer("S1", "0", third));
+    const std::set<int32_t> composite = sent(free);
+    EXPECT_EQ(composite.count(222), 1u);  // without the second moment it is held at zero
+    EXPECT_EQ(composite.count(223), 0u);  // it would read the inlet's second moment
+    EXPECT_EQ(composite.count(327) + composite.count(328), 2u);
+    AttributeRun fed(Polymer("S1", "0", third), {{"IN_F.FLAG", "true"}});
+    EXPECT_EQ(sent(fed).count(268), 0u);
+    AttributeRun sites(Polymer("S1", "1", third));
+    const std::set<int32_t> perSite = sent(sites);
+    EXPECT_EQ(perSite.count(243) + perSite.count(362), 0u);
+    EXPECT_EQ(perSite.count(359) + perSite.count(360) + perSite.count(361) + perSite.count(363), 4u);
+    AttributeRun fedSites(Polymer("S1", "1", third), {{"IN_F.FLAG", "true"}});
+    EXPECT_EQ(sent(fedSites).count(287), 0u);
+}
+
+std::string Text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+// A stream that its inlet feeds, without sites, at a consistent state: its own flows and moments
+// chosen, the inlet's attributes their scaled values per mass of polymer, and the derived averages
+// and fractions what they mean (segments per chain, moments over moments, shares). Every residual
+// of the block vanishes; one average out of place shows.
+TEST(PolymerAttributes, ResidualsVanishAtAConsistentFedState) {
+    std::map<std::string, double> v;
+    const double rate = 10 * 0.4 * 50;  // inlet flow (kmol/hr) times the polymer's fraction and weight
+    v["IN_F.F"] = 10;
+    v["IN_F.Z(\"PS\")"] = 0.4;
+    v["MWC(\"PS\")"] = 50;
+    v["RATE_POL"] = rate;
+    v["EPS"] = 0;
+    const std::map<std::string, double> scale = {
+        {"ZMOM", 1e-4},    {"SFLOW", 1e-2},    {"SMOM", 10},       {"TMOM", 1000},    {"LCB", 1e-3},
+        {"SCB", 2e-3},     {"LSMOM", 3},       {"LSFLOW", 1e-3},   {"LEFLOW", 1e-5},  {"FRAGFLOW", 1e-4},
+        {"HTHFLOW", 1e-3}, {"CIS-FLOW", 1e-2}, {"TRANSFLO", 2e-2}, {"TDBFLOW", 1e-3}, {"XFLOW", 1e-4}};
+    for (auto& [t, x] : scale) v["POLSCALES(\"" + t + "\")"] = x;
+    // The inlet's attribute of a stream flow: per mass of polymer, scaled; the outlet's the same.
+    auto inlet = [&](const std::string& element, const std::string& t, double flow) {
+        v["IN_F." + element] = flow / rate / scale.at(t);
+        v["OUT_P." + element] = v["IN_F." + element];
+    };
+    const double zmom = 0.02, smom = 1000, tmom = 2.4e5, lcb = 0.004, scb = 0.008, lsmom = 50;
+    const std::map<std::string, double> segments = {{"S1", 3}, {"S2", 1}}, weights = {{"S1", 104}, {"S2", 54}};
+    const std::map<std::string, double> live = {{"S1", 0.3}, {"S2", 0.1}}, ends = {{"S1", 0.002}, {"S2", 0.001}};
+    double fmom = 0, mwseg = 0, lfmom = 0, lzmom = 0, lmwseg = 0;
+    for (auto& [s, x] : segments) fmom += x;
+    for (auto& [s, x] : live) lfmom += x;
+    for (auto& [s, x] : ends) lzmom += x;
+    for (auto& [s, x] : segments) mwseg += weights.at(s) * x / fmom;
+    for (auto& [s, x] : live) lmwseg += weights.at(s) * x / lfmom;
+    const double dpn = fmom / zmom, dpw = smom / fmom, dpz = tmom / smom, ldpn = lfmom / lzmom, ldpw = lsmom / lfmom;
+    for (auto [name, x] : std::vector<std::pair<const char*, double>>{{"ZMOM", zmom},
+                                                                      {"FMOM", fmom},
+                                                                      {"SMOM", smom},
+                                                                      {"TMOM", tmom},
+                                                                      {"LCB", lcb},
+                                                                      {"SCB", scb},
+                                                                      {"LSMOM", lsmom},
+                                                                      {"LZMOM", lzmom},
+                                                                      {"LFMOM", lfmom},
+                                                                      {"MWSEG", mwseg},
+                                                                      {"LMWSEG", lmwseg},
+                                                                      {"DPN", dpn},
+                                                                      {"DPW", dpw},
+                                                                      {"DPZ", dpz},
+                                                                      {"PDI", dpw / dpn},
+                                                                      {"MWN", mwseg * dpn},
+                                                                      {"MWW", mwseg * dpw},
+                                                                      {"MWZ", mwseg * dpz},
+                                                                      {"FLCB", 1000 * lcb / fmom},
+                                                                      {"FSCB", 1000 * scb / fmom},
+                                                                      {"LDPN", ldpn},
+                                                                      {"LDPW", ldpw},
+                                                                      {"LPDI", ldpw / ldpn},
+                                                                      {"LPFRAC", lzmom / zmom},
+                                                                      {"LMWN", lmwseg * ldpn},
+                                                                      {"LMWW", lmwseg * ldpw},
+                                                                      {"FRAGFLOW", 0.003},
+                                                                      {"HTHFRAC", 0.1}})
+        v[name] = x;
+    for (const char* t : {"ZMOM", "SMOM", "TMOM", "LCB", "SCB", "LSMOM"})
+        inlet("POLSCALAR(\"" + std::string(t) + "\")", t, v[t]);
+    inlet("POLSCALAR(\"FRAGFLOW\")", "FRAGFLOW", v["FRAGFLOW"] * rate);  // scaled only
+    inlet("POLSCALAR(\"HTHFLOW\")", "HTHFLOW", 0.1 * (fmom - zmom));
+    for (auto& [s, x] : segments) {
+        const std::string q = "(\"" + s + "\"", seg = "POLSEG" + q + ",";
+        const double cis = 0.2, trans = 0.3, tdb = 0.05, xlink = 0.1;
+        for (auto [name, value] : std::vector<std::pair<std::string, double>>{{"SFLOW", x},
+                                                                              {"LSFLOW", live.at(s)},
+                                                                              {"LEFLOW", ends.at(s)},
+                                                                              {"MWSEGS", weights.at(s)},
+                                                                              {"SFRAC", x / fmom},
+                                                                              {"LSFRAC", live.at(s) / lfmom},
+                                                                              {"LEFRAC", ends.at(s) / lzmom},
+                                                                              {"CIS_FRAC", cis},
+                                                                              {"TRANSFRA", trans},
+                                                                              {"TDBFRAC", tdb},
+                                                                              {"VINYLFRA", 1 - cis - trans - xlink},
+                                                                              {"XDENSITY", xlink * x / rate}})
+            v[name + q + ")"] = value;
+        inlet(seg + "\"SFLOW\")", "SFLOW", x);
+        inlet(seg + "\"LSFLOW\")", "LSFLOW", live.at(s));
+        inlet(seg + "\"LEFLOW\")", "LEFLOW", ends.at(s));
+        inlet(seg + "\"CIS-FLOW\")", "CIS-FLOW", cis * x);
+        inlet(seg + "\"TRANSFLO\")", "TRANSFLO", trans * x);
+        inlet(seg + "\"TDBFLOW\")", "TDBFLOW", tdb * fmom);
+        inlet(seg + "\"XFLOW\")", "XFLOW", v["XDENSITY" + q + ")"] * rate);  // scaled only
+    }
+    Values later = {{"IN_F.POLSCALAR(\"ZMOM\").ISMATCHED", "true"}};
+    for (auto& [path, x] : v) later.push_back({path, Text(x)});
+    AttributeRun run(Polymer("S1,S2", "0"), Join({{"IN_F.FLAG", "true"}}, later));
+    size_t checked = 0;
+    for (auto& e : run.stream().Expressions().equations) {
+        const int32_t k = Number(e.name);
+        if (k < 179 || k > 404 || e.name.find('[') != std::string::npos) continue;
+        EXPECT_NEAR(qxrec::Evaluate(e.tokens), 0.0, 1e-9) << e.name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 24u + 27 + 1 + 23);  // passed through, derived from the inlet, the flows
+    std::string error;
+    ASSERT_TRUE(qxrec::SetUserValue(*qxrec::FindTarget(&run.stream(), "MWW", error), Text(mwseg * dpw + 1), error));
+    for (auto& e : run.stream().Expressions().equations)
+        if (e.name == "QX_Eqn326") {
+            EXPECT_NEAR(qxrec::Evaluate(e.tokens), 0.001 / mwseg, 1e-12);
+        }
+    run.Finish();
+}
+
+// An inlet held at zero gives every share a finite residual: EPS keeps the segment shares from
+// dividing 0 by 0.
+TEST(PolymerAttributes, SharesOfAnInletHeldAtZero) {
+    AttributeRun run(Polymer("S1,S2", "0", {{"IN_F.FLAG", "true"}}),
+                     {{"IN_F.POLSEG(\"S1\",\"SFLOW\")", "0"}, {"IN_F.POLSEG(\"S2\",\"SFLOW\")", "0"}});
+    size_t shares = 0;
+    for (auto& e : run.stream().Expressions().equations) {
+        const int32_t k = Number(e.name);
+        if (k < 179 || k > 404 || e.name.find('[') != std::string::npos) continue;
+        if (k == 264) ++shares;
+        EXPECT_TRUE(std::isfinite(qxrec::Evaluate(e.tokens))) << e.name;
+    }
+    EXPECT_EQ(shares, 2u);
+    run.Finish();
 }
 
 }  // namespace
