@@ -551,6 +551,35 @@ TEST(PolymerAttributes, CountsAndOrderPerSetting) {
     }
 }
 
+// Without segments the statements over segments send nothing, the segment weights' call has no
+// equation, and a sum over the segments is still sent, as an empty list: the statement then
+// declares only its left side.
+TEST(PolymerAttributes, NoSegments) {
+    AttributeRun run(Polymer("", "2", {{"IN_F.FLAG", "true"}}));
+    std::map<int32_t, size_t> counts;
+    for (const qxrec::EquationReport& e : run.Finish().equations) {
+        const int32_t k = Number(e.name);
+        if (k < 179 || k > 404) continue;
+        ++counts[k];
+        if (k == 306 || k == 311 || k == 345 || (k >= 380 && k <= 382)) {
+            ASSERT_EQ(e.tokens.size(), 4u) << e.name << " " << e.infix;
+            EXPECT_EQ(e.tokens[2], "op:44");
+            EXPECT_EQ(e.tokens[3], "op:0");
+        }
+        if (k == 314) {
+            EXPECT_EQ(e.infix.substr(e.infix.find("(EPS + sum(")),
+                      "(EPS + sum(IN_F.POLSITE(1,\"SZMOM\"), IN_F.POLSITE(2,\"SZMOM\")))) * POLSCALES(\"LSEFLOW\")) / "
+                      "POLSCALES(\"SZMOM\")))");
+        }
+    }
+    EXPECT_EQ(counts.count(263), 0u);
+    for (int32_t k :
+         {285, 293, 294, 298, 299, 303, 304, 307, 308, 309, 310, 343, 344, 350, 378, 379, 387, 388, 396, 397})
+        EXPECT_EQ(counts.count(k), 0u) << k;
+    for (int32_t k : {306, 345, 380, 381, 382}) EXPECT_EQ(counts[k], 2u) << k;
+    EXPECT_EQ(counts[311], 1u);
+}
+
 // An attribute that the statements name without testing it, but that the stream does not select,
 // has no element: the statements that need it are left out, alike in both passes, and nothing is
 // made on demand (the run's checks). Here the third moments without the second ones.
