@@ -1,5 +1,7 @@
-// The polymer stream's equation section: the chain of blocks that decides which statements exist,
-// run alike by the structure pass and the emit pass, and the links to its property sub-model.
+// The polymer stream's equation section, run alike by the structure pass and the emit pass: the
+// chain of blocks that decides which statements exist, the links to its property sub-model, the
+// inlet joined to the outlet, the stream's state, its own or its inlet's flows and compositions,
+// the distribution's points and the polymer attributes handed to the sub-model and the sensor.
 #include <vector>
 
 #include "frame/helpers.h"
