@@ -12,6 +12,9 @@ using qx::stream::Both;
 using qx::stream::ForEach;
 using qx::stream::Is;
 using qx::stream::IsOneOf;
+using qx::stream::Item;
+using qx::stream::Products;
+using qx::stream::Quotient;
 using qx::stream::Specified;
 
 namespace {
@@ -137,15 +140,11 @@ void QX_MATERIALSTREAM::DensityAndTotals(Pass& eq) {
     if (!StandardVolumes()) return;
     const SUValue& components = Components().v();
     if (Is("Yes", *TRUECOMPS)) {
-        eq.Equation(kOwn, "QX_Eqn243", V(*FVLSTDR), V(*FR) * Sum(components, [&](QX_StringSetIter& c) {
-                                                        return V((*ZR_N)(c.v())) * V((*VLSTDC)(c.v()));
-                                                    }));
+        eq.Equation(kOwn, "QX_Eqn243", V(*FVLSTDR), V(*FR) * Sum(components, Products(*ZR_N, *VLSTDC)));
         if (Is("StdVol-Flow", *COMPBASIS) && !(*TOTFLOWSPEC).fv() && !(*PDRIVEN).fv())
             eq.Equation(kOwn, "QX_Eqn244", V(*F), V(*F_T));
     } else {
-        eq.Equation(kOwn, "QX_Eqn245", V(*FVLSTD), V(*F) * Sum(components, [&](QX_StringSetIter& c) {
-                                                       return V((*ZN)(c.v())) * V((*VLSTDC)(c.v()));
-                                                   }));
+        eq.Equation(kOwn, "QX_Eqn245", V(*FVLSTD), V(*F) * Sum(components, Products(*ZN, *VLSTDC)));
     }
 }
 
@@ -160,17 +159,11 @@ void QX_MATERIALSTREAM::CompositionBases(Pass& eq) {
     const SUValue& feed1 = (*FEEDINDEX1).v();
     const SUValue& inlet = IN_F.Components().v();
     auto trueComps = [&] { return Is("Yes", *TRUECOMPS); };
-    // A list item: the specified flow of a feed component over its molar weight or volume.
-    auto perUnit = [](auto& flows, auto& units) {
-        return [&flows, &units](QX_StringSetIter& j) { return V(flows(j.v())) / V(units(j.v())); };
-    };
 
     if (trueComps()) {
         ForEach(components, [&](const char* c) {
-            eq.Equation(
-                kOwn, "QX_Eqn246",
-                V((*ZMN)(c)) * Sum(components, [&](QX_StringSetIter& j) { return V((*MWC)(j.v())) * V((*ZN)(j.v())); }),
-                (Sum(components, [&](QX_StringSetIter& j) { return V((*ZN)(j.v())); }) * V((*ZN)(c))) * V((*MWC)(c)));
+            eq.Equation(kOwn, "QX_Eqn246", V((*ZMN)(c)) * Sum(components, Products(*MWC, *ZN)),
+                        (Sum(components, Item(*ZN)) * V((*ZN)(c))) * V((*MWC)(c)));
         });
     } else {
         ForEach(components, [&](const char* c) {
@@ -179,24 +172,20 @@ void QX_MATERIALSTREAM::CompositionBases(Pass& eq) {
     }
     if (Is("No", *TRUECOMPS) && StandardVolumes()) {
         ForEach(Both(components, feed1), [&](const char* c) {
-            eq.Equation(
-                kOwn, "QX_Eqn248",
-                (V((*ZN)(c)) * Sum(Both(feed1, components),
-                                   [&](QX_StringSetIter& j) { return V((*ZVLSTDN)(j.v())) / V((*VLSTDC)(j.v())); })) *
-                    V((*VLSTDC)(c)),
-                qx::Abs(V((*ZVLSTDN)(c))));
+            eq.Equation(kOwn, "QX_Eqn248",
+                        (V((*ZN)(c)) * Sum(Both(feed1, components), Quotient(*ZVLSTDN, *VLSTDC))) * V((*VLSTDC)(c)),
+                        qx::Abs(V((*ZVLSTDN)(c))));
         });
     }
 
-    auto fcr = [&](QX_StringSetIter& j) { return V((*FCR)(j.v())); };
     if (Is("Mole-Flow", *COMPBASIS) && !(*ASSAYBLEND).fv()) {
         if (trueComps())
             ForEach(Both(feed, components), [&](const char* c) {
-                eq.Equation(kOwn, "QX_Eqn249", V((*FCR)(c)), Sum(feed, fcr) * V((*ZR_N)(c)));
+                eq.Equation(kOwn, "QX_Eqn249", V((*FCR)(c)), Sum(feed, Item(*FCR)) * V((*ZR_N)(c)));
             });
         else
             ForEach(Both(feed, inlet), [&](const char* c) {
-                eq.Equation(kOwn, "QX_Eqn250", V((*FCR)(c)), Sum(feed, fcr) * V((*IN_F.Z)(c)));
+                eq.Equation(kOwn, "QX_Eqn250", V((*FCR)(c)), Sum(feed, Item(*FCR)) * V((*IN_F.Z)(c)));
             });
     } else {
         ForEach(components, [&](const char* c) { eq.Equation(kOwn, "QX_Eqn251", V((*FCN)(c)), V(*F) * V((*ZN)(c))); });
@@ -206,14 +195,14 @@ void QX_MATERIALSTREAM::CompositionBases(Pass& eq) {
         if (trueComps())
             ForEach(Both(components, feed), [&](const char* c) {
                 eq.Equation(kOwn, "QX_Eqn252",
-                            (V((*ZR_N)(c)) * Sum(Both(feed, components), perUnit(*FMCR, *MWC))) * V((*MWC)(c)),
+                            (V((*ZR_N)(c)) * Sum(Both(feed, components), Quotient(*FMCR, *MWC))) * V((*MWC)(c)),
                             V((*FMCR)(c)));
             });
         else
             ForEach(Both(inlet, feed, components), [&](const char* c) {
                 eq.Equation(
                     kOwn, "QX_Eqn253", V((*IN_F.Z)(c)),
-                    V((*FMCR)(c)) / (V((*MWC)(c)) * (R(1e-05) + Sum(Both(feed, components), perUnit(*FMCR, *MWC)))));
+                    V((*FMCR)(c)) / (V((*MWC)(c)) * (R(1e-05) + Sum(Both(feed, components), Quotient(*FMCR, *MWC)))));
             });
     } else {
         ForEach(components,
@@ -226,14 +215,14 @@ void QX_MATERIALSTREAM::CompositionBases(Pass& eq) {
             ForEach(Both(components, feed), [&](const char* c) {
                 eq.Equation(
                     kOwn, "QX_Eqn255",
-                    (V((*ZR_N)(c)) * Sum(Both(feed, components), perUnit(*FVLSTDCR, *VLSTDC))) * V((*VLSTDC)(c)),
+                    (V((*ZR_N)(c)) * Sum(Both(feed, components), Quotient(*FVLSTDCR, *VLSTDC))) * V((*VLSTDC)(c)),
                     V((*FVLSTDCR)(c)));
             });
         else
             ForEach(Both(inlet, components, feed), [&](const char* c) {
                 eq.Equation(
                     kOwn, "QX_Eqn256",
-                    (V((*IN_F.Z)(c)) * Sum(Both(feed, components), perUnit(*FVLSTDCR, *VLSTDC))) * V((*VLSTDC)(c)),
+                    (V((*IN_F.Z)(c)) * Sum(Both(feed, components), Quotient(*FVLSTDCR, *VLSTDC))) * V((*VLSTDC)(c)),
                     V((*FVLSTDCR)(c)));
             });
     } else if (Is("No", *TRUECOMPS)) {
@@ -271,12 +260,8 @@ void QX_MATERIALSTREAM::FeedConcentrations(Pass& eq) {
     if (!Is("Mass-Frac", *COMPBASIS)) {
         if (trueComps())
             ForEach(Both(feed, components, components), [&](const char* i) {
-                eq.Equation(
-                    kOwn, "QX_Eqn300",
-                    V((*ZMR)(i)) *
-                        Sum(components, [&](QX_StringSetIter& j) { return V((*MWC)(j.v())) * V((*ZR_N)(j.v())); }),
-                    (Sum(components, [&](QX_StringSetIter& j) { return V((*ZR_N)(j.v())); }) * V((*ZR_N)(i))) *
-                        V((*MWC)(i)));
+                eq.Equation(kOwn, "QX_Eqn300", V((*ZMR)(i)) * Sum(components, Products(*MWC, *ZR_N)),
+                            (Sum(components, Item(*ZR_N)) * V((*ZR_N)(i))) * V((*MWC)(i)));
             });
         else
             ForEach(Both(feed, components),
@@ -291,10 +276,8 @@ void QX_MATERIALSTREAM::FeedConcentrations(Pass& eq) {
                     [&](const char* i) { eq.Equation(kOwn, "QX_Eqn303", V((*ZR)(i)), V((*ZN)(i))); });
     }
     if (IsOneOf(*VALIDPHASES, qx::stream::kVapourLiquid))
-        eq.Equation(kOwn, "QX_Eqn304",
-                    V(*VFMR) * Sum(Both(components, inlet),
-                                   [&](QX_StringSetIter& j) { return V((*MWC)(j.v())) * V((*IN_F.Z)(j.v())); }),
-                    (V(*VFR) * V(*MWV)) * Sum(inlet, [&](QX_StringSetIter& j) { return V((*IN_F.Z)(j.v())); }));
+        eq.Equation(kOwn, "QX_Eqn304", V(*VFMR) * Sum(Both(components, inlet), Products(*MWC, *IN_F.Z)),
+                    (V(*VFR) * V(*MWV)) * Sum(inlet, Item(*IN_F.Z)));
     if (qx::stream::Connected(IN_F)) {
         if ((*IN_F.SLIP).ISMATCHED().v())
             eq.Equation(kOwn, "QX_Eqn305", V(*OUT_P.SLIP), V(*IN_F.SLIP));

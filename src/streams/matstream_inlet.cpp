@@ -13,6 +13,9 @@ using qx::stream::Blended;
 using qx::stream::Both;
 using qx::stream::ForEach;
 using qx::stream::Is;
+using qx::stream::Item;
+using qx::stream::Products;
+using qx::stream::Quotient;
 
 namespace {
 
@@ -25,12 +28,11 @@ void QX_MATERIALSTREAM::ConnectedInletBlock(Pass& eq) {
     const SUValue& components = Components().v();
     auto reverse = [&] { return (*GLOBALRFLOW).fv() && (*PDRIVEN).fv(); };
     auto trueComps = [&] { return Is("Yes", *TRUECOMPS); };
-    auto item = [](auto& x) { return [&x](QX_StringSetIter& j) { return V(x(j.v())); }; };
 
     // Material running back in through the outlet brings the true-component feed of the outlet's
     // reverse composition.
     if (trueComps() && reverse()) {
-        eq.Equation(kOwn, "QX_Eqn308", V(*FR), V(*F_T) * (R(1.0) - Sum(components, item(*GEN))));
+        eq.Equation(kOwn, "QX_Eqn308", V(*FR), V(*F_T) * (R(1.0) - Sum(components, Item(*GEN))));
         ForEach(Both(components, OUT_P.Components().v(), components), [&](const char* i) {
             eq.Equation(kOwn, "QX_Eqn309", V(*FR) * V((*ZR_N)(i)), V(*F_T) * (V((*OUT_P.ZREV)(i)) - V((*GEN)(i))));
         });
@@ -43,14 +45,11 @@ void QX_MATERIALSTREAM::ConnectedInletBlock(Pass& eq) {
 
     ForEach(components, [&](const char* i) { eq.Equation(kOwn, "QX_Eqn311", V((*FCN)(i)), V(*F) * V((*ZN)(i))); });
     ForEach(components, [&](const char* i) {
-        eq.Equation(
-            kOwn, "QX_Eqn312",
-            V((*ZMN)(i)) * Sum(components, [&](QX_StringSetIter& j) { return V((*ZN)(j.v())) * V((*MWC)(j.v())); }),
-            V((*ZN)(i)) * V((*MWC)(i)));
+        eq.Equation(kOwn, "QX_Eqn312", V((*ZMN)(i)) * Sum(components, Products(*ZN, *MWC)), V((*ZN)(i)) * V((*MWC)(i)));
     });
     ForEach(components,
             [&](const char* i) { eq.Equation(kOwn, "QX_Eqn313", V((*FMCN)(i)), V((*FCN)(i)) * V((*MWC)(i))); });
-    eq.Equation(kOwn, "QX_Eqn314", V(*FM), Sum(components, item(*FMCN)));
+    eq.Equation(kOwn, "QX_Eqn314", V(*FM), Sum(components, Item(*FMCN)));
     eq.Equation(kOwn, "QX_Eqn315", V(*F), V(*FV) * V(*RHO));
     eq.Equation(kOwn, "QX_Eqn316", R(1.0), V(*IN_F.V) * V(*RHO));
 
@@ -109,8 +108,7 @@ void QX_MATERIALSTREAM::ReverseOutlet(Pass& eq) {
     const SUValue& components = Components().v();
     const SUValue& feed = (*FEEDINDEX).v();
     const SUValue& outlet = OUT_P.Components().v();
-    auto item = [](auto& x) { return [&x](QX_StringSetIter& j) { return V(x(j.v())); }; };
-    auto weighted = [&](QX_StringSetIter& j) { return V((*MWC)(j.v())) * V((*OUT_P.ZREV)(j.v())); };
+    auto weighted = Products(*MWC, *OUT_P.ZREV);
 
     if (!qx::stream::Connected(OUT_P) && (*GLOBALRFLOW).fv() && (*PDRIVEN).fv()) {
         if (qx::stream::IsOneOf(*COMPBASIS, "Mass-Conc\"Mass-Flow\"Mass-Frac\"")) {
@@ -118,7 +116,7 @@ void QX_MATERIALSTREAM::ReverseOutlet(Pass& eq) {
             auto massRow = [&](const char* label, const SUValue& loop, auto& y, auto& w, const SUValue& sum) {
                 ForEach(loop, [&](const char* i) {
                     eq.Equation(kOwn, label,
-                                (Sum(outlet, item(*OUT_P.ZREV)) * V(y(i))) * (V((*MWC)(i)) * Sum(sum, item(w))),
+                                (Sum(outlet, Item(*OUT_P.ZREV)) * V(y(i))) * (V((*MWC)(i)) * Sum(sum, Item(w))),
                                 V(w(i)) * Sum(Both(components, outlet), weighted));
                 });
             };
@@ -132,7 +130,7 @@ void QX_MATERIALSTREAM::ReverseOutlet(Pass& eq) {
             }
         } else {
             auto moleRow = [&](const char* label, const SUValue& loop, auto& y, auto& w, const SUValue& sum) {
-                ForEach(loop, [&](const char* i) { eq.Equation(kOwn, label, V(y(i)) * Sum(sum, item(w)), V(w(i))); });
+                ForEach(loop, [&](const char* i) { eq.Equation(kOwn, label, V(y(i)) * Sum(sum, Item(w)), V(w(i))); });
             };
             if ((*ASSAYBLEND).fv()) {
                 Blended(*this, eq, "QX_Eqn334", *Z, *ZR, qx::stream::kMoleFractions);

@@ -11,6 +11,8 @@ using qx::stream::Blended;
 using qx::stream::Both;
 using qx::stream::ForEach;
 using qx::stream::Is;
+using qx::stream::Item;
+using qx::stream::Quotient;
 
 namespace {
 
@@ -46,10 +48,6 @@ void QX_MATERIALSTREAM::SpecifiedComposition(Pass& eq) {
     const SUValue& inlet = IN_F.Components().v();
     auto blend = [&] { return (*ASSAYBLEND).fv(); };
     auto trueComps = [&] { return Is("Yes", *TRUECOMPS); };
-    auto item = [](auto& x) { return [&x](QX_StringSetIter& j) { return V(x(j.v())); }; };
-    auto perUnit = [](auto& x, auto& units) {
-        return [&x, &units](QX_StringSetIter& j) { return V(x(j.v())) / V(units(j.v())); };
-    };
 
     // The composition y of the feed from fractions w, normalised over the list set: mole fractions
     // by their sum (at least 0.01), mass fractions through the molar weights (the sum at least 0.01
@@ -57,20 +55,20 @@ void QX_MATERIALSTREAM::SpecifiedComposition(Pass& eq) {
     // volumes (no bound).
     auto moles = [&](const char* label, const SUValue& loop, auto& y, auto& w, const SUValue& sum) {
         ForEach(loop, [&](const char* i) {
-            eq.Equation(kOwn, label, V(y(i)) * qx::Max(Sum(sum, item(w)), R(0.01)), V(w(i)));
+            eq.Equation(kOwn, label, V(y(i)) * qx::Max(Sum(sum, Item(w)), R(0.01)), V(w(i)));
         });
     };
     auto masses = [&](const char* label, const SUValue& loop, auto& y, auto& w, const SUValue& sum) {
         ForEach(loop, [&](const char* i) {
             eq.Equation(kOwn, label,
-                        (V(y(i)) * qx::Max(Sum(sum, perUnit(w, *MWC)), R(0.01) / qx::MaxOf(components, item(*MWC)))) *
+                        (V(y(i)) * qx::Max(Sum(sum, Quotient(w, *MWC)), R(0.01) / qx::MaxOf(components, Item(*MWC)))) *
                             V((*MWC)(i)),
                         V(w(i)));
         });
     };
     auto volumes = [&](const char* label, const SUValue& loop, auto& y, auto& w, const SUValue& sum) {
         ForEach(loop, [&](const char* i) {
-            eq.Equation(kOwn, label, (V(y(i)) * Sum(sum, perUnit(w, *VLSTDC))) * V((*VLSTDC)(i)), V(w(i)));
+            eq.Equation(kOwn, label, (V(y(i)) * Sum(sum, Quotient(w, *VLSTDC))) * V((*VLSTDC)(i)), V(w(i)));
         });
     };
 
@@ -82,7 +80,7 @@ void QX_MATERIALSTREAM::SpecifiedComposition(Pass& eq) {
             if (blend()) {
                 Blended(*this, eq, l.blendedNormalised, x, xr, fraction);
                 ForEach(components, [&](const char* i) {
-                    eq.Equation(kOwn, l.normalised, V(x(i)), V(n(i)) * Sum(components, item(x)));
+                    eq.Equation(kOwn, l.normalised, V(x(i)), V(n(i)) * Sum(components, Item(x)));
                 });
             } else {
                 ForEach(components,
@@ -94,14 +92,14 @@ void QX_MATERIALSTREAM::SpecifiedComposition(Pass& eq) {
             Blended(*this, eq, l.blended, x, xr, fraction);
             ForEach(components, [&](const char* i) { eq.Equation(kOwn, l.fromBlend, V(y(i)), V(x(i))); });
         } else if (trueComps()) {
-            eq.Equation(kOwn, l.specifiedTotal, V(specified), Sum(feed, item(xr)));
+            eq.Equation(kOwn, l.specifiedTotal, V(specified), Sum(feed, Item(xr)));
             ForEach(components,
                     [&](const char* i) { eq.Equation(kOwn, l.trueFromTotal, V(y(i)), V(n(i)) * V(total)); });
         } else {
             ForEach(Both(components, feed),
                     [&](const char* i) { eq.Equation(kOwn, l.asSpecified, V(y(i)), V(xr(i))); });
         }
-        if (Is("No", *TRUECOMPS)) eq.Equation(kOwn, l.total, V(total), Sum(components, item(y)));
+        if (Is("No", *TRUECOMPS)) eq.Equation(kOwn, l.total, V(total), Sum(components, Item(y)));
     };
 
     if (Is("Mole-Frac", *COMPBASIS)) {
@@ -141,7 +139,7 @@ void QX_MATERIALSTREAM::SpecifiedComposition(Pass& eq) {
             if (blend()) {
                 Blended(*this, eq, "QX_Eqn288", *FVLSTDC, *FVLSTDCR, qx::stream::kVolumeFractions);
                 ForEach(feed1, [&](const char* i) {
-                    eq.Equation(kOwn, "QX_Eqn289", V((*FVLSTDC)(i)), Sum(feed1, item(*FVLSTDC)) * V((*ZVLSTDN)(i)));
+                    eq.Equation(kOwn, "QX_Eqn289", V((*FVLSTDC)(i)), Sum(feed1, Item(*FVLSTDC)) * V((*ZVLSTDN)(i)));
                 });
             } else if (Is("No", *TRUECOMPS)) {
                 ForEach(feed1, [&](const char* i) {
@@ -154,12 +152,12 @@ void QX_MATERIALSTREAM::SpecifiedComposition(Pass& eq) {
                 ForEach(feed1,
                         [&](const char* i) { eq.Equation(kOwn, "QX_Eqn292", V((*FVLSTDCN)(i)), V((*FVLSTDC)(i))); });
             } else if (trueComps()) {
-                eq.Equation(kOwn, "QX_Eqn293", V(*FVLSTDR), Sum(feed, item(*FVLSTDCR)));
+                eq.Equation(kOwn, "QX_Eqn293", V(*FVLSTDR), Sum(feed, Item(*FVLSTDCR)));
             } else {
                 ForEach(Both(feed1, feed),
                         [&](const char* i) { eq.Equation(kOwn, "QX_Eqn294", V((*FVLSTDCN)(i)), V((*FVLSTDCR)(i))); });
             }
-            if (Is("No", *TRUECOMPS)) eq.Equation(kOwn, "QX_Eqn295", V(*FVLSTD), Sum(feed1, item(*FVLSTDCN)));
+            if (Is("No", *TRUECOMPS)) eq.Equation(kOwn, "QX_Eqn295", V(*FVLSTD), Sum(feed1, Item(*FVLSTDCN)));
         }
     }
 }

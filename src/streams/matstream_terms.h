@@ -70,6 +70,21 @@ inline bool HoldsAll(const QX_Matrix& array, const SUValue& set) {
     return true;
 }
 
+// List items: the element of an array at the list's name, and the product or quotient of two
+// arrays' elements there. The arrays outlive the statement that walks the list.
+template <class A>
+auto Item(A& x) {
+    return [&x](QX_StringSetIter& j) { return V(x(j.v())); };
+}
+template <class A, class B>
+auto Products(A& x, B& y) {
+    return [&x, &y](QX_StringSetIter& j) { return V(x(j.v())) * V(y(j.v())); };
+}
+template <class A, class B>
+auto Quotient(A& x, B& y) {
+    return [&x, &y](QX_StringSetIter& j) { return V(x(j.v())) / V(y(j.v())); };
+}
+
 // A residual -1.0 + x: the variable held at 1.
 inline Ex AtOne(QX_VarParam& x) { return R(-1.0) + V(x); }
 
@@ -98,10 +113,9 @@ void Blended(QX_MATERIALSTREAM& s, Pass& eq, const char* label, X& x, XR& xr, co
         fed += i;
         fed *= (*s.FEEDINDEX).v();
         // The list items stay alive while the passes walk the row.
-        auto own = [&](QX_StringSetIter& j) { return V((*xr)(j.v())); };
         auto assay = [&](QX_StringSetIter& m) { return V((*xr)(m.v())) * V(fraction((*s.ASSAYS)(m.v()))(i)); };
         auto blend = [&](QX_StringSetIter& m) { return V((*xr)(m.v())) * V(fraction((*s.BLENDS)(m.v()))(i)); };
-        eq.Equation(144, label, V((*x)(i)), (Sum(fed, own) + Sum(assays, assay)) + Sum(blends, blend));
+        eq.Equation(144, label, V((*x)(i)), (Sum(fed, Item(*xr)) + Sum(assays, assay)) + Sum(blends, blend));
     });
 }
 

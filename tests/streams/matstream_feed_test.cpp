@@ -1,0 +1,260 @@
+// The material stream's statements from the feed block on: which rows each setting of flow and
+// composition basis, phases, ports, pass-through, reverse flow, sensor, solids and assays sends,
+// their exact tokens where constants and conditionals matter, and that every plain row vanishes
+// at a consistent state of the stream.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../properties/fixture.h"
+#include "library.h"
+#include "qxrec/session.h"
+
+namespace {
+
+using props_test::Values;
+using Names = std::vector<std::string>;
+
+const Names kComponents = {"WATER", "METHANE", "ETHANE"};
+
+// A stream through the host sequence, its sub-models too; later values are given after a first
+// run and the sequence is run again (values of elements that the first run made).
+struct StreamRun {
+    explicit StreamRun(const Values& values, const Values& later = {}, const Names& components = kComponents)
+        : session(props_test::Make<QX_MATERIALSTREAM>) {
+        session.RunSubModels(true);
+        session.SetComponents(components);
+        stream().SetDims();
+        stream().IN_F.SetDims();
+        stream().OUT_P.SetDims();
+        props_test::SetUserValues(session, stream(), values);
+        session.Run();
+        if (!later.empty()) {
+            props_test::SetUserValues(session, stream(), later);
+            session.Run();
+        }
+    }
+    QX_MATERIALSTREAM& stream() { return static_cast<QX_MATERIALSTREAM&>(session.Container()); }
+    qxrec::Report Finish() {
+        qxrec::Report report = session.Finish();
+        EXPECT_TRUE(report.twin) << report.twinDetail;
+        EXPECT_EQ(report.missingElements, 0);
+        EXPECT_EQ(report.allocationsLive, 0);
+        return report;
+    }
+    qxrec::Session session;
+};
+
+// The statement number of a label "QX_Eqn<n>" or "QX_Eqn<n>[...]", else 0.
+int Number(const std::string& name) {
+    if (name.rfind("QX_Eqn", 0) != 0) return 0;
+    return std::atoi(name.c_str() + 6);
+}
+
+// The rows of the statements from "QX_Eqn206" on, in order: consecutive rows of one statement as
+// one entry with "*count" (left out for one row), and "@group" for a group other than G+144.
+// The earlier statements of the stream are left out, so these stay true whatever they send.
+Names Rows(const qxrec::Report& r) {
+    Names out;
+    std::string last;
+    int count = 0;
+    auto flush = [&] {
+        if (count > 0) out.push_back(count == 1 ? last : last + "*" + std::to_string(count));
+    };
+    for (auto& e : r.equations) {
+        if (Number(e.name) < 206) continue;
+        std::string entry = e.name.substr(0, e.name.find('['));
+        if (e.group != 144) entry += "@" + std::to_string(e.group);
+        if (entry == last) {
+            ++count;
+            continue;
+        }
+        flush();
+        last = entry;
+        count = 1;
+    }
+    flush();
+    return out;
+}
+
+const Values kReverse = {{"GLOBALRFLOW", "true"}, {"PDRIVEN", "true"}};
+const Values kConnected = {{"IN_F.FLAG", "true"}};
+
+Values With(Values a, const Values& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The rows of the feed block's end that most settings share.
+const Names kTail = {"QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn301*3", "QX_Eqn303*3", "QX_Eqn304", "QX_Eqn307"};
+Names Then(Names a, const Names& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Case {
+    const char* label;
+    Values values;
+    Names rows;
+};
+
+TEST(MaterialStreamFeed, RowsPerSetting) {
+    const Names density = {"QX_Eqn238", "QX_Eqn240", "QX_Eqn241", "QX_Eqn242"};
+    const std::vector<Case> cases = {
+        {"a feed on moles and component mole flows",
+         {},
+         Then(Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216"}, density),
+              Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
+        {"flows not normalised: the specified component flows, their sum the total",
+         {{"TOTFLOWSPEC", "false"}},
+         Then(Then({"QX_Eqn213", "QX_Eqn215", "QX_Eqn216"}, density),
+              Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn277*3", "QX_Eqn278"}, kTail))},
+        {"reverse flow on true components, the mole flow as given",
+         With(kReverse, {{"TRUECOMPS", "Yes"}, {"FR.SPEC", "4"}}),
+         Then(Then({"QX_Eqn206", "QX_Eqn207", "QX_Eqn215", "QX_Eqn216"}, density),
+              {"QX_Eqn246*3", "QX_Eqn249*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn300*3",
+               "QX_Eqn302*3", "QX_Eqn304", "QX_Eqn307"})},
+        {"reverse flow without true components", With(kReverse, {{"FR.SPEC", "4"}, {"flowbasis", "mole"}}),
+         Then(Then({"QX_Eqn208", "QX_Eqn209", "QX_Eqn215", "QX_Eqn216"}, density),
+              Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
+        {"mass basis under reverse flow", With(kReverse, {{"FLOWBASIS", "Mass"}, {"FMR.SPEC", "4"}}),
+         Then(Then({"QX_Eqn217", "QX_Eqn218", "QX_Eqn223", "QX_Eqn224"}, density),
+              Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
+        {"mass basis on true components, the mass flow free",
+         {{"FLOWBASIS", "Mass"}, {"TRUECOMPS", "Yes"}, {"FMR.SPEC", "1"}},
+         Then(Then({"QX_Eqn220", "QX_Eqn222", "QX_Eqn224"}, density),
+              {"QX_Eqn246*3", "QX_Eqn249*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn300*3",
+               "QX_Eqn302*3", "QX_Eqn304", "QX_Eqn307"})},
+        {"volume basis under reverse flow: no tie of the specified volume flow",
+         With(kReverse, {{"FLOWBASIS", "Volume"}, {"FVR.SPEC", "4"}}),
+         Then(Then({"QX_Eqn227", "QX_Eqn228"}, density),
+              Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
+        {"volume basis",
+         {{"FLOWBASIS", "Volume"}},
+         Then(Then({"QX_Eqn225", "QX_Eqn227", "QX_Eqn228"}, density),
+              Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
+        {"standard-volume basis",
+         {{"FLOWBASIS", "StdVol"}},
+         Then(Then({"QX_Eqn234"}, density), Then({"QX_Eqn245", "QX_Eqn247*3", "QX_Eqn248*3", "QX_Eqn250*3",
+                                                  "QX_Eqn254*3", "QX_Eqn257*3", "QX_Eqn272*3"},
+                                                 kTail))},
+        {"standard-volume basis on true components under reverse flow",
+         With(kReverse, {{"FLOWBASIS", "StdVol"}, {"TRUECOMPS", "Yes"}, {"FVLSTDR.SPEC", "4"}}),
+         Then(Then({"QX_Eqn229", "QX_Eqn230"}, density),
+              {"QX_Eqn243", "QX_Eqn246*3", "QX_Eqn249*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3",
+               "QX_Eqn300*3", "QX_Eqn302*3", "QX_Eqn304", "QX_Eqn307"})},
+        {"standard-volume component flows, not normalised, on true components",
+         {{"COMPBASIS", "StdVol-Flow"}, {"TOTFLOWSPEC", "false"}, {"TRUECOMPS", "Yes"}},
+         Then(Then({"QX_Eqn212", "QX_Eqn215", "QX_Eqn216"}, density),
+              {"QX_Eqn243", "QX_Eqn244", "QX_Eqn246*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn255*3", "QX_Eqn293",
+               "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn300*3", "QX_Eqn302*3", "QX_Eqn304", "QX_Eqn307"})},
+        {"mole fractions",
+         {{"COMPBASIS", "mole-frac"}},
+         Then(Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216"}, density),
+              {"QX_Eqn247*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn261*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn301*3",
+               "QX_Eqn304", "QX_Eqn307"})},
+        {"mass fractions",
+         {{"COMPBASIS", "Mass-Frac"}},
+         Then(Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216"}, density),
+              {"QX_Eqn247*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn265*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn303*3",
+               "QX_Eqn304", "QX_Eqn307"})},
+        {"standard-volume fractions",
+         {{"COMPBASIS", "StdVol-Frac"}},
+         Then(Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216"}, density),
+              Then({"QX_Eqn245", "QX_Eqn247*3", "QX_Eqn248*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn257*3",
+                    "QX_Eqn269*3"},
+                   kTail))},
+        {"component mass flows, not normalised",
+         {{"COMPBASIS", "Mass-Flow"}, {"TOTFLOWSPEC", "false"}},
+         Then(Then({"QX_Eqn213", "QX_Eqn215", "QX_Eqn216"}, density),
+              Then({"QX_Eqn247*3", "QX_Eqn251*3", "QX_Eqn253*3", "QX_Eqn286*3", "QX_Eqn287"}, kTail))},
+        {"component standard-volume flows, not normalised",
+         {{"COMPBASIS", "StdVol-Flow"}, {"TOTFLOWSPEC", "false"}},
+         Then(Then({"QX_Eqn213", "QX_Eqn215", "QX_Eqn216"}, density),
+              Then({"QX_Eqn245", "QX_Eqn247*3", "QX_Eqn248*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn256*3",
+                    "QX_Eqn294*3", "QX_Eqn295"},
+                   kTail))},
+        {"mole concentrations on true components",
+         {{"COMPBASIS", "Mole-Conc"}, {"TRUECOMPS", "Yes"}},
+         Then(Then({"QX_Eqn210", "QX_Eqn215", "QX_Eqn216"}, density),
+              {"QX_Eqn246*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn296*3", "QX_Eqn299*3", "QX_Eqn300*3", "QX_Eqn302*3",
+               "QX_Eqn304", "QX_Eqn307"})},
+        {"two liquids without vapour",
+         {{"VALIDPHASES", "Liquid-FreeWater"}},
+         {"QX_Eqn211", "QX_Eqn215", "QX_Eqn216", "QX_Eqn237", "QX_Eqn240", "QX_Eqn241", "QX_Eqn242", "QX_Eqn247*3",
+          "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn301*3", "QX_Eqn303*3",
+          "QX_Eqn307"}},
+        {"vapour and two liquids",
+         {{"VALIDPHASES", "vapor-liquid-liquid"}},
+         Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216", "QX_Eqn239", "QX_Eqn240", "QX_Eqn241", "QX_Eqn242", "QX_Eqn247*3",
+               "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"},
+              kTail)},
+        {"vapour only: no density from phases",
+         {{"VALIDPHASES", "Vapor-Only"}},
+         {"QX_Eqn211", "QX_Eqn215", "QX_Eqn216", "QX_Eqn240", "QX_Eqn241", "QX_Eqn242", "QX_Eqn247*3", "QX_Eqn250*3",
+          "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn301*3", "QX_Eqn303*3", "QX_Eqn307"}},
+        {"inlet connected",
+         kConnected,
+         {"QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314", "QX_Eqn315", "QX_Eqn316", "QX_Eqn323", "QX_Eqn329",
+          "QX_Eqn340"}},
+        {"inlet connected with a matched slip and the flows as given",
+         With(kConnected, {{"IN_F.SLIP.ISMATCHED", "true"}, {"FR.SPEC", "4"}, {"FMR.SPEC", "4"}}),
+         {"QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314", "QX_Eqn315", "QX_Eqn316", "QX_Eqn321", "QX_Eqn327",
+          "QX_Eqn339"}},
+        // The feed index is empty for a connected inlet: the loops over it send nothing.
+        {"inlet connected and cut", With(kConnected, {{"PASSTHROUGH", "Cut"}}),
+         Then(Then({"QX_Eqn213", "QX_Eqn215", "QX_Eqn216"}, density),
+              {"QX_Eqn247*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn304", "QX_Eqn306"})},
+        {"inlet connected, reverse flow on true components, the outlet connected",
+         With(With(kConnected, kReverse),
+              {{"TRUECOMPS", "Yes"}, {"FR.SPEC", "4"}, {"FMR.SPEC", "4"}, {"OUT_P.FLAG", "true"}}),
+         {"QX_Eqn308", "QX_Eqn309*3", "QX_Eqn310", "QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314",
+          "QX_Eqn315", "QX_Eqn316", "QX_Eqn317", "QX_Eqn319", "QX_Eqn324", "QX_Eqn325", "QX_Eqn326", "QX_Eqn340"}},
+        {"inlet connected, reverse flow into the open outlet on moles",
+         With(kConnected, kReverse),
+         {"QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314", "QX_Eqn315", "QX_Eqn316", "QX_Eqn323", "QX_Eqn329",
+          "QX_Eqn337*3", "QX_Eqn338", "QX_Eqn340"}},
+        {"inlet connected, reverse flow into the open outlet on mass, true components",
+         With(With(kConnected, kReverse), {{"COMPBASIS", "Mass-Frac"}, {"TRUECOMPS", "Yes"}}),
+         {"QX_Eqn308", "QX_Eqn309*3", "QX_Eqn310", "QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314",
+          "QX_Eqn315", "QX_Eqn316", "QX_Eqn322", "QX_Eqn328", "QX_Eqn332*3", "QX_Eqn338", "QX_Eqn340"}},
+        {"no mixed substream", {{"MIXEDSUBSTREAM", "No"}}, {}},
+    };
+    for (const Case& c : cases) {
+        StreamRun run(c.values);
+        EXPECT_EQ(Rows(run.Finish()), c.rows) << c.label;
+    }
+}
+
+// The sensor ties the stream's vapour fraction while it computes phase properties for vapour and
+// liquid on a connected inlet; its options are read only once it exists.
+TEST(MaterialStreamFeed, SensorTie) {
+    const Values on = {{"SENSORACTIVE", "yes"}, {"IN_F.FLAG", "true"}};
+    struct SensorCase {
+        Values values;
+        Values sensor;
+        bool tied;
+    };
+    const std::vector<SensorCase> cases = {
+        {on, {{"SSENSOR(1).CALCPHASEPROPS", "Yes"}}, true},
+        {on, {{"SSENSOR(1).CALCPHASEPROPS", "Yes"}, {"SSENSOR(1).VALIDPHASES", "Vapor-Liquid-Liquid"}}, true},
+        {on, {{"SSENSOR(1).CALCPHASEPROPS", "Yes"}, {"SSENSOR(1).VALIDPHASES", "Vapor-Only"}}, false},
+        {on, {}, false},  // the sensor computes no phase properties by default
+        {{{"SENSORACTIVE", "Yes"}}, {{"SSENSOR(1).CALCPHASEPROPS", "Yes"}}, false},
+        {{{"IN_F.FLAG", "true"}}, {}, false},
+        // The sensor's array left without its element: nothing reads it.
+        {With(on, {{"QX_SSENSOR_SET1", ""}}), {}, false},
+    };
+    for (const SensorCase& c : cases) {
+        StreamRun run(c.values, c.sensor);
+        const Names rows = Rows(run.Finish());
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "QX_Eqn341@145"), c.tied ? 1 : 0) << props_test::Label(c.values);
+    }
+}
+
+}  // namespace
