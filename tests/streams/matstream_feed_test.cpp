@@ -59,7 +59,7 @@ int Number(const std::string& name) {
 // The rows of the statements from "QX_Eqn206" on, in order: consecutive rows of one statement as
 // one entry with "*count" (left out for one row), and "@group" for a group other than G+144.
 // The earlier statements of the stream are left out, so these stay true whatever they send.
-Names Rows(const qxrec::Report& r) {
+Names Rows(const qxrec::Report& r, int from = 206, int to = 373) {
     Names out;
     std::string last;
     int count = 0;
@@ -67,7 +67,7 @@ Names Rows(const qxrec::Report& r) {
         if (count > 0) out.push_back(count == 1 ? last : last + "*" + std::to_string(count));
     };
     for (auto& e : r.equations) {
-        if (Number(e.name) < 206) continue;
+        if (Number(e.name) < from || Number(e.name) > to) continue;
         std::string entry = e.name.substr(0, e.name.find('['));
         if (e.group != 144) entry += "@" + std::to_string(e.group);
         if (entry == last) {
@@ -103,129 +103,130 @@ struct Case {
     Names rows;
 };
 
+// Settings of the stream and the rows they send from the feed block on.
+const Names kDensity = {"QX_Eqn238", "QX_Eqn240", "QX_Eqn241", "QX_Eqn242"};
+const std::vector<Case> kSettings = {
+    {"a feed on moles and component mole flows",
+     {},
+     Then(Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216"}, kDensity),
+          Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
+    {"flows not normalised: the specified component flows, their sum the total",
+     {{"TOTFLOWSPEC", "false"}},
+     Then(Then({"QX_Eqn213", "QX_Eqn215", "QX_Eqn216"}, kDensity),
+          Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn277*3", "QX_Eqn278"}, kTail))},
+    {"reverse flow on true components, the mole flow as given",
+     With(kReverse, {{"TRUECOMPS", "Yes"}, {"FR.SPEC", "4"}}),
+     Then(Then({"QX_Eqn206", "QX_Eqn207", "QX_Eqn215", "QX_Eqn216"}, kDensity),
+          {"QX_Eqn246*3", "QX_Eqn249*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn300*3",
+           "QX_Eqn302*3", "QX_Eqn304", "QX_Eqn307"})},
+    {"reverse flow without true components", With(kReverse, {{"FR.SPEC", "4"}, {"flowbasis", "mole"}}),
+     Then(Then({"QX_Eqn208", "QX_Eqn209", "QX_Eqn215", "QX_Eqn216"}, kDensity),
+          Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
+    {"mass basis under reverse flow", With(kReverse, {{"FLOWBASIS", "Mass"}, {"FMR.SPEC", "4"}}),
+     Then(Then({"QX_Eqn217", "QX_Eqn218", "QX_Eqn223", "QX_Eqn224"}, kDensity),
+          Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
+    {"mass basis on true components, the mass flow free",
+     {{"FLOWBASIS", "Mass"}, {"TRUECOMPS", "Yes"}, {"FMR.SPEC", "1"}},
+     Then(Then({"QX_Eqn220", "QX_Eqn222", "QX_Eqn224"}, kDensity),
+          {"QX_Eqn246*3", "QX_Eqn249*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn300*3",
+           "QX_Eqn302*3", "QX_Eqn304", "QX_Eqn307"})},
+    {"volume basis under reverse flow: no tie of the specified volume flow",
+     With(kReverse, {{"FLOWBASIS", "Volume"}, {"FVR.SPEC", "4"}}),
+     Then(Then({"QX_Eqn227", "QX_Eqn228"}, kDensity),
+          Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
+    {"volume basis",
+     {{"FLOWBASIS", "Volume"}},
+     Then(Then({"QX_Eqn225", "QX_Eqn227", "QX_Eqn228"}, kDensity),
+          Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
+    {"standard-volume basis",
+     {{"FLOWBASIS", "StdVol"}},
+     Then(Then({"QX_Eqn234"}, kDensity),
+          Then({"QX_Eqn245", "QX_Eqn247*3", "QX_Eqn248*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn257*3", "QX_Eqn272*3"},
+               kTail))},
+    {"standard-volume basis on true components under reverse flow",
+     With(kReverse, {{"FLOWBASIS", "StdVol"}, {"TRUECOMPS", "Yes"}, {"FVLSTDR.SPEC", "4"}}),
+     Then(Then({"QX_Eqn229", "QX_Eqn230"}, kDensity),
+          {"QX_Eqn243", "QX_Eqn246*3", "QX_Eqn249*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3",
+           "QX_Eqn300*3", "QX_Eqn302*3", "QX_Eqn304", "QX_Eqn307"})},
+    {"standard-volume component flows, not normalised, on true components",
+     {{"COMPBASIS", "StdVol-Flow"}, {"TOTFLOWSPEC", "false"}, {"TRUECOMPS", "Yes"}},
+     Then(Then({"QX_Eqn212", "QX_Eqn215", "QX_Eqn216"}, kDensity),
+          {"QX_Eqn243", "QX_Eqn244", "QX_Eqn246*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn255*3", "QX_Eqn293",
+           "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn300*3", "QX_Eqn302*3", "QX_Eqn304", "QX_Eqn307"})},
+    {"mole fractions",
+     {{"COMPBASIS", "mole-frac"}},
+     Then(Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216"}, kDensity),
+          {"QX_Eqn247*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn261*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn301*3",
+           "QX_Eqn304", "QX_Eqn307"})},
+    {"mass fractions",
+     {{"COMPBASIS", "Mass-Frac"}},
+     Then(Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216"}, kDensity),
+          {"QX_Eqn247*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn265*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn303*3",
+           "QX_Eqn304", "QX_Eqn307"})},
+    {"standard-volume fractions",
+     {{"COMPBASIS", "StdVol-Frac"}},
+     Then(Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216"}, kDensity),
+          Then({"QX_Eqn245", "QX_Eqn247*3", "QX_Eqn248*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn257*3", "QX_Eqn269*3"},
+               kTail))},
+    {"component mass flows, not normalised",
+     {{"COMPBASIS", "Mass-Flow"}, {"TOTFLOWSPEC", "false"}},
+     Then(Then({"QX_Eqn213", "QX_Eqn215", "QX_Eqn216"}, kDensity),
+          Then({"QX_Eqn247*3", "QX_Eqn251*3", "QX_Eqn253*3", "QX_Eqn286*3", "QX_Eqn287"}, kTail))},
+    {"component standard-volume flows, not normalised",
+     {{"COMPBASIS", "StdVol-Flow"}, {"TOTFLOWSPEC", "false"}},
+     Then(Then({"QX_Eqn213", "QX_Eqn215", "QX_Eqn216"}, kDensity),
+          Then({"QX_Eqn245", "QX_Eqn247*3", "QX_Eqn248*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn256*3", "QX_Eqn294*3",
+                "QX_Eqn295"},
+               kTail))},
+    {"mole concentrations on true components",
+     {{"COMPBASIS", "Mole-Conc"}, {"TRUECOMPS", "Yes"}},
+     Then(Then({"QX_Eqn210", "QX_Eqn215", "QX_Eqn216"}, kDensity),
+          {"QX_Eqn246*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn296*3", "QX_Eqn299*3", "QX_Eqn300*3", "QX_Eqn302*3",
+           "QX_Eqn304", "QX_Eqn307"})},
+    {"two liquids without vapour",
+     {{"VALIDPHASES", "Liquid-FreeWater"}},
+     {"QX_Eqn211", "QX_Eqn215", "QX_Eqn216", "QX_Eqn237", "QX_Eqn240", "QX_Eqn241", "QX_Eqn242", "QX_Eqn247*3",
+      "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn301*3", "QX_Eqn303*3",
+      "QX_Eqn307"}},
+    {"vapour and two liquids",
+     {{"VALIDPHASES", "vapor-liquid-liquid"}},
+     Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216", "QX_Eqn239", "QX_Eqn240", "QX_Eqn241", "QX_Eqn242", "QX_Eqn247*3",
+           "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"},
+          kTail)},
+    {"vapour only: no density from phases",
+     {{"VALIDPHASES", "Vapor-Only"}},
+     {"QX_Eqn211", "QX_Eqn215", "QX_Eqn216", "QX_Eqn240", "QX_Eqn241", "QX_Eqn242", "QX_Eqn247*3", "QX_Eqn250*3",
+      "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn301*3", "QX_Eqn303*3", "QX_Eqn307"}},
+    {"inlet connected",
+     kConnected,
+     {"QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314", "QX_Eqn315", "QX_Eqn316", "QX_Eqn323", "QX_Eqn329",
+      "QX_Eqn340"}},
+    {"inlet connected with a matched slip and the flows as given",
+     With(kConnected, {{"IN_F.SLIP.ISMATCHED", "true"}, {"FR.SPEC", "4"}, {"FMR.SPEC", "4"}}),
+     {"QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314", "QX_Eqn315", "QX_Eqn316", "QX_Eqn321", "QX_Eqn327",
+      "QX_Eqn339"}},
+    // The feed index is empty for a connected inlet: the loops over it send nothing.
+    {"inlet connected and cut", With(kConnected, {{"PASSTHROUGH", "Cut"}}),
+     Then(Then({"QX_Eqn213", "QX_Eqn215", "QX_Eqn216"}, kDensity),
+          {"QX_Eqn247*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn304", "QX_Eqn306"})},
+    {"inlet connected, reverse flow on true components, the outlet connected",
+     With(With(kConnected, kReverse),
+          {{"TRUECOMPS", "Yes"}, {"FR.SPEC", "4"}, {"FMR.SPEC", "4"}, {"OUT_P.FLAG", "true"}}),
+     {"QX_Eqn308", "QX_Eqn309*3", "QX_Eqn310", "QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314", "QX_Eqn315",
+      "QX_Eqn316", "QX_Eqn317", "QX_Eqn319", "QX_Eqn324", "QX_Eqn325", "QX_Eqn326", "QX_Eqn340"}},
+    {"inlet connected, reverse flow into the open outlet on moles",
+     With(kConnected, kReverse),
+     {"QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314", "QX_Eqn315", "QX_Eqn316", "QX_Eqn323", "QX_Eqn329",
+      "QX_Eqn337*3", "QX_Eqn338", "QX_Eqn340"}},
+    {"inlet connected, reverse flow into the open outlet on mass, true components",
+     With(With(kConnected, kReverse), {{"COMPBASIS", "Mass-Frac"}, {"TRUECOMPS", "Yes"}}),
+     {"QX_Eqn308", "QX_Eqn309*3", "QX_Eqn310", "QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314", "QX_Eqn315",
+      "QX_Eqn316", "QX_Eqn322", "QX_Eqn328", "QX_Eqn332*3", "QX_Eqn338", "QX_Eqn340"}},
+    {"no mixed substream", {{"MIXEDSUBSTREAM", "No"}}, {}},
+};
+
 TEST(MaterialStreamFeed, RowsPerSetting) {
-    const Names density = {"QX_Eqn238", "QX_Eqn240", "QX_Eqn241", "QX_Eqn242"};
-    const std::vector<Case> cases = {
-        {"a feed on moles and component mole flows",
-         {},
-         Then(Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216"}, density),
-              Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
-        {"flows not normalised: the specified component flows, their sum the total",
-         {{"TOTFLOWSPEC", "false"}},
-         Then(Then({"QX_Eqn213", "QX_Eqn215", "QX_Eqn216"}, density),
-              Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn277*3", "QX_Eqn278"}, kTail))},
-        {"reverse flow on true components, the mole flow as given",
-         With(kReverse, {{"TRUECOMPS", "Yes"}, {"FR.SPEC", "4"}}),
-         Then(Then({"QX_Eqn206", "QX_Eqn207", "QX_Eqn215", "QX_Eqn216"}, density),
-              {"QX_Eqn246*3", "QX_Eqn249*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn300*3",
-               "QX_Eqn302*3", "QX_Eqn304", "QX_Eqn307"})},
-        {"reverse flow without true components", With(kReverse, {{"FR.SPEC", "4"}, {"flowbasis", "mole"}}),
-         Then(Then({"QX_Eqn208", "QX_Eqn209", "QX_Eqn215", "QX_Eqn216"}, density),
-              Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
-        {"mass basis under reverse flow", With(kReverse, {{"FLOWBASIS", "Mass"}, {"FMR.SPEC", "4"}}),
-         Then(Then({"QX_Eqn217", "QX_Eqn218", "QX_Eqn223", "QX_Eqn224"}, density),
-              Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
-        {"mass basis on true components, the mass flow free",
-         {{"FLOWBASIS", "Mass"}, {"TRUECOMPS", "Yes"}, {"FMR.SPEC", "1"}},
-         Then(Then({"QX_Eqn220", "QX_Eqn222", "QX_Eqn224"}, density),
-              {"QX_Eqn246*3", "QX_Eqn249*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn300*3",
-               "QX_Eqn302*3", "QX_Eqn304", "QX_Eqn307"})},
-        {"volume basis under reverse flow: no tie of the specified volume flow",
-         With(kReverse, {{"FLOWBASIS", "Volume"}, {"FVR.SPEC", "4"}}),
-         Then(Then({"QX_Eqn227", "QX_Eqn228"}, density),
-              Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
-        {"volume basis",
-         {{"FLOWBASIS", "Volume"}},
-         Then(Then({"QX_Eqn225", "QX_Eqn227", "QX_Eqn228"}, density),
-              Then({"QX_Eqn247*3", "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"}, kTail))},
-        {"standard-volume basis",
-         {{"FLOWBASIS", "StdVol"}},
-         Then(Then({"QX_Eqn234"}, density), Then({"QX_Eqn245", "QX_Eqn247*3", "QX_Eqn248*3", "QX_Eqn250*3",
-                                                  "QX_Eqn254*3", "QX_Eqn257*3", "QX_Eqn272*3"},
-                                                 kTail))},
-        {"standard-volume basis on true components under reverse flow",
-         With(kReverse, {{"FLOWBASIS", "StdVol"}, {"TRUECOMPS", "Yes"}, {"FVLSTDR.SPEC", "4"}}),
-         Then(Then({"QX_Eqn229", "QX_Eqn230"}, density),
-              {"QX_Eqn243", "QX_Eqn246*3", "QX_Eqn249*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3",
-               "QX_Eqn300*3", "QX_Eqn302*3", "QX_Eqn304", "QX_Eqn307"})},
-        {"standard-volume component flows, not normalised, on true components",
-         {{"COMPBASIS", "StdVol-Flow"}, {"TOTFLOWSPEC", "false"}, {"TRUECOMPS", "Yes"}},
-         Then(Then({"QX_Eqn212", "QX_Eqn215", "QX_Eqn216"}, density),
-              {"QX_Eqn243", "QX_Eqn244", "QX_Eqn246*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn255*3", "QX_Eqn293",
-               "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn300*3", "QX_Eqn302*3", "QX_Eqn304", "QX_Eqn307"})},
-        {"mole fractions",
-         {{"COMPBASIS", "mole-frac"}},
-         Then(Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216"}, density),
-              {"QX_Eqn247*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn261*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn301*3",
-               "QX_Eqn304", "QX_Eqn307"})},
-        {"mass fractions",
-         {{"COMPBASIS", "Mass-Frac"}},
-         Then(Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216"}, density),
-              {"QX_Eqn247*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn265*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn303*3",
-               "QX_Eqn304", "QX_Eqn307"})},
-        {"standard-volume fractions",
-         {{"COMPBASIS", "StdVol-Frac"}},
-         Then(Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216"}, density),
-              Then({"QX_Eqn245", "QX_Eqn247*3", "QX_Eqn248*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn257*3",
-                    "QX_Eqn269*3"},
-                   kTail))},
-        {"component mass flows, not normalised",
-         {{"COMPBASIS", "Mass-Flow"}, {"TOTFLOWSPEC", "false"}},
-         Then(Then({"QX_Eqn213", "QX_Eqn215", "QX_Eqn216"}, density),
-              Then({"QX_Eqn247*3", "QX_Eqn251*3", "QX_Eqn253*3", "QX_Eqn286*3", "QX_Eqn287"}, kTail))},
-        {"component standard-volume flows, not normalised",
-         {{"COMPBASIS", "StdVol-Flow"}, {"TOTFLOWSPEC", "false"}},
-         Then(Then({"QX_Eqn213", "QX_Eqn215", "QX_Eqn216"}, density),
-              Then({"QX_Eqn245", "QX_Eqn247*3", "QX_Eqn248*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn256*3",
-                    "QX_Eqn294*3", "QX_Eqn295"},
-                   kTail))},
-        {"mole concentrations on true components",
-         {{"COMPBASIS", "Mole-Conc"}, {"TRUECOMPS", "Yes"}},
-         Then(Then({"QX_Eqn210", "QX_Eqn215", "QX_Eqn216"}, density),
-              {"QX_Eqn246*3", "QX_Eqn251*3", "QX_Eqn254*3", "QX_Eqn296*3", "QX_Eqn299*3", "QX_Eqn300*3", "QX_Eqn302*3",
-               "QX_Eqn304", "QX_Eqn307"})},
-        {"two liquids without vapour",
-         {{"VALIDPHASES", "Liquid-FreeWater"}},
-         {"QX_Eqn211", "QX_Eqn215", "QX_Eqn216", "QX_Eqn237", "QX_Eqn240", "QX_Eqn241", "QX_Eqn242", "QX_Eqn247*3",
-          "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn301*3", "QX_Eqn303*3",
-          "QX_Eqn307"}},
-        {"vapour and two liquids",
-         {{"VALIDPHASES", "vapor-liquid-liquid"}},
-         Then({"QX_Eqn211", "QX_Eqn215", "QX_Eqn216", "QX_Eqn239", "QX_Eqn240", "QX_Eqn241", "QX_Eqn242", "QX_Eqn247*3",
-               "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3"},
-              kTail)},
-        {"vapour only: no density from phases",
-         {{"VALIDPHASES", "Vapor-Only"}},
-         {"QX_Eqn211", "QX_Eqn215", "QX_Eqn216", "QX_Eqn240", "QX_Eqn241", "QX_Eqn242", "QX_Eqn247*3", "QX_Eqn250*3",
-          "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn301*3", "QX_Eqn303*3", "QX_Eqn307"}},
-        {"inlet connected",
-         kConnected,
-         {"QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314", "QX_Eqn315", "QX_Eqn316", "QX_Eqn323", "QX_Eqn329",
-          "QX_Eqn340"}},
-        {"inlet connected with a matched slip and the flows as given",
-         With(kConnected, {{"IN_F.SLIP.ISMATCHED", "true"}, {"FR.SPEC", "4"}, {"FMR.SPEC", "4"}}),
-         {"QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314", "QX_Eqn315", "QX_Eqn316", "QX_Eqn321", "QX_Eqn327",
-          "QX_Eqn339"}},
-        // The feed index is empty for a connected inlet: the loops over it send nothing.
-        {"inlet connected and cut", With(kConnected, {{"PASSTHROUGH", "Cut"}}),
-         Then(Then({"QX_Eqn213", "QX_Eqn215", "QX_Eqn216"}, density),
-              {"QX_Eqn247*3", "QX_Eqn254*3", "QX_Eqn272*3", "QX_Eqn304", "QX_Eqn306"})},
-        {"inlet connected, reverse flow on true components, the outlet connected",
-         With(With(kConnected, kReverse),
-              {{"TRUECOMPS", "Yes"}, {"FR.SPEC", "4"}, {"FMR.SPEC", "4"}, {"OUT_P.FLAG", "true"}}),
-         {"QX_Eqn308", "QX_Eqn309*3", "QX_Eqn310", "QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314",
-          "QX_Eqn315", "QX_Eqn316", "QX_Eqn317", "QX_Eqn319", "QX_Eqn324", "QX_Eqn325", "QX_Eqn326", "QX_Eqn340"}},
-        {"inlet connected, reverse flow into the open outlet on moles",
-         With(kConnected, kReverse),
-         {"QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314", "QX_Eqn315", "QX_Eqn316", "QX_Eqn323", "QX_Eqn329",
-          "QX_Eqn337*3", "QX_Eqn338", "QX_Eqn340"}},
-        {"inlet connected, reverse flow into the open outlet on mass, true components",
-         With(With(kConnected, kReverse), {{"COMPBASIS", "Mass-Frac"}, {"TRUECOMPS", "Yes"}}),
-         {"QX_Eqn308", "QX_Eqn309*3", "QX_Eqn310", "QX_Eqn311*3", "QX_Eqn312*3", "QX_Eqn313*3", "QX_Eqn314",
-          "QX_Eqn315", "QX_Eqn316", "QX_Eqn322", "QX_Eqn328", "QX_Eqn332*3", "QX_Eqn338", "QX_Eqn340"}},
-        {"no mixed substream", {{"MIXEDSUBSTREAM", "No"}}, {}},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : kSettings) {
         StreamRun run(c.values);
         EXPECT_EQ(Rows(run.Finish()), c.rows) << c.label;
     }
@@ -255,6 +256,121 @@ TEST(MaterialStreamFeed, SensorTie) {
         const Names rows = Rows(run.Finish());
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "QX_Eqn341@145"), c.tied ? 1 : 0) << props_test::Label(c.values);
     }
+}
+
+// Assays and blends: the specified values under their names, blended into the stream's own array
+// of the basis, which the port or the flows then follow.
+const Values kAssays = {{"ASSAYBLEND", "true"},
+                        {"FEEDCOMPS", "WATER,METHANE,ETHANE,CRUDE,MIX"},
+                        {"ASSAYNAMES", "CRUDE"},
+                        {"BLENDNAMES", "MIX"}};
+
+const std::vector<Case> kAssaySettings = {
+    {"mole fractions", With(kAssays, {{"COMPBASIS", "Mole-Frac"}}), {"QX_Eqn258*3", "QX_Eqn259*3"}},
+    {"mass fractions", With(kAssays, {{"COMPBASIS", "Mass-Frac"}}), {"QX_Eqn262*3", "QX_Eqn263*3"}},
+    {"standard-volume fractions", With(kAssays, {{"COMPBASIS", "StdVol-Frac"}}), {"QX_Eqn266*3", "QX_Eqn267*3"}},
+    {"normalised mole flows", With(kAssays, {}), {"QX_Eqn270*3", "QX_Eqn271*3"}},
+    {"mole flows", With(kAssays, {{"TOTFLOWSPEC", "false"}}), {"QX_Eqn273*3", "QX_Eqn274*3", "QX_Eqn278"}},
+    {"normalised mass flows", With(kAssays, {{"COMPBASIS", "Mass-Flow"}}), {"QX_Eqn279*3", "QX_Eqn280*3"}},
+    {"mass flows on true components",
+     With(kAssays, {{"COMPBASIS", "Mass-Flow"}, {"TOTFLOWSPEC", "false"}, {"TRUECOMPS", "Yes"}}),
+     {"QX_Eqn282*3", "QX_Eqn283*3"}},
+    {"normalised standard-volume flows", With(kAssays, {{"COMPBASIS", "StdVol-Flow"}}), {"QX_Eqn288*3", "QX_Eqn289*3"}},
+    {"standard-volume flows",
+     With(kAssays, {{"COMPBASIS", "StdVol-Flow"}, {"TOTFLOWSPEC", "false"}}),
+     {"QX_Eqn291*3", "QX_Eqn292*3", "QX_Eqn295"}},
+    {"reverse flow into the open outlet on mass",
+     With(With(With(kAssays, kConnected), kReverse), {{"COMPBASIS", "Mass-Frac"}}),
+     {"QX_Eqn330*3", "QX_Eqn331*3"}},
+    {"reverse flow into the open outlet on moles",
+     With(With(kAssays, kConnected), kReverse),
+     {"QX_Eqn334*3", "QX_Eqn335*3"}},
+};
+
+TEST(MaterialStreamFeed, AssaysAndBlends) {
+    for (const Case& c : kAssaySettings) {
+        StreamRun run(c.values);
+        const qxrec::Report r = run.Finish();
+        EXPECT_EQ(Then(Rows(r, 258, 295), Rows(r, 330, 337)), c.rows) << c.label;
+    }
+
+    // Every list of the blended value, in order: the component's own value, the assays', the
+    // blends'; the assay's name addresses the specified array.
+    StreamRun run(With(kAssays, {{"COMPBASIS", "Mole-Frac"}}));
+    const qxrec::Report r = run.Finish();
+    const qxrec::EquationReport* e = props_test::Find(r, "QX_Eqn258");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->tokens, (Names{"op:20", "var:Z(\"WATER\")", "op:19", "op:19", "op:44", "var:ZR(\"WATER\")", "op:0",
+                                "op:44", "op:21", "var:ZR(\"CRUDE\")", "var:ASSAYS(\"CRUDE\").ZN(\"WATER\")", "op:0",
+                                "op:44", "op:21", "var:ZR(\"MIX\")", "var:BLENDS(\"MIX\").ZN(\"WATER\")", "op:0"}));
+}
+
+// A blended value whose names the arrays do not hold is not sent at all, alike in both passes, and
+// nothing is looked up that does not exist; the other statements of the branch stay.
+TEST(MaterialStreamFeed, BlendedValueOnlyWhereEveryElementExists) {
+    const std::vector<Case> cases = {
+        {"an assay that the feed components do not list",
+         With(kAssays, {{"COMPBASIS", "Mole-Frac"}, {"FEEDCOMPS", "WATER,METHANE,ETHANE,MIX"}}),
+         {"QX_Eqn259*3"}},
+        {"a cut stream, its feed index empty",
+         With(With(kAssays, kConnected), {{"PASSTHROUGH", "Cut"}, {"COMPBASIS", "Mass-Flow"}}),
+         {"QX_Eqn280*3"}},
+        {"standard-volume fractions over an empty standard-volume index",
+         With(With(kAssays, kConnected), {{"PASSTHROUGH", "Cut"}, {"COMPBASIS", "StdVol-Frac"}}),
+         {}},
+    };
+    for (const Case& c : cases) {
+        StreamRun run(c.values);
+        EXPECT_EQ(Rows(run.Finish(), 258, 295), c.rows) << c.label;
+    }
+}
+
+// The solid substreams: procedures for an open inlet, copies from inlet to outlet, the size
+// distributions over the intervals that both ports hold.
+TEST(MaterialStreamFeed, SolidSubstreams) {
+    const Values solids = {{"SOLIDSPRESENT", "yes"},        {"NCSOLIDS", "COAL,CHAR"}, {"CISOLIDS", "ASH"},
+                           {"PROXANALCOMPS", "COAL"},       {"CAUSR1COMPS", "ASH"},    {"IN_F.NCSOLIDS", "COAL,CHAR"},
+                           {"OUT_P.NCSOLIDS", "COAL,CHAR"}, {"IN_F.CISOLIDS", "ASH"},  {"OUT_P.CISOLIDS", "ASH"}};
+    const Values intervals = {{"IN_F.QX_PSD_NC_SET2", "1\":10\""},
+                              {"OUT_P.QX_PSD_NC_SET2", "1\":10\""},
+                              {"IN_F.QX_PSD_CI_SET2", "1\":10\""},
+                              {"OUT_P.QX_PSD_CI_SET2", "1\":10\""}};
+    const std::vector<Case> cases = {
+        {"NC, inlet open",
+         With(solids, {{"STREAMCLASS", "MIXNC"}}),
+         {"QX_Eqn342@146", "QX_Eqn343@146", "QX_Eqn344@146", "QX_Eqn347@146", "QX_Eqn348@146", "QX_Eqn349@146*2",
+          "QX_Eqn351@146*4"}},
+        {"NC and CI with size distributions, inlet connected",
+         With(With(solids, intervals), {{"STREAMCLASS", "MCINCPSD"}, {"IN_F.FLAG", "true"}}),
+         {"QX_Eqn345@146", "QX_Eqn346@146", "QX_Eqn347@146", "QX_Eqn348@146", "QX_Eqn349@146*2", "QX_Eqn350@146*10",
+          "QX_Eqn351@146*4", "QX_Eqn358@146", "QX_Eqn359@146", "QX_Eqn360@146", "QX_Eqn361@146", "QX_Eqn362@146",
+          "QX_Eqn363@146*10", "QX_Eqn364@146*10"}},
+        {"CI with a size distribution, inlet open",
+         With(With(solids, intervals), {{"STREAMCLASS", "MIXCIPSD"}}),
+         {"QX_Eqn355@146", "QX_Eqn356@146", "QX_Eqn357@146", "QX_Eqn360@146", "QX_Eqn361@146", "QX_Eqn362@146",
+          "QX_Eqn363@146*10", "QX_Eqn364@146*10"}},
+        // The stream counts ten intervals that the ports' own assignments have not made: no row.
+        {"NC with a size distribution that the ports do not hold",
+         With(solids, {{"STREAMCLASS", "MIXNCPSD"}}),
+         {"QX_Eqn342@146", "QX_Eqn343@146", "QX_Eqn344@146", "QX_Eqn347@146", "QX_Eqn348@146", "QX_Eqn349@146*2",
+          "QX_Eqn351@146*4"}},
+        {"a stream class without solids", With(solids, {{"STREAMCLASS", "CONVEN"}}), {}},
+        {"no solids", {{"STREAMCLASS", "MIXNC"}}, {}},
+    };
+    for (const Case& c : cases) {
+        StreamRun run(c.values);
+        EXPECT_EQ(Rows(run.Finish(), 342, 373), c.rows) << c.label;
+    }
+
+    // The enthalpy's output is the outlet's; the volume follows the density with a real 0.001.
+    StreamRun run(With(solids, {{"STREAMCLASS", "MIXNC"}}));
+    const qxrec::Report r = run.Finish();
+    const qxrec::EquationReport* h = props_test::Find(r, "QX_Eqn342[1]");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->infix.rfind("procedure output OUT_P.HM_NC(1)", 0), 0u) << h->infix;
+    const qxrec::EquationReport* v = props_test::Find(r, "QX_Eqn344");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->tokens, (Names{"op:20", "var:OUT_P.VM_NC(1)", "op:22", "real:0.001", "var:RHOM_NC"}));
 }
 
 }  // namespace
