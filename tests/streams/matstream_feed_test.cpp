@@ -373,4 +373,145 @@ TEST(MaterialStreamFeed, SolidSubstreams) {
     EXPECT_EQ(v->tokens, (Names{"op:20", "var:OUT_P.VM_NC(1)", "op:22", "real:0.001", "var:RHOM_NC"}));
 }
 
+// Tokens where the kind of a constant, the nesting or a list's bounds matter.
+TEST(MaterialStreamFeed, Tokens) {
+    struct TokenCase {
+        Values values;
+        const char* label;
+        Names tokens;  // of the statement's first row
+    };
+    const std::vector<TokenCase> cases = {
+        {{{"VALIDPHASES", "Liquid-FreeWater"}},
+         "QX_Eqn237",
+         {"op:20", "int:1", "op:21", "var:RHO", "op:19", "op:22", "var:LF1", "var:RHOL1", "op:22", "op:20", "int:1",
+          "var:LF1", "var:RHOL2"}},
+        {{{"VALIDPHASES", "Vapor-Liquid-FreeWater"}},
+         "QX_Eqn239",
+         {"op:20", "int:1", "op:21", "var:RHO", "op:19", "op:19", "op:22", "var:VF", "var:RHOV", "op:22", "var:LF1",
+          "var:RHOL1", "op:22", "op:20", "op:20", "int:1", "var:VF", "var:LF1", "var:RHOL2"}},
+        {{}, "QX_Eqn240", {"op:20", "real:1", "op:21", "var:IN_F.V", "var:RHO"}},
+        {{{"COMPBASIS", "StdVol-Frac"}},
+         "QX_Eqn248",
+         {"op:20", "op:21", "op:21", "var:ZN(\"WATER\")", "op:44", "op:22", "var:ZVLSTDN(\"WATER\")",
+          "var:VLSTDC(\"WATER\")", "op:22", "var:ZVLSTDN(\"METHANE\")", "var:VLSTDC(\"METHANE\")", "op:0",
+          "var:VLSTDC(\"WATER\")", "op:39", "var:ZVLSTDN(\"WATER\")"}},
+        {{{"COMPBASIS", "Mass-Flow"}, {"TOTFLOWSPEC", "false"}},
+         "QX_Eqn253",
+         {"op:20", "var:IN_F.Z(\"WATER\")", "op:22", "var:FMCR(\"WATER\")", "op:21", "var:MWC(\"WATER\")", "op:19",
+          "real:1e-05", "op:44", "op:22", "var:FMCR(\"WATER\")", "var:MWC(\"WATER\")", "op:22", "var:FMCR(\"METHANE\")",
+          "var:MWC(\"METHANE\")", "op:0"}},
+        {{{"COMPBASIS", "Mole-Frac"}},
+         "QX_Eqn261",
+         {"op:20", "op:21", "var:IN_F.Z(\"WATER\")", "op:98", "op:44", "var:ZR(\"WATER\")", "var:ZR(\"METHANE\")",
+          "op:0", "real:0.01", "var:ZR(\"WATER\")"}},
+        {{{"COMPBASIS", "Mass-Frac"}},
+         "QX_Eqn265",
+         {"op:20",
+          "op:21",
+          "op:21",
+          "var:IN_F.Z(\"WATER\")",
+          "op:98",
+          "op:44",
+          "op:22",
+          "var:ZMR(\"WATER\")",
+          "var:MWC(\"WATER\")",
+          "op:22",
+          "var:ZMR(\"METHANE\")",
+          "var:MWC(\"METHANE\")",
+          "op:0",
+          "op:22",
+          "real:0.01",
+          "op:46",
+          "var:MWC(\"WATER\")",
+          "var:MWC(\"METHANE\")",
+          "op:0",
+          "var:MWC(\"WATER\")",
+          "var:ZMR(\"WATER\")"}},
+        {{{"COMPBASIS", "Mass-Conc"}, {"TRUECOMPS", "Yes"}},
+         "QX_Eqn298",
+         {"op:20", "var:CM(\"WATER\")", "op:21", "op:21", "var:ZR_N(\"WATER\")", "var:MWC(\"WATER\")", "var:RHO_A"}},
+        {With(kConnected, {{"PASSTHROUGH", "Cut"}}), "QX_Eqn306", {"op:19", "real:-1", "var:OUT_P.SLIP"}},
+        {With(With(kConnected, kReverse), {{"TRUECOMPS", "Yes"}}),
+         "QX_Eqn308",
+         {"op:20", "var:FR", "op:21", "var:F_T", "op:20", "real:1", "op:44", "var:GEN(\"WATER\")",
+          "var:GEN(\"METHANE\")", "op:0"}},
+        {With(With(kConnected, kReverse), {{"COMPBASIS", "Mass-Flow"}}),
+         "QX_Eqn333",
+         {"op:20",
+          "op:21",
+          "op:21",
+          "op:44",
+          "var:OUT_P.ZREV(\"WATER\")",
+          "var:OUT_P.ZREV(\"METHANE\")",
+          "op:0",
+          "var:OUT_P.ZREV(\"WATER\")",
+          "op:21",
+          "var:MWC(\"WATER\")",
+          "op:44",
+          "var:ZMR(\"WATER\")",
+          "var:ZMR(\"METHANE\")",
+          "op:0",
+          "op:21",
+          "var:ZMR(\"WATER\")",
+          "op:44",
+          "op:21",
+          "var:MWC(\"WATER\")",
+          "var:OUT_P.ZREV(\"WATER\")",
+          "op:21",
+          "var:MWC(\"METHANE\")",
+          "var:OUT_P.ZREV(\"METHANE\")",
+          "op:0"}},
+        {{{"SOLIDSPRESENT", "Yes"}, {"STREAMCLASS", "MIXCISLD"}, {"CISOLIDS", "ASH"}},
+         "QX_Eqn357",
+         {"op:20", "var:OUT_P.V_CI(1)", "op:22", "int:1", "var:RHO_CI"}},
+    };
+    for (const TokenCase& c : cases) {
+        StreamRun run(c.values, {}, {"WATER", "METHANE"});
+        const qxrec::Report r = run.Finish();
+        const qxrec::EquationReport* e = props_test::Find(r, c.label);
+        ASSERT_NE(e, nullptr) << c.label;
+        EXPECT_EQ(e->tokens, c.tokens) << c.label;
+    }
+}
+
+// A run-time conditional on the flow direction: both rows under one index and group, the
+// condition on the specified flow with an integer 0, sent with the expressions only.
+TEST(MaterialStreamFeed, FlowDirectionConditionals) {
+    struct Conditional {
+        Values values;
+        const char* label;
+        const char* first;
+        const char* second;
+        const char* flow;
+    };
+    const std::vector<Conditional> cases = {
+        {With(kReverse, {{"TRUECOMPS", "Yes"}, {"FR.SPEC", "4"}}), "QX_If49", "QX_Eqn206", "QX_Eqn207", "FR"},
+        {With(kReverse, {{"FR.SPEC", "4"}}), "QX_If50", "QX_Eqn208", "QX_Eqn209", "FR"},
+        {With(kReverse, {{"FLOWBASIS", "Mass"}, {"FMR.SPEC", "4"}}), "QX_If57", "QX_Eqn217", "QX_Eqn218", "FMR"},
+        {With(kReverse, {{"FLOWBASIS", "StdVol"}, {"TRUECOMPS", "Yes"}, {"FVLSTDR.SPEC", "4"}}), "QX_If67", "QX_Eqn229",
+         "QX_Eqn230", "FVLSTDR"},
+        {With(kReverse, {{"FLOWBASIS", "StdVol"}, {"FVLSTDR.SPEC", "4"}}), "QX_If68", "QX_Eqn231", "QX_Eqn232",
+         "FVLSTDR"},
+        {With(With(kReverse, kConnected), {{"FR.SPEC", "4"}}), "QX_If139", "QX_Eqn318", "QX_Eqn320", "FR"},
+        {With(With(kReverse, kConnected), {{"FMR.SPEC", "4"}}), "QX_If145", "QX_Eqn324", "QX_Eqn325", "FMR"},
+    };
+    for (const Conditional& c : cases) {
+        StreamRun run(c.values);
+        const qxrec::Report r = run.Finish();
+        const qxrec::EquationReport* first = props_test::Find(r, c.first);
+        const qxrec::EquationReport* second = props_test::Find(r, c.second);
+        ASSERT_TRUE(first != nullptr && second != nullptr) << c.label;
+        EXPECT_EQ(first->index, second->index) << c.label;
+        EXPECT_EQ(first->group, 144) << c.label;
+        EXPECT_EQ(second->group, 144) << c.label;
+        const qxrec::ConditionReport* condition = nullptr;
+        for (auto& k : r.conditions)
+            if (k.label == c.label) condition = &k;
+        ASSERT_NE(condition, nullptr) << c.label;
+        EXPECT_EQ(condition->first, first->index) << c.label;
+        EXPECT_EQ(condition->level, 1) << c.label;
+        EXPECT_EQ(condition->tokens, (Names{"op:11", std::string("var:") + c.flow, "int:0"})) << c.label;
+    }
+}
+
 }  // namespace
