@@ -514,4 +514,143 @@ TEST(MaterialStreamFeed, FlowDirectionConditionals) {
     }
 }
 
+// A consistent state of the stream: the components' mole fractions, molar weights and standard
+// liquid volumes, a total flow and phase densities, and everything the stream's statements derive
+// from them on every basis, as a flash of the stand-in property library would leave them. With
+// assays and blends, half of each specified value of the basis comes from them.
+struct Component {
+    const char* name;
+    double z, m, v;
+};
+const Component kState[] = {
+    {"WATER", 0.5, 18.015, 0.018}, {"METHANE", 0.3, 16.043, 0.053}, {"ETHANE", 0.2, 30.07, 0.0847}};
+
+void Put(QX_VarParam& x, double value) { props_test::Put(x, value); }
+void PutAt(QX_Matrix& array, const char* name, double value) {
+    if (QX_Type* e = array.FindElement({zkt::Index::Text(name)})) Put(static_cast<QX_VarParam&>(*e), value);
+}
+bool Is(const QX_STRINGPARAMETER& option, const char* text) { return SUValue::CompareCI(text, option.v()) == 0; }
+
+void Consistent(QX_MATERIALSTREAM& s) {
+    double mw = 0.0, sv = 0.0;
+    for (const Component& c : kState) {
+        mw += c.z * c.m;
+        sv += c.z * c.v;
+    }
+    const double f = 10.0, vf = 0.3, lf1 = 0.2, rhoV = 0.05, rhoL = 20.0, rhoL1 = 25.0, rhoL2 = 50.0;
+    double inverse = 1.0 / 12.0;  // phases without a density of their own
+    if (Is(*s.VALIDPHASES, "Liquid-FreeWater")) inverse = lf1 / rhoL1 + (1 - lf1) / rhoL2;
+    if (Is(*s.VALIDPHASES, "Vapor-Liquid")) inverse = vf / rhoV + (1 - vf) / rhoL;
+    if (Is(*s.VALIDPHASES, "Vapor-Liquid-FreeWater") || Is(*s.VALIDPHASES, "Vapor-Liquid-Liquid"))
+        inverse = vf / rhoV + lf1 / rhoL1 + (1 - vf - lf1) / rhoL2;
+    const double rho = 1.0 / inverse;
+    for (auto [x, value] : std::vector<std::pair<QX_VarParam*, double>>{
+             {&*s.VF, vf},           {&*s.LF1, lf1},       {&*s.RHOV, rhoV},
+             {&*s.RHOL, rhoL},       {&*s.RHOL1, rhoL1},   {&*s.RHOL2, rhoL2},
+             {&*s.RHO, rho},         {&*s.RHO_A, rho},     {&*s.RHOM, rho * mw},
+             {&*s.IN_F.V, 1 / rho},  {&*s.F, f},           {&*s.FR, f},
+             {&*s.F_T, f},           {&*s.FM, f * mw},     {&*s.FMR, f * mw},
+             {&*s.FV, f / rho},      {&*s.FVR, f / rho},   {&*s.FVLSTD, f * sv},
+             {&*s.FVLSTDR, f * sv},  {&*s.MW, mw},         {&*s.MW_A, mw},
+             {&*s.MWV, 20.0},        {&*s.VFR, vf},        {&*s.IN_F.AV, 1.0},
+             {&*s.OUT_P.AVREV, 1.0}, {&*s.IN_F.SLIP, 1.0}, {&*s.OUT_P.SLIP, 1.0}})
+        Put(*x, value);
+
+    // The specified values under the assays' and blends' names are 0 but on the basis they blend.
+    const SUValue& feed = (*s.FEEDINDEX).v();
+    for (int k = 0; k < feed.SetSize(); ++k)
+        for (QX_Matrix* a : std::initializer_list<QX_Matrix*>{&s.ZR, &s.ZMR, &s.ZVLSTDR, &s.FCR, &s.FMCR, &s.FVLSTDCR})
+            PutAt(*a, feed.String(k), 0.0);
+
+    // The inlet's composition of mass flows given without true components carries their offset.
+    const bool offset = Is(*s.COMPBASIS, "Mass-Flow") && !(*s.ASSAYBLEND).v() && !Is(*s.TRUECOMPS, "Yes");
+    double inlet = 0.0, weighted = 0.0;
+    for (const Component& c : kState) {
+        const double zm = c.z * c.m / mw, zv = c.z * c.v / sv, zin = offset ? c.z * f / (1e-05 + f) : c.z;
+        inlet += zin;
+        weighted += c.m * zin;
+        for (auto [array, value] : std::vector<std::pair<QX_Matrix*, double>>{{&s.ZN, c.z},
+                                                                              {&s.MWC, c.m},
+                                                                              {&s.VLSTDC, c.v},
+                                                                              {&s.ZMN, zm},
+                                                                              {&s.ZVLSTDN, zv},
+                                                                              {&s.FCN, f * c.z},
+                                                                              {&s.FMCN, f * c.z * c.m},
+                                                                              {&s.FVLSTDCN, f * c.z * c.v},
+                                                                              {&s.GEN, 0.0},
+                                                                              {&s.ZR_N, c.z},
+                                                                              {&s.OUT_P.ZREV, c.z},
+                                                                              {&s.IN_F.Z, zin},
+                                                                              {&s.ZR, c.z},
+                                                                              {&s.ZMR, zm},
+                                                                              {&s.ZVLSTDR, zv},
+                                                                              {&s.FCR, f * c.z},
+                                                                              {&s.FMCR, f * c.z * c.m},
+                                                                              {&s.FVLSTDCR, f * c.z * c.v},
+                                                                              {&s.C, c.z * rho},
+                                                                              {&s.CM, zm * rho * mw},
+                                                                              {&s.Z, c.z},
+                                                                              {&s.ZM, zm},
+                                                                              {&s.ZVLSTD, zv},
+                                                                              {&s.FC, f * c.z},
+                                                                              {&s.FMC, f * c.z * c.m},
+                                                                              {&s.FVLSTDC, f * c.z * c.v}})
+            PutAt(*array, c.name, value);
+    }
+    Put(*s.VFMR, vf * 20.0 * inlet / weighted);
+    if (s.SSENSOR.FindElement({zkt::Index::Int(1)}) != nullptr) Put(*(*s.SSENSOR)(1).VF, vf);
+
+    if (!(*s.ASSAYBLEND).v()) return;
+    struct Basis {
+        const char* text;
+        QX_Matrix* specified;
+        double total;
+        int fraction;  // 0 moles, 1 mass, 2 standard volume
+    };
+    const Basis bases[] = {{"Mole-Frac", &s.ZR, 1.0, 0},        {"Mass-Frac", &s.ZMR, 1.0, 1},
+                           {"StdVol-Frac", &s.ZVLSTDR, 1.0, 2}, {"Mole-Flow", &s.FCR, f, 0},
+                           {"Mass-Flow", &s.FMCR, f * mw, 1},   {"StdVol-Flow", &s.FVLSTDCR, f * sv, 2}};
+    const SUValue& assays = (*s.ASSAYNAMES).v();
+    const SUValue& blends = (*s.BLENDNAMES).v();
+    const int models = assays.SetSize() + blends.SetSize();
+    for (const Basis& b : bases) {
+        if (!Is(*s.COMPBASIS, b.text)) continue;
+        for (const Component& c : kState) {
+            const double full = b.fraction == 0 ? c.z : b.fraction == 1 ? c.z * c.m / mw : c.z * c.v / sv;
+            PutAt(*b.specified, c.name, b.total * full / 2);
+        }
+        for (int k = 0; k < assays.SetSize(); ++k) PutAt(*b.specified, assays.String(k), b.total / 2 / models);
+        for (int k = 0; k < blends.SetSize(); ++k) PutAt(*b.specified, blends.String(k), b.total / 2 / models);
+    }
+    auto fractions = [&](auto& model) {
+        for (const Component& c : kState) {
+            PutAt(*model.ZN, c.name, c.z);
+            PutAt(*model.ZMN, c.name, c.z * c.m / mw);
+            PutAt(*model.ZVLSTDN, c.name, c.z * c.v / sv);
+        }
+    };
+    for (int k = 0; k < assays.SetSize(); ++k) fractions((*s.ASSAYS)(assays.String(k)));
+    for (int k = 0; k < blends.SetSize(); ++k) fractions((*s.BLENDS)(blends.String(k)));
+}
+
+// Every plain row from the feed block on vanishes at a consistent state, in every setting.
+TEST(MaterialStreamFeed, ResidualsVanishAtAConsistentState) {
+    std::vector<Case> settings = kSettings;
+    settings.insert(settings.end(), kAssaySettings.begin(), kAssaySettings.end());
+    settings.push_back({"sensor", {{"SENSORACTIVE", "Yes"}, {"IN_F.FLAG", "true"}}, {"QX_Eqn341@145"}});
+    for (const Case& c : settings) {
+        StreamRun run(c.values,
+                      c.label == std::string("sensor") ? Values{{"SSENSOR(1).CALCPHASEPROPS", "Yes"}} : Values{});
+        Consistent(run.stream());
+        int rows = 0;
+        for (const zkt::EquationRecord& e : run.stream().Expressions().equations) {
+            if (e.procedure || Number(e.name) < 206) continue;
+            ++rows;
+            EXPECT_NEAR(qxrec::Evaluate(e.tokens), 0.0, 1e-9)
+                << c.label << ": " << e.name << " " << qxrec::Infix(e.tokens, &run.stream());
+        }
+        EXPECT_EQ(rows > 0, !c.rows.empty()) << c.label;
+    }
+}
+
 }  // namespace
