@@ -653,4 +653,39 @@ TEST(MaterialStreamFeed, ResidualsVanishAtAConsistentState) {
     }
 }
 
+// The procedure statements of these blocks with the host's memory failing at every allocation in
+// turn: never a crash, every block returned, and a refused procedure makes JacPattern fail rather
+// than hand over fewer equations than the structure pass declared.
+TEST(MaterialStreamFeed, AllocationFailures) {
+    const std::vector<Values> settings = {
+        {{"SOLIDSPRESENT", "Yes"}, {"STREAMCLASS", "MIXCINC"}, {"NCSOLIDS", "COAL"}, {"CISOLIDS", "ASH"}},
+        With(With(kConnected, kReverse), {{"TRUECOMPS", "Yes"}, {"PASSTHROUGH", "Cut"}}),
+    };
+    for (const Values& values : settings) {
+        int failed = 0;
+        uint64_t k = 1;
+        for (; k <= 20000; ++k) {
+            const auto before = zkt::alloc_stats();
+            zkt::alloc_fail_at(k);
+            qxrec::RunRequest request;
+            request.components = {"WATER", "METHANE"};
+            request.values = values;
+            qxrec::Report report;
+            std::string error;
+            if (qxrec::RunType(props_test::Make<QX_MATERIALSTREAM>, request, report, error)) {
+                EXPECT_EQ(report.allocationsLive, 0) << props_test::Label(values) << " k = " << k;
+                if (report.emitted < 0)
+                    ++failed;
+                else
+                    EXPECT_EQ(report.emitted, report.equationCount) << props_test::Label(values) << " k = " << k;
+            }
+            zkt::alloc_fail_at(0);
+            EXPECT_EQ(zkt::alloc_stats().live, before.live) << props_test::Label(values) << " k = " << k;
+            if (zkt::alloc_stats().failed == before.failed) break;  // the k-th allocation never came
+        }
+        EXPECT_LE(k, 20000u) << props_test::Label(values);
+        EXPECT_GT(failed, 0) << props_test::Label(values);
+    }
+}
+
 }  // namespace
