@@ -3,7 +3,6 @@
 // the specified bases) the concentrations, the specified fractions and the outlet's slip.
 #include "streams/matstream_terms.h"
 
-using qx::Ex;
 using qx::I;
 using qx::R;
 using qx::Sum;
@@ -13,16 +12,10 @@ using qx::stream::ForEach;
 using qx::stream::Is;
 using qx::stream::IsOneOf;
 using qx::stream::Item;
+using qx::stream::kOwn;
 using qx::stream::Products;
-using qx::stream::Quotient;
+using qx::stream::Quotients;
 using qx::stream::Specified;
-
-namespace {
-
-// The group of the stream's own statements.
-constexpr int32_t kOwn = 144;
-
-}  // namespace
 
 template <class Pass>
 void QX_MATERIALSTREAM::FeedBlock(Pass& eq) {
@@ -173,7 +166,7 @@ void QX_MATERIALSTREAM::CompositionBases(Pass& eq) {
     if (Is("No", *TRUECOMPS) && StandardVolumes()) {
         ForEach(Both(components, feed1), [&](const char* c) {
             eq.Equation(kOwn, "QX_Eqn248",
-                        (V((*ZN)(c)) * Sum(Both(feed1, components), Quotient(*ZVLSTDN, *VLSTDC))) * V((*VLSTDC)(c)),
+                        (V((*ZN)(c)) * Sum(Both(feed1, components), Quotients(*ZVLSTDN, *VLSTDC))) * V((*VLSTDC)(c)),
                         qx::Abs(V((*ZVLSTDN)(c))));
         });
     }
@@ -195,14 +188,14 @@ void QX_MATERIALSTREAM::CompositionBases(Pass& eq) {
         if (trueComps())
             ForEach(Both(components, feed), [&](const char* c) {
                 eq.Equation(kOwn, "QX_Eqn252",
-                            (V((*ZR_N)(c)) * Sum(Both(feed, components), Quotient(*FMCR, *MWC))) * V((*MWC)(c)),
+                            (V((*ZR_N)(c)) * Sum(Both(feed, components), Quotients(*FMCR, *MWC))) * V((*MWC)(c)),
                             V((*FMCR)(c)));
             });
         else
             ForEach(Both(inlet, feed, components), [&](const char* c) {
                 eq.Equation(
                     kOwn, "QX_Eqn253", V((*IN_F.Z)(c)),
-                    V((*FMCR)(c)) / (V((*MWC)(c)) * (R(1e-05) + Sum(Both(feed, components), Quotient(*FMCR, *MWC)))));
+                    V((*FMCR)(c)) / (V((*MWC)(c)) * (R(1e-05) + Sum(Both(feed, components), Quotients(*FMCR, *MWC)))));
             });
     } else {
         ForEach(components,
@@ -215,14 +208,14 @@ void QX_MATERIALSTREAM::CompositionBases(Pass& eq) {
             ForEach(Both(components, feed), [&](const char* c) {
                 eq.Equation(
                     kOwn, "QX_Eqn255",
-                    (V((*ZR_N)(c)) * Sum(Both(feed, components), Quotient(*FVLSTDCR, *VLSTDC))) * V((*VLSTDC)(c)),
+                    (V((*ZR_N)(c)) * Sum(Both(feed, components), Quotients(*FVLSTDCR, *VLSTDC))) * V((*VLSTDC)(c)),
                     V((*FVLSTDCR)(c)));
             });
         else
             ForEach(Both(inlet, components, feed), [&](const char* c) {
                 eq.Equation(
                     kOwn, "QX_Eqn256",
-                    (V((*IN_F.Z)(c)) * Sum(Both(feed, components), Quotient(*FVLSTDCR, *VLSTDC))) * V((*VLSTDC)(c)),
+                    (V((*IN_F.Z)(c)) * Sum(Both(feed, components), Quotients(*FVLSTDCR, *VLSTDC))) * V((*VLSTDC)(c)),
                     V((*FVLSTDCR)(c)));
             });
     } else if (Is("No", *TRUECOMPS)) {

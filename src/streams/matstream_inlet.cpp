@@ -14,14 +14,8 @@ using qx::stream::Both;
 using qx::stream::ForEach;
 using qx::stream::Is;
 using qx::stream::Item;
+using qx::stream::kOwn;
 using qx::stream::Products;
-using qx::stream::Quotient;
-
-namespace {
-
-constexpr int32_t kOwn = 144;
-
-}  // namespace
 
 template <class Pass>
 void QX_MATERIALSTREAM::ConnectedInletBlock(Pass& eq) {

@@ -16,16 +16,14 @@ using qx::stream::Both;
 using qx::stream::ForEach;
 using qx::stream::Held;
 using qx::stream::Is;
+using qx::stream::kSensor;
+using qx::stream::kSolids;
 
 namespace {
 
 using Stream = QX_MATERIALSTREAM;
 using Names = QX_Global<QX_STRINGSET> Stream::*;
 using PortArray = QX_Matrix& (*)(QX_XSPORT&);
-
-// The group of the sensor tie and that of the solid substreams.
-constexpr int32_t kSensor = 145;
-constexpr int32_t kSolids = 146;
 
 #define QX_PORT_ARRAY(M) [](QX_XSPORT& port) -> QX_Matrix& { return port.M; }
 

@@ -3,7 +3,6 @@
 // used) into the composition of the feed and the stream's component flows.
 #include "streams/matstream_terms.h"
 
-using qx::I;
 using qx::R;
 using qx::Sum;
 using qx::V;
@@ -12,11 +11,10 @@ using qx::stream::Both;
 using qx::stream::ForEach;
 using qx::stream::Is;
 using qx::stream::Item;
-using qx::stream::Quotient;
+using qx::stream::kOwn;
+using qx::stream::Quotients;
 
 namespace {
-
-constexpr int32_t kOwn = 144;
 
 // The statements of a component-flow basis on moles or mass, in label order: with the total flow
 // normalised, the blended value, the normalised blend and the flows from the total flow; without,
@@ -61,14 +59,14 @@ void QX_MATERIALSTREAM::SpecifiedComposition(Pass& eq) {
     auto masses = [&](const char* label, const SUValue& loop, auto& y, auto& w, const SUValue& sum) {
         ForEach(loop, [&](const char* i) {
             eq.Equation(kOwn, label,
-                        (V(y(i)) * qx::Max(Sum(sum, Quotient(w, *MWC)), R(0.01) / qx::MaxOf(components, Item(*MWC)))) *
+                        (V(y(i)) * qx::Max(Sum(sum, Quotients(w, *MWC)), R(0.01) / qx::MaxOf(components, Item(*MWC)))) *
                             V((*MWC)(i)),
                         V(w(i)));
         });
     };
     auto volumes = [&](const char* label, const SUValue& loop, auto& y, auto& w, const SUValue& sum) {
         ForEach(loop, [&](const char* i) {
-            eq.Equation(kOwn, label, (V(y(i)) * Sum(sum, Quotient(w, *VLSTDC))) * V((*VLSTDC)(i)), V(w(i)));
+            eq.Equation(kOwn, label, (V(y(i)) * Sum(sum, Quotients(w, *VLSTDC))) * V((*VLSTDC)(i)), V(w(i)));
         });
     };
 

@@ -13,6 +13,11 @@
 
 namespace qx::stream {
 
+// The group offsets of the stream's own statements, the sensor tie and the solid substreams.
+inline constexpr int32_t kOwn = 144;
+inline constexpr int32_t kSensor = 145;
+inline constexpr int32_t kSolids = 146;
+
 // Whether an option's text is the literal, case ignored.
 inline bool Is(const char* literal, const QX_STRINGPARAMETER& option) {
     return SUValue::CompareCI(literal, option.fv()) == 0;
@@ -81,7 +86,7 @@ auto Products(A& x, B& y) {
     return [&x, &y](QX_StringSetIter& j) { return V(x(j.v())) * V(y(j.v())); };
 }
 template <class A, class B>
-auto Quotient(A& x, B& y) {
+auto Quotients(A& x, B& y) {
     return [&x, &y](QX_StringSetIter& j) { return V(x(j.v())) / V(y(j.v())); };
 }
 
@@ -115,7 +120,7 @@ void Blended(QX_MATERIALSTREAM& s, Pass& eq, const char* label, X& x, XR& xr, co
         // The list items stay alive while the passes walk the row.
         auto assay = [&](QX_StringSetIter& m) { return V((*xr)(m.v())) * V(fraction((*s.ASSAYS)(m.v()))(i)); };
         auto blend = [&](QX_StringSetIter& m) { return V((*xr)(m.v())) * V(fraction((*s.BLENDS)(m.v()))(i)); };
-        eq.Equation(144, label, V((*x)(i)), (Sum(fed, Item(*xr)) + Sum(assays, assay)) + Sum(blends, blend));
+        eq.Equation(kOwn, label, V((*x)(i)), (Sum(fed, Item(*xr)) + Sum(assays, assay)) + Sum(blends, blend));
     });
 }
 
