@@ -100,6 +100,42 @@ struct Substream {
 constexpr Substream kNc = {&QX_XSPORT::NCSOLID, &QX_XSPORT::NCSOLIDS, &QX_XSPORT::PSDNC, &Stream::NINTERVALSNC};
 constexpr Substream kCi = {&QX_XSPORT::CISOLID, &QX_XSPORT::CISOLIDS, &QX_XSPORT::PSDCI, &Stream::NINTERVALSCI};
 
+// A procedure's input arguments in order, each a scalar or an array with its dimension sizes and
+// elements (the first index fastest); a null element is one that its array does not hold.
+class Inputs {
+public:
+    void Scalar(QX_VarParam* x) { m_arguments.push_back({{}, {x}, false}); }
+    void Array(std::initializer_list<int32_t> sizes) { m_arguments.push_back({sizes, {}, true}); }
+    void Element(QX_VarParam* x) { m_arguments.back().elements.push_back(x); }
+
+    bool Complete() const {
+        for (const Argument& a : m_arguments)
+            for (QX_VarParam* x : a.elements)
+                if (x == nullptr) return false;
+        return true;
+    }
+    template <class W>
+    void Declare(W& w) const {
+        for (const Argument& a : m_arguments) {
+            if (!a.array) {
+                w.Argument(*a.elements.front());
+                continue;
+            }
+            w.Argument();
+            for (int32_t size : a.sizes) w.SetDimensionSize(size);
+            for (QX_VarParam* x : a.elements) w.Element(*x);
+        }
+    }
+
+private:
+    struct Argument {
+        std::vector<int32_t> sizes;
+        std::vector<QX_VarParam*> elements;
+        bool array;
+    };
+    std::vector<Argument> m_arguments;
+};
+
 zkt::Index Key(int32_t i) { return zkt::Index::Int(i); }
 zkt::Index Key(const char* s) { return zkt::Index::Text(s); }
 
@@ -167,75 +203,53 @@ void QX_MATERIALSTREAM::SolidSubstreams(Pass& eq) {
     const bool connected = qx::stream::Connected(IN_F);
     const QX_SetValue none(SU_SET);
 
-    // Every element of the procedures' arguments, in argument order, or false where one is
-    // missing: a call cannot be made without all of them, so its statement is not sent.
-    auto ncArguments = [&](const auto& f) {
-        bool held = true;
-        auto at = [&](QX_Matrix& array, const std::vector<zkt::Index>& key) {
-            QX_VarParam* x = Held(array, key);
-            held = held && x != nullptr;
-            return x;
-        };
+    // The NC procedures' inputs: temperature, pressure, the outlet's mass fractions, then the four
+    // analyses, each with its components varying fastest.
+    auto ncInputs = [&] {
         const SUValue& components = (*OUT_P.NCSOLIDS).v();
-        f.scalar(at(IN_F.T_NC, {Key(1)}));
-        f.scalar(&static_cast<QX_VarParam&>(*P));
-        f.array({qx::ValueSetSize(components)});
-        ForEach(components, [&](const char* j) { f.element(at(OUT_P.ZM_NC, {Key(1), Key(j)})); });
+        Inputs in;
+        in.Scalar(Held(IN_F.T_NC, {Key(1)}));
+        in.Scalar(&*P);
+        in.Array({qx::ValueSetSize(components)});
+        ForEach(components, [&](const char* j) { in.Element(Held(OUT_P.ZM_NC, {Key(1), Key(j)})); });
         for (const Attributes& analysis : kAnalysisArguments) {
             const SUValue& names = (*(this->*analysis.components)).v();
             const SUValue& attributes = (*(this->*analysis.attributes)).v();
-            f.array({qx::ValueSetSize(names), qx::ValueSetSize(attributes)});
+            in.Array({qx::ValueSetSize(names), qx::ValueSetSize(attributes)});
             ForEach(attributes, [&](const char* a) {
-                ForEach(names, [&](const char* j) { f.element(at(analysis.array(OUT_P), {Key(1), Key(j), Key(a)})); });
+                ForEach(names, [&](const char* j) {
+                    in.Element(Held(analysis.array(OUT_P), {Key(1), Key(j), Key(a)}));
+                });
             });
         }
-        return held;
+        return in;
     };
-    auto ciArguments = [&](const auto& f) {
-        bool held = true;
-        auto at = [&](QX_Matrix& array, const std::vector<zkt::Index>& key) {
-            QX_VarParam* x = Held(array, key);
-            held = held && x != nullptr;
-            return x;
-        };
+    // The CI procedures' inputs: temperature, pressure and the outlet's mole fractions.
+    auto ciInputs = [&] {
         const SUValue& components = (*OUT_P.CISOLIDS).v();
-        f.scalar(at(IN_F.T_CI, {Key(1)}));
-        f.scalar(&static_cast<QX_VarParam&>(*P));
-        f.array({qx::ValueSetSize(components)});
-        ForEach(components, [&](const char* j) { f.element(at(OUT_P.Z_CI, {Key(1), Key(j)})); });
-        return held;
+        Inputs in;
+        in.Scalar(Held(IN_F.T_CI, {Key(1)}));
+        in.Scalar(&*P);
+        in.Array({qx::ValueSetSize(components)});
+        ForEach(components, [&](const char* j) { in.Element(Held(OUT_P.Z_CI, {Key(1), Key(j)})); });
+        return in;
     };
-    // Runs the argument list through a wrapper, or only checks it (no wrapper).
-    struct Check {
-        void scalar(QX_VarParam*) const {}
-        void array(std::initializer_list<int32_t>) const {}
-        void element(QX_VarParam*) const {}
-    };
-    auto procedure = [&](auto tag, const auto& arguments, QX_COMPONENTLISTNAME& list, int32_t callId, const char* label,
+    // A call cannot be made without every argument: a statement that lacks one is not sent.
+    auto procedure = [&](auto tag, const Inputs& in, QX_COMPONENTLISTNAME& list, int32_t callId, const char* label,
                          QX_VarParam* output) {
-        using W = typename decltype(tag)::type;
-        if (output == nullptr || !arguments(Check{})) return;
-        qx::Call<W>(eq, kSolids, callId, label, 0, list, [&](auto& w) {
-            struct Declare {
-                decltype(w)& wrapper;
-                void scalar(QX_VarParam* x) const { wrapper.Argument(*x); }
-                void array(std::initializer_list<int32_t> sizes) const {
-                    wrapper.Argument();
-                    for (int32_t size : sizes) wrapper.SetDimensionSize(size);
-                }
-                void element(QX_VarParam* x) const { wrapper.Element(*x); }
-            };
-            arguments(Declare{w});
+        if (output == nullptr || !in.Complete()) return;
+        qx::Call<typename decltype(tag)::type>(eq, kSolids, callId, label, 0, list, [&](auto& w) {
+            in.Declare(w);
             w.Argument(*output);
         });
     };
 
     if ((*NCSOLID).v() != none) {
         if (!connected) {
-            procedure(std::type_identity<QXProc_PENTH_MASS_NCSOLID>{}, ncArguments, *NCSOLIDS, 116841544, "QX_Eqn342",
+            procedure(std::type_identity<QXProc_PENTH_MASS_NCSOLID>{}, ncInputs(), *NCSOLIDS, 116841544, "QX_Eqn342",
                       Held(OUT_P.HM_NC, {Key(1)}));
-            procedure(std::type_identity<QXProc_PDENS_MASS_NCSOLID>{}, ncArguments, *NCSOLIDS, 116841672, "QX_Eqn343",
-                      &static_cast<QX_VarParam&>(*RHOM_NC));
+            procedure(std::type_identity<QXProc_PDENS_MASS_NCSOLID>{}, ncInputs(), *NCSOLIDS, 116841672, "QX_Eqn343",
+                      &*RHOM_NC);
             QX_IntegerSetIter i((*OUT_P.NCSOLID).v());
             while (i.Next()) eq.Equation(kSolids, "QX_Eqn344", V((*OUT_P.VM_NC)(i.v())), R(0.001) / V(*RHOM_NC));
         }
@@ -243,10 +257,10 @@ void QX_MATERIALSTREAM::SolidSubstreams(Pass& eq) {
     }
     if ((*CISOLID).v() != none) {
         if (!connected) {
-            procedure(std::type_identity<QXProc_PENTH_MOL_CISOL>{}, ciArguments, *CISOLIDS, 116843912, "QX_Eqn355",
+            procedure(std::type_identity<QXProc_PENTH_MOL_CISOL>{}, ciInputs(), *CISOLIDS, 116843912, "QX_Eqn355",
                       Held(OUT_P.H_CI, {Key(1)}));
-            procedure(std::type_identity<QXProc_PDENS_MOL_CISOL>{}, ciArguments, *CISOLIDS, 116844040, "QX_Eqn356",
-                      &static_cast<QX_VarParam&>(*RHO_CI));
+            procedure(std::type_identity<QXProc_PDENS_MOL_CISOL>{}, ciInputs(), *CISOLIDS, 116844040, "QX_Eqn356",
+                      &*RHO_CI);
             QX_IntegerSetIter i((*OUT_P.CISOLID).v());
             while (i.Next()) eq.Equation(kSolids, "QX_Eqn357", V((*OUT_P.V_CI)(i.v())), I(1) / V(*RHO_CI));
         }

@@ -362,12 +362,23 @@ TEST(MaterialStreamFeed, SolidSubstreams) {
         EXPECT_EQ(Rows(run.Finish(), 342, 373), c.rows) << c.label;
     }
 
-    // The enthalpy's output is the outlet's; the volume follows the density with a real 0.001.
-    StreamRun run(With(solids, {{"STREAMCLASS", "MIXNC"}}));
+    // The NC enthalpy's arguments: temperature, pressure, the outlet's mass fractions, the
+    // analyses with their components varying fastest, then the outlet's enthalpy.
+    StreamRun run(With(solids, {{"STREAMCLASS", "MIXNC"}, {"PROXANALCOMPS", "COAL,CHAR"}}));
+    QX_MATERIALSTREAM& s = run.stream();
+    const auto procedures = props_test::Procedures(s);
+    ASSERT_FALSE(procedures.empty());
+    const QX_ProcedureType& call = *procedures.front()->ProcedureEquation();
+    const std::vector<QX_VarParam*> arguments(call.VariableList(),
+                                              call.VariableList() + call.InputElements() + call.OutputElements());
+    std::vector<QX_VarParam*> expected = {&(*s.IN_F.T_NC)(1), &*s.P, &(*s.OUT_P.ZM_NC)(1, "COAL"),
+                                          &(*s.OUT_P.ZM_NC)(1, "CHAR")};
+    for (const char* attribute : {"ASH", "FC", "MOISTURE", "VM"})
+        for (const char* component : {"COAL", "CHAR"})
+            expected.push_back(&(*s.OUT_P.PROXANAL)(1, component, attribute));
+    expected.push_back(&(*s.OUT_P.HM_NC)(1));
+    EXPECT_EQ(arguments, expected);
     const qxrec::Report r = run.Finish();
-    const qxrec::EquationReport* h = props_test::Find(r, "QX_Eqn342[1]");
-    ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->infix.rfind("procedure output OUT_P.HM_NC(1)", 0), 0u) << h->infix;
     const qxrec::EquationReport* v = props_test::Find(r, "QX_Eqn344");
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->tokens, (Names{"op:20", "var:OUT_P.VM_NC(1)", "op:22", "real:0.001", "var:RHOM_NC"}));
