@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <functional>
-#include <map>
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../properties/fixture.h"
@@ -101,6 +102,7 @@ struct Case {
     const char* label;
     Values values;
     Names rows;
+    Values later = {};  // given after a first run
 };
 
 // Settings of the stream and the rows they send from the feed block on.
@@ -648,10 +650,12 @@ void Consistent(QX_MATERIALSTREAM& s) {
 TEST(MaterialStreamFeed, ResidualsVanishAtAConsistentState) {
     std::vector<Case> settings = kSettings;
     settings.insert(settings.end(), kAssaySettings.begin(), kAssaySettings.end());
-    settings.push_back({"sensor", {{"SENSORACTIVE", "Yes"}, {"IN_F.FLAG", "true"}}, {"QX_Eqn341@145"}});
+    settings.push_back({"sensor",
+                        {{"SENSORACTIVE", "Yes"}, {"IN_F.FLAG", "true"}},
+                        {"QX_Eqn341@145"},
+                        {{"SSENSOR(1).CALCPHASEPROPS", "Yes"}}});
     for (const Case& c : settings) {
-        StreamRun run(c.values,
-                      c.label == std::string("sensor") ? Values{{"SSENSOR(1).CALCPHASEPROPS", "Yes"}} : Values{});
+        StreamRun run(c.values, c.later);
         Consistent(run.stream());
         int rows = 0;
         for (const zkt::EquationRecord& e : run.stream().Expressions().equations) {
