@@ -346,6 +346,10 @@ private:
     // The feed block's true-component statements, "QX_Eqn203" to "QX_Eqn205".
     template <class Pass>
     void TrueComponentFeed(Pass& eq);
+    // Whether the head of the assignments switches on the property sub-model array sized by that
+    // internal index set, by the options, port flags and global switches as they stand now: the
+    // array's links exist under exactly this test.
+    bool SubModelHolds(const QX_INTEGERSET& indexSet);
     // The rest of the feed block: flows, densities, compositions, specified bases,
     // concentrations and slip, "QX_Eqn206" to "QX_Eqn307".
     template <class Pass>

@@ -5,9 +5,8 @@
 
 using qx::I;
 using qx::R;
-using qx::Sum;
 using qx::V;
-using qx::stream::Both;
+using qx::stream::Common;
 using qx::stream::ForEach;
 using qx::stream::Is;
 using qx::stream::IsOneOf;
@@ -133,11 +132,11 @@ void QX_MATERIALSTREAM::DensityAndTotals(Pass& eq) {
     if (!StandardVolumes()) return;
     const SUValue& components = Components().v();
     if (Is("Yes", *TRUECOMPS)) {
-        eq.Equation(kOwn, "QX_Eqn243", V(*FVLSTDR), V(*FR) * Sum(components, Products(*ZR_N, *VLSTDC)));
+        eq.Equation(kOwn, "QX_Eqn243", V(*FVLSTDR), V(*FR) * qx::Sum(components, Products(*ZR_N, *VLSTDC)));
         if (Is("StdVol-Flow", *COMPBASIS) && !(*TOTFLOWSPEC).fv() && !(*PDRIVEN).fv())
             eq.Equation(kOwn, "QX_Eqn244", V(*F), V(*F_T));
     } else {
-        eq.Equation(kOwn, "QX_Eqn245", V(*FVLSTD), V(*F) * Sum(components, Products(*ZN, *VLSTDC)));
+        eq.Equation(kOwn, "QX_Eqn245", V(*FVLSTD), V(*F) * qx::Sum(components, Products(*ZN, *VLSTDC)));
     }
 }
 
@@ -155,8 +154,8 @@ void QX_MATERIALSTREAM::CompositionBases(Pass& eq) {
 
     if (trueComps()) {
         ForEach(components, [&](const char* c) {
-            eq.Equation(kOwn, "QX_Eqn246", V((*ZMN)(c)) * Sum(components, Products(*MWC, *ZN)),
-                        (Sum(components, Item(*ZN)) * V((*ZN)(c))) * V((*MWC)(c)));
+            eq.Equation(kOwn, "QX_Eqn246", V((*ZMN)(c)) * qx::Sum(components, Products(*MWC, *ZN)),
+                        (qx::Sum(components, Item(*ZN)) * V((*ZN)(c))) * V((*MWC)(c)));
         });
     } else {
         ForEach(components, [&](const char* c) {
@@ -164,21 +163,22 @@ void QX_MATERIALSTREAM::CompositionBases(Pass& eq) {
         });
     }
     if (Is("No", *TRUECOMPS) && StandardVolumes()) {
-        ForEach(Both(components, feed1), [&](const char* c) {
-            eq.Equation(kOwn, "QX_Eqn248",
-                        (V((*ZN)(c)) * Sum(Both(feed1, components), Quotients(*ZVLSTDN, *VLSTDC))) * V((*VLSTDC)(c)),
-                        qx::Abs(V((*ZVLSTDN)(c))));
+        ForEach(Common(components, feed1), [&](const char* c) {
+            eq.Equation(
+                kOwn, "QX_Eqn248",
+                (V((*ZN)(c)) * qx::Sum(Common(feed1, components), Quotients(*ZVLSTDN, *VLSTDC))) * V((*VLSTDC)(c)),
+                qx::Abs(V((*ZVLSTDN)(c))));
         });
     }
 
     if (Is("Mole-Flow", *COMPBASIS) && !(*ASSAYBLEND).fv()) {
         if (trueComps())
-            ForEach(Both(feed, components), [&](const char* c) {
-                eq.Equation(kOwn, "QX_Eqn249", V((*FCR)(c)), Sum(feed, Item(*FCR)) * V((*ZR_N)(c)));
+            ForEach(Common(feed, components), [&](const char* c) {
+                eq.Equation(kOwn, "QX_Eqn249", V((*FCR)(c)), qx::Sum(feed, Item(*FCR)) * V((*ZR_N)(c)));
             });
         else
-            ForEach(Both(feed, inlet), [&](const char* c) {
-                eq.Equation(kOwn, "QX_Eqn250", V((*FCR)(c)), Sum(feed, Item(*FCR)) * V((*IN_F.Z)(c)));
+            ForEach(Common(feed, inlet), [&](const char* c) {
+                eq.Equation(kOwn, "QX_Eqn250", V((*FCR)(c)), qx::Sum(feed, Item(*FCR)) * V((*IN_F.Z)(c)));
             });
     } else {
         ForEach(components, [&](const char* c) { eq.Equation(kOwn, "QX_Eqn251", V((*FCN)(c)), V(*F) * V((*ZN)(c))); });
@@ -186,16 +186,16 @@ void QX_MATERIALSTREAM::CompositionBases(Pass& eq) {
 
     if (Is("Mass-Flow", *COMPBASIS) && !(*ASSAYBLEND).fv()) {
         if (trueComps())
-            ForEach(Both(components, feed), [&](const char* c) {
+            ForEach(Common(components, feed), [&](const char* c) {
                 eq.Equation(kOwn, "QX_Eqn252",
-                            (V((*ZR_N)(c)) * Sum(Both(feed, components), Quotients(*FMCR, *MWC))) * V((*MWC)(c)),
+                            (V((*ZR_N)(c)) * qx::Sum(Common(feed, components), Quotients(*FMCR, *MWC))) * V((*MWC)(c)),
                             V((*FMCR)(c)));
             });
         else
-            ForEach(Both(inlet, feed, components), [&](const char* c) {
-                eq.Equation(
-                    kOwn, "QX_Eqn253", V((*IN_F.Z)(c)),
-                    V((*FMCR)(c)) / (V((*MWC)(c)) * (R(1e-05) + Sum(Both(feed, components), Quotients(*FMCR, *MWC)))));
+            ForEach(Common(inlet, feed, components), [&](const char* c) {
+                eq.Equation(kOwn, "QX_Eqn253", V((*IN_F.Z)(c)),
+                            V((*FMCR)(c)) / (V((*MWC)(c)) *
+                                             (R(1e-05) + qx::Sum(Common(feed, components), Quotients(*FMCR, *MWC)))));
             });
     } else {
         ForEach(components,
@@ -205,18 +205,18 @@ void QX_MATERIALSTREAM::CompositionBases(Pass& eq) {
     if (!StandardVolumes()) return;
     if (Is("StdVol-Flow", *COMPBASIS) && !(*ASSAYBLEND).fv()) {
         if (trueComps())
-            ForEach(Both(components, feed), [&](const char* c) {
-                eq.Equation(
-                    kOwn, "QX_Eqn255",
-                    (V((*ZR_N)(c)) * Sum(Both(feed, components), Quotients(*FVLSTDCR, *VLSTDC))) * V((*VLSTDC)(c)),
-                    V((*FVLSTDCR)(c)));
+            ForEach(Common(components, feed), [&](const char* c) {
+                eq.Equation(kOwn, "QX_Eqn255",
+                            (V((*ZR_N)(c)) * qx::Sum(Common(feed, components), Quotients(*FVLSTDCR, *VLSTDC))) *
+                                V((*VLSTDC)(c)),
+                            V((*FVLSTDCR)(c)));
             });
         else
-            ForEach(Both(inlet, components, feed), [&](const char* c) {
-                eq.Equation(
-                    kOwn, "QX_Eqn256",
-                    (V((*IN_F.Z)(c)) * Sum(Both(feed, components), Quotients(*FVLSTDCR, *VLSTDC))) * V((*VLSTDC)(c)),
-                    V((*FVLSTDCR)(c)));
+            ForEach(Common(inlet, components, feed), [&](const char* c) {
+                eq.Equation(kOwn, "QX_Eqn256",
+                            (V((*IN_F.Z)(c)) * qx::Sum(Common(feed, components), Quotients(*FVLSTDCR, *VLSTDC))) *
+                                V((*VLSTDC)(c)),
+                            V((*FVLSTDCR)(c)));
             });
     } else if (Is("No", *TRUECOMPS)) {
         ForEach(feed1, [&](const char* c) {
@@ -237,40 +237,40 @@ void QX_MATERIALSTREAM::FeedConcentrations(Pass& eq) {
     auto trueComps = [&] { return Is("Yes", *TRUECOMPS); };
 
     if (trueComps() && Is("Mole-Conc", *COMPBASIS))
-        ForEach(Both(feed, components),
+        ForEach(Common(feed, components),
                 [&](const char* i) { eq.Equation(kOwn, "QX_Eqn296", V((*C)(i)), V((*ZR_N)(i)) * V(*RHO_A)); });
     else
-        ForEach(Both(feed, components),
+        ForEach(Common(feed, components),
                 [&](const char* i) { eq.Equation(kOwn, "QX_Eqn297", V((*C)(i)), V((*ZN)(i)) * V(*RHO)); });
     if (trueComps() && Is("Mass-Conc", *COMPBASIS))
-        ForEach(Both(feed, components, components), [&](const char* i) {
+        ForEach(Common(feed, components, components), [&](const char* i) {
             eq.Equation(kOwn, "QX_Eqn298", V((*CM)(i)), (V((*ZR_N)(i)) * V((*MWC)(i))) * V(*RHO_A));
         });
     else
-        ForEach(Both(feed, components),
+        ForEach(Common(feed, components),
                 [&](const char* i) { eq.Equation(kOwn, "QX_Eqn299", V((*CM)(i)), V((*ZMN)(i)) * V(*RHOM)); });
 
     if (!Is("Mass-Frac", *COMPBASIS)) {
         if (trueComps())
-            ForEach(Both(feed, components, components), [&](const char* i) {
-                eq.Equation(kOwn, "QX_Eqn300", V((*ZMR)(i)) * Sum(components, Products(*MWC, *ZR_N)),
-                            (Sum(components, Item(*ZR_N)) * V((*ZR_N)(i))) * V((*MWC)(i)));
+            ForEach(Common(feed, components, components), [&](const char* i) {
+                eq.Equation(kOwn, "QX_Eqn300", V((*ZMR)(i)) * qx::Sum(components, Products(*MWC, *ZR_N)),
+                            (qx::Sum(components, Item(*ZR_N)) * V((*ZR_N)(i))) * V((*MWC)(i)));
             });
         else
-            ForEach(Both(feed, components),
+            ForEach(Common(feed, components),
                     [&](const char* i) { eq.Equation(kOwn, "QX_Eqn301", V((*ZMR)(i)), V((*ZMN)(i))); });
     }
     if (!Is("Mole-Frac", *COMPBASIS)) {
         if (trueComps())
-            ForEach(Both(feed, components),
+            ForEach(Common(feed, components),
                     [&](const char* i) { eq.Equation(kOwn, "QX_Eqn302", V((*ZR)(i)), V((*ZR_N)(i))); });
         else
-            ForEach(Both(feed, components),
+            ForEach(Common(feed, components),
                     [&](const char* i) { eq.Equation(kOwn, "QX_Eqn303", V((*ZR)(i)), V((*ZN)(i))); });
     }
     if (IsOneOf(*VALIDPHASES, qx::stream::kVapourLiquid))
-        eq.Equation(kOwn, "QX_Eqn304", V(*VFMR) * Sum(Both(components, inlet), Products(*MWC, *IN_F.Z)),
-                    (V(*VFR) * V(*MWV)) * Sum(inlet, Item(*IN_F.Z)));
+        eq.Equation(kOwn, "QX_Eqn304", V(*VFMR) * qx::Sum(Common(components, inlet), Products(*MWC, *IN_F.Z)),
+                    (V(*VFR) * V(*MWV)) * qx::Sum(inlet, Item(*IN_F.Z)));
     if (qx::stream::Connected(IN_F)) {
         if ((*IN_F.SLIP).ISMATCHED().v())
             eq.Equation(kOwn, "QX_Eqn305", V(*OUT_P.SLIP), V(*IN_F.SLIP));

@@ -6,11 +6,10 @@
 #include "streams/matstream_terms.h"
 
 using qx::R;
-using qx::Sum;
 using qx::V;
 using qx::stream::AtOne;
 using qx::stream::Blended;
-using qx::stream::Both;
+using qx::stream::Common;
 using qx::stream::ForEach;
 using qx::stream::Is;
 using qx::stream::Item;
@@ -26,8 +25,8 @@ void QX_MATERIALSTREAM::ConnectedInletBlock(Pass& eq) {
     // Material running back in through the outlet brings the true-component feed of the outlet's
     // reverse composition.
     if (trueComps() && reverse()) {
-        eq.Equation(kOwn, "QX_Eqn308", V(*FR), V(*F_T) * (R(1.0) - Sum(components, Item(*GEN))));
-        ForEach(Both(components, OUT_P.Components().v(), components), [&](const char* i) {
+        eq.Equation(kOwn, "QX_Eqn308", V(*FR), V(*F_T) * (R(1.0) - qx::Sum(components, Item(*GEN))));
+        ForEach(Common(components, OUT_P.Components().v(), components), [&](const char* i) {
             eq.Equation(kOwn, "QX_Eqn309", V(*FR) * V((*ZR_N)(i)), V(*F_T) * (V((*OUT_P.ZREV)(i)) - V((*GEN)(i))));
         });
         qx::Call<QXProc_PMOLWEIGHT>(eq, kOwn, 116832776, "QX_Eqn310", 0, Components(), [&](auto& w) {
@@ -39,11 +38,12 @@ void QX_MATERIALSTREAM::ConnectedInletBlock(Pass& eq) {
 
     ForEach(components, [&](const char* i) { eq.Equation(kOwn, "QX_Eqn311", V((*FCN)(i)), V(*F) * V((*ZN)(i))); });
     ForEach(components, [&](const char* i) {
-        eq.Equation(kOwn, "QX_Eqn312", V((*ZMN)(i)) * Sum(components, Products(*ZN, *MWC)), V((*ZN)(i)) * V((*MWC)(i)));
+        eq.Equation(kOwn, "QX_Eqn312", V((*ZMN)(i)) * qx::Sum(components, Products(*ZN, *MWC)),
+                    V((*ZN)(i)) * V((*MWC)(i)));
     });
     ForEach(components,
             [&](const char* i) { eq.Equation(kOwn, "QX_Eqn313", V((*FMCN)(i)), V((*FCN)(i)) * V((*MWC)(i))); });
-    eq.Equation(kOwn, "QX_Eqn314", V(*FM), Sum(components, Item(*FMCN)));
+    eq.Equation(kOwn, "QX_Eqn314", V(*FM), qx::Sum(components, Item(*FMCN)));
     eq.Equation(kOwn, "QX_Eqn315", V(*F), V(*FV) * V(*RHO));
     eq.Equation(kOwn, "QX_Eqn316", R(1.0), V(*IN_F.V) * V(*RHO));
 
@@ -110,29 +110,30 @@ void QX_MATERIALSTREAM::ReverseOutlet(Pass& eq) {
             auto massRow = [&](const char* label, const SUValue& loop, auto& y, auto& w, const SUValue& sum) {
                 ForEach(loop, [&](const char* i) {
                     eq.Equation(kOwn, label,
-                                (Sum(outlet, Item(*OUT_P.ZREV)) * V(y(i))) * (V((*MWC)(i)) * Sum(sum, Item(w))),
-                                V(w(i)) * Sum(Both(components, outlet), weighted));
+                                (qx::Sum(outlet, Item(*OUT_P.ZREV)) * V(y(i))) * (V((*MWC)(i)) * qx::Sum(sum, Item(w))),
+                                V(w(i)) * qx::Sum(Common(components, outlet), weighted));
                 });
             };
             if ((*ASSAYBLEND).fv()) {
                 Blended(*this, eq, "QX_Eqn330", *ZM, *ZMR, qx::stream::kMassFractions);
-                massRow("QX_Eqn331", Both(outlet, components, components), *OUT_P.ZREV, *ZM, components);
+                massRow("QX_Eqn331", Common(outlet, components, components), *OUT_P.ZREV, *ZM, components);
             } else if (Is("Yes", *TRUECOMPS)) {
-                massRow("QX_Eqn332", Both(components, feed), *ZR_N, *ZMR, feed);
+                massRow("QX_Eqn332", Common(components, feed), *ZR_N, *ZMR, feed);
             } else {
-                massRow("QX_Eqn333", Both(outlet, components, feed), *OUT_P.ZREV, *ZMR, feed);
+                massRow("QX_Eqn333", Common(outlet, components, feed), *OUT_P.ZREV, *ZMR, feed);
             }
         } else {
             auto moleRow = [&](const char* label, const SUValue& loop, auto& y, auto& w, const SUValue& sum) {
-                ForEach(loop, [&](const char* i) { eq.Equation(kOwn, label, V(y(i)) * Sum(sum, Item(w)), V(w(i))); });
+                ForEach(loop,
+                        [&](const char* i) { eq.Equation(kOwn, label, V(y(i)) * qx::Sum(sum, Item(w)), V(w(i))); });
             };
             if ((*ASSAYBLEND).fv()) {
                 Blended(*this, eq, "QX_Eqn334", *Z, *ZR, qx::stream::kMoleFractions);
-                moleRow("QX_Eqn335", Both(outlet, components), *OUT_P.ZREV, *Z, components);
+                moleRow("QX_Eqn335", Common(outlet, components), *OUT_P.ZREV, *Z, components);
             } else if (Is("Yes", *TRUECOMPS)) {
-                moleRow("QX_Eqn336", Both(components, feed), *ZR_N, *ZR, feed);
+                moleRow("QX_Eqn336", Common(components, feed), *ZR_N, *ZR, feed);
             } else {
-                moleRow("QX_Eqn337", Both(outlet, feed), *OUT_P.ZREV, *ZR, feed);
+                moleRow("QX_Eqn337", Common(outlet, feed), *OUT_P.ZREV, *ZR, feed);
             }
         }
         eq.Tree(kOwn, "QX_Eqn338", AtOne(*OUT_P.AVREV));

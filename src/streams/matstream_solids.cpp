@@ -12,10 +12,11 @@
 using qx::I;
 using qx::R;
 using qx::V;
-using qx::stream::Both;
+using qx::stream::Common;
 using qx::stream::ForEach;
 using qx::stream::Held;
 using qx::stream::Is;
+using qx::stream::Key;
 using qx::stream::kSensor;
 using qx::stream::kSolids;
 
@@ -136,9 +137,6 @@ private:
     std::vector<Argument> m_arguments;
 };
 
-zkt::Index Key(int32_t i) { return zkt::Index::Int(i); }
-zkt::Index Key(const char* s) { return zkt::Index::Text(s); }
-
 // The copy statements of a substream, each row sent only where both ports hold its elements.
 template <class Pass, size_t N>
 void Copies(Stream& s, Pass& eq, const Copy (&rows)[N], const Substream& sub, bool connected) {
@@ -158,7 +156,7 @@ void Copies(Stream& s, Pass& eq, const Copy (&rows)[N], const Substream& sub, bo
             switch (row.shape) {
                 case Shape::kScalar: send({Key(i.v())}); break;
                 case Shape::kComponents:
-                    ForEach(Both((out.*sub.components).v(), (in.*sub.components).v()), [&](const char* j) {
+                    ForEach(Common((out.*sub.components).v(), (in.*sub.components).v()), [&](const char* j) {
                         send({Key(i.v()), Key(j)});
                     });
                     break;

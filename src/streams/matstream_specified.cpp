@@ -4,10 +4,9 @@
 #include "streams/matstream_terms.h"
 
 using qx::R;
-using qx::Sum;
 using qx::V;
 using qx::stream::Blended;
-using qx::stream::Both;
+using qx::stream::Common;
 using qx::stream::ForEach;
 using qx::stream::Is;
 using qx::stream::Item;
@@ -53,20 +52,21 @@ void QX_MATERIALSTREAM::SpecifiedComposition(Pass& eq) {
     // volumes (no bound).
     auto moles = [&](const char* label, const SUValue& loop, auto& y, auto& w, const SUValue& sum) {
         ForEach(loop, [&](const char* i) {
-            eq.Equation(kOwn, label, V(y(i)) * qx::Max(Sum(sum, Item(w)), R(0.01)), V(w(i)));
+            eq.Equation(kOwn, label, V(y(i)) * qx::Max(qx::Sum(sum, Item(w)), R(0.01)), V(w(i)));
         });
     };
     auto masses = [&](const char* label, const SUValue& loop, auto& y, auto& w, const SUValue& sum) {
         ForEach(loop, [&](const char* i) {
-            eq.Equation(kOwn, label,
-                        (V(y(i)) * qx::Max(Sum(sum, Quotients(w, *MWC)), R(0.01) / qx::MaxOf(components, Item(*MWC)))) *
-                            V((*MWC)(i)),
-                        V(w(i)));
+            eq.Equation(
+                kOwn, label,
+                (V(y(i)) * qx::Max(qx::Sum(sum, Quotients(w, *MWC)), R(0.01) / qx::MaxOf(components, Item(*MWC)))) *
+                    V((*MWC)(i)),
+                V(w(i)));
         });
     };
     auto volumes = [&](const char* label, const SUValue& loop, auto& y, auto& w, const SUValue& sum) {
         ForEach(loop, [&](const char* i) {
-            eq.Equation(kOwn, label, (V(y(i)) * Sum(sum, Quotients(w, *VLSTDC))) * V((*VLSTDC)(i)), V(w(i)));
+            eq.Equation(kOwn, label, (V(y(i)) * qx::Sum(sum, Quotients(w, *VLSTDC))) * V((*VLSTDC)(i)), V(w(i)));
         });
     };
 
@@ -78,7 +78,7 @@ void QX_MATERIALSTREAM::SpecifiedComposition(Pass& eq) {
             if (blend()) {
                 Blended(*this, eq, l.blendedNormalised, x, xr, fraction);
                 ForEach(components, [&](const char* i) {
-                    eq.Equation(kOwn, l.normalised, V(x(i)), V(n(i)) * Sum(components, Item(x)));
+                    eq.Equation(kOwn, l.normalised, V(x(i)), V(n(i)) * qx::Sum(components, Item(x)));
                 });
             } else {
                 ForEach(components,
@@ -90,42 +90,42 @@ void QX_MATERIALSTREAM::SpecifiedComposition(Pass& eq) {
             Blended(*this, eq, l.blended, x, xr, fraction);
             ForEach(components, [&](const char* i) { eq.Equation(kOwn, l.fromBlend, V(y(i)), V(x(i))); });
         } else if (trueComps()) {
-            eq.Equation(kOwn, l.specifiedTotal, V(specified), Sum(feed, Item(xr)));
+            eq.Equation(kOwn, l.specifiedTotal, V(specified), qx::Sum(feed, Item(xr)));
             ForEach(components,
                     [&](const char* i) { eq.Equation(kOwn, l.trueFromTotal, V(y(i)), V(n(i)) * V(total)); });
         } else {
-            ForEach(Both(components, feed),
+            ForEach(Common(components, feed),
                     [&](const char* i) { eq.Equation(kOwn, l.asSpecified, V(y(i)), V(xr(i))); });
         }
-        if (Is("No", *TRUECOMPS)) eq.Equation(kOwn, l.total, V(total), Sum(components, Item(y)));
+        if (Is("No", *TRUECOMPS)) eq.Equation(kOwn, l.total, V(total), qx::Sum(components, Item(y)));
     };
 
     if (Is("Mole-Frac", *COMPBASIS)) {
         if (blend()) {
             Blended(*this, eq, "QX_Eqn258", *Z, *ZR, qx::stream::kMoleFractions);
-            moles("QX_Eqn259", Both(inlet, components), *IN_F.Z, *Z, components);
+            moles("QX_Eqn259", Common(inlet, components), *IN_F.Z, *Z, components);
         } else if (trueComps()) {
-            moles("QX_Eqn260", Both(components, feed), *ZR_N, *ZR, feed);
+            moles("QX_Eqn260", Common(components, feed), *ZR_N, *ZR, feed);
         } else {
-            moles("QX_Eqn261", Both(inlet, feed), *IN_F.Z, *ZR, feed);
+            moles("QX_Eqn261", Common(inlet, feed), *IN_F.Z, *ZR, feed);
         }
     } else if (Is("Mass-Frac", *COMPBASIS)) {
         if (blend()) {
             Blended(*this, eq, "QX_Eqn262", *ZM, *ZMR, qx::stream::kMassFractions);
-            masses("QX_Eqn263", Both(inlet, components), *IN_F.Z, *ZM, components);
+            masses("QX_Eqn263", Common(inlet, components), *IN_F.Z, *ZM, components);
         } else if (trueComps()) {
-            masses("QX_Eqn264", Both(components, feed), *ZR_N, *ZMR, Both(feed, components));
+            masses("QX_Eqn264", Common(components, feed), *ZR_N, *ZMR, Common(feed, components));
         } else {
-            masses("QX_Eqn265", Both(inlet, components, feed), *IN_F.Z, *ZMR, Both(feed, components));
+            masses("QX_Eqn265", Common(inlet, components, feed), *IN_F.Z, *ZMR, Common(feed, components));
         }
     } else if (Is("StdVol-Frac", *COMPBASIS)) {
         if (blend()) {
             Blended(*this, eq, "QX_Eqn266", *ZVLSTD, *ZVLSTDR, qx::stream::kVolumeFractions);
-            volumes("QX_Eqn267", Both(inlet, components, feed1), *IN_F.Z, *ZVLSTD, Both(feed1, components));
+            volumes("QX_Eqn267", Common(inlet, components, feed1), *IN_F.Z, *ZVLSTD, Common(feed1, components));
         } else if (trueComps()) {
-            volumes("QX_Eqn268", Both(components, feed), *ZR_N, *ZVLSTDR, Both(feed, components));
+            volumes("QX_Eqn268", Common(components, feed), *ZR_N, *ZVLSTDR, Common(feed, components));
         } else {
-            volumes("QX_Eqn269", Both(inlet, components, feed), *IN_F.Z, *ZVLSTDR, Both(feed, components));
+            volumes("QX_Eqn269", Common(inlet, components, feed), *IN_F.Z, *ZVLSTDR, Common(feed, components));
         }
     } else if (Is("Mole-Flow", *COMPBASIS)) {
         flows(kMoleFlows, *FC, *FCR, *ZN, *FCN, *F, *FR, qx::stream::kMoleFractions);
@@ -137,7 +137,7 @@ void QX_MATERIALSTREAM::SpecifiedComposition(Pass& eq) {
             if (blend()) {
                 Blended(*this, eq, "QX_Eqn288", *FVLSTDC, *FVLSTDCR, qx::stream::kVolumeFractions);
                 ForEach(feed1, [&](const char* i) {
-                    eq.Equation(kOwn, "QX_Eqn289", V((*FVLSTDC)(i)), Sum(feed1, Item(*FVLSTDC)) * V((*ZVLSTDN)(i)));
+                    eq.Equation(kOwn, "QX_Eqn289", V((*FVLSTDC)(i)), qx::Sum(feed1, Item(*FVLSTDC)) * V((*ZVLSTDN)(i)));
                 });
             } else if (Is("No", *TRUECOMPS)) {
                 ForEach(feed1, [&](const char* i) {
@@ -150,12 +150,12 @@ void QX_MATERIALSTREAM::SpecifiedComposition(Pass& eq) {
                 ForEach(feed1,
                         [&](const char* i) { eq.Equation(kOwn, "QX_Eqn292", V((*FVLSTDCN)(i)), V((*FVLSTDC)(i))); });
             } else if (trueComps()) {
-                eq.Equation(kOwn, "QX_Eqn293", V(*FVLSTDR), Sum(feed, Item(*FVLSTDCR)));
+                eq.Equation(kOwn, "QX_Eqn293", V(*FVLSTDR), qx::Sum(feed, Item(*FVLSTDCR)));
             } else {
-                ForEach(Both(feed1, feed),
+                ForEach(Common(feed1, feed),
                         [&](const char* i) { eq.Equation(kOwn, "QX_Eqn294", V((*FVLSTDCN)(i)), V((*FVLSTDCR)(i))); });
             }
-            if (Is("No", *TRUECOMPS)) eq.Equation(kOwn, "QX_Eqn295", V(*FVLSTD), Sum(feed1, Item(*FVLSTDCN)));
+            if (Is("No", *TRUECOMPS)) eq.Equation(kOwn, "QX_Eqn295", V(*FVLSTD), qx::Sum(feed1, Item(*FVLSTDCN)));
         }
     }
 }

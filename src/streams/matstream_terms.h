@@ -1,52 +1,80 @@
-// What the material stream's statement blocks share: the tests of options, ports and specified
-// flows, the sets of their loops and lists, and the lookups that keep a statement from naming an
-// element that an array does not hold.
+// What the material stream's equation statements share: the variable a member names for a
+// component, the loop over the components two lists share, an equality sent only where both of
+// its variables exist; the group offsets, specified-flow test, loop and list sets and blended
+// value of the statement blocks from the feed block on, and the lookups that keep a statement from
+// naming an element that an array does not hold.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "frame/expr.h"
 #include "frame/helpers.h"
 #include "frame/pass.h"
 #include "streams/matstream.h"
+#include "streams/stream_shared.h"
+#include "zktexp/arrays.h"
 
 namespace qx::stream {
+
+// The class that declares a member and the member's type, from a pointer to the member.
+template <class P>
+struct MemberTraits;
+template <class C, class T>
+struct MemberTraits<T C::*> {
+    using Class = C;
+    using Type = T;
+};
+
+// Whether the member is an array over component names rather than one variable.
+template <auto M>
+inline constexpr bool kPerComponent = std::is_base_of_v<QX_Matrix, typename MemberTraits<decltype(M)>::Type>;
+
+// The variable that member M of owner names for component c: the member itself, or its array's
+// element for c. Null where the array holds no element for c: the statement that needs it is left
+// out rather than the element made.
+template <class Owner, auto M>
+QX_VarParam* Member(Owner& owner, const char* c) {
+    auto& member = owner.*M;
+    if constexpr (kPerComponent<M>) {
+        if (member.FindElement({zkt::Index::Text(c)}) == nullptr) return nullptr;
+        return &member(c);
+    } else {
+        return &member;
+    }
+}
+
+// Calls f with each name of a working copy of a intersected with b, in a's order.
+template <class F>
+void EachCommon(const SUValue& a, const SUValue& b, const F& f) {
+    QX_StrSetValue common(a);
+    common *= b;
+    QX_StringSetIter c(common);
+    while (c.Next()) f(c.v());
+}
+
+// The row lhs = rhs of statement label in group G+k, sent only when both variables exist.
+template <class Pass>
+void Equate(Pass& eq, int32_t k, const char* label, QX_VarParam* lhs, QX_VarParam* rhs) {
+    if (lhs != nullptr && rhs != nullptr) eq.Equation(k, label, V(*lhs), V(*rhs));
+}
 
 // The group offsets of the stream's own statements, the sensor tie and the solid substreams.
 inline constexpr int32_t kOwn = 144;
 inline constexpr int32_t kSensor = 145;
 inline constexpr int32_t kSolids = 146;
 
-// Whether an option's text is the literal, case ignored.
-inline bool Is(const char* literal, const QX_STRINGPARAMETER& option) {
-    return SUValue::CompareCI(literal, option.fv()) == 0;
-}
-
-// Whether an option's text is an element of the set text.
-inline bool IsOneOf(const QX_STRINGPARAMETER& option, const char* setText) {
-    return qx::ValueContains(option.fv(), QX_StrSetValue(setText)) != 0;
-}
-
 // The phase settings with a vapour and a liquid phase, as one set text.
 inline constexpr const char* kVapourLiquid = "Vapor-Liquid\"Vapor-Liquid-FreeWater\"Vapor-Liquid-Liquid\"";
-
-// Whether a port's logical flag is set: the host's mark of a connected port.
-inline bool Connected(QX_GENERICPORT& port) { return qx::LogicalNot((*port.m_logicalFlag).fv()) == 0; }
 
 // Whether a specified flow is the basis of the stream's flow: fixed by the user, or given by a
 // connection. The specification is read first, the connection only when it does not decide.
 inline bool Specified(QX_REALVARIABLE& flow) { return flow.SPEC().v() == 4 || flow.ISCONNECTED().v(); }
 
-// The names of the first set that the others also hold, in the first set's order.
-inline QX_StrSetValue Both(const SUValue& a, const SUValue& b) {
-    QX_StrSetValue s(a);
-    s *= b;
-    return s;
-}
-inline QX_StrSetValue Both(const SUValue& a, const SUValue& b, const SUValue& c) {
-    QX_StrSetValue s(a);
-    s *= b;
+// The names of the first set that the two others also hold, in the first set's order.
+inline QX_StrSetValue Common(const SUValue& a, const SUValue& b, const SUValue& c) {
+    QX_StrSetValue s = Common(a, b);
     s *= c;
     return s;
 }
@@ -61,7 +89,7 @@ void ForEach(const SUValue& set, const F& f) {
 // The element of an array with that key, as a variable, or null; unlike the array's lookup it
 // never makes one.
 inline QX_VarParam* Held(const QX_Matrix& array, const std::vector<zkt::Index>& key) {
-    return static_cast<QX_VarParam*>(array.FindElement(key));
+    return static_cast<QX_VarParam*>(Existing(array, key));
 }
 inline bool Holds(const QX_Matrix& array, const char* name) {
     return array.FindElement({zkt::Index::Text(name)}) != nullptr;
@@ -120,7 +148,8 @@ void Blended(QX_MATERIALSTREAM& s, Pass& eq, const char* label, X& x, XR& xr, co
         // The list items stay alive while the passes walk the row.
         auto assay = [&](QX_StringSetIter& m) { return V((*xr)(m.v())) * V(fraction((*s.ASSAYS)(m.v()))(i)); };
         auto blend = [&](QX_StringSetIter& m) { return V((*xr)(m.v())) * V(fraction((*s.BLENDS)(m.v()))(i)); };
-        eq.Equation(kOwn, label, V((*x)(i)), (Sum(fed, Item(*xr)) + Sum(assays, assay)) + Sum(blends, blend));
+        eq.Equation(kOwn, label, V((*x)(i)),
+                    (qx::Sum(fed, Item(*xr)) + qx::Sum(assays, assay)) + qx::Sum(blends, blend));
     });
 }
 

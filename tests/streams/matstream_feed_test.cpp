@@ -368,9 +368,11 @@ TEST(MaterialStreamFeed, SolidSubstreams) {
     // analyses with their components varying fastest, then the outlet's enthalpy.
     StreamRun run(With(solids, {{"STREAMCLASS", "MIXNC"}, {"PROXANALCOMPS", "COAL,CHAR"}}));
     QX_MATERIALSTREAM& s = run.stream();
-    const auto procedures = props_test::Procedures(s);
-    ASSERT_FALSE(procedures.empty());
-    const QX_ProcedureType& call = *procedures.front()->ProcedureEquation();
+    const QX_ProcedureEquationType* enthalpy = nullptr;
+    for (const QX_ProcedureEquationType* e : props_test::Procedures(s))
+        if (std::string(e->Name()) == "QX_Eqn342[1]") enthalpy = e;
+    ASSERT_NE(enthalpy, nullptr);
+    const QX_ProcedureType& call = *enthalpy->ProcedureEquation();
     const std::vector<QX_VarParam*> arguments(call.VariableList(),
                                               call.VariableList() + call.InputElements() + call.OutputElements());
     std::vector<QX_VarParam*> expected = {&(*s.IN_F.T_NC)(1), &*s.P, &(*s.OUT_P.ZM_NC)(1, "COAL"),
