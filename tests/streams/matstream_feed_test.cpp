@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -703,6 +704,41 @@ TEST(MaterialStreamFeed, AllocationFailures) {
         EXPECT_LE(k, 20000u) << props_test::Label(values);
         EXPECT_GT(failed, 0) << props_test::Label(values);
     }
+}
+
+// The whole stream on the road of a typical feed: the flash links, the pass-through, the inlet
+// state, the molar weights, then the feed block, each in its group; nothing in G+145 and G+146.
+TEST(MaterialStreamFeed, TheTypicalFeedsWholeRoad) {
+    StreamRun run({});
+    EXPECT_EQ(Rows(run.Finish(), 1, 373),
+              (Names{"QX_Eqn40@40", "QX_Eqn41@41", "QX_Eqn42@42*3", "QX_Eqn43@43*3", "QX_Eqn44@44*3", "QX_Eqn45@45",
+                     "QX_Eqn46@46", "QX_Eqn47@47", "QX_Eqn48@48",   "QX_Eqn49@49",   "QX_Eqn50@50",   "QX_Eqn51@51",
+                     "QX_Eqn52@52", "QX_Eqn153",   "QX_Eqn154",     "QX_Eqn155",     "QX_Eqn156",     "QX_Eqn157*3",
+                     "QX_Eqn158",   "QX_Eqn159",   "QX_Eqn188",     "QX_Eqn189",     "QX_Eqn190",     "QX_Eqn198",
+                     "QX_Eqn199*3", "QX_Eqn200*3", "QX_Eqn201",     "QX_Eqn202",     "QX_Eqn211",     "QX_Eqn215",
+                     "QX_Eqn216",   "QX_Eqn238",   "QX_Eqn240",     "QX_Eqn241",     "QX_Eqn242",     "QX_Eqn247*3",
+                     "QX_Eqn250*3", "QX_Eqn254*3", "QX_Eqn272*3",   "QX_Eqn297*3",   "QX_Eqn299*3",   "QX_Eqn301*3",
+                     "QX_Eqn303*3", "QX_Eqn304",   "QX_Eqn307"}));
+}
+
+// With both ports connected no sub-model link exists, while the sensor tie and the solid
+// substreams keep their own groups.
+TEST(MaterialStreamFeed, BothPortsConnected) {
+    StreamRun run({{"IN_F.FLAG", "true"},
+                   {"OUT_P.FLAG", "true"},
+                   {"SENSORACTIVE", "Yes"},
+                   {"SOLIDSPRESENT", "Yes"},
+                   {"STREAMCLASS", "MIXCISLD"},
+                   {"CISOLIDS", "ASH"},
+                   {"IN_F.CISOLIDS", "ASH"},
+                   {"OUT_P.CISOLIDS", "ASH"}},
+                  {{"SSENSOR(1).CALCPHASEPROPS", "Yes"}});
+    std::map<int32_t, int> perGroup;
+    for (auto& e : run.Finish().equations) ++perGroup[e.group];
+    ASSERT_FALSE(perGroup.empty());
+    EXPECT_EQ(perGroup.begin()->first, 144);
+    EXPECT_EQ(perGroup[145], 1);
+    EXPECT_EQ(perGroup[146], 5);  // the CI enthalpy, volume, flow, temperature and composition copies
 }
 
 }  // namespace
