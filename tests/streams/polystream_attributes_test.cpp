@@ -538,15 +538,15 @@ TEST(PolymerAttributes, CountsAndOrderPerSetting) {
         }
         EXPECT_EQ(counts, expected) << c.label;
         // Each run of statements that shares a loop starts over once, for the second site or segment.
-        for (auto [first, last] : std::vector<std::pair<int32_t, int32_t>>{
+        for (const std::pair<int32_t, int32_t>& range : std::vector<std::pair<int32_t, int32_t>>{
                  {238, 239}, {247, 248}, {250, 251}, {283, 306}, {307, 310}, {380, 382}, {389, 391}, {398, 400}}) {
             std::vector<int32_t> shared;
             std::copy_if(order.begin(), order.end(), std::back_inserter(shared),
-                         [&](int32_t k) { return k >= first && k <= last; });
+                         [&](int32_t k) { return k >= range.first && k <= range.second; });
             if (shared.empty()) continue;
             size_t restarts = 0;
             for (size_t i = 1; i < shared.size(); ++i) restarts += shared[i] < shared[i - 1];
-            EXPECT_EQ(restarts, 1u) << c.label << " " << first << " to " << last;
+            EXPECT_EQ(restarts, 1u) << c.label << " " << range.first << " to " << range.second;
         }
     }
 }
