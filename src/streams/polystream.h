@@ -545,6 +545,36 @@ private:
     // The polymer and catalyst attributes (G+82).
     template <class Pass>
     void Attributes(Pass& eq);
+    // The parts of the attribute block: a stream of catalyst alone; the inlet's attributes passed
+    // to the outlet (or held at zero); the inlet's attributes from the stream's own composite or
+    // site variables; the stream's attributes derived from the inlet's; the stream's attribute
+    // flows from the inlet's.
+    template <class Pass>
+    void CatalystOnly(Pass& eq);
+    template <class Pass>
+    void AttributePassThrough(Pass& eq);
+    template <class Pass>
+    void CompositeAttributes(Pass& eq);
+    template <class Pass>
+    void SiteAttributes(Pass& eq);
+    template <class Pass>
+    void DerivedFromInlet(Pass& eq);
+    template <class Pass>
+    void DerivedSites(Pass& eq);
+    template <class Pass>
+    void AttributeFlows(Pass& eq);
+    template <class Pass>
+    void SiteAttributeFlows(Pass& eq);
+    // Statements written alike in several places of the block, under the names given: the
+    // catalyst attributes passed from the inlet to the outlet; the inlet's catalyst attributes
+    // from the stream's site fractions (the first count of potential, dead, vacant, inhibited and
+    // initiator flows); the catalyst mass flow from the inlet's composition.
+    template <class Pass>
+    void CatalystPassThrough(Pass& eq, const char* scalars, const char* sites);
+    template <class Pass>
+    void CatalystFromFractions(Pass& eq, const char* const* names, int count);
+    template <class Pass>
+    void CatalystRate(Pass& eq, const char* name);
     // The attributes handed to the property sub-model and the sensor (G+83).
     template <class Pass>
     void AttributesToSubModels(Pass& eq);

@@ -734,10 +734,6 @@ void QX_POLYMERSTREAM::AttributesToSubModels(Pass& eq) {
 
 #undef QX_SUM_OF
 
-// Blocks not yet written send nothing.
-template <class Pass>
-void QX_POLYMERSTREAM::Attributes(Pass&) {}
-
 #define QX_POLYSTREAM_INSTANTIATE(F)                       \
     template void QX_POLYMERSTREAM::F(qx::StructurePass&); \
     template void QX_POLYMERSTREAM::F(qx::EmitPass&);
@@ -747,5 +743,4 @@ QX_POLYSTREAM_INSTANTIATE(OutletState)
 QX_POLYSTREAM_INSTANTIATE(FlowsAndFractions)
 QX_POLYSTREAM_INSTANTIATE(InletFed)
 QX_POLYSTREAM_INSTANTIATE(Distribution)
-QX_POLYSTREAM_INSTANTIATE(Attributes)
 QX_POLYSTREAM_INSTANTIATE(AttributesToSubModels)
