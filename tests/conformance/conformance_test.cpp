@@ -53,22 +53,42 @@ const std::vector<std::string>& AncestorRegistrations(const std::string& type, Q
     return it->second;
 }
 
+// Whether a type holds references or structure references: only such a type runs differently
+// when the host binds what a holder binds.
+bool Binds(Factory factory) {
+    if (factory == nullptr) return false;
+    qxrec::Session session(factory);
+    if (!session.Created()) return false;
+    for (QX_Containable* member : session.Container().Members())
+        if (dynamic_cast<QX_ExternalBase*>(member) || dynamic_cast<QX_GlobalStructureRefBase*>(member)) return true;
+    return false;
+}
+
 struct Case {
     std::string type;
     std::vector<std::string> components;
+    bool bound = false;  // references bound to a stand-in holder
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.type << " with " << c.components.size() << " components"; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.type << " with " << c.components.size() << " components" << (c.bound ? ", bound" : "");
+}
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    return info.param.type + "_" + std::to_string(info.param.components.size()) + "components";
+    return info.param.type + "_" + std::to_string(info.param.components.size()) + "components" +
+           (info.param.bound ? "_bound" : "");
 }
 
 std::vector<Case> Cases() {
     std::vector<Case> out;
     const std::vector<std::vector<std::string>> lists = {{}, {"WATER"}, {"WATER", "METHANE", "ETHANE"}};
-    for (const char* type : kTypes)
-        for (auto& list : lists) out.push_back({type, list});
+    for (const char* type : kTypes) {
+        const bool binds = Binds(FindFactory(type));
+        for (auto& list : lists) {
+            out.push_back({type, list, false});
+            if (binds) out.push_back({type, list, true});
+        }
+    }
     return out;
 }
 
@@ -83,6 +103,7 @@ TEST_P(Conformance, WholeHostSequence) {
     ASSERT_TRUE(session.Created());
     QX_Container* container = &session.Container();
     EXPECT_EQ(container->RefCount(), 1);
+    if (c.bound) session.BindHolder();
     session.SetComponents(c.components);
     session.Run();
 
@@ -127,6 +148,14 @@ TEST_P(Conformance, WholeHostSequence) {
     EXPECT_EQ(qxrec::MemberOrderCheck(registrations), "");
     EXPECT_STREQ(container->QX_DefaultDESCRIPTION(), container->QX_DefaultDESCRIPTION());
     EXPECT_TRUE(container->ContainerDerivesFrom(container->QX_DefaultDESCRIPTION()));
+
+    if (c.bound) {  // the holder binds every reference of the container's own
+        for (QX_Containable* member : container->Members()) {
+            if (auto* reference = dynamic_cast<QX_ExternalBase*>(member)) {
+                EXPECT_TRUE(reference->Bound()) << member->Name();
+            }
+        }
+    }
 
     qxrec::Report report = session.Finish();
     EXPECT_TRUE(report.twin) << report.twinDetail;

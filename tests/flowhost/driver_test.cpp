@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "qxrec/session.h"
 
 extern char** environ;
@@ -211,26 +213,32 @@ TEST(Driver, AValueTheUserSetShowsAsTheUsers) {
 TEST(Driver, JsonStaysValidForTextThatIsNotUtf8) {
     const Outcome o = Flowhost({"PROPS_FLASH2", "--components", "A\xff,\xc3\xa9", "--json"});
     EXPECT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_NE(o.out.find("\"X(\\\"A\\u00ff\\\")\""), std::string::npos);
-    EXPECT_NE(o.out.find("\"X(\\\"\xc3\xa9\\\")\""), std::string::npos);  // valid UTF-8 stays as it is
+    const nlohmann::json report = nlohmann::json::parse(o.out);  // throws on JSON that is not valid
+    std::vector<std::string> targets;
+    for (auto& a : report["assignments"]) targets.push_back(a["target"]);
+    // The byte that is not UTF-8 reads as the character of its number (U+00FF); valid UTF-8 stays.
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "X(\"A\xc3\xbf\")"), targets.end());
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "X(\"\xc3\xa9\")"), targets.end());
     EXPECT_EQ(o.out.find('\xff'), std::string::npos);
 }
 
-TEST(JsonString, EscapesBytesThatAreNotUtf8) {
+TEST(JsonString, QuotesAndReadsBytesThatAreNotUtf8AsTheirCharacter) {
+    EXPECT_EQ(qxrec::JsonString("plain \"q\" \\ \n\t\x01"), "\"plain \\\"q\\\" \\\\ \\n\\t\\u0001\"");
+    // Each text and what a JSON reader takes from its quoted form.
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"plain \"q\" \\ \n\t\x01\x7f", "\"plain \\\"q\\\" \\\\ \\n\\t\\u0001\x7f\""},
-        {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\""},  // 2, 3 and 4 bytes
-        {"\xff", "\"\\u00ff\""},
-        {"a\xc3", "\"a\\u00c3\""},                                 // cut short at the end
-        {"\xc3(", "\"\\u00c3(\""},                                 // a lead byte without its continuation
-        {"\x80", "\"\\u0080\""},                                   // a continuation without its lead
-        {"\xc0\xaf", "\"\\u00c0\\u00af\""},                        // overlong
-        {"\xe0\x80\xaf", "\"\\u00e0\\u0080\\u00af\""},             // overlong
-        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},             // a surrogate
-        {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // above U+10FFFF
-        {"\xf4\x8f\xbf\xbf", "\"\xf4\x8f\xbf\xbf\""},              // U+10FFFF itself
+        {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},  // 2, 3 and 4 bytes
+        {"\xff", "\xc3\xbf"},
+        {"a\xc3", "a\xc3\x83"},                                    // cut short at the end
+        {"\xc3(", "\xc3\x83("},                                    // a lead byte without its continuation
+        {"\x80", "\xc2\x80"},                                      // a continuation without its lead
+        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                          // overlong
+        {"\xe0\x80\xaf", "\xc3\xa0\xc2\x80\xc2\xaf"},              // overlong
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},              // a surrogate
+        {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},  // above U+10FFFF
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},                  // U+10FFFF itself
     };
-    for (auto& [text, json] : cases) EXPECT_EQ(qxrec::JsonString(text), json) << json;
+    for (auto& [text, read] : cases)
+        EXPECT_EQ(nlohmann::json::parse(qxrec::JsonString(text)).get<std::string>(), read) << qxrec::JsonString(text);
 }
 
 TEST(SetUserValue, AnIntegerSetTakesIntegersAndRanges) {
