@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -220,6 +221,88 @@ TEST(Driver, JsonStaysValidForTextThatIsNotUtf8) {
     EXPECT_NE(std::find(targets.begin(), targets.end(), "X(\"A\xc3\xbf\")"), targets.end());
     EXPECT_NE(std::find(targets.begin(), targets.end(), "X(\"\xc3\xa9\")"), targets.end());
     EXPECT_EQ(o.out.find('\xff'), std::string::npos);
+}
+
+// A structure that cannot be made, or a value that names nothing in it, is one line and exit 2.
+TEST(Driver, RefusesAStructureOfAnUnknownTypeOrNameWithOneLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--structure", "NOPE:CFG"},
+        {"--structure", "WORKSTREAM:CFG"},  // not a structure type
+        {"--structure", "QEVRXNCFG"},
+        {"--structure", "QEVRXNCFG:"},
+        {"--structure", "QEVRXNCFG:CFG", "--structure", "CHEMISTRY:cfg"},
+        {"--structure", "QEVRXNCFG:CFG", "--set", "CFG.NOPE=1"},
+        {"--structure", "QEVRXNCFG:CFG", "--set", "OTHER.NCLS=1"},
+    };
+    for (auto args : cases) {
+        args.insert(args.begin(), "QEVRXNCFGMODEL");
+        const Outcome o = Flowhost(args);
+        std::string line;
+        for (auto& a : args) line += a + " ";
+        EXPECT_EQ(o.exitCode, 2) << line;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << line << o.err;
+        EXPECT_TRUE(o.out.empty()) << line;
+    }
+}
+
+// Bound, a model on its holder's variables sends its statements, and --set reaches the holder's
+// members by the reference's name and as HOLDER.NAME.
+TEST(Driver, BindGivesTheReferencesAHolderThatSetReaches) {
+    const Outcome unbound = Flowhost({"PROPS_FLASH2_EXT", "--components", "A,B", "--json"});
+    const Outcome bound = Flowhost({"PROPS_FLASH2_EXT", "--components", "A,B", "--bind", "--set", "T.LOWER=5", "--set",
+                                    "HOLDER.P.UPPER=7", "--json"});
+    ASSERT_EQ(bound.exitCode, 0) << bound.err;
+    const nlohmann::json off = nlohmann::json::parse(unbound.out), on = nlohmann::json::parse(bound.out);
+    EXPECT_TRUE(off["equations"].empty());
+    EXPECT_FALSE(on["equations"].empty());
+    EXPECT_TRUE(on["notes"].empty()) << on["notes"];
+    std::vector<std::string> kept;
+    for (auto& a : on["assignments"])
+        if (a.contains("note")) kept.push_back(a["target"].get<std::string>() + "=" + a["value"].get<std::string>());
+    EXPECT_EQ(kept, (std::vector<std::string>{"T.LOWER=5", "P.UPPER=7"}));
+}
+
+// Bound, the stream sensor with every property asked for, its phase properties and a polymer
+// stream sends the statements of every group, those on its holder's flows and fractions too.
+TEST(Driver, TheStreamSensorBoundShowsAllItsGroups) {
+    const std::vector<std::string> args = {
+        "STRMSENSOR",
+        "--components",
+        "A,B",
+        "--set",
+        "PROPERTYLIST=ASTM D1160 Temperature,ASTM D86 Temperature,Cetane Number,Cumulative flows,Low Heating "
+        "Values,pH,Reid Vapor Pressure,Specific Gravity (60/60 F),True Composition,Watson UOP K-factor",
+        "--set",
+        "CALCPHASEPROPS=Yes",
+        "--set",
+        "POLYMER_IN_STREAM=Yes",
+        "--json"};
+    auto groups = [](const Outcome& o) {
+        std::set<int> out;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        for (auto& e : report["equations"]) out.insert(e["group"].get<int>());
+        return out;
+    };
+    std::vector<std::string> bound = args;
+    bound.push_back("--bind");
+    const Outcome on = Flowhost(bound);
+    ASSERT_EQ(on.exitCode, 0) << on.err;
+    std::set<int> all = {1, 2};
+    for (int g = 29; g <= 42; ++g) all.insert(g);
+    for (int g = 81; g <= 92; ++g) all.insert(g);
+    EXPECT_EQ(groups(on), all);
+    const std::set<int> unbound = groups(Flowhost(args));
+    EXPECT_EQ(unbound.count(2) + unbound.count(90), 0u);  // the statements on the stream's flows
+}
+
+// Bound without a structure of the user's, the electrolyte flash reads a default chemistry.
+TEST(Driver, BindGivesAStructureReferenceADefaultStructure) {
+    const Outcome unbound = Flowhost({"PROPS_EFLASH", "--json"});
+    const Outcome bound = Flowhost({"PROPS_EFLASH", "--bind", "--json"});
+    ASSERT_EQ(bound.exitCode, 0) << bound.err;
+    const nlohmann::json off = nlohmann::json::parse(unbound.out), on = nlohmann::json::parse(bound.out);
+    EXPECT_GT(on["equations"].size(), off["equations"].size());
+    EXPECT_TRUE(on["notes"].empty()) << on["notes"];
 }
 
 TEST(JsonString, QuotesAndReadsBytesThatAreNotUtf8AsTheirCharacter) {

@@ -386,7 +386,10 @@ void BindBelow(QX_Containable* root) {
 }  // namespace
 
 void Session::BindHolder() {
-    if (m_held) return;
+    if (m_held) {
+        BindBelow(m_container);  // what was made since
+        return;
+    }
     m_held = std::make_unique<HeldObjects>();
     m_held->holder = new QX_GENERICMODEL(true);
     if (m_held->holder == nullptr) return;
@@ -436,11 +439,16 @@ QX_VarParamProp* Session::Find(const std::string& path, std::string& error) {
     const std::vector<std::string> segments = SplitPath(path);
     if (segments.size() > 1) {
         const std::string rest = path.substr(segments.front().size() + 1);
+        QX_Containable* root = nullptr;
         if (Holder() && SUValue::CompareCI(segments.front().c_str(), "HOLDER") == 0)
-            return FindTarget(Holder(), rest, error);
-        if (m_container->FindProperty(segments.front().c_str()) == nullptr)
-            if (QX_ModelType* structure = m_flowsheet->FindStructure(segments.front().c_str()))
-                return FindTarget(dynamic_cast<QX_Container*>(structure), rest, error);
+            root = Holder();
+        else if (m_container->FindProperty(segments.front().c_str()) == nullptr)
+            root = dynamic_cast<QX_Container*>(m_flowsheet->FindStructure(segments.front().c_str()));
+        if (root != nullptr) {
+            QX_VarParamProp* target = FindTarget(root, rest, error);
+            if (target == nullptr) error += " of " + segments.front();
+            return target;
+        }
     }
     return FindTarget(m_container, path, error);
 }
@@ -655,6 +663,82 @@ Report Session::Finish() {
     return std::move(m_report);  // the report can be large: handed over, not copied
 }
 
+namespace {
+
+// A small structure that makes the statements of a type that reads one appear: its type, its
+// name in the flowsheet, the components it needs and its values in the order given (each may
+// address elements that the values before it sized).
+struct DefaultStructure {
+    const char* type;
+    const char* name;
+    std::vector<std::string> components;
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+// One reaction A + B -> C in the vapour, first order in A and B, of the rate-law class named
+// (PowerLaw, LHHW, GLHHW, Equil, Custom), on mole fractions, its heat of reaction calculated.
+DefaultStructure Configuration(const std::string& cls) {
+    return {"QEVRXNCFG",
+            "CFG",
+            {"A", "B", "C"},
+            {{"RXNSET", "R1"},
+             {"NCLS", "1"},
+             {"ACTIVECLS(1)", cls},
+             {"RXNLIST(1)", "R1"},
+             {"RXNCLS(\"R1\",1)", "1"},
+             {"RXNCLS(\"R1\",2)", "1"},
+             {"RXNPARAM(\"R1\").PHASE", "Vapor"},
+             {"RXNPARAM(\"R1\").REACTANTS", "A,B"},
+             {"RXNPARAM(\"R1\").PRODUCTS", "C"},
+             {"RXNPARAM(\"R1\").ACTIVECOMPS", "A,B"},
+             {"CSTOICH(\"Vapor\",\"A\").ACTIVERXN", "R1"},
+             {"CSTOICH(\"Vapor\",\"B\").ACTIVERXN", "R1"},
+             {"CSTOICH(\"Vapor\",\"C\").ACTIVERXN", "R1"},
+             {"CSTOICH(\"Vapor\",\"A\").COEF(\"R1\")", "-1"},
+             {"CSTOICH(\"Vapor\",\"B\").COEF(\"R1\")", "-1"},
+             {"CSTOICH(\"Vapor\",\"C\").COEF(\"R1\")", "1"},
+             {"RXNPARAM(\"R1\").EXPONENT(\"A\")", "1"},
+             {"RXNPARAM(\"R1\").EXPONENT(\"B\")", "1"},
+             {"CALCHEATOFREACTION", "Yes"},
+             {"NCONCTYPE", "1"},
+             {"ACTIVECONCTYPE(1,1)", "Vapor"},
+             {"ACTIVECONCTYPE(1,2)", "Mole fraction"},
+             {"CLSCONCTYPE(1)", "1"},
+             {"RXNCONCTYPE(\"R1\")", "1"}}};
+}
+
+// A salt dissolving (NACLS to its ions) and water's ionic equilibrium.
+DefaultStructure Chemistry() {
+    return {"CHEMISTRY",
+            "ELECTROLYTES",
+            {"H2O", "NACLS", "NA+", "CL-", "H3O+", "OH-"},
+            {{"NRXN", "1\":2\""},          {"NSRXN", "1"},
+             {"RXN_TYPE(1)", "Salt"},      {"RXN_TYPE(2)", "Equil"},
+             {"STOIC(1,\"NACLS\")", "-1"}, {"STOIC(1,\"NA+\")", "1"},
+             {"STOIC(1,\"CL-\")", "1"},    {"STOIC(2,\"H2O\")", "-2"},
+             {"STOIC(2,\"H3O+\")", "1"},   {"STOIC(2,\"OH-\")", "1"},
+             {"REAC(1)", "NACLS"},         {"PROD(1)", "NA+,CL-"},
+             {"REAC(2)", "H2O"},           {"PROD(2)", "H3O+,OH-"},
+             {"CTYPE(\"NA+\")", "Ion"},    {"CTYPE(\"CL-\")", "Ion"},
+             {"CTYPE(\"H3O+\")", "Ion"},   {"CTYPE(\"OH-\")", "Ion"},
+             {"CTYPE(\"NACLS\")", "Salt"}, {"CSALT(\"NACLS\")", "1"}}};
+}
+
+// The rate-law class that a type's name names; PowerLaw for the types above the rate laws.
+std::string RateLawClass(const char* id) {
+    const std::string text = id ? id : "";
+    for (const char* cls : {"GLHHW", "LHHW", "POWERLAW", "EQUIL", "CUSTOM"}) {
+        if (text.find(std::string(" ") + cls) == std::string::npos) continue;
+        if (std::string(cls) == "POWERLAW") return "PowerLaw";
+        if (std::string(cls) == "EQUIL") return "Equil";
+        if (std::string(cls) == "CUSTOM") return "Custom";
+        return cls;
+    }
+    return "PowerLaw";
+}
+
+}  // namespace
+
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
              std::string& error, const std::function<void(Session&)>& afterRun) {
     Session session(factory);
@@ -678,7 +762,31 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         session.AddStructure(name, structure);
     }
     if (request.bind) session.BindHolder();
-    session.SetComponents(request.components);
+    // Bound without structures of the user's, a structure reference that names none gets a small
+    // default structure of a type it takes, named after it.
+    std::vector<std::string> components = request.components;
+    std::vector<std::pair<std::string, std::string>> defaults;
+    if (request.bind && request.structures.empty() && request.structureFactory) {
+        for (QX_Containable* member : session.Container().Members()) {
+            auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(member);
+            if (reference == nullptr || (reference->v() && *reference->v())) continue;
+            for (const DefaultStructure& d :
+                 {Configuration(RateLawClass(session.Container().QX_DefaultDESCRIPTION())), Chemistry()}) {
+                QX_Container* structure = request.structureFactory(d.type);
+                auto* model = dynamic_cast<QX_ModelType*>(structure);
+                if (model == nullptr || !reference->CheckCompatibleStructureType(model)) {
+                    if (structure) structure->Release();
+                    continue;
+                }
+                session.AddStructure(d.name, structure);
+                reference->SetUser(SUValue(d.name, SU_TEXT));
+                if (components.empty()) components = d.components;
+                for (auto& [path, value] : d.values) defaults.emplace_back(std::string(d.name) + "." + path, value);
+                break;
+            }
+        }
+    }
+    session.SetComponents(components);
     session.SettleStructures();
     SetDimsAll(&session.Container());  // array elements exist before values are given to them
     if (session.Holder()) SetDimsAll(session.Holder());
@@ -691,6 +799,14 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         }
         if (request.check && !request.check(*target, name, value, error)) return false;
         if (!SetUserValue(*target, value, error)) return false;
+    }
+    for (auto& [name, value] : defaults) {
+        QX_VarParamProp* target = session.Find(name, error);
+        if (target == nullptr || !SetUserValue(*target, value, error)) {
+            error = "the default structure: " + error;
+            return false;
+        }
+        session.SettleStructures();
     }
     for (auto& [name, value] : request.values) {
         QX_VarParamProp* target = session.Find(name, error);

@@ -117,7 +117,8 @@ public:
     // members of a stand-in holder container that owns a member of each referenced name and
     // type (its text-indexed arrays over the component list, its integer-indexed arrays over
     // {1}); a reference of a container below goes to the member of its name of the nearest
-    // container above it, as Run binds them again after every dimensioning.
+    // container above it, as Run binds them again after every dimensioning and as a second call
+    // binds what was made since.
     void BindHolder();
     QX_Container* Holder();
 
