@@ -103,8 +103,19 @@ TEST_P(Conformance, WholeHostSequence) {
     ASSERT_TRUE(session.Created());
     QX_Container* container = &session.Container();
     EXPECT_EQ(container->RefCount(), 1);
-    if (c.bound) session.BindHolder();
-    session.SetComponents(c.components);
+    std::vector<std::string> components = c.components;
+    if (c.bound) {
+        std::string error;
+        ASSERT_TRUE(session.AddDefaultStructures(
+            [](const std::string& type) -> QX_Container* {
+                Factory make = FindFactory(type);
+                return make ? make() : nullptr;
+            },
+            components, error))
+            << error;
+        session.BindHolder();
+    }
+    session.SetComponents(components);
     session.Run();
 
     // Registration order of the container and of every member container, per owner; the members
@@ -126,12 +137,23 @@ TEST_P(Conformance, WholeHostSequence) {
             for (size_t i = 0; i < array->ElementCount(); ++i) walk(array->ElementAt(i));
     };
     walk(container);
+    // What the holder and the structures of a bound run register is not the container's.
+    std::set<const QX_Containable*> outside;
+    std::function<void(QX_Containable*)> besides = [&](QX_Containable* object) {
+        outside.insert(object);
+        for (QX_Containable* member : object->Members()) besides(member);
+        if (auto* array = dynamic_cast<QX_Matrix*>(object))
+            for (size_t i = 0; i < array->ElementCount(); ++i) besides(array->ElementAt(i));
+    };
+    if (session.Holder()) besides(session.Holder());
+    for (QX_Container* structure : session.Structures()) besides(structure);
     auto inheritedBy = [&](const QX_Containable* owner) -> const std::vector<std::string>* {
         auto it = live.find(owner);
         if (it == live.end()) return nullptr;
         return &AncestorRegistrations(it->second->QX_DefaultDESCRIPTION(), *it->second);
     };
     for (auto& r : session.Trace().Select(nullptr, {zkt::EventKind::Register})) {
+        if (outside.count(r.owner) != 0) continue;
         const std::vector<std::string>* inherited = inheritedBy(r.owner);
         size_t& n = skipped[r.owner];
         if (inherited && n < inherited->size() && r.name == (*inherited)[n]) {

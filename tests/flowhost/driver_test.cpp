@@ -305,6 +305,23 @@ TEST(Driver, BindGivesAStructureReferenceADefaultStructure) {
     EXPECT_TRUE(on["notes"].empty()) << on["notes"];
 }
 
+// Bound, the reaction types read a default configuration of one reaction of their rate-law class
+// and send the statements that need it; the holder's indices name its first reaction.
+TEST(Driver, BindGivesTheReactionTypesADefaultConfiguration) {
+    const std::vector<std::pair<std::string, size_t>> cases = {
+        {"POWERLAWRXNRATE", 10}, {"LHHWRXNRATE", 14}, {"GLHHWRXNRATE", 10}, {"EQUILRXNRATE", 6}, {"CUSTOMRXNRATE", 2},
+        {"CALCKEQ", 1},          {"CALCDHRXN", 14},   {"QEVRXNMODEL", 6},   {"QEVRXNRATE", 19},  {"QEVPLUGRXNRATE", 19},
+    };
+    for (auto& [type, equations] : cases) {
+        const Outcome o = Flowhost({type, "--bind", "--json"});
+        ASSERT_EQ(o.exitCode, 0) << type << ": " << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        EXPECT_EQ(report["equation_count"], equations) << type;
+        EXPECT_TRUE(report["twin"].get<bool>()) << type;
+        EXPECT_EQ(report["missing_elements"], 0) << type;
+    }
+}
+
 TEST(JsonString, QuotesAndReadsBytesThatAreNotUtf8AsTheirCharacter) {
     EXPECT_EQ(qxrec::JsonString("plain \"q\" \\ \n\t\x01"), "\"plain \\\"q\\\" \\\\ \\n\\t\\u0001\"");
     // Each text and what a JSON reader takes from its quoted form.

@@ -329,6 +329,7 @@ bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string&
 struct Session::HeldObjects {
     QX_GENERICMODEL* holder = nullptr;
     QX_INTEGERSET one;
+    QX_STRINGSET phases;  // the phases a reaction model holds its per-phase data over
     std::vector<QX_Containable*> members;
 
     ~HeldObjects() {
@@ -354,6 +355,7 @@ void Session::Release() {
     m_container = nullptr;
     m_flowsheet.reset();
     m_structures.clear();
+    m_names.clear();
     m_held.reset();
 }
 
@@ -385,6 +387,32 @@ void BindBelow(QX_Containable* root) {
 
 }  // namespace
 
+namespace {
+
+// What a reaction model holds for the rate laws below it over its configuration: data per
+// reaction, data per phase, and the indices of the configuration, the class and the reaction.
+bool Named(const char* name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (SUValue::CompareCI(name, n) == 0) return true;
+    return false;
+}
+bool PerReaction(const char* name) {
+    return Named(name, {"K", "KREV", "DRVFORCETERM", "DRVFORCETERMREV", "KEQ", "LNKEQ", "RATE", "RXNSTATUS", "DHRXNREF",
+                        "DHRXNCORR", "HREACTION"});
+}
+bool PerPhase(const char* name) { return Named(name, {"CATEFF", "HOLDUP", "RHO"}); }
+
+// The reaction set of the first reaction configuration of the flowsheet, or null.
+QX_Set* ReactionSet(const std::vector<QX_Container*>& structures) {
+    for (QX_Container* structure : structures)
+        if (auto* reactions = dynamic_cast<QX_Set*>(structure->FindProperty("RXNSET"));
+            reactions && SUValue::CompareCI(structure->QX_DefaultDESCRIPTION(), "Structure QEVRXNCFG\tV8.0") == 0)
+            return reactions;
+    return nullptr;
+}
+
+}  // namespace
+
 void Session::BindHolder() {
     if (m_held) {
         BindBelow(m_container);  // what was made since
@@ -395,18 +423,72 @@ void Session::BindHolder() {
     if (m_held->holder == nullptr) return;
     m_held->holder->AddRef();
     m_held->one.Reset(QX_IntSetValue(1, 1));
+    m_held->phases.Reset(QX_StrSetValue("Vapor\"Liquid\"Liquid1\"Liquid2\""));
+    QX_STRINGSET& components = m_held->holder->Components();
+    // Over a reaction configuration the holder is the reaction model: its per-reaction arrays run
+    // over the configuration's reactions, and the indices name the first configuration model,
+    // class, sub-class and reaction.
+    QX_Set* reactions = ReactionSet(m_structures);
     for (QX_Containable* member : m_container->Members()) {
         auto* reference = dynamic_cast<QX_ExternalBase*>(member);
         if (reference == nullptr || reference->Bound()) continue;
         auto* object = dynamic_cast<QX_Type*>(reference->NewReferencedObject());
         if (object == nullptr) continue;
         m_held->members.push_back(object);
-        object->AddProperty(m_held->holder, reference->Name(), nullptr, QX_Direction{}, false);
-        if (auto* array = dynamic_cast<QX_BASE_S*>(object)) array->SetDim(m_held->holder->Components());
+        const char* name = reference->Name();
+        object->AddProperty(m_held->holder, name, nullptr, QX_Direction{}, false);
+        if (auto* array = dynamic_cast<QX_BASE_S*>(object))
+            array->SetDim(reactions && PerReaction(name) ? *reactions
+                          : reactions && PerPhase(name)  ? m_held->phases
+                                                         : components);
         if (auto* array = dynamic_cast<QX_BASE_I*>(object)) array->SetDim(m_held->one);
+        if (auto* array = dynamic_cast<QX_BASE_SS*>(object))
+            array->SetDim(m_held->phases,
+                          reactions && SUValue::CompareCI(name, "DHRXNCORRPHASE") == 0 ? *reactions : components);
+        if (reactions && dynamic_cast<QX_INTEGERPARAMETER*>(object))
+            static_cast<QX_VarParamProp*>(object)->SetUser(SUValue(int32_t{1}));
         reference->ExternalBind(object);
     }
     BindBelow(m_container);
+}
+
+// The holder's own sub-models (a reaction model's configuration models and concentration
+// conversions): sized, their structure references naming the flowsheet's structure of their
+// type, their references bound and their assignments run, as their holder would.
+void Session::SettleHolder() {
+    QX_Container* holder = Holder();
+    if (holder == nullptr) return;
+    QX_Set* reactions = ReactionSet(m_structures);
+    // Sub-models made by a round's assignments are sized, named and bound in the next round,
+    // before their own assignments run.
+    for (int round = 0; round < 3; ++round) {
+        SetDimsAll(holder);
+        m_flowsheet->Bind(holder);
+        std::vector<QX_Container*> containers;
+        Walk(holder, [&](QX_Containable* object) {
+            if (auto* container = dynamic_cast<QX_Container*>(object); container && object != holder)
+                containers.push_back(container);
+            auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(object);
+            if (reference == nullptr || (reference->v() && *reference->v())) return;
+            for (auto& [name, structure] : m_names) {
+                auto* model = dynamic_cast<QX_ModelType*>(structure);
+                if (model && reference->CheckCompatibleStructureType(model)) {
+                    reference->SetUser(SUValue(name.c_str(), SU_TEXT));
+                    return;
+                }
+            }
+        });
+        // The reaction index names the configuration's first reaction once it has one.
+        if (reactions && QX_SetValue(reactions->v()).SetSize() > 0)
+            if (auto* reaction = dynamic_cast<QX_STRINGPARAMETER*>(holder->FindProperty("IRXN"));
+                reaction && !(reaction->v() && *reaction->v()))
+                reaction->SetUser(SUValue(QX_SetValue(reactions->v()).String(0), SU_TEXT));
+        BindBelow(holder);
+        for (QX_Container* container : containers) container->ExecuteAssignments(1, 0);
+    }
+    SetDimsAll(holder);
+    m_flowsheet->Bind(holder);
+    BindBelow(holder);
 }
 
 QX_Container* Session::Holder() { return m_held ? m_held->holder : nullptr; }
@@ -415,6 +497,7 @@ void Session::AddStructure(const std::string& name, QX_Container* structure) {
     if (auto* model = dynamic_cast<QX_ModelType*>(structure)) {
         m_flowsheet->AddStructure(name.c_str(), model);  // takes its own reference
         m_structures.push_back(structure);
+        m_names.emplace_back(name, structure);
     }
     structure->Release();
 }
@@ -531,7 +614,7 @@ void Session::Run(int32_t a, int32_t b) {
         SetDimsAll(&c);
         m_flowsheet->Bind(&c);  // members that dimensioning made
         if (Holder()) {
-            SetDimsAll(Holder());
+            SettleHolder();
             BindBelow(&c);
         }
         const size_t roundMark = m_roundMark = m_recorder.Mark();
@@ -739,6 +822,47 @@ std::string RateLawClass(const char* id) {
 
 }  // namespace
 
+bool Session::AddDefaultStructures(const std::function<QX_Container*(const std::string&)>& factory,
+                                   std::vector<std::string>& components, std::string& error) {
+    std::vector<std::pair<std::string, std::string>> values;
+    for (QX_Containable* member : m_container->Members()) {
+        auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(member);
+        if (reference == nullptr || (reference->v() && *reference->v())) continue;
+        for (const DefaultStructure& d :
+             {Configuration(RateLawClass(m_container->QX_DefaultDESCRIPTION())), Chemistry()}) {
+            QX_Container* structure = factory(d.type);
+            auto* model = dynamic_cast<QX_ModelType*>(structure);
+            if (model == nullptr || !reference->CheckCompatibleStructureType(model)) {
+                if (structure) structure->Release();
+                continue;
+            }
+            AddStructure(d.name, structure);
+            reference->SetUser(SUValue(d.name, SU_TEXT));
+            // The run's components take in the structure's, which its values name.
+            for (const std::string& name : d.components) {
+                bool listed = false;
+                for (const std::string& given : components)
+                    listed = listed || SUValue::CompareCI(given.c_str(), name.c_str()) == 0;
+                if (!listed) components.push_back(name);
+            }
+            for (auto& [path, value] : d.values) values.emplace_back(std::string(d.name) + "." + path, value);
+            break;
+        }
+    }
+    if (values.empty()) return true;
+    SetComponents(components);
+    SettleStructures();
+    for (auto& [path, value] : values) {
+        QX_VarParamProp* target = Find(path, error);
+        if (target == nullptr || !SetUserValue(*target, value, error)) {
+            error = "the default structure: " + error;
+            return false;
+        }
+        SettleStructures();  // the next values may address what this one sized
+    }
+    return true;
+}
+
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
              std::string& error, const std::function<void(Session&)>& afterRun) {
     Session session(factory);
@@ -761,35 +885,15 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         }
         session.AddStructure(name, structure);
     }
-    if (request.bind) session.BindHolder();
-    // Bound without structures of the user's, a structure reference that names none gets a small
-    // default structure of a type it takes, named after it.
     std::vector<std::string> components = request.components;
-    std::vector<std::pair<std::string, std::string>> defaults;
-    if (request.bind && request.structures.empty() && request.structureFactory) {
-        for (QX_Containable* member : session.Container().Members()) {
-            auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(member);
-            if (reference == nullptr || (reference->v() && *reference->v())) continue;
-            for (const DefaultStructure& d :
-                 {Configuration(RateLawClass(session.Container().QX_DefaultDESCRIPTION())), Chemistry()}) {
-                QX_Container* structure = request.structureFactory(d.type);
-                auto* model = dynamic_cast<QX_ModelType*>(structure);
-                if (model == nullptr || !reference->CheckCompatibleStructureType(model)) {
-                    if (structure) structure->Release();
-                    continue;
-                }
-                session.AddStructure(d.name, structure);
-                reference->SetUser(SUValue(d.name, SU_TEXT));
-                if (components.empty()) components = d.components;
-                for (auto& [path, value] : d.values) defaults.emplace_back(std::string(d.name) + "." + path, value);
-                break;
-            }
-        }
-    }
+    if (request.bind && request.structures.empty() && request.structureFactory &&
+        !session.AddDefaultStructures(request.structureFactory, components, error))
+        return false;
+    if (request.bind) session.BindHolder();
     session.SetComponents(components);
     session.SettleStructures();
     SetDimsAll(&session.Container());  // array elements exist before values are given to them
-    if (session.Holder()) SetDimsAll(session.Holder());
+    session.SettleHolder();
     for (auto& [name, value] : request.options) {
         QX_VarParamProp* target = session.Find(name, error);
         if (target == nullptr) return false;
@@ -799,14 +903,6 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         }
         if (request.check && !request.check(*target, name, value, error)) return false;
         if (!SetUserValue(*target, value, error)) return false;
-    }
-    for (auto& [name, value] : defaults) {
-        QX_VarParamProp* target = session.Find(name, error);
-        if (target == nullptr || !SetUserValue(*target, value, error)) {
-            error = "the default structure: " + error;
-            return false;
-        }
-        session.SettleStructures();
     }
     for (auto& [name, value] : request.values) {
         QX_VarParamProp* target = session.Find(name, error);

@@ -125,6 +125,16 @@ public:
     // Names a structure of the flowsheet, made by the caller with one reference that the session
     // takes over; Run gives it the component list and sizes and assigns it before the container.
     void AddStructure(const std::string& name, QX_Container* structure);
+    const std::vector<QX_Container*>& Structures() const { return m_structures; }
+
+    // Gives each structure reference of the container that names nothing a small default
+    // structure of a type it takes, made by factory from the type's name and named after it: one
+    // reaction A + B -> C of the rate-law class that the container's type names (PowerLaw for the
+    // types above the rate laws), or a chemistry with a salt and an ionic reaction. The run's
+    // components take in the structure's (components). False with a message when a structure
+    // cannot be filled.
+    bool AddDefaultStructures(const std::function<QX_Container*(const std::string& type)>& factory,
+                              std::vector<std::string>& components, std::string& error);
 
     // A target by path (see FindTarget): HOLDER.PATH in the holder, NAME.PATH in the flowsheet's
     // structure NAME where the container has no member NAME, otherwise below the container.
@@ -133,6 +143,8 @@ public:
     // Sizes and assigns the named structures until their sets settle, as the host does before it
     // runs the models that read them.
     void SettleStructures();
+    // Sizes, binds and assigns the sub-models that the holder holds (Run does it every round).
+    void SettleHolder();
 
     // The host sequence: SetDims, ExecuteAssignments(a, b), SetUpEquations, JacPattern; on the
     // container and, when asked, on its sub-models.
@@ -159,6 +171,7 @@ private:
     QX_Container* m_container = nullptr;
     std::unique_ptr<HeldObjects> m_held;  // the stand-in holder and its members, when bound
     std::vector<QX_Container*> m_structures;
+    std::vector<std::pair<std::string, QX_Container*>> m_names;  // the structures by their names
     Report m_report;
     bool m_subModels = false;
     size_t m_roundMark = 0;  // the last round: the sub-models' assignments, then the container's
