@@ -102,6 +102,10 @@ void Run(benchmark::State& state, const char* type, bool bound) {
     qxrec::RunRequest request;
     request.components = Components(state.range(0));
     request.bind = bound;
+    request.structureFactory = [](const std::string& name) -> QX_Container* {
+        Factory make = FindFactory(name.c_str());
+        return make ? make() : nullptr;
+    };
     size_t tokens = 0;
     for (auto _ : state) {
         qxrec::Report report;
@@ -115,14 +119,15 @@ void Run(benchmark::State& state, const char* type, bool bound) {
 void Recorded(benchmark::State& state, const char* type) { Run(state, type, false); }
 void Bound(benchmark::State& state, const char* type) { Run(state, type, true); }
 
-// Whether the type holds references, which a bound run binds (others run as when unbound).
+// Whether the type holds references or structure references, which a bound run binds or names a
+// default structure for (others run as when unbound).
 bool HasReferences(const char* type) {
     Factory factory = FindFactory(type);
     if (factory == nullptr) return false;
     qxrec::Session session(factory);
     if (!session.Created()) return false;
     for (QX_Containable* member : session.Container().Members())
-        if (dynamic_cast<QX_ExternalBase*>(member)) return true;
+        if (dynamic_cast<QX_ExternalBase*>(member) || dynamic_cast<QX_GlobalStructureRefBase*>(member)) return true;
     return false;
 }
 

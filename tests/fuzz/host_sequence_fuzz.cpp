@@ -81,6 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.a = in.ConsumeIntegral<int32_t>();
     request.b = in.ConsumeIntegral<int32_t>();
     request.bind = in.ConsumeBool();  // the references bound to a stand-in holder, or left unbound
+    request.structureFactory = [](const std::string& name) -> QX_Container* {
+        for (size_t i = 0; i < sizeof kTypes / sizeof kTypes[0]; ++i)
+            if (name == kTypes[i]) return kFactories[i]();
+        return nullptr;
+    };
 
     qxrec::Report report;
     std::string error;

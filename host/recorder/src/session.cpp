@@ -854,12 +854,17 @@ bool Session::AddDefaultStructures(const std::function<QX_Container*(const std::
     SettleStructures();
     for (auto& [path, value] : values) {
         QX_VarParamProp* target = Find(path, error);
+        for (int round = 0; round < 3 && target == nullptr; ++round) {
+            SettleStructures();  // an element that the values before it size
+            error.clear();
+            target = Find(path, error);
+        }
         if (target == nullptr || !SetUserValue(*target, value, error)) {
             error = "the default structure: " + error;
             return false;
         }
-        SettleStructures();  // the next values may address what this one sized
     }
+    SettleStructures();
     return true;
 }
 
