@@ -1,7 +1,8 @@
 // The whole host sequence per exported type (factory, SetDims, ExecuteAssignments, SetUpEquations,
 // JacPattern, release) at 1, 10 and 100 components: once bare, with no trace listening (the
 // library's own cost and the host's bookkeeping), and once as the driver runs it, with every call
-// recorded. Reports the time per emitted token. One large case runs the driver's whole work, JSON
+// recorded, and for a type with references once more with them bound to a stand-in holder
+// (Bound/TYPE/n). Reports the time per emitted token. One large case runs the driver's whole work, JSON
 // included: the two-phase flash at 1,000 components, two million terms.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -90,8 +91,9 @@ void Bare(benchmark::State& state, const char* type) {
     PerToken(state, tokens);
 }
 
-// The sequence as the driver runs it, every call recorded.
-void Recorded(benchmark::State& state, const char* type) {
+// The sequence as the driver runs it, every call recorded; bound, with the references bound to a
+// stand-in holder (flowhost --bind).
+void Run(benchmark::State& state, const char* type, bool bound) {
     Factory factory = FindFactory(type);
     if (factory == nullptr) {
         state.SkipWithError("the type's factory is not exported");
@@ -99,6 +101,11 @@ void Recorded(benchmark::State& state, const char* type) {
     }
     qxrec::RunRequest request;
     request.components = Components(state.range(0));
+    request.bind = bound;
+    request.structureFactory = [](const std::string& name) -> QX_Container* {
+        Factory make = FindFactory(name.c_str());
+        return make ? make() : nullptr;
+    };
     size_t tokens = 0;
     for (auto _ : state) {
         qxrec::Report report;
@@ -108,6 +115,20 @@ void Recorded(benchmark::State& state, const char* type) {
         for (auto& e : report.equations) tokens += e.tokens.size();
     }
     PerToken(state, tokens);
+}
+void Recorded(benchmark::State& state, const char* type) { Run(state, type, false); }
+void Bound(benchmark::State& state, const char* type) { Run(state, type, true); }
+
+// Whether the type holds references or structure references, which a bound run binds or names a
+// default structure for (others run as when unbound).
+bool HasReferences(const char* type) {
+    Factory factory = FindFactory(type);
+    if (factory == nullptr) return false;
+    qxrec::Session session(factory);
+    if (!session.Created()) return false;
+    for (QX_Containable* member : session.Container().Members())
+        if (dynamic_cast<QX_ExternalBase*>(member) || dynamic_cast<QX_GlobalStructureRefBase*>(member)) return true;
+    return false;
 }
 
 // An output that only counts what is written to it.
@@ -162,6 +183,11 @@ const bool kRegistered = [] {
             ->Arg(1)
             ->Arg(10)
             ->Arg(100);
+        if (HasReferences(type))
+            benchmark::RegisterBenchmark((std::string("Bound/") + type).c_str(), Bound, type)
+                ->Arg(1)
+                ->Arg(10)
+                ->Arg(100);
     }
     benchmark::RegisterBenchmark("Driver/PROPS_FLASH2", Driver, "PROPS_FLASH2")
         ->Arg(1000)

@@ -2,6 +2,7 @@
 // replaceable wrapper per variable, parameter, container and named multiport type, and per array
 // instantiation, so that other libraries' models can hold any of them.
 #include "library.h"
+#include "zktexp/external_object.h"
 
 #define QX_WRAPPERS(T)             \
     template class QX_External<T>; \
@@ -30,3 +31,18 @@
 #define QX_EXPORTED_TYPE(NAME) QX_WRAPPERS(QX_##NAME)
 #include "frame/exported_types.def"
 #undef QX_EXPORTED_TYPE
+
+// The arrays of containers and ports are instantiated where a type holds them; a reference to one
+// makes its holder's object here, where every element type is complete.
+#define QX_REFERENCED_ARRAYS(T)                                                    \
+    template QX_Containable* QX_External<QX_ARRAY_I<T, T>>::NewReferencedObject(); \
+    template QX_Containable* QX_External<QX_ARRAY_S<T, T>>::NewReferencedObject(); \
+    template QX_Containable* QX_External<QX_ARRAY_SS<T, T>>::NewReferencedObject();
+
+#define QX_EXPORTED_TYPE(NAME) QX_REFERENCED_ARRAYS(QX_##NAME)
+#include "frame/exported_types.def"
+#undef QX_EXPORTED_TYPE
+
+#define QX_PORT_TYPE(NAME) QX_REFERENCED_ARRAYS(QX_##NAME)
+#include "frame/port_types.def"
+#undef QX_PORT_TYPE

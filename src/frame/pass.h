@@ -53,8 +53,31 @@ private:
     size_t m_mark;
 };
 
+// Whether a branch of a run-time conditional sends anything, found without sending it: both passes
+// ask before the conditional, so that a branch left empty (its statements skipped for a missing
+// element or an unbound reference) skips the whole conditional instead of letting the other
+// branch hold unconditionally.
+class BranchProbe {
+protected:
+    template <class Branch>
+    bool Sends(const Branch& branch) {
+        ++m_probing;
+        const int32_t before = m_probed;
+        branch();
+        --m_probing;
+        return m_probed != before;
+    }
+    // Inside a probe a statement only counts itself.
+    bool Probing() const { return m_probing > 0; }
+    void Probed() { ++m_probed; }
+
+private:
+    int32_t m_probing = 0;
+    int32_t m_probed = 0;
+};
+
 // Declares groups, equation counts and nonzeros (SetUpEquations).
-class StructurePass final : private Walker {
+class StructurePass final : private Walker, private BranchProbe {
 public:
     static constexpr bool kEmits = false;
 
@@ -66,22 +89,28 @@ public:
 
     // An equation given directly as its residual tree.
     void Tree(int32_t k, const char*, Ex tree) {
+        if (Probing()) return Probed();
         StatementScope scope(m_depth, m_mark);
         m_model.SetGroupLimits(m_groupBase + k);
         ++m_count;
         Walk(tree.n);
     }
 
-    // A run-time conditional: both branches are declared and share the equation numbers.
+    // A run-time conditional: both branches are declared and share the equation numbers. With a
+    // branch that sends nothing there is nothing to choose between: no conditional at all, and
+    // the other branch is not sent either, as it would then hold whatever the condition.
     template <class Then, class Else>
     void If(int32_t, int32_t, Ex, const Then& thenBranch, const Else& elseBranch) {
-        StatementScope scope(m_depth, m_mark);
-        const int32_t start = m_count;
-        thenBranch();
-        if (m_count == start) {  // nothing to choose between: no conditional at all
+        if (Probing()) {
+            thenBranch();
             elseBranch();
             return;
         }
+        StatementScope scope(m_depth, m_mark);
+        if (!Sends(thenBranch) || !Sends(elseBranch)) return;
+        const int32_t start = m_count;
+        thenBranch();
+        if (m_count == start) return;
         m_model.AddConditional();
         m_count = start;
         elseBranch();
@@ -92,6 +121,7 @@ public:
     // call's equations and nonzeros added to the container's counts.
     template <class W, class Declare>
     void Procedure(int32_t k, int32_t, const char*, int32_t, QX_COMPONENTLISTNAME* list, const Declare& declare) {
+        if (Probing()) return Probed();
         StatementScope scope(m_depth, m_mark);
         WithOwner(m_model, [&](auto* owner) {
             auto wrapper = [&] {
@@ -122,7 +152,7 @@ private:
 };
 
 // Sends equations, their tokens and the conditions of run-time conditionals (JacPattern).
-class EmitPass final : private Walker {
+class EmitPass final : private Walker, private BranchProbe {
 public:
     static constexpr bool kEmits = true;
 
@@ -139,20 +169,27 @@ public:
     void Equation(int32_t k, const char* name, Ex lhs, Ex rhs) { Tree(k, name, Residual(lhs, rhs)); }
 
     void Tree(int32_t k, const char* name, Ex tree) {
+        if (Probing()) return Probed();
         StatementScope scope(m_depth, m_mark);
         m_model.AddEquation(name, m_counter, m_groupBase + k);
         m_eqn = m_counter - 1;
         Walk(tree.n);
     }
 
+    // The same choices as the structure pass's.
     template <class Then, class Else>
     void If(int32_t, int32_t label, Ex condition, const Then& thenBranch, const Else& elseBranch) {
+        if (Probing()) {
+            thenBranch();
+            elseBranch();
+            return;
+        }
         StatementScope scope(m_depth, m_mark);
+        if (!Sends(thenBranch) || !Sends(elseBranch)) return;
         ++m_level;
         const int32_t start = m_counter;
         thenBranch();
         if (m_counter == start) {
-            elseBranch();
             --m_level;
             return;
         }
@@ -177,6 +214,7 @@ public:
     template <class W, class Declare>
     void Procedure(int32_t k, int32_t callId, const char* name, int32_t tear, QX_COMPONENTLISTNAME* list,
                    const Declare& declare) {
+        if (Probing()) return Probed();
         StatementScope scope(m_depth, m_mark);
         WithOwner(m_model, [&](auto* owner) {
             W* w = NewWrapper<W>(list);

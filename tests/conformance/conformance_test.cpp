@@ -53,22 +53,42 @@ const std::vector<std::string>& AncestorRegistrations(const std::string& type, Q
     return it->second;
 }
 
+// Whether a type holds references or structure references: only such a type runs differently
+// when the host binds what a holder binds.
+bool Binds(Factory factory) {
+    if (factory == nullptr) return false;
+    qxrec::Session session(factory);
+    if (!session.Created()) return false;
+    for (QX_Containable* member : session.Container().Members())
+        if (dynamic_cast<QX_ExternalBase*>(member) || dynamic_cast<QX_GlobalStructureRefBase*>(member)) return true;
+    return false;
+}
+
 struct Case {
     std::string type;
     std::vector<std::string> components;
+    bool bound = false;  // references bound to a stand-in holder
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.type << " with " << c.components.size() << " components"; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.type << " with " << c.components.size() << " components" << (c.bound ? ", bound" : "");
+}
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
-    return info.param.type + "_" + std::to_string(info.param.components.size()) + "components";
+    return info.param.type + "_" + std::to_string(info.param.components.size()) + "components" +
+           (info.param.bound ? "_bound" : "");
 }
 
 std::vector<Case> Cases() {
     std::vector<Case> out;
     const std::vector<std::vector<std::string>> lists = {{}, {"WATER"}, {"WATER", "METHANE", "ETHANE"}};
-    for (const char* type : kTypes)
-        for (auto& list : lists) out.push_back({type, list});
+    for (const char* type : kTypes) {
+        const bool binds = Binds(FindFactory(type));
+        for (auto& list : lists) {
+            out.push_back({type, list, false});
+            if (binds) out.push_back({type, list, true});
+        }
+    }
     return out;
 }
 
@@ -83,7 +103,19 @@ TEST_P(Conformance, WholeHostSequence) {
     ASSERT_TRUE(session.Created());
     QX_Container* container = &session.Container();
     EXPECT_EQ(container->RefCount(), 1);
-    session.SetComponents(c.components);
+    std::vector<std::string> components = c.components;
+    if (c.bound) {
+        std::string error;
+        ASSERT_TRUE(session.AddDefaultStructures(
+            [](const std::string& type) -> QX_Container* {
+                Factory make = FindFactory(type);
+                return make ? make() : nullptr;
+            },
+            components, error))
+            << error;
+        session.BindHolder();
+    }
+    session.SetComponents(components);
     session.Run();
 
     // Registration order of the container and of every member container, per owner; the members
@@ -105,12 +137,23 @@ TEST_P(Conformance, WholeHostSequence) {
             for (size_t i = 0; i < array->ElementCount(); ++i) walk(array->ElementAt(i));
     };
     walk(container);
+    // What the holder and the structures of a bound run register is not the container's.
+    std::set<const QX_Containable*> outside;
+    std::function<void(QX_Containable*)> besides = [&](QX_Containable* object) {
+        outside.insert(object);
+        for (QX_Containable* member : object->Members()) besides(member);
+        if (auto* array = dynamic_cast<QX_Matrix*>(object))
+            for (size_t i = 0; i < array->ElementCount(); ++i) besides(array->ElementAt(i));
+    };
+    if (session.Holder()) besides(session.Holder());
+    for (QX_Container* structure : session.Structures()) besides(structure);
     auto inheritedBy = [&](const QX_Containable* owner) -> const std::vector<std::string>* {
         auto it = live.find(owner);
         if (it == live.end()) return nullptr;
         return &AncestorRegistrations(it->second->QX_DefaultDESCRIPTION(), *it->second);
     };
     for (auto& r : session.Trace().Select(nullptr, {zkt::EventKind::Register})) {
+        if (outside.count(r.owner) != 0) continue;
         const std::vector<std::string>* inherited = inheritedBy(r.owner);
         size_t& n = skipped[r.owner];
         if (inherited && n < inherited->size() && r.name == (*inherited)[n]) {
@@ -127,6 +170,14 @@ TEST_P(Conformance, WholeHostSequence) {
     EXPECT_EQ(qxrec::MemberOrderCheck(registrations), "");
     EXPECT_STREQ(container->QX_DefaultDESCRIPTION(), container->QX_DefaultDESCRIPTION());
     EXPECT_TRUE(container->ContainerDerivesFrom(container->QX_DefaultDESCRIPTION()));
+
+    if (c.bound) {  // the holder binds every reference of the container's own
+        for (QX_Containable* member : container->Members()) {
+            if (auto* reference = dynamic_cast<QX_ExternalBase*>(member)) {
+                EXPECT_TRUE(reference->Bound()) << member->Name();
+            }
+        }
+    }
 
     qxrec::Report report = session.Finish();
     EXPECT_TRUE(report.twin) << report.twinDetail;

@@ -10,9 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "qxrec/session.h"
 
@@ -211,26 +214,131 @@ TEST(Driver, AValueTheUserSetShowsAsTheUsers) {
 TEST(Driver, JsonStaysValidForTextThatIsNotUtf8) {
     const Outcome o = Flowhost({"PROPS_FLASH2", "--components", "A\xff,\xc3\xa9", "--json"});
     EXPECT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_NE(o.out.find("\"X(\\\"A\\u00ff\\\")\""), std::string::npos);
-    EXPECT_NE(o.out.find("\"X(\\\"\xc3\xa9\\\")\""), std::string::npos);  // valid UTF-8 stays as it is
+    const nlohmann::json report = nlohmann::json::parse(o.out);  // throws on JSON that is not valid
+    std::vector<std::string> targets;
+    for (auto& a : report["assignments"]) targets.push_back(a["target"]);
+    // The byte that is not UTF-8 reads as the character of its number (U+00FF); valid UTF-8 stays.
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "X(\"A\xc3\xbf\")"), targets.end());
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "X(\"\xc3\xa9\")"), targets.end());
     EXPECT_EQ(o.out.find('\xff'), std::string::npos);
 }
 
-TEST(JsonString, EscapesBytesThatAreNotUtf8) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"plain \"q\" \\ \n\t\x01\x7f", "\"plain \\\"q\\\" \\\\ \\n\\t\\u0001\x7f\""},
-        {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\""},  // 2, 3 and 4 bytes
-        {"\xff", "\"\\u00ff\""},
-        {"a\xc3", "\"a\\u00c3\""},                                 // cut short at the end
-        {"\xc3(", "\"\\u00c3(\""},                                 // a lead byte without its continuation
-        {"\x80", "\"\\u0080\""},                                   // a continuation without its lead
-        {"\xc0\xaf", "\"\\u00c0\\u00af\""},                        // overlong
-        {"\xe0\x80\xaf", "\"\\u00e0\\u0080\\u00af\""},             // overlong
-        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},             // a surrogate
-        {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""},  // above U+10FFFF
-        {"\xf4\x8f\xbf\xbf", "\"\xf4\x8f\xbf\xbf\""},              // U+10FFFF itself
+// A structure that cannot be made, or a value that names nothing in it, is one line and exit 2.
+TEST(Driver, RefusesAStructureOfAnUnknownTypeOrNameWithOneLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--structure", "NOPE:CFG"},
+        {"--structure", "WORKSTREAM:CFG"},  // not a structure type
+        {"--structure", "QEVRXNCFG"},
+        {"--structure", "QEVRXNCFG:"},
+        {"--structure", "QEVRXNCFG:CFG", "--structure", "CHEMISTRY:cfg"},
+        {"--structure", "QEVRXNCFG:CFG", "--set", "CFG.NOPE=1"},
+        {"--structure", "QEVRXNCFG:CFG", "--set", "OTHER.NCLS=1"},
     };
-    for (auto& [text, json] : cases) EXPECT_EQ(qxrec::JsonString(text), json) << json;
+    for (auto args : cases) {
+        args.insert(args.begin(), "QEVRXNCFGMODEL");
+        const Outcome o = Flowhost(args);
+        std::string line;
+        for (auto& a : args) line += a + " ";
+        EXPECT_EQ(o.exitCode, 2) << line;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << line << o.err;
+        EXPECT_TRUE(o.out.empty()) << line;
+    }
+}
+
+// Bound, a model on its holder's variables sends its statements, and --set reaches the holder's
+// members by the reference's name and as HOLDER.NAME.
+TEST(Driver, BindGivesTheReferencesAHolderThatSetReaches) {
+    const Outcome unbound = Flowhost({"PROPS_FLASH2_EXT", "--components", "A,B", "--json"});
+    const Outcome bound = Flowhost({"PROPS_FLASH2_EXT", "--components", "A,B", "--bind", "--set", "T.LOWER=5", "--set",
+                                    "HOLDER.P.UPPER=7", "--json"});
+    ASSERT_EQ(bound.exitCode, 0) << bound.err;
+    const nlohmann::json off = nlohmann::json::parse(unbound.out), on = nlohmann::json::parse(bound.out);
+    EXPECT_TRUE(off["equations"].empty());
+    EXPECT_FALSE(on["equations"].empty());
+    EXPECT_TRUE(on["notes"].empty()) << on["notes"];
+    std::vector<std::string> kept;
+    for (auto& a : on["assignments"])
+        if (a.contains("note")) kept.push_back(a["target"].get<std::string>() + "=" + a["value"].get<std::string>());
+    EXPECT_EQ(kept, (std::vector<std::string>{"T.LOWER=5", "P.UPPER=7"}));
+}
+
+// Bound, the stream sensor with every property asked for, its phase properties and a polymer
+// stream sends the statements of every group, those on its holder's flows and fractions too.
+TEST(Driver, TheStreamSensorBoundShowsAllItsGroups) {
+    const std::vector<std::string> args = {
+        "STRMSENSOR",
+        "--components",
+        "A,B",
+        "--set",
+        "PROPERTYLIST=ASTM D1160 Temperature,ASTM D86 Temperature,Cetane Number,Cumulative flows,Low Heating "
+        "Values,pH,Reid Vapor Pressure,Specific Gravity (60/60 F),True Composition,Watson UOP K-factor",
+        "--set",
+        "CALCPHASEPROPS=Yes",
+        "--set",
+        "POLYMER_IN_STREAM=Yes",
+        "--json"};
+    auto groups = [](const Outcome& o) {
+        std::set<int> out;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        for (auto& e : report["equations"]) out.insert(e["group"].get<int>());
+        return out;
+    };
+    std::vector<std::string> bound = args;
+    bound.push_back("--bind");
+    const Outcome on = Flowhost(bound);
+    ASSERT_EQ(on.exitCode, 0) << on.err;
+    std::set<int> all = {1, 2};
+    for (int g = 29; g <= 42; ++g) all.insert(g);
+    for (int g = 81; g <= 92; ++g) all.insert(g);
+    EXPECT_EQ(groups(on), all);
+    const std::set<int> unbound = groups(Flowhost(args));
+    EXPECT_EQ(unbound.count(2) + unbound.count(90), 0u);  // the statements on the stream's flows
+}
+
+// Bound without a structure of the user's, the electrolyte flash reads a default chemistry.
+TEST(Driver, BindGivesAStructureReferenceADefaultStructure) {
+    const Outcome unbound = Flowhost({"PROPS_EFLASH", "--json"});
+    const Outcome bound = Flowhost({"PROPS_EFLASH", "--bind", "--json"});
+    ASSERT_EQ(bound.exitCode, 0) << bound.err;
+    const nlohmann::json off = nlohmann::json::parse(unbound.out), on = nlohmann::json::parse(bound.out);
+    EXPECT_GT(on["equations"].size(), off["equations"].size());
+    EXPECT_TRUE(on["notes"].empty()) << on["notes"];
+}
+
+// Bound, the reaction types read a default configuration of one reaction of their rate-law class
+// and send the statements that need it; the holder's indices name its first reaction.
+TEST(Driver, BindGivesTheReactionTypesADefaultConfiguration) {
+    const std::vector<std::pair<std::string, size_t>> cases = {
+        {"POWERLAWRXNRATE", 10}, {"LHHWRXNRATE", 14}, {"GLHHWRXNRATE", 10}, {"EQUILRXNRATE", 6}, {"CUSTOMRXNRATE", 2},
+        {"CALCKEQ", 1},          {"CALCDHRXN", 14},   {"QEVRXNMODEL", 6},   {"QEVRXNRATE", 19},  {"QEVPLUGRXNRATE", 19},
+    };
+    for (auto& [type, equations] : cases) {
+        const Outcome o = Flowhost({type, "--bind", "--json"});
+        ASSERT_EQ(o.exitCode, 0) << type << ": " << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        EXPECT_EQ(report["equation_count"], equations) << type;
+        EXPECT_TRUE(report["twin"].get<bool>()) << type;
+        EXPECT_EQ(report["missing_elements"], 0) << type;
+    }
+}
+
+TEST(JsonString, QuotesAndReadsBytesThatAreNotUtf8AsTheirCharacter) {
+    EXPECT_EQ(qxrec::JsonString("plain \"q\" \\ \n\t\x01"), "\"plain \\\"q\\\" \\\\ \\n\\t\\u0001\"");
+    // Each text and what a JSON reader takes from its quoted form.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"},  // 2, 3 and 4 bytes
+        {"\xff", "\xc3\xbf"},
+        {"a\xc3", "a\xc3\x83"},                                    // cut short at the end
+        {"\xc3(", "\xc3\x83("},                                    // a lead byte without its continuation
+        {"\x80", "\xc2\x80"},                                      // a continuation without its lead
+        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                          // overlong
+        {"\xe0\x80\xaf", "\xc3\xa0\xc2\x80\xc2\xaf"},              // overlong
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},              // a surrogate
+        {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},  // above U+10FFFF
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},                  // U+10FFFF itself
+    };
+    for (auto& [text, read] : cases)
+        EXPECT_EQ(nlohmann::json::parse(qxrec::JsonString(text)).get<std::string>(), read) << qxrec::JsonString(text);
 }
 
 TEST(SetUserValue, AnIntegerSetTakesIntegersAndRanges) {

@@ -1,6 +1,6 @@
-// Fuzzes the driver's host sequence: every exported type with fuzzed component lists, option
-// texts, member paths and values, and the host's set-text parsers. Any crash, sanitizer report or
-// block left allocated after a run is a finding.
+// Fuzzes the driver's host sequence: every exported type, its references bound or not, with fuzzed
+// component lists, option texts, member paths and values, and the host's set-text parsers. Any crash, sanitizer report
+// or block left allocated after a run is a finding.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -40,7 +40,7 @@ std::vector<std::string> MembersOf(Factory factory) {
     qxrec::Session session(factory);
     if (!session.Created()) return out;
     for (QX_Containable* member : session.Container().Members())
-        if (dynamic_cast<QX_VarParam*>(member)) out.push_back(member->Name());
+        if (dynamic_cast<QX_VarParam*>(member) || dynamic_cast<QX_ExternalBase*>(member)) out.push_back(member->Name());
     session.Finish();
     return out;
 }
@@ -80,6 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     request.a = in.ConsumeIntegral<int32_t>();
     request.b = in.ConsumeIntegral<int32_t>();
+    request.bind = in.ConsumeBool();  // the references bound to a stand-in holder, or left unbound
+    request.structureFactory = [](const std::string& name) -> QX_Container* {
+        for (size_t i = 0; i < sizeof kTypes / sizeof kTypes[0]; ++i)
+            if (name == kTypes[i]) return kFactories[i]();
+        return nullptr;
+    };
 
     qxrec::Report report;
     std::string error;

@@ -2,6 +2,8 @@
 // the records instead of copying them, and runs that keep no records of single terms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "frame/container.h"
 #include "library.h"
 #include "qxrec/session.h"
@@ -65,6 +67,105 @@ TEST(Session, AdsorptionStructuresGivenTheirTermSetAsTextsRunToTheirReport) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), "4 KADSCOEF(1,4) 0"), lines.end()) << report.id;
         EXPECT_GT(report.missingElements, 0) << report.id;
         EXPECT_EQ(report.allocationsLive, 0) << report.id;
+    }
+}
+
+// A run-time conditional whose branches send their equation only while their switch is on, as a
+// statement skipped for a missing element or an unbound reference sends none.
+class QX_HALFCOND : public qx::Container<QX_HALFCOND, QX_GENERICMODEL> {
+    QX_CONTAINER(QX_HALFCOND, "Model HALFCOND\tV8.0")
+
+    void Register() {
+        qx::Register(this, THEN, "THEN", nullptr);
+        qx::Register(this, ELSE, "ELSE", nullptr);
+        qx::Register(this, Y, "Y", nullptr);
+    }
+    template <class Pass>
+    void Equations(Pass& eq) {
+        eq.If(
+            1, 1, qx::V(Y) > qx::R(0.0),
+            [&] {
+                if (THEN.v()) eq.Equation(1, "Then", qx::V(Y), qx::R(1.0));
+            },
+            [&] {
+                if (ELSE.v()) eq.Equation(1, "Else", qx::V(Y), qx::R(2.0));
+            });
+        eq.Equation(2, "After", qx::V(Y), qx::R(3.0));
+    }
+
+public:
+    QX_LOGICALPARAMETER THEN, ELSE;
+    QX_REALVARIABLE Y;
+};
+
+// Both passes send a conditional only when both branches send: with one branch left empty the
+// other does not go out unconditionally, so it cannot hold whatever the condition.
+TEST(Session, AConditionalWithABranchLeftEmptyIsSkippedWhole) {
+    struct Row {
+        const char* then;
+        const char* otherwise;
+        std::vector<std::string> equations;
+        size_t conditions;
+        int32_t count;
+    };
+    const std::vector<Row> rows = {
+        {"true", "true", {"Then", "Else", "After"}, 1, 2},  // the branches share their number
+        {"false", "true", {"After"}, 0, 1},
+        {"true", "false", {"After"}, 0, 1},
+        {"false", "false", {"After"}, 0, 1},
+    };
+    for (const Row& row : rows) {
+        qxrec::RunRequest request;
+        request.values = {{"THEN", row.then}, {"ELSE", row.otherwise}};
+        qxrec::Report report;
+        std::string error;
+        ASSERT_TRUE(qxrec::RunType(Make<QX_HALFCOND>, request, report, error)) << error;
+        std::vector<std::string> names;
+        for (auto& e : report.equations) names.push_back(e.name);
+        const std::string label = std::string("then ") + row.then + ", else " + row.otherwise;
+        EXPECT_EQ(names, row.equations) << label;
+        EXPECT_EQ(report.conditions.size(), row.conditions) << label;
+        EXPECT_EQ(report.equationCount, row.count) << label;
+        EXPECT_TRUE(report.twin) << label << ": " << report.twinDetail;
+    }
+}
+
+// The equations of a run as group and tokens, sorted: a variant sends its statements in its own
+// order and under its own labels. A variable shows by its path below its container, and the
+// holder's members have the names of the plain model's own.
+std::vector<std::string> EquationLines(const qxrec::Report& r) {
+    std::vector<std::string> out;
+    for (auto& e : r.equations) {
+        std::string line = std::to_string(e.group) + ":";
+        for (auto& t : e.tokens) line += " " + t;
+        out.push_back(line);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Bound to a holder, each property model on its holder's variables sends the same statements and
+// tokens as its plain model.
+TEST(Session, ABoundModelOnItsHoldersVariablesSendsWhatItsPlainModelSends) {
+    const std::vector<std::pair<QX_Container* (*)(), QX_Container* (*)()>> pairs = {
+        {Make<QX_PROPS_FLASH2>, Make<QX_PROPS_FLASH2_EXT>}, {Make<QX_PROPS_FLASH2W>, Make<QX_PROPS_FLASH2W_EXT>},
+        {Make<QX_PROPS_FLASH3>, Make<QX_PROPS_FLASH3_EXT>}, {Make<QX_PROPS_LIQUID>, Make<QX_PROPS_LIQUID_EXT>},
+        {Make<QX_PROPS_LLE>, Make<QX_PROPS_LLE_EXT>},       {Make<QX_PROPS_LWE>, Make<QX_PROPS_LWE_EXT>},
+        {Make<QX_PROPS_EFLASH>, Make<QX_PROPS_EFLASH_EXT>},
+    };
+    for (auto& [plainFactory, extFactory] : pairs) {
+        qxrec::RunRequest request;
+        request.components = {"WATER", "METHANE"};
+        qxrec::Report plain, ext;
+        std::string error;
+        ASSERT_TRUE(qxrec::RunType(plainFactory, request, plain, error)) << error;
+        request.bind = true;
+        ASSERT_TRUE(qxrec::RunType(extFactory, request, ext, error)) << error;
+        EXPECT_FALSE(ext.equations.empty()) << ext.id;
+        EXPECT_EQ(EquationLines(ext), EquationLines(plain)) << ext.id;
+        EXPECT_TRUE(ext.twin) << ext.id << ": " << ext.twinDetail;
+        EXPECT_EQ(ext.missingElements, 0) << ext.id;
+        EXPECT_EQ(ext.allocationsLive, 0) << ext.id;
     }
 }
 

@@ -37,30 +37,6 @@ QX_QEVRXNCFG* Config(bool second = false, const char* heats = "Yes") {
     return cfg;
 }
 
-// The member of that name of the nearest container above the reference's owner, followed through
-// its own binding when it is a reference itself.
-QX_Containable* Enclosing(QX_ExternalBase& reference) {
-    for (QX_Containable* up = reference.Owner() ? reference.Owner()->Owner() : nullptr; up; up = up->Owner()) {
-        if (dynamic_cast<QX_Container*>(up) == nullptr) continue;
-        for (QX_Containable* member : up->Members()) {
-            if (SUValue::CompareCI(member->Name(), reference.Name()) != 0) continue;
-            if (auto* outer = dynamic_cast<QX_ExternalBase*>(member)) return outer->ExternalLink();
-            return member;
-        }
-    }
-    return nullptr;
-}
-
-// Binds every reference of the tree, owners before what they hold, as the host does by name.
-void BindTree(QX_Containable* object) {
-    for (QX_Containable* member : object->Members())
-        if (auto* reference = dynamic_cast<QX_ExternalBase*>(member))
-            if (QX_Containable* target = Enclosing(*reference)) reference->ExternalBind(target);
-    for (QX_Containable* member : object->Members()) BindTree(member);
-    if (auto* array = dynamic_cast<QX_Matrix*>(object))
-        for (size_t i = 0; i < array->ElementCount(); ++i) BindTree(array->ElementAt(i));
-}
-
 // Every model container below the top one.
 void EachModel(QX_Containable* object, const std::function<void(QX_ModelType&)>& f) {
     for (QX_Containable* member : object->Members()) {
@@ -103,7 +79,7 @@ struct TreeRun {
         session.Globals().Bind(&m());
         session.SetComponents(components);
         SizeAll(&m());
-        BindTree(&m());
+        session.BindHolder();  // the references below, to the members of their names above them
     }
     M& m() { return static_cast<M&>(session.Container()); }
     qxrec::Session session;

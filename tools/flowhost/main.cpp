@@ -27,7 +27,7 @@ const char* const kTypes[] = {
 
 const char* kUsage =
     "usage: flowhost TYPE [--components A,B,...|@FILE] [--option NAME=VALUE]... [--set MEMBER=VALUE]...\n"
-    "                [--assign A,B] [--sub-models] [--solve] [--json]\n"
+    "                [--assign A,B] [--sub-models] [--bind] [--structure TYPE:NAME]... [--solve] [--json]\n"
     "       flowhost --list\n"
     "       flowhost --variable-type TYPE [--json]    what a variable or parameter type answers\n"
     "       flowhost --option-type TYPE [--json]      an option type's default text and valid set\n"
@@ -39,6 +39,15 @@ const char* kUsage =
     "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
     "--components and --assign are given at most once. --sub-models runs the sub-models that the\n"
     "type's arrays hold through the host sequence as well and lists them.\n"
+    "--bind gives the type a stand-in holder that owns a member of each name and type that its\n"
+    "references name (arrays over the component list) and binds the references to them; --set\n"
+    "reaches such a member by the reference's name (T) or as HOLDER.T. Without --structure, a\n"
+    "structure reference that names nothing gets a default structure (CFG: one reaction A + B -> C\n"
+    "of the type's rate-law class; ELECTROLYTES: a salt and an ionic reaction), whose components\n"
+    "join the run's.\n"
+    "--structure TYPE:NAME makes a named structure of that exported type (QEVRXNCFG, CHEMISTRY) in the\n"
+    "flowsheet; --set NAME.MEMBER=VALUE fills it, and the type reaches it by the name its structure\n"
+    "reference holds (--set IRXNCFG=NAME).\n"
     "--solve then solves the sent equations for the free variables (specification code 4 fixes\n"
     "one: --set T.SPEC=4) and prints their values, the iterations and the residual norm.\n"
     "The library is FLOWHOST_LIBRARY, else libFlowlib270_1.so in ../lib beside this program.\n";
@@ -222,6 +231,24 @@ bool ParseRun(const std::vector<std::string>& args, RunArguments& out, std::stri
             out.request.subModels = true;
         } else if (a == "--solve") {
             out.solve = true;
+        } else if (a == "--bind") {
+            out.request.bind = true;
+        } else if (a == "--structure") {
+            const size_t colon = value ? value->find(':') : std::string::npos;
+            if (colon == std::string::npos || colon == 0 || colon + 1 == value->size()) {
+                error = "--structure needs TYPE:NAME, such as QEVRXNCFG:CFG";
+                return false;
+            }
+            std::string type = value->substr(0, colon), name = value->substr(colon + 1);
+            if (type.rfind("QX_", 0) == 0) type = type.substr(3);
+            for (auto& given : out.request.structures) {
+                if (SUValue::CompareCI(given.second.c_str(), name.c_str()) == 0) {
+                    error = "--structure: the name " + name + " is given twice; give each structure its own name";
+                    return false;
+                }
+            }
+            out.request.structures.emplace_back(type, name);
+            ++i;
         } else if (a == "--components") {
             if (!once(haveComponents)) return false;
             if (!value) {
@@ -307,6 +334,11 @@ int main(int argc, char** argv) {
     using Factory = QX_Container* (*)();
     auto factory = reinterpret_cast<Factory>(dlsym(library, (run.type + "Factory").c_str()));
     if (factory == nullptr) return Fail("unknown type " + run.type + " (flowhost --list shows the exported types)");
+
+    run.request.structureFactory = [library](const std::string& type) -> QX_Container* {
+        auto make = reinterpret_cast<Factory>(dlsym(library, (type + "Factory").c_str()));
+        return make ? make() : nullptr;
+    };
 
     if (run.solve) return flowhost::SolveCommand(run.type, factory, run.request, run.json);
 

@@ -9,7 +9,12 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 namespace qxrec {
+
+// Objects keep their fields in the order written.
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -39,40 +44,30 @@ size_t Utf8Length(const std::string& text, size_t i) {
     return length;
 }
 
-}  // namespace
-
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
+// The text as valid UTF-8: well-formed sequences stay as they are, and a byte that is not part of
+// one becomes the character of the same number (its Latin-1 reading), so the JSON stays valid and
+// shows the byte.
+std::string Utf8Text(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (byte < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", byte);
-                    out += buf;
-                } else if (byte < 0x80) {
-                    out += c;
-                } else if (size_t length = Utf8Length(s, i); length > 0) {
-                    out.append(s, i, length);
-                    i += length - 1;
-                } else {
-                    // A byte that is not part of valid UTF-8 is written as the character of the
-                    // same number (its Latin-1 reading), so the JSON stays valid and shows the byte.
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", byte);
-                    out += buf;
-                }
+        const auto byte = static_cast<unsigned char>(s[i]);
+        if (byte < 0x80) {
+            out += s[i];
+        } else if (size_t length = Utf8Length(s, i); length > 0) {
+            out.append(s, i, length);
+            i += length - 1;
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
         }
     }
-    return out + '"';
+    return out;
 }
+
+}  // namespace
+
+std::string JsonString(const std::string& s) { return Json(Utf8Text(s)).dump(); }
 
 namespace {
 
@@ -151,15 +146,13 @@ void SetDimsAll(QX_Containable* root) {
     });
 }
 
-std::string Q(const std::string& s) { return JsonString(s); }
-
 // The host's note on an assignment that the target did not take because it holds the user's value.
 const char* const kKeptNote = "kept the user's value";
 
-std::string List(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + Q(items[i]);
-    return out + "]";
+Json List(const std::vector<std::string>& items) {
+    Json out = Json::array();
+    for (auto& item : items) out.push_back(Utf8Text(item));
+    return out;
 }
 
 }  // namespace
@@ -188,9 +181,12 @@ QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::
             error = "no member \"" + name + "\" in \"" + path + "\"";
             return nullptr;
         }
-        // A global member stands for the flowsheet's global parameter it is bound to.
+        // A global member stands for the flowsheet's global parameter it is bound to, a bound
+        // reference for its holder's member.
         if (auto* global = dynamic_cast<QX_GlobalBase*>(next); global != nullptr && key.empty())
             next = global->GlobalLink();
+        if (auto* reference = dynamic_cast<QX_ExternalBase*>(next); reference != nullptr && reference->Bound())
+            next = reference->ExternalLink();
         if (!key.empty()) {
             auto* array = dynamic_cast<QX_Matrix*>(next);
             if (array == nullptr) {
@@ -328,6 +324,21 @@ bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string&
     return true;
 }
 
+// The stand-in holder: a generic model whose members the session made, one per reference of the
+// container, and the set {1} over which its integer-indexed arrays run.
+struct Session::HeldObjects {
+    QX_GENERICMODEL* holder = nullptr;
+    QX_INTEGERSET one;
+    QX_STRINGSET phases;  // the phases a reaction model holds its per-phase data over
+    std::vector<QX_Containable*> members;
+
+    ~HeldObjects() {
+        // The members leave the holder before it goes: each tells its owner as it is destroyed.
+        for (auto it = members.rbegin(); it != members.rend(); ++it) delete *it;
+        if (holder) holder->Release();
+    }
+};
+
 Session::Session(const std::function<QX_Container*()>& factory) {
     m_liveBefore = static_cast<int64_t>(zkt::alloc_stats().live);
     m_flowsheet = std::make_unique<zkt::Flowsheet>();
@@ -335,18 +346,206 @@ Session::Session(const std::function<QX_Container*()>& factory) {
     m_flowsheet->Bind(m_container);
 }
 
-Session::~Session() {
+Session::~Session() { Release(); }
+
+// The container first, as it reaches into the structures and the holder; then the structures
+// with the flowsheet, then the holder.
+void Session::Release() {
     if (m_container) m_container->Release();
+    m_container = nullptr;
     m_flowsheet.reset();
+    m_structures.clear();
+    m_names.clear();
+    m_held.reset();
+}
+
+namespace {
+
+// The member of that name of the nearest container above the reference's owner, followed through
+// its own binding when it is a reference itself.
+QX_Containable* Enclosing(QX_ExternalBase& reference) {
+    for (QX_Containable* up = reference.Owner() ? reference.Owner()->Owner() : nullptr; up; up = up->Owner()) {
+        if (dynamic_cast<QX_Container*>(up) == nullptr) continue;
+        for (QX_Containable* member : up->Members()) {
+            if (SUValue::CompareCI(member->Name(), reference.Name()) != 0) continue;
+            if (auto* outer = dynamic_cast<QX_ExternalBase*>(member))
+                return outer->Bound() ? outer->ExternalLink() : nullptr;
+            return member;
+        }
+    }
+    return nullptr;
+}
+
+// Binds every unbound reference below root, owners before what they hold, as the host does by name.
+void BindBelow(QX_Containable* root) {
+    Walk(root, [root](QX_Containable* object) {
+        if (object == root) return;
+        if (auto* reference = dynamic_cast<QX_ExternalBase*>(object); reference && !reference->Bound())
+            if (QX_Containable* target = Enclosing(*reference)) reference->ExternalBind(target);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// What a reaction model holds for the rate laws below it over its configuration: data per
+// reaction, data per phase, and the indices of the configuration, the class and the reaction.
+bool Named(const char* name, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (SUValue::CompareCI(name, n) == 0) return true;
+    return false;
+}
+bool PerReaction(const char* name) {
+    return Named(name, {"K", "KREV", "DRVFORCETERM", "DRVFORCETERMREV", "KEQ", "LNKEQ", "RATE", "RXNSTATUS", "DHRXNREF",
+                        "DHRXNCORR", "HREACTION"});
+}
+bool PerPhase(const char* name) { return Named(name, {"CATEFF", "HOLDUP", "RHO"}); }
+
+// The reaction set of the first reaction configuration of the flowsheet, or null.
+QX_Set* ReactionSet(const std::vector<QX_Container*>& structures) {
+    for (QX_Container* structure : structures)
+        if (auto* reactions = dynamic_cast<QX_Set*>(structure->FindProperty("RXNSET"));
+            reactions && SUValue::CompareCI(structure->QX_DefaultDESCRIPTION(), "Structure QEVRXNCFG\tV8.0") == 0)
+            return reactions;
+    return nullptr;
+}
+
+}  // namespace
+
+void Session::BindHolder() {
+    if (m_held) {
+        BindBelow(m_container);  // what was made since
+        return;
+    }
+    m_held = std::make_unique<HeldObjects>();
+    m_held->holder = new QX_GENERICMODEL(true);
+    if (m_held->holder == nullptr) return;
+    m_held->holder->AddRef();
+    m_held->one.Reset(QX_IntSetValue(1, 1));
+    m_held->phases.Reset(QX_StrSetValue("Vapor\"Liquid\"Liquid1\"Liquid2\""));
+    QX_STRINGSET& components = m_held->holder->Components();
+    // Over a reaction configuration the holder is the reaction model: its per-reaction arrays run
+    // over the configuration's reactions, and the indices name the first configuration model,
+    // class, sub-class and reaction.
+    QX_Set* reactions = ReactionSet(m_structures);
+    for (QX_Containable* member : m_container->Members()) {
+        auto* reference = dynamic_cast<QX_ExternalBase*>(member);
+        if (reference == nullptr || reference->Bound()) continue;
+        auto* object = dynamic_cast<QX_Type*>(reference->NewReferencedObject());
+        if (object == nullptr) continue;
+        m_held->members.push_back(object);
+        const char* name = reference->Name();
+        object->AddProperty(m_held->holder, name, nullptr, QX_Direction{}, false);
+        if (auto* array = dynamic_cast<QX_BASE_S*>(object))
+            array->SetDim(reactions && PerReaction(name) ? *reactions
+                          : reactions && PerPhase(name)  ? m_held->phases
+                                                         : components);
+        if (auto* array = dynamic_cast<QX_BASE_I*>(object)) array->SetDim(m_held->one);
+        if (auto* array = dynamic_cast<QX_BASE_SS*>(object))
+            array->SetDim(m_held->phases,
+                          reactions && SUValue::CompareCI(name, "DHRXNCORRPHASE") == 0 ? *reactions : components);
+        if (reactions && dynamic_cast<QX_INTEGERPARAMETER*>(object))
+            static_cast<QX_VarParamProp*>(object)->SetUser(SUValue(int32_t{1}));
+        reference->ExternalBind(object);
+    }
+    BindBelow(m_container);
+}
+
+// The holder's own sub-models (a reaction model's configuration models and concentration
+// conversions): sized, their structure references naming the flowsheet's structure of their
+// type, their references bound and their assignments run, as their holder would.
+void Session::SettleHolder() {
+    QX_Container* holder = Holder();
+    if (holder == nullptr) return;
+    QX_Set* reactions = ReactionSet(m_structures);
+    // Sub-models made by a round's assignments are sized, named and bound in the next round,
+    // before their own assignments run.
+    for (int round = 0; round < 3; ++round) {
+        SetDimsAll(holder);
+        m_flowsheet->Bind(holder);
+        std::vector<QX_Container*> containers;
+        Walk(holder, [&](QX_Containable* object) {
+            if (auto* container = dynamic_cast<QX_Container*>(object); container && object != holder)
+                containers.push_back(container);
+            auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(object);
+            if (reference == nullptr || (reference->v() && *reference->v())) return;
+            for (auto& [name, structure] : m_names) {
+                auto* model = dynamic_cast<QX_ModelType*>(structure);
+                if (model && reference->CheckCompatibleStructureType(model)) {
+                    reference->SetUser(SUValue(name.c_str(), SU_TEXT));
+                    return;
+                }
+            }
+        });
+        // The reaction index names the configuration's first reaction once it has one.
+        if (reactions && QX_SetValue(reactions->v()).SetSize() > 0)
+            if (auto* reaction = dynamic_cast<QX_STRINGPARAMETER*>(holder->FindProperty("IRXN"));
+                reaction && !(reaction->v() && *reaction->v()))
+                reaction->SetUser(SUValue(QX_SetValue(reactions->v()).String(0), SU_TEXT));
+        BindBelow(holder);
+        for (QX_Container* container : containers) container->ExecuteAssignments(1, 0);
+    }
+    SetDimsAll(holder);
+    m_flowsheet->Bind(holder);
+    BindBelow(holder);
+}
+
+QX_Container* Session::Holder() { return m_held ? m_held->holder : nullptr; }
+
+void Session::AddStructure(const std::string& name, QX_Container* structure) {
+    if (auto* model = dynamic_cast<QX_ModelType*>(structure)) {
+        m_flowsheet->AddStructure(name.c_str(), model);  // takes its own reference
+        m_structures.push_back(structure);
+        m_names.emplace_back(name, structure);
+    }
+    structure->Release();
+}
+
+void Session::SettleStructures() {
+    // A structure's sets are given in stages (its reactions, then what each reaction names): three
+    // rounds of sizing and assigning, the owner before what it holds, let each stage's elements
+    // exist before the next reads them.
+    for (QX_Container* structure : m_structures) {
+        m_flowsheet->Bind(structure);
+        for (int round = 0; round < 3; ++round) {
+            SetDimsAll(structure);
+            Walk(structure, [](QX_Containable* object) {
+                if (auto* container = dynamic_cast<QX_Container*>(object)) container->ExecuteAssignments(1, 0);
+            });
+        }
+        SetDimsAll(structure);
+    }
+}
+
+QX_VarParamProp* Session::Find(const std::string& path, std::string& error) {
+    const std::vector<std::string> segments = SplitPath(path);
+    if (segments.size() > 1) {
+        const std::string rest = path.substr(segments.front().size() + 1);
+        QX_Containable* root = nullptr;
+        if (Holder() && SUValue::CompareCI(segments.front().c_str(), "HOLDER") == 0)
+            root = Holder();
+        else if (m_container->FindProperty(segments.front().c_str()) == nullptr)
+            root = dynamic_cast<QX_Container*>(m_flowsheet->FindStructure(segments.front().c_str()));
+        if (root != nullptr) {
+            QX_VarParamProp* target = FindTarget(root, rest, error);
+            if (target == nullptr) error += " of " + segments.front();
+            return target;
+        }
+    }
+    return FindTarget(m_container, path, error);
 }
 
 void Session::SetComponents(const std::vector<std::string>& names) {
     QX_StrSetValue set(nullptr);
     for (auto& n : names) set += n.c_str();
-    Walk(m_container, [&](QX_Containable* object) {
+    auto give = [&](QX_Containable* object) {
         if (object->IsComponentListName()) return;
         if (auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(object->ComponentList())) list->Reset(set);
-    });
+    };
+    Walk(m_container, give);
+    if (Holder()) Walk(Holder(), give);
+    for (QX_Container* structure : m_structures) Walk(structure, give);
 }
 
 // The containers that the arrays below root hold as elements (sub-models), parents first.
@@ -410,9 +609,14 @@ void Session::Run(int32_t a, int32_t b) {
     // first, so that what the container gives them prevails.
     std::vector<std::string> previous;
     std::vector<QX_Container*> known;
+    SettleStructures();
     for (int round = 0; round < 4; ++round) {
         SetDimsAll(&c);
         m_flowsheet->Bind(&c);  // members that dimensioning made
+        if (Holder()) {
+            SettleHolder();
+            BindBelow(&c);
+        }
         const size_t roundMark = m_roundMark = m_recorder.Mark();
         const auto elements = Elements();
         const bool newElements = elements != known;
@@ -537,11 +741,131 @@ Report Session::Finish() {
                 {cond.label, cond.first, cond.level, TokenTexts(cond.tokens, &c), Infix(cond.tokens, &c)});
     }
 
-    m_container->Release();
-    m_container = nullptr;
-    m_flowsheet.reset();
+    Release();
     r.allocationsLive = static_cast<int64_t>(zkt::alloc_stats().live) - m_liveBefore;
     return std::move(m_report);  // the report can be large: handed over, not copied
+}
+
+namespace {
+
+// A small structure that makes the statements of a type that reads one appear: its type, its
+// name in the flowsheet, the components it needs and its values in the order given (each may
+// address elements that the values before it sized).
+struct DefaultStructure {
+    const char* type;
+    const char* name;
+    std::vector<std::string> components;
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+// One reaction A + B -> C in the vapour, first order in A and B, of the rate-law class named
+// (PowerLaw, LHHW, GLHHW, Equil, Custom), on mole fractions, its heat of reaction calculated.
+DefaultStructure Configuration(const std::string& cls) {
+    return {"QEVRXNCFG",
+            "CFG",
+            {"A", "B", "C"},
+            {{"RXNSET", "R1"},
+             {"NCLS", "1"},
+             {"ACTIVECLS(1)", cls},
+             {"RXNLIST(1)", "R1"},
+             {"RXNCLS(\"R1\",1)", "1"},
+             {"RXNCLS(\"R1\",2)", "1"},
+             {"RXNPARAM(\"R1\").PHASE", "Vapor"},
+             {"RXNPARAM(\"R1\").REACTANTS", "A,B"},
+             {"RXNPARAM(\"R1\").PRODUCTS", "C"},
+             {"RXNPARAM(\"R1\").ACTIVECOMPS", "A,B"},
+             {"CSTOICH(\"Vapor\",\"A\").ACTIVERXN", "R1"},
+             {"CSTOICH(\"Vapor\",\"B\").ACTIVERXN", "R1"},
+             {"CSTOICH(\"Vapor\",\"C\").ACTIVERXN", "R1"},
+             {"CSTOICH(\"Vapor\",\"A\").COEF(\"R1\")", "-1"},
+             {"CSTOICH(\"Vapor\",\"B\").COEF(\"R1\")", "-1"},
+             {"CSTOICH(\"Vapor\",\"C\").COEF(\"R1\")", "1"},
+             {"RXNPARAM(\"R1\").EXPONENT(\"A\")", "1"},
+             {"RXNPARAM(\"R1\").EXPONENT(\"B\")", "1"},
+             {"CALCHEATOFREACTION", "Yes"},
+             {"NCONCTYPE", "1"},
+             {"ACTIVECONCTYPE(1,1)", "Vapor"},
+             {"ACTIVECONCTYPE(1,2)", "Mole fraction"},
+             {"CLSCONCTYPE(1)", "1"},
+             {"RXNCONCTYPE(\"R1\")", "1"}}};
+}
+
+// A salt dissolving (NACLS to its ions) and water's ionic equilibrium.
+DefaultStructure Chemistry() {
+    return {"CHEMISTRY",
+            "ELECTROLYTES",
+            {"H2O", "NACLS", "NA+", "CL-", "H3O+", "OH-"},
+            {{"NRXN", "1\":2\""},          {"NSRXN", "1"},
+             {"RXN_TYPE(1)", "Salt"},      {"RXN_TYPE(2)", "Equil"},
+             {"STOIC(1,\"NACLS\")", "-1"}, {"STOIC(1,\"NA+\")", "1"},
+             {"STOIC(1,\"CL-\")", "1"},    {"STOIC(2,\"H2O\")", "-2"},
+             {"STOIC(2,\"H3O+\")", "1"},   {"STOIC(2,\"OH-\")", "1"},
+             {"REAC(1)", "NACLS"},         {"PROD(1)", "NA+,CL-"},
+             {"REAC(2)", "H2O"},           {"PROD(2)", "H3O+,OH-"},
+             {"CTYPE(\"NA+\")", "Ion"},    {"CTYPE(\"CL-\")", "Ion"},
+             {"CTYPE(\"H3O+\")", "Ion"},   {"CTYPE(\"OH-\")", "Ion"},
+             {"CTYPE(\"NACLS\")", "Salt"}, {"CSALT(\"NACLS\")", "1"}}};
+}
+
+// The rate-law class that a type's name names; PowerLaw for the types above the rate laws.
+std::string RateLawClass(const char* id) {
+    const std::string text = id ? id : "";
+    for (const char* cls : {"GLHHW", "LHHW", "POWERLAW", "EQUIL", "CUSTOM"}) {
+        if (text.find(std::string(" ") + cls) == std::string::npos) continue;
+        if (std::string(cls) == "POWERLAW") return "PowerLaw";
+        if (std::string(cls) == "EQUIL") return "Equil";
+        if (std::string(cls) == "CUSTOM") return "Custom";
+        return cls;
+    }
+    return "PowerLaw";
+}
+
+}  // namespace
+
+bool Session::AddDefaultStructures(const std::function<QX_Container*(const std::string&)>& factory,
+                                   std::vector<std::string>& components, std::string& error) {
+    std::vector<std::pair<std::string, std::string>> values;
+    for (QX_Containable* member : m_container->Members()) {
+        auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(member);
+        if (reference == nullptr || (reference->v() && *reference->v())) continue;
+        for (const DefaultStructure& d :
+             {Configuration(RateLawClass(m_container->QX_DefaultDESCRIPTION())), Chemistry()}) {
+            QX_Container* structure = factory(d.type);
+            auto* model = dynamic_cast<QX_ModelType*>(structure);
+            if (model == nullptr || !reference->CheckCompatibleStructureType(model)) {
+                if (structure) structure->Release();
+                continue;
+            }
+            AddStructure(d.name, structure);
+            reference->SetUser(SUValue(d.name, SU_TEXT));
+            // The run's components take in the structure's, which its values name.
+            for (const std::string& name : d.components) {
+                bool listed = false;
+                for (const std::string& given : components)
+                    listed = listed || SUValue::CompareCI(given.c_str(), name.c_str()) == 0;
+                if (!listed) components.push_back(name);
+            }
+            for (auto& [path, value] : d.values) values.emplace_back(std::string(d.name) + "." + path, value);
+            break;
+        }
+    }
+    if (values.empty()) return true;
+    SetComponents(components);
+    SettleStructures();
+    for (auto& [path, value] : values) {
+        QX_VarParamProp* target = Find(path, error);
+        for (int round = 0; round < 3 && target == nullptr; ++round) {
+            SettleStructures();  // an element that the values before it size
+            error.clear();
+            target = Find(path, error);
+        }
+        if (target == nullptr || !SetUserValue(*target, value, error)) {
+            error = "the default structure: " + error;
+            return false;
+        }
+    }
+    SettleStructures();
+    return true;
 }
 
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
@@ -553,10 +877,30 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         return false;
     }
     session.RunSubModels(request.subModels);
-    session.SetComponents(request.components);
+    for (auto& [type, name] : request.structures) {
+        QX_Container* structure = request.structureFactory ? request.structureFactory(type) : nullptr;
+        if (structure == nullptr) {
+            error = "--structure " + type + ":" + name + ": no structure type " + type;
+            return false;
+        }
+        if (dynamic_cast<QX_StructureType*>(structure) == nullptr) {
+            structure->Release();
+            error = "--structure " + type + ":" + name + ": " + type + " is not a structure type";
+            return false;
+        }
+        session.AddStructure(name, structure);
+    }
+    std::vector<std::string> components = request.components;
+    if (request.bind && request.structures.empty() && request.structureFactory &&
+        !session.AddDefaultStructures(request.structureFactory, components, error))
+        return false;
+    if (request.bind) session.BindHolder();
+    session.SetComponents(components);
+    session.SettleStructures();
     SetDimsAll(&session.Container());  // array elements exist before values are given to them
+    session.SettleHolder();
     for (auto& [name, value] : request.options) {
-        QX_VarParamProp* target = FindTarget(&session.Container(), name, error);
+        QX_VarParamProp* target = session.Find(name, error);
         if (target == nullptr) return false;
         if (dynamic_cast<QX_STRINGPARAMETER*>(target) == nullptr) {
             error = "\"" + name + "\" is not an option";
@@ -566,10 +910,11 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         if (!SetUserValue(*target, value, error)) return false;
     }
     for (auto& [name, value] : request.values) {
-        QX_VarParamProp* target = FindTarget(&session.Container(), name, error);
+        QX_VarParamProp* target = session.Find(name, error);
         if (target == nullptr) return false;
         if (request.check && !request.check(*target, name, value, error)) return false;
         if (!SetUserValue(*target, value, error)) return false;
+        session.SettleStructures();  // a structure's next values may address what this one sized
     }
     session.Run(request.a, request.b);
     if (request.check) {
@@ -577,7 +922,7 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         for (const auto* list : {&request.options, &request.values}) {
             for (auto& [name, value] : *list) {
                 std::string lost;
-                QX_VarParamProp* target = FindTarget(&session.Container(), name, lost);
+                QX_VarParamProp* target = session.Find(name, lost);
                 if (target && !request.check(*target, name, value, error)) return false;
             }
         }
@@ -598,47 +943,60 @@ std::string ShownNote(const AssignmentReport& a) {
 
 }  // namespace
 
+// Written item by item as it is made: a large type's report runs to many megabytes.
 void WriteJson(std::ostream& o, const Report& r) {
-    o << "{\"id\":" << Q(r.id) << ",\"members\":[";
-    for (size_t i = 0; i < r.members.size(); ++i) {
-        auto& m = r.members[i];
-        o << (i ? "," : "") << "{\"name\":" << Q(m.name) << ",\"type\":" << Q(m.type)
-          << ",\"description\":" << (m.nullDescription ? "null" : Q(m.description)) << ",\"direction\":" << m.direction;
-        if (m.hostPortType >= 0) o << ",\"hostPortType\":" << m.hostPortType;
-        o << "}";
-    }
-    o << "],\"assignments\":[";
-    for (size_t i = 0; i < r.assignments.size(); ++i) {
-        auto& a = r.assignments[i];
-        o << (i ? "," : "") << "{\"ordinal\":" << a.ordinal << ",\"target\":" << Q(a.target)
-          << ",\"kind\":" << Q(a.kind) << ",\"value\":" << Q(ShownValue(a)) << ",\"a\":" << a.a << ",\"b\":" << a.b;
-        if (a.pass >= 0) o << ",\"pass\":" << a.pass;
-        if (!a.note.empty()) o << ",\"note\":" << Q(ShownNote(a));
-        o << "}";
-    }
-    o << "],\"equations\":[";
-    for (size_t i = 0; i < r.equations.size(); ++i) {
-        auto& e = r.equations[i];
-        o << (i ? "," : "") << "{\"name\":" << Q(e.name) << ",\"group\":" << e.group << ",\"index\":" << e.index
-          << ",\"tokens\":" << List(e.tokens) << ",\"infix\":" << Q(e.infix) << "}";
-    }
-    o << "],\"conditions\":[";
-    for (size_t i = 0; i < r.conditions.size(); ++i) {
-        auto& c = r.conditions[i];
-        o << (i ? "," : "") << "{\"label\":" << Q(c.label) << ",\"first\":" << c.first << ",\"level\":" << c.level
-          << ",\"tokens\":" << List(c.tokens) << ",\"infix\":" << Q(c.infix) << "}";
-    }
-    o << "],\"elements\":[";
-    for (size_t i = 0; i < r.elements.size(); ++i) {
-        auto& e = r.elements[i];
-        o << (i ? "," : "") << "{\"path\":" << Q(e.path) << ",\"equation_count\":" << e.equationCount
-          << ",\"nonzeros\":" << e.nonzeros << ",\"twin\":" << (e.twinDetail.empty() ? "true" : "false") << "}";
-    }
-    o << "],\"equation_count\":" << r.equationCount << ",\"nonzeros\":" << r.nonzeros
-      << ",\"twin\":" << (r.twin ? "true" : "false");
-    if (!r.twin) o << ",\"twin_detail\":" << Q(r.twinDetail);
-    o << ",\"missing_elements\":" << r.missingElements << ",\"notes\":" << List(r.notes)
-      << ",\"allocations_live\":" << r.allocationsLive << "}";
+    auto items = [&o](const char* name, const auto& list, const auto& item) {
+        o << ",\"" << name << "\":[";
+        for (size_t i = 0; i < list.size(); ++i) o << (i ? "," : "") << item(list[i]).dump();
+        o << "]";
+    };
+    o << "{\"id\":" << JsonString(r.id);
+    items("members", r.members, [](const MemberReport& m) {
+        Json j = {{"name", Utf8Text(m.name)},
+                  {"type", Utf8Text(m.type)},
+                  {"description", m.nullDescription ? Json() : Json(Utf8Text(m.description))},
+                  {"direction", m.direction}};
+        if (m.hostPortType >= 0) j["hostPortType"] = m.hostPortType;
+        return j;
+    });
+    items("assignments", r.assignments, [](const AssignmentReport& a) {
+        Json j = {{"ordinal", a.ordinal},
+                  {"target", Utf8Text(a.target)},
+                  {"kind", Utf8Text(a.kind)},
+                  {"value", Utf8Text(ShownValue(a))},
+                  {"a", a.a},
+                  {"b", a.b}};
+        if (a.pass >= 0) j["pass"] = a.pass;
+        if (!a.note.empty()) j["note"] = Utf8Text(ShownNote(a));
+        return j;
+    });
+    items("equations", r.equations, [](const EquationReport& e) {
+        return Json{{"name", Utf8Text(e.name)},
+                    {"group", e.group},
+                    {"index", e.index},
+                    {"tokens", List(e.tokens)},
+                    {"infix", Utf8Text(e.infix)}};
+    });
+    items("conditions", r.conditions, [](const ConditionReport& c) {
+        return Json{{"label", Utf8Text(c.label)},
+                    {"first", c.first},
+                    {"level", c.level},
+                    {"tokens", List(c.tokens)},
+                    {"infix", Utf8Text(c.infix)}};
+    });
+    items("elements", r.elements, [](const ElementReport& e) {
+        return Json{{"path", Utf8Text(e.path)},
+                    {"equation_count", e.equationCount},
+                    {"nonzeros", e.nonzeros},
+                    {"twin", e.twinDetail.empty()}};
+    });
+    Json tail = {{"equation_count", r.equationCount}, {"nonzeros", r.nonzeros}, {"twin", r.twin}};
+    if (!r.twin) tail["twin_detail"] = Utf8Text(r.twinDetail);
+    tail["missing_elements"] = r.missingElements;
+    tail["notes"] = List(r.notes);
+    tail["allocations_live"] = r.allocationsLive;
+    const std::string fields = tail.dump();
+    o << "," << fields.substr(1);  // the closing fields, after the lists
 }
 
 std::string ToJson(const Report& r) {
@@ -653,7 +1011,8 @@ void WriteText(std::ostream& o, const Report& r) {
         if (ch == '\t') ch = ' ';
     o << "container  " << id << "\n\nmembers\n";
     for (auto& m : r.members) {
-        o << "  " << m.name << "  " << m.type << "  " << (m.nullDescription ? "(no description)" : Q(m.description));
+        o << "  " << m.name << "  " << m.type << "  "
+          << (m.nullDescription ? "(no description)" : JsonString(m.description));
         if (m.direction) o << "  direction " << m.direction;
         if (m.hostPortType >= 0) o << "  host port type " << m.hostPortType;
         o << "\n";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "zktexp/external_object.h"
 #include "zktexp/trace.h"
 
 namespace {

@@ -113,6 +113,39 @@ public:
     // Whether Run drives the sub-models that the container's arrays hold as well (off at first).
     void RunSubModels(bool on) { m_subModels = on; }
 
+    // Binds the references as a real holder would. The container's own references go to the
+    // members of a stand-in holder container that owns a member of each referenced name and
+    // type (its text-indexed arrays over the component list, its integer-indexed arrays over
+    // {1}); a reference of a container below goes to the member of its name of the nearest
+    // container above it, as Run binds them again after every dimensioning and as a second call
+    // binds what was made since.
+    void BindHolder();
+    QX_Container* Holder();
+
+    // Names a structure of the flowsheet, made by the caller with one reference that the session
+    // takes over; Run gives it the component list and sizes and assigns it before the container.
+    void AddStructure(const std::string& name, QX_Container* structure);
+    const std::vector<QX_Container*>& Structures() const { return m_structures; }
+
+    // Gives each structure reference of the container that names nothing a small default
+    // structure of a type it takes, made by factory from the type's name and named after it: one
+    // reaction A + B -> C of the rate-law class that the container's type names (PowerLaw for the
+    // types above the rate laws), or a chemistry with a salt and an ionic reaction. The run's
+    // components take in the structure's (components). False with a message when a structure
+    // cannot be filled.
+    bool AddDefaultStructures(const std::function<QX_Container*(const std::string& type)>& factory,
+                              std::vector<std::string>& components, std::string& error);
+
+    // A target by path (see FindTarget): HOLDER.PATH in the holder, NAME.PATH in the flowsheet's
+    // structure NAME where the container has no member NAME, otherwise below the container.
+    QX_VarParamProp* Find(const std::string& path, std::string& error);
+
+    // Sizes and assigns the named structures until their sets settle, as the host does before it
+    // runs the models that read them.
+    void SettleStructures();
+    // Sizes, binds and assigns the sub-models that the holder holds (Run does it every round).
+    void SettleHolder();
+
     // The host sequence: SetDims, ExecuteAssignments(a, b), SetUpEquations, JacPattern; on the
     // container and, when asked, on its sub-models.
     void Run(int32_t a = 1, int32_t b = 0);
@@ -129,10 +162,16 @@ private:
     };
     std::vector<QX_Container*> Elements();
     Passes EquationPasses(QX_Container& c);
+    void Release();
+
+    struct HeldObjects;
 
     Recorder m_recorder;
     std::unique_ptr<zkt::Flowsheet> m_flowsheet;
     QX_Container* m_container = nullptr;
+    std::unique_ptr<HeldObjects> m_held;  // the stand-in holder and its members, when bound
+    std::vector<QX_Container*> m_structures;
+    std::vector<std::pair<std::string, QX_Container*>> m_names;  // the structures by their names
     Report m_report;
     bool m_subModels = false;
     size_t m_roundMark = 0;  // the last round: the sub-models' assignments, then the container's
@@ -155,6 +194,11 @@ struct RunRequest {
     std::function<bool(QX_VarParamProp& target, const std::string& path, const std::string& text, std::string& error)>
         check;
     bool subModels = false;  // run the sub-models that the container's arrays hold as well
+    bool bind = false;       // bind the references to a stand-in holder (Session::BindHolder)
+    // Named structures to make before the run: (type, name), each made by structureFactory from
+    // the type's name (null for an unknown type). Values reach them as NAME.MEMBER.
+    std::vector<std::pair<std::string, std::string>> structures;
+    std::function<QX_Container*(const std::string& type)> structureFactory;
 };
 
 // Runs the whole sequence on a container from a factory. Errors in the request (an unknown

@@ -33,6 +33,10 @@ public:
     void ExternalBind(QX_Containable* target) { m_target = target; }
     bool Bound() const { return m_target != nullptr; }
 
+    // Stand-in: a new object of the referenced type, for the holder that the stand-in host makes
+    // in place of a real one; the caller owns it. Null when there is no memory.
+    virtual QX_Containable* NewReferencedObject() = 0;
+
 private:
     QX_Containable* m_target = nullptr;
 };
@@ -221,6 +225,9 @@ public:
     ~QX_External() override = default;
     T& operator*() { return static_cast<T&>(*ExternalLink()); }
     const char* ExternalTypeName() const override { return zkt::HostTypeId<T>(); }
+    // Defined in zktexp/external_object.h for the explicit instantiations only: a holder of a
+    // reference need not see the complete referenced type.
+    QX_Containable* NewReferencedObject() override;
 };
 
 // A member whose concrete type is chosen at run time, with a default object of type T.
