@@ -45,3 +45,4 @@
 #include "reactions/rxnmodel.h"
 #include "reactions/structures.h"
 #include "streams/matstream.h"
+#include "streams/polystream.h"

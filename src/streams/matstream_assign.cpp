@@ -2,48 +2,21 @@
 // property sub-models and the sensor, and the body with the option defaults, the starting values,
 // the chemistry switches, the options of the existing sub-models, the specifications of the
 // chosen flow and composition bases and the solid substreams.
-#include <functional>
-#include <vector>
-
 #include "frame/helpers.h"
 #include "streams/matstream.h"
+#include "streams/stream_shared.h"
 
 namespace {
 
 using Stream = QX_MATERIALSTREAM;
-
-bool Is(const char* literal, const QX_STRINGPARAMETER& option) { return SUValue::CompareCI(literal, option.v()) == 0; }
-
-// Whether a port's logical flag is set: the host's mark of a connected port.
-bool Connected(QX_GENERICPORT& port) { return qx::LogicalNot((*port.m_logicalFlag).v()) == 0; }
-
-// Whether an option's text is an element of the set text.
-bool IsOneOf(const QX_STRINGPARAMETER& option, const char* setText) {
-    return qx::ValueContains(option.v(), QX_StrSetValue(setText)) != 0;
-}
-
-// The element of an array with that key, or null; unlike the lookup it never makes one.
-QX_Type* Existing(const QX_Matrix& array, std::vector<zkt::Index> key) { return array.FindElement(key); }
-zkt::Index Key(int32_t i) { return zkt::Index::Int(i); }
-zkt::Index Key(const char* s) { return zkt::Index::Text(s); }
-
-// Calls f with each element of a text-indexed array named by the set, in the set's order; names
-// that the array does not hold are passed over.
-template <class Array, class F>
-void Each(Array& array, const SUValue& set, const F& f) {
-    QX_StringSetIter s(set);
-    while (s.Next())
-        if (Existing(array, {Key(s.v())}) != nullptr) f(array(s.v()));
-}
-
-// The loop form of an optional sub-model: the range 1..n, n = 1 while its head condition holds;
-// f runs for the element that exists.
-template <class Array, class F>
-void EachElement(Array& array, bool exists, const F& f) {
-    QX_IntegerSetIter i(qx::RangeTo(exists ? 1 : 0));
-    while (i.Next())
-        if (Existing(array, {Key(i.v())}) != nullptr) f(array(i.v()));
-}
+using qx::stream::Connected;
+using qx::stream::Each;
+using qx::stream::EachElement;
+using qx::stream::EachKey;
+using qx::stream::Existing;
+using qx::stream::Is;
+using qx::stream::IsOneOf;
+using qx::stream::Key;
 
 // One head statement: the phases that select the sub-model, whether it serves reverse flow, and the
 // electrolyte option that tells it from its twin with the text that option must have.
@@ -80,22 +53,6 @@ constexpr Head kHeads[] = {
 constexpr int32_t kFirstHead = 30;
 constexpr int32_t kSensorHead = 50;
 static_assert(kFirstHead + sizeof kHeads / sizeof kHeads[0] == kSensorHead);
-
-// Calls f with each element of the array whose key runs over the product of the index sets, the
-// first set outermost; keys that the array does not hold are passed over.
-void EachKey(QX_Matrix& array, const std::vector<const SUValue*>& sets, const std::function<void(QX_Type&)>& f,
-             std::vector<zkt::Index> key = {}) {
-    if (key.size() == sets.size()) {
-        if (QX_Type* x = Existing(array, key)) f(*x);
-        return;
-    }
-    const SUValue& set = *sets[key.size()];
-    for (int i = 0; i < set.SetSize(); ++i) {
-        auto next = key;
-        next.push_back(set.IsTextSet() ? Key(set.String(i)) : Key(set.Integer(i)));
-        EachKey(array, sets, f, next);
-    }
-}
 
 }  // namespace
 
@@ -191,49 +148,16 @@ void QX_MATERIALSTREAM::Assignments(qx::Assigner& as) {
 
 // Equal fractions at both ports, over each port's own components, divided by the stream's count.
 void QX_MATERIALSTREAM::PortCompositions(qx::Assigner& as) {
-    auto equal = [&](int32_t ordinal, QX_XSPORT& port, QX_ARRAY_S<QX_MOLEFRACTION, QX_MOLEFRACTION>& z) {
-        Each(z, port.Components().v(),
-             [&](QX_MOLEFRACTION& x) { as.Set(ordinal, x, 1.0 / qx::ValueSetSize(Components().v())); });
-    };
-    equal(72, IN_F, IN_F.Z);
-    equal(73, OUT_P, OUT_P.Z);
+    qx::stream::EqualPortFractions(as, *this, 72, IN_F, IN_F.Z);
+    qx::stream::EqualPortFractions(as, *this, 73, OUT_P, OUT_P.Z);
     if ((*GLOBALRFLOW).v() && (*PDRIVEN).v()) {
-        equal(74, IN_F, IN_F.ZREV);
-        equal(75, OUT_P, OUT_P.ZREV);
+        qx::stream::EqualPortFractions(as, *this, 74, IN_F, IN_F.ZREV);
+        qx::stream::EqualPortFractions(as, *this, 75, OUT_P, OUT_P.ZREV);
     }
 }
 
 // The feed's index sets and the component sets of the valid phases, for a stream fed by itself.
-void QX_MATERIALSTREAM::FeedSets(qx::Assigner& as) {
-    const QX_SetValue components(Components().v());
-    if ((*ASSAYBLEND).v())
-        as.Set(76, *FEEDINDEX, QX_SetValue((*FEEDCOMPS).v()));
-    else
-        as.Set(77, *FEEDINDEX, components);
-    if (Is("StdVol", *FLOWBASIS) || IsOneOf(*COMPBASIS, "Mass-Conc\"Mole-Conc\"StdVol-Flow\"StdVol-Frac\""))
-        as.Set(78, *FEEDINDEX1, components);
-    if (Is("Vapor-Only", *VALIDPHASES)) {
-        as.Set(79, *VCOMPS, components);
-    } else if (Is("Liquid-Only", *VALIDPHASES)) {
-        as.Set(80, *LCOMPS, components);
-    } else if (Is("Solid-Only", *VALIDPHASES)) {
-        as.Set(81, *SCOMPS, components);
-    } else if (Is("Liquid-FreeWater", *VALIDPHASES)) {
-        as.Set(82, *L1COMPS, components);
-        as.Set(83, *L2COMPS, components);
-    } else if (Is("Vapor-Liquid", *VALIDPHASES)) {
-        as.Set(84, *VCOMPS, components);
-        as.Set(85, *LCOMPS, components);
-    } else if (Is("Vapor-Liquid-FreeWater", *VALIDPHASES)) {
-        as.Set(86, *VCOMPS, components);
-        as.Set(87, *L1COMPS, components);
-        as.Set(88, *L2COMPS, components);
-    } else if (Is("Vapor-Liquid-Liquid", *VALIDPHASES)) {
-        as.Set(89, *VCOMPS, components);
-        as.Set(90, *L1COMPS, components);
-        as.Set(91, *L2COMPS, components);
-    }
-}
+void QX_MATERIALSTREAM::FeedSets(qx::Assigner& as) { qx::stream::FeedSets(as, *this, 76); }
 
 // The inlet's availability, the reverse-flow feed index, recording flags, equal starting
 // fractions, the temperature limits and no electrolyte generation.
@@ -250,18 +174,7 @@ void QX_MATERIALSTREAM::StartValues(qx::Assigner& as) {
     }
     as.Set(96, (*F).RECORD(), true);
     as.Set(97, (*FM).RECORD(), true);
-    // One over the number of components; without components (a feed index set copied from the
-    // feed components can still hold names) there is no equal fraction to give.
-    auto equal = [&](int32_t ordinal, auto& array, const SUValue& set) {
-        if (qx::ValueSetSize(Components().v()) == 0) return;
-        Each(array, set, [&](QX_VarParamProp& x) { as.Set(ordinal, x, 1.0 / qx::ValueSetSize(Components().v())); });
-    };
-    equal(98, ZR, (*FEEDINDEX).v());
-    equal(99, ZMR, (*FEEDINDEX).v());
-    equal(100, ZVLSTDR, (*FEEDINDEX).v());
-    equal(101, ZN, Components().v());
-    equal(102, ZMN, Components().v());
-    equal(103, ZVLSTDN, (*FEEDINDEX1).v());
+    qx::stream::EqualFractions(as, *this, 98);
     as.Set(104, (*T).RECORD(), true);
     as.Set(105, (*T).UPPER(), (*T_MAX).v());
     as.Set(106, (*T).LOWER(), (*T_MIN).v());
@@ -378,48 +291,11 @@ void QX_MATERIALSTREAM::Specifications(qx::Assigner& as) {
         lower(164, FVLSTDCR, (*FEEDINDEX).v());
     }
 
-    // The specified total flow of the flow basis is free where something else fixes the flow.
-    const bool free = Connected(IN_F) || (*PDRIVEN).v() || Is("Cut", *PASSTHROUGH) ||
-                      (!(*TOTFLOWSPEC).v() && IsOneOf(*COMPBASIS, "Mass-Flow\"Mole-Flow\"StdVol-Flow\""));
-    const int32_t code = free ? 1 : 4;
-    const int32_t shift = free ? 0 : 4;
-    if (Is("Mole", *FLOWBASIS))
-        as.Spec(165 + shift, *FR, code);
-    else if (Is("Mass", *FLOWBASIS))
-        as.Spec(166 + shift, *FMR, code);
-    else if (Is("Volume", *FLOWBASIS))
-        as.Spec(167 + shift, *FVR, code);
-    else if (Is("StdVol", *FLOWBASIS))
-        as.Spec(168 + shift, *FVLSTDR, code);
-
-    // The feed: temperature and pressure unless a vapour fraction is given, and the composition
-    // of the composition basis.
+    // The specified total flow of the flow basis, and the feed: its temperature, pressure and
+    // composition, and its inlet available.
+    qx::stream::TotalFlowSpec(as, *this, 165);
     if (!Connected(IN_F) || Is("Cut", *PASSTHROUGH)) {
-        if ((*VFR).SPEC().v() != 4 && (*VFMR).SPEC().v() != 4) {
-            as.Spec(173, *T, 4);
-            as.Spec(174, *P, 4);
-        }
-        auto fix = [&](int32_t k, auto& array) {
-            Each(array, (*FEEDINDEX).v(), [&](QX_Variable& x) { as.Spec(k, x, 4); });
-        };
-        if (Is("Mole-Frac", *COMPBASIS))
-            fix(175, ZR);
-        else if (Is("Mass-Frac", *COMPBASIS))
-            fix(176, ZMR);
-        else if (Is("StdVol-Frac", *COMPBASIS))
-            fix(177, ZVLSTDR);
-        else if (Is("Mole-Flow", *COMPBASIS))
-            fix(178, FCR);
-        else if (Is("Mass-Flow", *COMPBASIS))
-            fix(179, FMCR);
-        else if (Is("StdVol-Flow", *COMPBASIS))
-            fix(180, FVLSTDCR);
-        else if (Is("Mole-Conc", *COMPBASIS))
-            fix(181, C);
-        else if (Is("Mass-Conc", *COMPBASIS))
-            fix(182, CM);
-        if (Is("StdVol", *FLOWBASIS) || IsOneOf(*COMPBASIS, "StdVol-Flow\"StdVol-Frac\""))
-            Each(VLSTDC, components, [&](QX_Variable& x) { as.Spec(183, x, 4); });
+        qx::stream::FeedSpecs(as, *this, 173);
         as.Set(184, *IN_F.AV, 1.0);
         as.Spec(185, *IN_F.AV, 4);
     }
@@ -470,16 +346,7 @@ void QX_MATERIALSTREAM::ConnectedInlet(qx::Assigner& as) {
         as.Spec(190, *OUT_P.TREV, 4);
         as.Set(191, (*OUT_P.TREV).VALUE(), (*T).v());
     }
-    if (!Is("Cut", *PASSTHROUGH)) {
-        if ((*PDRIVEN).v() && !Connected(OUT_P))
-            as.Spec(192, *P, 4);
-        else
-            as.Spec(193, *P, 1);
-    } else if ((*PDRIVEN).v()) {
-        as.Spec(194, *IN_F.P, 4);
-    } else {
-        as.Spec(195, *IN_F.P, 1);
-    }
+    qx::stream::InletPressureSpec(as, *this, 192);
 }
 
 // The solid substreams of the stream class, copied to both ports; an unconnected inlet fixes

@@ -5,72 +5,23 @@
 #include "frame/evaluation.h"
 #include "frame/helpers.h"
 #include "streams/matstream.h"
+#include "streams/stream_shared.h"
 
 namespace {
 
 using Stream = QX_MATERIALSTREAM;
-
-// The element of a text-indexed array with that name, or null; never makes one.
-template <class T>
-T* At(QX_ARRAY_S<T, T>& array, const char* name) {
-    return static_cast<T*>(array.FindElement({zkt::Index::Text(name)}));
-}
-
-// Sums over a set; a name that one of the arrays does not hold adds nothing.
-template <class A>
-double Sum(const SUValue& set, A& a) {
-    return qx::eval::Sigma(set, [&](QX_StringSetIter& i) {
-        auto* x = At(a, i.v());
-        return x != nullptr ? x->v() : 0.0;
-    });
-}
-template <class A, class B>
-double SumOfProducts(const SUValue& set, A& a, B& b) {
-    return qx::eval::Sigma(set, [&](QX_StringSetIter& i) {
-        auto* x = At(a, i.v());
-        auto* y = At(b, i.v());
-        return x != nullptr && y != nullptr ? x->v() * y->v() : 0.0;
-    });
-}
-template <class A, class B>
-double SumOfQuotients(const SUValue& set, A& a, B& b) {
-    return qx::eval::Sigma(set, [&](QX_StringSetIter& i) {
-        auto* x = At(a, i.v());
-        auto* y = At(b, i.v());
-        return x != nullptr && y != nullptr ? x->v() / y->v() : 0.0;
-    });
-}
-
-// The names of first that second also holds, in first's order.
-QX_StrSetValue Common(const SUValue& first, const SUValue& second) {
-    QX_StrSetValue common(first);
-    common *= second;
-    return common;
-}
+using qx::stream::At;
+using qx::stream::Common;
+using qx::stream::Masses;
+using qx::stream::Mix;
+using qx::stream::Moles;
+using qx::stream::Sum;
+using qx::stream::SumOfProducts;
+using qx::stream::SumOfQuotients;
+using qx::stream::Volumes;
 
 // The caller's current element when the feed index holds it; empty otherwise.
-QX_StrSetValue FedElement(Stream& s, QX_StringSetIter& it) {
-    QX_StrSetValue one(nullptr);
-    one += it.v();
-    one *= (*s.FEEDINDEX).v();
-    return one;
-}
-
-// The mixing rule of assays or blends for the caller's component e: over the names j of the set,
-// the specified value of j times model j's composition of e.
-template <class Spec, class Model, class Pick>
-double Mix(const SUValue& names, Spec& spec, QX_ARRAY_S<Model, Model>& models, const Pick& pick, const char* e) {
-    return qx::eval::Sigma(names, [&](QX_StringSetIter& j) {
-        auto* x = At(spec, j.v());
-        auto* model = At(models, j.v());
-        if (x == nullptr || model == nullptr) return 0.0;
-        auto* z = At(pick(*model), e);
-        return z != nullptr ? x->v() * z->v() : 0.0;
-    });
-}
-constexpr auto Moles = [](auto& model) -> auto& { return model.ZN; };
-constexpr auto Masses = [](auto& model) -> auto& { return model.ZMN; };
-constexpr auto Volumes = [](auto& model) -> auto& { return model.ZVLSTDN; };
+QX_StrSetValue FedElement(Stream& s, QX_StringSetIter& it) { return qx::stream::FedElement((*s.FEEDINDEX).v(), it); }
 
 // The largest component molar weight (k = -1), or whether the k-th one (from 0) equals v.
 double MaxWeight(Stream& s, int32_t k, double v) {

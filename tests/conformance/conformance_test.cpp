@@ -256,27 +256,27 @@ std::vector<StreamSetting> StreamSettings() {
     return out;
 }
 
-class MaterialStreamSubModels : public testing::TestWithParam<StreamSetting> {};
-
-TEST_P(MaterialStreamSubModels, RunInsideTheStream) {
-    Factory factory = FindFactory("MATERIALSTREAM");
+// Runs the stream type with the setting's values through the host's sequence, with the
+// sub-models inside it, over 0, 1, 3 and 20 components.
+void RunInsideTheStream(const char* type, const StreamSetting& setting) {
+    Factory factory = FindFactory(type);
     ASSERT_NE(factory, nullptr);
     std::vector<std::string> twenty;
     for (int i = 1; i <= 20; ++i) twenty.push_back("C" + std::to_string(i));
     for (const auto& components :
          std::vector<std::vector<std::string>>{{}, {"WATER"}, {"WATER", "METHANE", "ETHANE"}, twenty}) {
         qxrec::RunRequest request;
-        request.values = GetParam().values;
+        request.values = setting.values;
         request.components = components;
         request.subModels = true;
         qxrec::Report report;
         std::string error;
         ASSERT_TRUE(qxrec::RunType(factory, request, report, error)) << error;
-        const std::string label = GetParam().label + " with " + std::to_string(components.size()) + " components";
+        const std::string label = setting.label + " with " + std::to_string(components.size()) + " components";
         EXPECT_TRUE(report.twin) << label << ": " << report.twinDetail;
         EXPECT_EQ(report.missingElements, 0) << label;
         EXPECT_EQ(report.allocationsLive, 0) << label;
-        for (const std::string& element : GetParam().elements) {
+        for (const std::string& element : setting.elements) {
             bool found = false;
             for (auto& e : report.elements) found = found || e.path == element;
             EXPECT_TRUE(found) << label << ": no " << element;
@@ -284,8 +284,52 @@ TEST_P(MaterialStreamSubModels, RunInsideTheStream) {
     }
 }
 
+class MaterialStreamSubModels : public testing::TestWithParam<StreamSetting> {};
+
+TEST_P(MaterialStreamSubModels, RunInsideTheStream) { RunInsideTheStream("MATERIALSTREAM", GetParam()); }
+
 std::string SettingName(const testing::TestParamInfo<StreamSetting>& setting) { return setting.param.label; }
 
 INSTANTIATE_TEST_SUITE_P(Settings, MaterialStreamSubModels, testing::ValuesIn(StreamSettings()), SettingName);
+
+// The polymer stream holds six property sub-models and the stream sensor: each switched on in turn
+// for a polymer feed with segments, sites, selected attributes and the distribution sampled, and a
+// catalyst without polymer, a stream without sites and a connected inlet.
+std::vector<StreamSetting> PolymerStreamSettings() {
+    const std::vector<std::pair<std::string, std::string>> polymer = {
+        {"POLYMER_IN_STREAM", "Yes"},
+        {"SEGMENTS", "STY-SEG,BD-SEG"},
+        {"NSITES", "2"},
+        {"POLYATTSEL", "SFLOW,ZMOM,SMOM,LSFLOW,LEFLOW,CIS-FLOW,SSFLOW,LSSFLOW,LSEFLOW,ASSFLOW,ASEFLOW,SATFLOW,SSMOM"},
+        {"CATATTSEL", "CPSFLOW,CVSFLOW,P0FLOW"},
+        {"DISTRIBUTION", "On"},
+        {"NPTSMWD", "5"},
+        {"SENSORACTIVE", "Yes"}};
+    auto with = [](std::vector<std::pair<std::string, std::string>> values,
+                   const std::vector<std::pair<std::string, std::string>>& more) {
+        values.insert(values.end(), more.begin(), more.end());
+        return values;
+    };
+    std::vector<StreamSetting> out;
+    for (auto [phases, model] : std::vector<std::pair<std::string, std::string>>{{"Vapor-Only", "PVAP"},
+                                                                                 {"Liquid-Only", "PLIQ"},
+                                                                                 {"Liquid-FreeWater", "PLIQW"},
+                                                                                 {"Vapor-Liquid", "PFLASH2"},
+                                                                                 {"Vapor-Liquid-FreeWater", "PFLASH2W"},
+                                                                                 {"Vapor-Liquid-Liquid", "PFLASH3"}})
+        out.push_back({model, with(polymer, {{"VALIDPHASES", phases}}), {model + "(1)", "SSENSOR(1)"}});
+    out.push_back({"NO_SITES", with(polymer, {{"NSITES", "0"}}), {"PFLASH2(1)"}});
+    out.push_back({"CONNECTED", with(polymer, {{"IN_F.FLAG", "true"}}), {"SSENSOR(1)"}});
+    out.push_back({"CATALYST",
+                   {{"CATALYST_IN_STREAM", "Yes"}, {"NSITES", "3"}, {"CATATTSEL", "CPSFLOW,CDSFLOW,CVSFLOW,CIONFLOW"}},
+                   {"PFLASH2(1)"}});
+    return out;
+}
+
+class PolymerStreamSubModels : public testing::TestWithParam<StreamSetting> {};
+
+TEST_P(PolymerStreamSubModels, RunInsideTheStream) { RunInsideTheStream("POLYMERSTREAM", GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Settings, PolymerStreamSubModels, testing::ValuesIn(PolymerStreamSettings()), SettingName);
 
 }  // namespace
