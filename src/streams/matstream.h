@@ -363,6 +363,24 @@ private:
     // The solid substreams (group G+146).
     template <class Pass>
     void SolidSubstreams(Pass& eq);
+    // The feed block's parts, in statement order: the total flow of the flow basis, the density
+    // and total flows, the compositions and component flows, the specified composition bases,
+    // then the concentrations, specified fractions and slip.
+    template <class Pass>
+    void TotalFlow(Pass& eq);
+    template <class Pass>
+    void DensityAndTotals(Pass& eq);
+    template <class Pass>
+    void CompositionBases(Pass& eq);
+    template <class Pass>
+    void SpecifiedComposition(Pass& eq);
+    template <class Pass>
+    void FeedConcentrations(Pass& eq);
+    // The connected-inlet block's reverse-flow outlet composition and outlet slip.
+    template <class Pass>
+    void ReverseOutlet(Pass& eq);
+    // Whether the standard liquid volume is in use, as flow basis or in the composition basis.
+    bool StandardVolumes();
 
     // The bodies' groups, in the order they run.
     void PortCompositions(qx::Assigner& as);

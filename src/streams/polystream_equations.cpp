@@ -1,5 +1,7 @@
-// The polymer stream's equation section: the chain of blocks that decides which statements exist,
-// run alike by the structure pass and the emit pass, and the links to its property sub-model.
+// The polymer stream's equation section, run alike by the structure pass and the emit pass: the
+// chain of blocks that decides which statements exist, the links to its property sub-model, the
+// inlet joined to the outlet, the stream's state, its own or its inlet's flows and compositions,
+// the distribution's points and the polymer attributes handed to the sub-model and the sensor.
 #include <vector>
 
 #include "frame/helpers.h"
@@ -637,13 +639,104 @@ void QX_POLYMERSTREAM::Distribution(Pass& eq) {
     }
 }
 
+// The stream's mass-based polymer attributes reach the property sub-model and the sensor; a
+// stream fed through its inlet takes them from the inlet's scaled attributes for the sensor.
+template <class Pass>
+void QX_POLYMERSTREAM::AttributesToSubModels(Pass& eq) {
+    using qx::R;
+    using qx::V;
+    if (!Is("Yes", *POLYMER_IN_STREAM)) return;
+    const SUValue& segments = (*SEGMENTS).v();
+    // The element's zeroth moment, segment flows over the segments both hold, and second moment.
+    auto hand = [&](const char* zmom, const char* sflow, const char* smom, auto* e) {
+        if (e == nullptr) return;
+        eq.Equation(83, zmom, V(*e->ZMOMC), V(*ZMOMC));
+        Pairwise(eq, 83, sflow, Both((*e->SEGMENTS).v(), segments), e->SFLOWC, SFLOWC);
+        eq.Equation(83, smom, V(*e->SMOMC), V(*SMOMC));
+    };
+    const bool open = InletOpen(*this);
+    const QX_STRINGPARAMETER& phases = *VALIDPHASES;
+    if (Is("Vapor-Only", phases) && open)
+        hand("QX_Eqn405", "QX_Eqn406", "QX_Eqn407", At(PVAP, 1));
+    else if (Is("Liquid-Only", phases) && open)
+        hand("QX_Eqn408", "QX_Eqn409", "QX_Eqn410", At(PLIQ, 1));
+    else if (Is("Liquid-FreeWater", phases) && open)
+        hand("QX_Eqn411", "QX_Eqn412", "QX_Eqn413", At(PLIQW, 1));
+    else if (Is("Vapor-Liquid", phases) && open)
+        hand("QX_Eqn414", "QX_Eqn415", "QX_Eqn416", At(PFLASH2, 1));
+    else if (Is("Vapor-Liquid-FreeWater", phases) && open)
+        hand("QX_Eqn417", "QX_Eqn418", "QX_Eqn419", At(PFLASH2W, 1));
+    else if (Is("Vapor-Liquid-Liquid", phases) && open)
+        hand("QX_Eqn420", "QX_Eqn421", "QX_Eqn422", At(PFLASH3, 1));
+
+    if (!Is("Yes", *SENSORACTIVE)) return;
+    hand("QX_Eqn423", "QX_Eqn424", "QX_Eqn425", At(SSENSOR, 1));
+    if (open) return;
+
+    // Without the stream's own attribute block the inlet's scaled attributes give them: from the
+    // composite attributes, or summed over the sites.
+    const SUValue& sites = (*SITES).v();
+    auto heldAtSites = [&](auto&& element) {
+        QX_IntegerSetIter j(sites);
+        while (j.Next())
+            if (element(j.v()) == nullptr) return false;
+        return true;
+    };
+    auto unheld = [&](const char* name) { eq.Tree(83, name, qx::Op(EOP_UPLUS, V(*SMOMC))); };
+    if (sites == QX_SetValue(SU_SET)) {
+        if (auto* scale = At(POLSCALES, "ZMOM"); scale != nullptr)
+            if (auto* port = At(IN_F.POLSCALAR, "ZMOM"))
+                eq.Equation(83, "QX_Eqn426", (R(0.001) * V(*ZMOMC)) / V(*scale), V(*port));
+        if (auto* scale = At(POLSCALES, "SFLOW")) {
+            QX_StringSetIter g(segments);
+            while (g.Next()) {
+                auto* flow = At(SFLOWC, g.v());
+                auto* port = At(IN_F.POLSEG, g.v(), "SFLOW");
+                if (flow != nullptr && port != nullptr)
+                    eq.Equation(83, "QX_Eqn427", (R(0.001) * V(*flow)) / V(*scale), V(*port));
+            }
+        }
+        if (qx::ValueContains("SMOM", (*ATTS).v()) != 0) {
+            auto* scale = At(POLSCALES, "SMOM");
+            auto* port = At(IN_F.POLSCALAR, "SMOM");
+            if (scale != nullptr && port != nullptr) eq.Equation(83, "QX_Eqn428", V(*SMOMC) / V(*scale), V(*port));
+        } else {
+            unheld("QX_Eqn429");
+        }
+    } else {
+        auto siteSum = [&](const char* attribute) {
+            return [this, attribute](QX_IntegerSetIter& j) { return V(IN_F.POLSITE(j.v(), attribute)); };
+        };
+        if (auto* scale = At(POLSCALES, "SZMOM");
+            scale != nullptr && heldAtSites([&](int32_t j) { return At(IN_F.POLSITE, j, "SZMOM"); }))
+            eq.Equation(83, "QX_Eqn430", V(*ZMOMC), R(1000.0) * (qx::Sum(sites, siteSum("SZMOM")) * V(*scale)));
+        if (auto* scale = At(POLSCALES, "SSFLOW")) {
+            QX_StringSetIter g(segments);
+            while (g.Next()) {
+                const char* segment = g.v();
+                auto* flow = At(SFLOWC, segment);
+                if (flow == nullptr ||
+                    !heldAtSites([&](int32_t j) { return At(IN_F.POLSITESEG, segment, j, "SSFLOW"); }))
+                    continue;
+                auto term = [&](QX_IntegerSetIter& j) { return V(IN_F.POLSITESEG(segment, j.v(), "SSFLOW")); };
+                eq.Equation(83, "QX_Eqn431", V(*flow), R(1000.0) * (qx::Sum(sites, term) * V(*scale)));
+            }
+        }
+        if (qx::ValueContains("SSMOM", (*SITEATTS).v()) != 0) {
+            auto* scale = At(POLSCALES, "SSMOM");
+            if (scale != nullptr && heldAtSites([&](int32_t j) { return At(IN_F.POLSITE, j, "SSMOM"); }))
+                eq.Equation(83, "QX_Eqn432", V(*SMOMC), qx::Sum(sites, siteSum("SSMOM")) * V(*scale));
+        } else {
+            unheld("QX_Eqn433");
+        }
+    }
+}
+
 #undef QX_SUM_OF
 
 // Blocks not yet written send nothing.
 template <class Pass>
 void QX_POLYMERSTREAM::Attributes(Pass&) {}
-template <class Pass>
-void QX_POLYMERSTREAM::AttributesToSubModels(Pass&) {}
 
 #define QX_POLYSTREAM_INSTANTIATE(F)                       \
     template void QX_POLYMERSTREAM::F(qx::StructurePass&); \

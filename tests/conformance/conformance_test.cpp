@@ -3,6 +3,8 @@
 // and no missing array element is looked up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dlfcn.h>
 
 #include <functional>
@@ -253,6 +255,25 @@ std::vector<StreamSetting> StreamSettings() {
                         {"PROXANALCOMPS", "COAL"},
                         {"CAUSR1COMPS", "ASH"}},
                        {"PFLASH2(1)"}});
+    // The stream's own blocks: a connected inlet, cut or reverse-flowing into an open outlet, and
+    // every composition basis with assays and blends.
+    const std::vector<std::pair<std::string, std::string>> connected = {{"IN_F.FLAG", "true"}};
+    out.push_back({"CONNECTED", connected, {}});
+    out.push_back({"CONNECTED_CUT", {{"IN_F.FLAG", "true"}, {"PASSTHROUGH", "Cut"}, {"TRUECOMPS", "Yes"}}, {}});
+    out.push_back({"CONNECTED_REV", {{"IN_F.FLAG", "true"}, {"TRUECOMPS", "Yes"}, reverse[0], reverse[1]}, {}});
+    for (const char* basis :
+         {"Mole-Frac", "Mass-Frac", "StdVol-Frac", "Mole-Flow", "Mass-Flow", "StdVol-Flow", "Mole-Conc", "Mass-Conc"}) {
+        std::string name = std::string("ASSAYS_") + basis;
+        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+        out.push_back({name,
+                       {{"COMPBASIS", basis},
+                        {"ASSAYBLEND", "true"},
+                        {"TOTFLOWSPEC", "false"},
+                        {"FEEDCOMPS", "WATER,METHANE,CRUDE,MIX"},
+                        {"ASSAYNAMES", "CRUDE"},
+                        {"BLENDNAMES", "MIX"}},
+                       {"ASSAYS(\"CRUDE\")", "BLENDS(\"MIX\")"}});
+    }
     return out;
 }
 

@@ -1129,6 +1129,67 @@ TEST(PolymerStream, ResidualsVanishAtAConsistentInletFedState) {
     run.Finish();
 }
 
+// The mass-based polymer attributes reach the property sub-model and the sensor; a stream fed
+// through its inlet takes them for the sensor from the inlet's attributes, composite or per site.
+TEST(PolymerStream, AttributesHandedToSubModelsAndSensor) {
+    const Values polymer = {{"POLYMER_IN_STREAM", "Yes"}, {"SENSORACTIVE", "Yes"}};
+    auto with = [](Values a, const Values& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    Options noSites = kPolymer;
+    noSites[3].second = {};
+    Options noSecondMoment = noSites;
+    noSecondMoment[4].second = {"ZMOM", "SFLOW"};
+    struct Case {
+        const char* label;
+        Values values;
+        Options options;
+        std::map<int32_t, size_t> counts;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"flash and sensor", polymer, kPolymer, {{414, 1}, {415, 2}, {416, 1}, {423, 1}, {424, 2}, {425, 1}}},
+             {"vapour, no sensor",
+              Values{{"POLYMER_IN_STREAM", "Yes"}, {"VALIDPHASES", "Vapor-Only"}},
+              kPolymer,
+              {{405, 1}, {406, 2}, {407, 1}}},
+             {"solids", with(polymer, {{"VALIDPHASES", "Solid-Only"}}), kPolymer, {{423, 1}, {424, 2}, {425, 1}}},
+             {"fed, composite",
+              with(polymer, {{"IN_F.FLAG", "true"}}),
+              noSites,
+              {{423, 1}, {424, 2}, {425, 1}, {426, 1}, {427, 2}, {428, 1}}},
+             {"fed, composite, no second moment",
+              with(polymer, {{"IN_F.FLAG", "true"}}),
+              noSecondMoment,
+              {{423, 1}, {424, 2}, {425, 1}, {426, 1}, {427, 2}, {429, 1}}},
+             {"fed, sites",
+              with(polymer, {{"IN_F.FLAG", "true"}}),
+              kPolymer,
+              {{423, 1}, {424, 2}, {425, 1}, {430, 1}, {431, 2}, {432, 1}}},
+             {"fed, no sensor", Values{{"POLYMER_IN_STREAM", "Yes"}, {"IN_F.FLAG", "true"}}, kPolymer, {}},
+             {"no polymer", Values{{"SENSORACTIVE", "Yes"}}, kPolymer, {}},
+         }) {
+        StreamRun run(c.values, c.options);
+        qxrec::Report report = run.Finish();
+        std::map<int32_t, int32_t> groups;
+        EXPECT_EQ(Counts(report, 405, 433, &groups), c.counts) << c.label;
+        for (auto& [k, group] : groups) EXPECT_EQ(group, 83) << c.label << " " << k;
+        for (auto& e : report.equations) {
+            if (e.name == "QX_Eqn426") {
+                EXPECT_EQ(e.infix, "(((0.001 * ZMOMC) / POLSCALES(\"ZMOM\")) - IN_F.POLSCALAR(\"ZMOM\"))");
+            }
+            if (e.name == "QX_Eqn429") {
+                EXPECT_EQ(e.tokens, (Names{"op:1", "var:SMOMC"}));
+            }
+            if (e.name == "QX_Eqn430") {
+                EXPECT_EQ(e.infix,
+                          "(ZMOMC - (1000 * (sum(IN_F.POLSITE(1,\"SZMOM\"), IN_F.POLSITE(2,\"SZMOM\")) * "
+                          "POLSCALES(\"SZMOM\"))))");
+            }
+        }
+    }
+}
+
 TEST(PolymerStream, ReconcileScript) {
     const char* const* table = QX_POLYMERSTREAM::kScript;
     size_t entries = 0;
