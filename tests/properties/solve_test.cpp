@@ -3,19 +3,17 @@
 // procedure flash basis and on the equation basis; a start at which the solve cannot go on says why.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "fixture.h"
-#include "library.h"
-#include "procedures/classes.h"
-#include "qxrec/solve.h"
+#include "solve_fixture.h"
 
 namespace {
 
+using props_test::DirectCall;
+using props_test::ExpectClose;
 using props_test::Get;
+using props_test::ValueOf;
 using props_test::Values;
 using Flash2Run = props_test::ModelRun<QX_PROPS_FLASH2>;
 using Flash3Run = props_test::ModelRun<QX_PROPS_FLASH3>;
@@ -37,71 +35,6 @@ Values Join(Values a, const Values& b) {
     return a;
 }
 
-// The stand-in library's flash at T (C) and P (bar) called directly through its procedure class:
-// text, when given, follows the composition. The outputs, in argument order, element by element.
-template <class W>
-std::vector<double> DirectFlash(const std::vector<std::string>& components, double t, double p,
-                                const std::vector<double>& z, const char* text = nullptr) {
-    QX_COMPONENTLISTNAME list;
-    QX_StrSetValue names(nullptr);
-    for (auto& c : components) names += c.c_str();
-    list.Reset(names);
-    std::deque<QX_REALVARIABLE> vars;
-    auto variable = [&](double value) -> QX_REALVARIABLE& {
-        QX_REALVARIABLE& v = vars.emplace_back();
-        QX_ProcedureType::SetCurrentValue(v, value);
-        v.SetUserAttribute(QX_Attr::SPEC, SUValue(zkt::kSpecFixed));
-        return v;
-    };
-    QX_REALVARIABLE& T = variable(t);
-    QX_REALVARIABLE& P = variable(p);
-    std::vector<QX_REALVARIABLE*> Z;
-    for (double e : z) Z.push_back(&variable(e));
-    std::vector<std::vector<QX_REALVARIABLE*>> outputs;
-    for (int32_t pos = W::InputArgs(); pos < W::TotalArgs(); ++pos) {
-        auto& out = outputs.emplace_back();
-        for (size_t k = 0; k < (W::Dimensions(pos) == 0 ? 1 : components.size()); ++k) out.push_back(&variable(0.0));
-    }
-    W* w = new W(false, W::kMode, &list);
-    for (int pass = 0; pass < 2; ++pass) {
-        w->Argument(T);
-        w->Argument(P);
-        w->Argument();
-        w->SetDimensionSize(static_cast<int32_t>(Z.size()));
-        for (QX_REALVARIABLE* e : Z) w->Element(*e);
-        if (text) w->Argument(text);
-        for (size_t k = 0; k < outputs.size(); ++k) {
-            if (W::Dimensions(W::InputArgs() + static_cast<int32_t>(k)) == 0) {
-                w->Argument(*outputs[k][0]);
-                continue;
-            }
-            w->Argument();
-            w->SetDimensionSize(static_cast<int32_t>(outputs[k].size()));
-            for (QX_REALVARIABLE* e : outputs[k]) w->Element(*e);
-        }
-        w->LastArgument();
-    }
-    std::vector<double> r(static_cast<size_t>(w->HostOutputs()));
-    int32_t count = 0;
-    const int32_t result = w->Residuals(r.data(), count);
-    w->Release();
-    EXPECT_EQ(result, 0);
-    for (double& e : r) e = -e;  // output 0 minus result
-    return r;
-}
-
-// Relative agreement to 1e-8 (absolute below 1e-15, for values that are 0).
-void ExpectClose(double solved, double direct, const std::string& what) {
-    EXPECT_NEAR(solved, direct, 1e-8 * std::fabs(direct) + 1e-15) << what;
-}
-
-double ValueOf(const qxrec::SolveReport& r, const std::string& path) {
-    for (auto& [p, v] : r.values)
-        if (p == path) return v;
-    ADD_FAILURE() << path << " is not among the solved values";
-    return std::nan("");
-}
-
 const std::vector<std::string> kFlash2Components = {"WATER", "METHANE", "ETHANE"};
 const std::vector<double> kFlash2Feed = {0.5, 0.25, 0.25};
 
@@ -112,7 +45,7 @@ const Values kFlash2Start = {{"Y(\"WATER\")", "0.1"}, {"Y(\"METHANE\")", "0.5"},
 TEST(Flash2Solve, ConvergesToTheLibrarysFlashOnBothBases) {
     // Water with light gases at 25 C and 5 bar: a vapour and a liquid in the stand-in's ideal model.
     const std::vector<double> direct =
-        DirectFlash<QXProc_PFLASH>(kFlash2Components, 25.0, 5.0, kFlash2Feed);  // Y, X, VF, HV, HL
+        DirectCall<QXProc_PFLASH>(kFlash2Components, 25.0, 5.0, kFlash2Feed);  // Y, X, VF, HV, HL
     const size_t n = kFlash2Components.size();
     ASSERT_GT(direct[2 * n], 0.0);
     ASSERT_LT(direct[2 * n], 1.0);
@@ -158,8 +91,8 @@ TEST(Flash3Solve, ConvergesToTheLibrarysFlashOnTheProcedureBasis) {
     // Water, methane and hexane at 40 C and 5 bar: a vapour and two liquids. With the liquids told
     // apart by density (the default), the water's liquid, the denser, is liquid 2: as the plain
     // flash reports it.
-    const std::vector<double> direct = DirectFlash<QXProc_PFLASH3>(kFlash3Components, 40.0, 5.0, kFlash3Feed,
-                                                                   "FULL");  // Y, X1, X2, VF, LF2, HV, HL1, HL2
+    const std::vector<double> direct = DirectCall<QXProc_PFLASH3>(kFlash3Components, 40.0, 5.0, kFlash3Feed,
+                                                                  "FULL");  // Y, X1, X2, VF, LF2, HV, HL1, HL2
     const size_t n = kFlash3Components.size();
     ASSERT_GT(direct[3 * n], 0.0);
     ASSERT_GT(direct[3 * n + 1], 0.0);

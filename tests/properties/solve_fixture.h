@@ -1,0 +1,85 @@
+// What the solve tests of property models and streams share: the stand-in property library's
+// procedures called directly, for the state a solve must reach, and the comparisons with it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "library.h"
+#include "procedures/classes.h"
+#include "qxrec/solve.h"
+
+namespace props_test {
+
+// A procedure of the stand-in library whose inputs are T (C), P (bar) and a composition (a flash,
+// an enthalpy), called directly through its procedure class: text, when given, follows the
+// composition. The outputs, in argument order, element by element.
+template <class W>
+inline std::vector<double> DirectCall(const std::vector<std::string>& components, double t, double p,
+                                      const std::vector<double>& z, const char* text = nullptr) {
+    QX_COMPONENTLISTNAME list;
+    QX_StrSetValue names(nullptr);
+    for (auto& c : components) names += c.c_str();
+    list.Reset(names);
+    std::deque<QX_REALVARIABLE> vars;
+    auto variable = [&](double value) -> QX_REALVARIABLE& {
+        QX_REALVARIABLE& v = vars.emplace_back();
+        QX_ProcedureType::SetCurrentValue(v, value);
+        v.SetUserAttribute(QX_Attr::SPEC, SUValue(zkt::kSpecFixed));
+        return v;
+    };
+    QX_REALVARIABLE& T = variable(t);
+    QX_REALVARIABLE& P = variable(p);
+    std::vector<QX_REALVARIABLE*> Z;
+    for (double e : z) Z.push_back(&variable(e));
+    std::vector<std::vector<QX_REALVARIABLE*>> outputs;
+    for (int32_t pos = W::InputArgs(); pos < W::TotalArgs(); ++pos) {
+        auto& out = outputs.emplace_back();
+        for (size_t k = 0; k < (W::Dimensions(pos) == 0 ? 1 : components.size()); ++k) out.push_back(&variable(0.0));
+    }
+    W* w = new W(false, W::kMode, &list);
+    for (int pass = 0; pass < 2; ++pass) {
+        w->Argument(T);
+        w->Argument(P);
+        w->Argument();
+        w->SetDimensionSize(static_cast<int32_t>(Z.size()));
+        for (QX_REALVARIABLE* e : Z) w->Element(*e);
+        if (text) w->Argument(text);
+        for (size_t k = 0; k < outputs.size(); ++k) {
+            if (W::Dimensions(W::InputArgs() + static_cast<int32_t>(k)) == 0) {
+                w->Argument(*outputs[k][0]);
+                continue;
+            }
+            w->Argument();
+            w->SetDimensionSize(static_cast<int32_t>(outputs[k].size()));
+            for (QX_REALVARIABLE* e : outputs[k]) w->Element(*e);
+        }
+        w->LastArgument();
+    }
+    std::vector<double> r(static_cast<size_t>(w->HostOutputs()));
+    int32_t count = 0;
+    const int32_t result = w->Residuals(r.data(), count);
+    w->Release();
+    EXPECT_EQ(result, 0);
+    for (double& e : r) e = -e;  // output 0 minus result
+    return r;
+}
+
+// Relative agreement to 1e-8 (absolute below 1e-15, for values that are 0).
+inline void ExpectClose(double solved, double direct, const std::string& what) {
+    EXPECT_NEAR(solved, direct, 1e-8 * std::fabs(direct) + 1e-15) << what;
+}
+
+inline double ValueOf(const qxrec::SolveReport& r, const std::string& path) {
+    for (auto& [p, v] : r.values)
+        if (p == path) return v;
+    ADD_FAILURE() << path << " is not among the solved values";
+    return std::nan("");
+}
+
+}  // namespace props_test
