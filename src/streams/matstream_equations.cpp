@@ -17,14 +17,11 @@ namespace {
 
 using Stream = QX_MATERIALSTREAM;
 using Port = QX_XSPORT;
+using qx::stream::Connected;
 using qx::stream::EachCommon;
 using qx::stream::Equate;
+using qx::stream::Is;
 using qx::stream::Member;
-
-bool Is(const char* literal, const QX_STRINGPARAMETER& option) { return SUValue::CompareCI(literal, option.fv()) == 0; }
-
-// Whether the host has the port connected to another port.
-bool Connected(QX_GENERICPORT& port) { return qx::LogicalNot((*port.m_logicalFlag).fv()) == 0; }
 
 // Whether material may run from the outlet back to the inlet: the flowsheet supports reverse flow
 // and the stream is pressure driven.

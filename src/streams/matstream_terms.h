@@ -65,19 +65,9 @@ inline constexpr int32_t kOwn = 144;
 inline constexpr int32_t kSensor = 145;
 inline constexpr int32_t kSolids = 146;
 
-// The phase settings with a vapour and a liquid phase, as one set text.
-inline constexpr const char* kVapourLiquid = "Vapor-Liquid\"Vapor-Liquid-FreeWater\"Vapor-Liquid-Liquid\"";
-
 // Whether a specified flow is the basis of the stream's flow: fixed by the user, or given by a
 // connection. The specification is read first, the connection only when it does not decide.
 inline bool Specified(QX_REALVARIABLE& flow) { return flow.SPEC().v() == 4 || flow.ISCONNECTED().v(); }
-
-// The names of the first set that the two others also hold, in the first set's order.
-inline QX_StrSetValue Common(const SUValue& a, const SUValue& b, const SUValue& c) {
-    QX_StrSetValue s = Common(a, b);
-    s *= c;
-    return s;
-}
 
 // f(name) for each name of the set, in its order.
 template <class F>
@@ -90,17 +80,6 @@ void ForEach(const SUValue& set, const F& f) {
 // never makes one.
 inline QX_VarParam* Held(const QX_Matrix& array, const std::vector<zkt::Index>& key) {
     return static_cast<QX_VarParam*>(Existing(array, key));
-}
-inline bool Holds(const QX_Matrix& array, const char* name) {
-    return array.FindElement({zkt::Index::Text(name)}) != nullptr;
-}
-
-// Whether the array has an element for every name of the set.
-inline bool HoldsAll(const QX_Matrix& array, const SUValue& set) {
-    QX_StringSetIter i(set);
-    while (i.Next())
-        if (!Holds(array, i.v())) return false;
-    return true;
 }
 
 // List items: the element of an array at the list's name, and the product or quotient of two

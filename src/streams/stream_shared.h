@@ -1,6 +1,6 @@
-// What the material and the polymer stream share: the option and port tests, element loops and
-// statement groups of their assignments, the sums of their evaluation helpers, the sensor's map of references and the
-// reconcile script.
+// What the material and the polymer stream share: the option and port tests, set intersections
+// and element lookups, the element loops and statement groups of their assignments, the sums of
+// their evaluation helpers, the sensor's map of references and the reconcile script.
 #pragma once
 
 #include <cstdint>
@@ -138,6 +138,25 @@ inline QX_StrSetValue Common(const SUValue& first, const SUValue& second) {
     common *= second;
     return common;
 }
+
+// The names of the first set that the two others also hold, in the first set's order.
+inline QX_StrSetValue Common(const SUValue& a, const SUValue& b, const SUValue& c) {
+    QX_StrSetValue s = Common(a, b);
+    s *= c;
+    return s;
+}
+
+// Whether the array has an element for the name, and for every name of the set.
+inline bool Holds(const QX_Matrix& array, const char* name) { return Existing(array, {Key(name)}) != nullptr; }
+inline bool HoldsAll(const QX_Matrix& array, const SUValue& set) {
+    QX_StringSetIter i(set);
+    while (i.Next())
+        if (!Holds(array, i.v())) return false;
+    return true;
+}
+
+// The phase settings with a vapour and a liquid phase, as one set text.
+inline constexpr const char* kVapourLiquid = "Vapor-Liquid\"Vapor-Liquid-FreeWater\"Vapor-Liquid-Liquid\"";
 
 // The caller's current element when the feed index holds it; empty otherwise.
 inline QX_StrSetValue FedElement(const SUValue& feedIndex, QX_StringSetIter& it) {
