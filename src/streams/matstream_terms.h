@@ -45,21 +45,6 @@ QX_VarParam* Member(Owner& owner, const char* c) {
     }
 }
 
-// Calls f with each name of a working copy of a intersected with b, in a's order.
-template <class F>
-void EachCommon(const SUValue& a, const SUValue& b, const F& f) {
-    QX_StrSetValue common(a);
-    common *= b;
-    QX_StringSetIter c(common);
-    while (c.Next()) f(c.v());
-}
-
-// The row lhs = rhs of statement label in group G+k, sent only when both variables exist.
-template <class Pass>
-void Equate(Pass& eq, int32_t k, const char* label, QX_VarParam* lhs, QX_VarParam* rhs) {
-    if (lhs != nullptr && rhs != nullptr) eq.Equation(k, label, V(*lhs), V(*rhs));
-}
-
 // The group offsets of the stream's own statements, the sensor tie and the solid substreams.
 inline constexpr int32_t kOwn = 144;
 inline constexpr int32_t kSensor = 145;
@@ -69,25 +54,14 @@ inline constexpr int32_t kSolids = 146;
 // connection. The specification is read first, the connection only when it does not decide.
 inline bool Specified(QX_REALVARIABLE& flow) { return flow.SPEC().v() == 4 || flow.ISCONNECTED().v(); }
 
-// f(name) for each name of the set, in its order.
-template <class F>
-void ForEach(const SUValue& set, const F& f) {
-    QX_StringSetIter i(set);
-    while (i.Next()) f(i.v());
-}
-
 // The element of an array with that key, as a variable, or null; unlike the array's lookup it
 // never makes one.
 inline QX_VarParam* Held(const QX_Matrix& array, const std::vector<zkt::Index>& key) {
     return static_cast<QX_VarParam*>(Existing(array, key));
 }
 
-// List items: the element of an array at the list's name, and the product or quotient of two
-// arrays' elements there. The arrays outlive the statement that walks the list.
-template <class A>
-auto Item(A& x) {
-    return [&x](QX_StringSetIter& j) { return V(x(j.v())); };
-}
+// The product or quotient of two arrays' elements at the list's name. The arrays outlive the
+// statement that walks the list.
 template <class A, class B>
 auto Products(A& x, B& y) {
     return [&x, &y](QX_StringSetIter& j) { return V(x(j.v())) * V(y(j.v())); };

@@ -19,23 +19,11 @@ using qx::stream::Connected;
 using qx::stream::HoldsAll;
 using qx::stream::Is;
 using qx::stream::IsOneOf;
+using qx::stream::Item;
+using qx::stream::Pairwise;
 
 // The statement number and its equation name.
 #define QX_EQN(K) K, "QX_Eqn" #K
-
-// a(c) = b(c) for each name c of the set in its order; a name that either array lacks gets none.
-template <class Pass, class A, class B>
-void Pairwise(Pass& eq, int32_t group, const char* name, const SUValue& set, A& a, B& b) {
-    QX_StringSetIter c(set);
-    while (c.Next()) {
-        auto* x = At(a, c.v());
-        auto* y = At(b, c.v());
-        if (x != nullptr && y != nullptr) eq.Equation(group, name, qx::V(*x), qx::V(*y));
-    }
-}
-
-// The sum of an array over a set; the caller has made sure that the array holds every name.
-#define QX_SUM_OF(SET, ARRAY) qx::Sum(SET, [&](QX_StringSetIter& k_) { return qx::V((ARRAY)(k_.v())); })
 
 // Whether the mixing rule of the assays or blends can be written for component e: every model
 // named has its specified value and its composition of e.
@@ -70,7 +58,7 @@ void Gross(Pass& eq, Stream& s, const char* name, X& x, Spec& spec, const Pick& 
             };
         };
         eq.Equation(79, name, qx::V(*gross),
-                    (QX_SUM_OF(own, spec) + qx::Sum(assays, mix(s.ASSAYS))) + qx::Sum(blends, mix(s.BLENDS)));
+                    (qx::Sum(own, Item(spec)) + qx::Sum(assays, mix(s.ASSAYS))) + qx::Sum(blends, mix(s.BLENDS)));
     }
 }
 
@@ -85,14 +73,14 @@ void Normalised(Pass& eq, const char* name, const SUValue& loop, Result& result,
         auto* v = At(value, c.v());
         if (r == nullptr || v == nullptr) continue;
         const qx::Ex rhs = total != nullptr ? qx::V(*v) * qx::Abs(qx::V(*total)) : qx::V(*v);
-        eq.Equation(79, name, qx::V(*r) * QX_SUM_OF(sumSet, value), rhs);
+        eq.Equation(79, name, qx::V(*r) * qx::Sum(sumSet, Item(value)), rhs);
     }
 }
 
 // total = sum(c in set: flows(c)).
 template <class Pass, class Flows>
 void Total(Pass& eq, const char* name, QX_VarParam& total, const SUValue& set, Flows& flows) {
-    if (HoldsAll(flows, set)) eq.Equation(79, name, qx::V(total), QX_SUM_OF(set, flows));
+    if (HoldsAll(flows, set)) eq.Equation(79, name, qx::V(total), qx::Sum(set, Item(flows)));
 }
 
 // Links between element 1 of a property sub-model array and the stream: the element exists while
@@ -376,7 +364,7 @@ void QX_POLYMERSTREAM::FlowsAndFractions(Pass& eq) {
         while (c.Next())
             if (auto* z = At(ZVLSTDN, c.v()))
                 eq.Equation(79, "QX_Eqn119", V(*z) * qx::Sum(components, standardVolume),
-                            (QX_SUM_OF(components, ZN) * V(ZN(c.v()))) * V(VLSTDC(c.v())));
+                            (qx::Sum(components, Item(ZN)) * V(ZN(c.v()))) * V(VLSTDC(c.v())));
     }
 
     // Component flows: normalised from the specified flows of the basis, else from the total.
@@ -384,7 +372,8 @@ void QX_POLYMERSTREAM::FlowsAndFractions(Pass& eq) {
         if (HoldsAll(FCR, feed)) {
             QX_StringSetIter c(Common(feed, components));
             while (c.Next())
-                if (auto* f = At(FCR, c.v())) eq.Equation(79, "QX_Eqn120", V(*f), QX_SUM_OF(feed, FCR) * V(ZN(c.v())));
+                if (auto* f = At(FCR, c.v()))
+                    eq.Equation(79, "QX_Eqn120", V(*f), qx::Sum(feed, Item(FCR)) * V(ZN(c.v())));
         }
     } else {
         QX_StringSetIter c(components);
@@ -412,7 +401,7 @@ void QX_POLYMERSTREAM::FlowsAndFractions(Pass& eq) {
                     auto* f = At(FVLSTDCR, c.v());
                     auto* z = At(ZVLSTDN, c.v());
                     if (f != nullptr && z != nullptr)
-                        eq.Equation(79, "QX_Eqn124", V(*f), QX_SUM_OF(feed, FVLSTDCR) * V(*z));
+                        eq.Equation(79, "QX_Eqn124", V(*f), qx::Sum(feed, Item(FVLSTDCR)) * V(*z));
                 }
             }
         } else {
@@ -525,7 +514,7 @@ void QX_POLYMERSTREAM::FlowsAndFractions(Pass& eq) {
         if (HoldsAll(IN_F.Z, common) && HoldsAll(IN_F.Z, inlet)) {
             auto weighed = [&](QX_StringSetIter& c) { return V(MWC(c.v())) * V(IN_F.Z(c.v())); };
             eq.Equation(79, "QX_Eqn160", V(*VFMR) * qx::Sum(common, weighed),
-                        (V(*VFR) * V(*MWV)) * QX_SUM_OF(inlet, IN_F.Z));
+                        (V(*VFR) * V(*MWV)) * qx::Sum(inlet, Item(IN_F.Z)));
         }
     }
     // The outlet's slip follows a matched inlet slip, else it is 1.
@@ -554,7 +543,7 @@ void QX_POLYMERSTREAM::InletFed(Pass& eq) {
         eq.Equation(80, "QX_Eqn165", V(ZMN(d.v())) * qx::Sum(components, weight), V(ZN(d.v())) * V(MWC(d.v())));
     QX_StringSetIter e(components);
     while (e.Next()) eq.Equation(80, "QX_Eqn166", V(FMCN(e.v())), V(FCN(e.v())) * V(MWC(e.v())));
-    eq.Equation(80, "QX_Eqn167", V(*FM), QX_SUM_OF(components, FMCN));
+    eq.Equation(80, "QX_Eqn167", V(*FM), qx::Sum(components, Item(FMCN)));
     eq.Equation(80, "QX_Eqn168", V(*F), V(*FV) * V(*RHO));
     eq.Equation(80, "QX_Eqn169", R(1.0), V(*IN_F.V) * V(*RHO));
     auto specified = [&](const char* scaled, const char* plain, QX_VarParam& flow, QX_REALVARIABLE& total) {
@@ -708,8 +697,6 @@ void QX_POLYMERSTREAM::AttributesToSubModels(Pass& eq) {
         }
     }
 }
-
-#undef QX_SUM_OF
 
 #define QX_POLYSTREAM_INSTANTIATE(F)                       \
     template void QX_POLYMERSTREAM::F(qx::StructurePass&); \

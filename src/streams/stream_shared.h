@@ -10,6 +10,7 @@
 
 #include "frame/assign.h"
 #include "frame/evaluation.h"
+#include "frame/expr.h"
 #include "frame/helpers.h"
 #include "zktexp/wrappers.h"
 
@@ -157,6 +158,33 @@ inline bool HoldsAll(const QX_Matrix& array, const SUValue& set) {
 
 // The phase settings with a vapour and a liquid phase, as one set text.
 inline constexpr const char* kVapourLiquid = "Vapor-Liquid\"Vapor-Liquid-FreeWater\"Vapor-Liquid-Liquid\"";
+
+// f(name) for each name of the set, in its order.
+template <class F>
+void ForEach(const SUValue& set, const F& f) {
+    QX_StringSetIter i(set);
+    while (i.Next()) f(i.v());
+}
+
+// The row lhs = rhs of statement label in group G+k, sent only when both variables exist: a
+// statement never names an element that its array does not hold.
+template <class Pass>
+void Equate(Pass& eq, int32_t k, const char* label, QX_VarParam* lhs, QX_VarParam* rhs) {
+    if (lhs != nullptr && rhs != nullptr) eq.Equation(k, label, V(*lhs), V(*rhs));
+}
+
+// a(c) = b(c) for each name c of the set in its order; a name that either array lacks gets none.
+template <class Pass, class A, class B>
+void Pairwise(Pass& eq, int32_t k, const char* label, const SUValue& set, A& a, B& b) {
+    ForEach(set, [&](const char* c) { Equate(eq, k, label, At(a, c), At(b, c)); });
+}
+
+// The list item of a sum over a set: the element of the array at the list's name. The array
+// outlives the statement that walks the list.
+template <class A>
+auto Item(A& x) {
+    return [&x](QX_StringSetIter& j) { return V(x(j.v())); };
+}
 
 // The caller's current element when the feed index holds it; empty otherwise.
 inline QX_StrSetValue FedElement(const SUValue& feedIndex, QX_StringSetIter& it) {
