@@ -13,6 +13,7 @@
 
 namespace {
 
+using stream_test::Member;
 using stream_test::Names;
 using stream_test::SetOf;
 using stream_test::SetsOn;
@@ -32,13 +33,6 @@ struct StreamRun : stream_test::StreamSession<QX_MATERIALSTREAM> {
         Give(values);
         session.Run();
     }
-};
-
-struct Member {
-    const char* name;
-    const char* type;
-    const char* description;
-    int32_t direction;
 };
 
 const Member kMembers[] = {
@@ -235,19 +229,7 @@ TEST(MaterialStream, MembersInRegistrationOrder) {
     for (const Names& components : {Names{}, Names{"WATER"}, kComponents}) {
         StreamRun run(Values{}, components);
         qxrec::Report report = run.Finish();
-        ASSERT_EQ(report.members.size(), std::size(kMembers)) << components.size() << " components";
-        for (size_t i = 0; i < std::size(kMembers); ++i) {
-            const Member& m = kMembers[i];
-            const qxrec::MemberReport& r = report.members[i];
-            EXPECT_EQ(r.name, m.name) << "member " << i + 1;
-            EXPECT_EQ(r.type, m.type) << m.name;
-            EXPECT_EQ(r.nullDescription, m.description == nullptr) << m.name;
-            if (m.description) {
-                EXPECT_EQ(r.description, m.description) << m.name;
-            }
-            EXPECT_EQ(r.direction, m.direction) << m.name;
-            EXPECT_EQ(r.hostPortType, m.direction != 0 ? 1 : -1) << m.name;
-        }
+        stream_test::ExpectMembers(report, kMembers, std::to_string(components.size()) + " components");
     }
 }
 

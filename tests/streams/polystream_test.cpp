@@ -15,6 +15,7 @@
 
 namespace {
 
+using stream_test::Member;
 using stream_test::Names;
 using stream_test::Options;
 using stream_test::SetOf;
@@ -76,13 +77,6 @@ std::vector<int32_t> Join(std::vector<int32_t> a, const std::vector<int32_t>& b)
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-
-struct Member {
-    const char* name;
-    const char* type;
-    const char* description;
-    int32_t direction;
-};
 
 const Member kMembers[] = {
     {"ASEFLOW_SCALE", "QX_Global<QX_REALPARAMETER>", nullptr, 0},
@@ -405,19 +399,7 @@ TEST(PolymerStream, MembersInRegistrationOrder) {
         for (const Options& options : {Options{}, kPolymer}) {
             StreamRun run(Values{}, options, components);
             qxrec::Report report = run.Finish();
-            ASSERT_EQ(report.members.size(), std::size(kMembers)) << components.size() << " components";
-            for (size_t i = 0; i < std::size(kMembers); ++i) {
-                const Member& m = kMembers[i];
-                const qxrec::MemberReport& r = report.members[i];
-                EXPECT_EQ(r.name, m.name) << "member " << i + 1;
-                EXPECT_EQ(r.type, m.type) << m.name;
-                EXPECT_EQ(r.nullDescription, m.description == nullptr) << m.name;
-                if (m.description) {
-                    EXPECT_EQ(r.description, m.description) << m.name;
-                }
-                EXPECT_EQ(r.direction, m.direction) << m.name;
-                EXPECT_EQ(r.hostPortType, m.direction != 0 ? 1 : -1) << m.name;
-            }
+            stream_test::ExpectMembers(report, kMembers, std::to_string(components.size()) + " components");
         }
     }
 }

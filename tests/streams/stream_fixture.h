@@ -1,11 +1,12 @@
 // What the stream tests share: a material or polymer stream run through the host sequence with its
 // ports sized and its user values given, the checks that every run must keep, and the readings of
-// a report's assignments by ordinal.
+// a report's assignments by ordinal, and the check of its members against a table.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,32 @@ inline Names SetsOn(const qxrec::Report& report, int32_t pass) {
     for (auto& a : report.assignments)
         if (a.pass == pass && a.value == "{1}") out.push_back(a.target);
     return out;
+}
+
+// A member as its registration shows it: its name, type, description (null: none) and direction.
+struct Member {
+    const char* name;
+    const char* type;
+    const char* description;
+    int32_t direction;
+};
+
+// Checks the report's members against the table, one by one in registration order; label names
+// the run in a failure.
+inline void ExpectMembers(const qxrec::Report& report, std::span<const Member> members, const std::string& label) {
+    ASSERT_EQ(report.members.size(), members.size()) << label;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const Member& m = members[i];
+        const qxrec::MemberReport& r = report.members[i];
+        EXPECT_EQ(r.name, m.name) << "member " << i + 1;
+        EXPECT_EQ(r.type, m.type) << m.name;
+        EXPECT_EQ(r.nullDescription, m.description == nullptr) << m.name;
+        if (m.description) {
+            EXPECT_EQ(r.description, m.description) << m.name;
+        }
+        EXPECT_EQ(r.direction, m.direction) << m.name;
+        EXPECT_EQ(r.hostPortType, m.direction != 0 ? 1 : -1) << m.name;
+    }
 }
 
 }  // namespace stream_test
