@@ -37,12 +37,10 @@ inline constexpr bool kPerComponent = std::is_base_of_v<QX_Matrix, typename Memb
 template <class Owner, auto M>
 QX_VarParam* Member(Owner& owner, const char* c) {
     auto& member = owner.*M;
-    if constexpr (kPerComponent<M>) {
-        if (member.FindElement({zkt::Index::Text(c)}) == nullptr) return nullptr;
-        return &member(c);
-    } else {
+    if constexpr (kPerComponent<M>)
+        return At(member, c);
+    else
         return &member;
-    }
 }
 
 // The group offsets of the stream's own statements, the sensor tie and the solid substreams.
@@ -95,9 +93,7 @@ void Blended(QX_MATERIALSTREAM& s, Pass& eq, const char* label, X& x, XR& xr, co
     covered(s.BLENDS, blends);
     if (!complete) return;
     ForEach(components, [&](const char* i) {
-        QX_StrSetValue fed(nullptr);
-        fed += i;
-        fed *= (*s.FEEDINDEX).v();
+        const QX_StrSetValue fed = FedElement((*s.FEEDINDEX).v(), i);
         // The list items stay alive while the passes walk the row.
         auto assay = [&](QX_StringSetIter& m) { return V((*xr)(m.v())) * V(fraction((*s.ASSAYS)(m.v()))(i)); };
         auto blend = [&](QX_StringSetIter& m) { return V((*xr)(m.v())) * V(fraction((*s.BLENDS)(m.v()))(i)); };

@@ -186,12 +186,17 @@ auto Item(A& x) {
     return [&x](QX_StringSetIter& j) { return V(x(j.v())); };
 }
 
-// The caller's current element when the feed index holds it; empty otherwise.
-inline QX_StrSetValue FedElement(const SUValue& feedIndex, QX_StringSetIter& it) {
+// The component when the feed index holds it; empty otherwise: the component's own specified
+// value counts only where the user could give one.
+inline QX_StrSetValue FedElement(const SUValue& feedIndex, const char* component) {
     QX_StrSetValue one(nullptr);
-    one += it.v();
+    one += component;
     one *= feedIndex;
     return one;
+}
+// The same for the caller's current element.
+inline QX_StrSetValue FedElement(const SUValue& feedIndex, QX_StringSetIter& it) {
+    return FedElement(feedIndex, it.v());
 }
 
 // The mixing rule of assays or blends for the caller's component e: over the names j of the set,
