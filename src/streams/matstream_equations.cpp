@@ -17,14 +17,13 @@ namespace {
 
 using Stream = QX_MATERIALSTREAM;
 using Port = QX_XSPORT;
-using qx::stream::EachCommon;
+using qx::stream::Common;
+using qx::stream::Connected;
 using qx::stream::Equate;
+using qx::stream::ForEach;
+using qx::stream::Is;
 using qx::stream::Member;
-
-bool Is(const char* literal, const QX_STRINGPARAMETER& option) { return SUValue::CompareCI(literal, option.fv()) == 0; }
-
-// Whether the host has the port connected to another port.
-bool Connected(QX_GENERICPORT& port) { return qx::LogicalNot((*port.m_logicalFlag).fv()) == 0; }
+using qx::stream::Pairwise;
 
 // Whether material may run from the outlet back to the inlet: the flowsheet supports reverse flow
 // and the stream is pressure driven.
@@ -53,7 +52,7 @@ void PassThrough(Pass& eq, Stream& s, std::span<const PortRow> rows) {
             Equate(eq, 144, row.label, row.member.at(s.OUT_P, c), row.member.at(s.IN_F, c));
         };
         if (row.member.perComponent)
-            EachCommon(s.OUT_P.Components().v(), s.IN_F.Components().v(), tie);
+            ForEach(Common(s.OUT_P.Components().v(), s.IN_F.Components().v()), tie);
         else
             tie(nullptr);
     }
@@ -109,7 +108,7 @@ void Copy(Pass& eq, const TearRow& row, Port& from, Port& to) {
         return;
     }
     QX_StrSetValue shared(nullptr);
-    EachCommon(to.Components().v(), from.Components().v(), [&](const char* c) {
+    ForEach(Common(to.Components().v(), from.Components().v()), [&](const char* c) {
         if (row.member.at(from, c) != nullptr && row.member.at(to, c) != nullptr) shared += c;
     });
     auto vector = [&](auto& w, Port& port) {
@@ -156,9 +155,7 @@ void Cut(Pass& eq, Stream& s, std::span<const CutRow> rows) {
             difference(nullptr);
             continue;
         }
-        QX_StrSetValue listed(s.Components().v());
-        listed *= s.OUT_P.Components().v();
-        EachCommon(listed, s.IN_F.Components().v(), difference);
+        ForEach(Common(s.Components().v(), s.OUT_P.Components().v(), s.IN_F.Components().v()), difference);
     }
 }
 
@@ -237,21 +234,16 @@ void QX_MATERIALSTREAM::InletStateAndWeights(Pass& eq) {
     }
     // The enthalpy and the mole fractions: the inlet's, or the outlet's reverse-flow ones while
     // the flow runs backwards.
-    auto state = [&](const char* enthalpyLabel, QX_VarParam& h, const char* label, Port& port, auto z) {
+    auto state = [&](const char* enthalpyLabel, QX_VarParam& h, const char* label, Port& port, auto& z) {
         eq.Equation(144, enthalpyLabel, V(*H), V(h));
-        EachCommon(Components().v(), port.Components().v(),
-                   [&](const char* c) { Equate(eq, 144, label, Member<Stream, &Stream::ZN>(*this, c), z(c)); });
+        Pairwise(eq, 144, label, Common(Components().v(), port.Components().v()), ZN, z);
     };
-    auto inlet = [&](const char* c) { return Member<Port, &Port::Z>(IN_F, c); };
     if (ReverseFlow(*this)) {
         eq.If(
-            144, 31, V(*F) >= 0, [&] { state("QX_Eqn194", *IN_F.H, "QX_Eqn195", IN_F, inlet); },
-            [&] {
-                state("QX_Eqn196", *OUT_P.HREV, "QX_Eqn197", OUT_P,
-                      [&](const char* c) { return Member<Port, &Port::ZREV>(OUT_P, c); });
-            });
+            144, 31, V(*F) >= 0, [&] { state("QX_Eqn194", *IN_F.H, "QX_Eqn195", IN_F, IN_F.Z); },
+            [&] { state("QX_Eqn196", *OUT_P.HREV, "QX_Eqn197", OUT_P, OUT_P.ZREV); });
     } else {
-        state("QX_Eqn198", *IN_F.H, "QX_Eqn199", IN_F, inlet);
+        state("QX_Eqn198", *IN_F.H, "QX_Eqn199", IN_F, IN_F.Z);
     }
 
     // The component molar weights, the mixture's molar weight and the mass density.
@@ -274,9 +266,7 @@ void QX_MATERIALSTREAM::TrueComponentFeed(Pass& eq) {
     const SUValue& components = list.v();
     eq.Equation(144, "QX_Eqn203", V(*FR),
                 V(*F_T) * (R(1.0) - qx::Sum(components, [&](QX_StringSetIter& c) { return V((*GEN)(c.v())); })));
-    QX_StrSetValue fed(components);
-    fed *= IN_F.Components().v();
-    EachCommon(fed, components, [&](const char* c) {
+    ForEach(Common(components, IN_F.Components().v(), components), [&](const char* c) {
         QX_VarParam* zr = Member<Stream, &Stream::ZR_N>(*this, c);
         QX_VarParam* z = Member<Port, &Port::Z>(IN_F, c);
         QX_VarParam* gen = Member<Stream, &Stream::GEN>(*this, c);

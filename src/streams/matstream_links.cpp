@@ -277,18 +277,15 @@ template <class Pass, class E, size_t N, class Holds>
 void Links(Pass& eq, Stream& s, QX_ARRAY_I<E, E>& array, const Link<E> (&rows)[N], const Holds& holds) {
     for (const Link<E>& row : rows) {
         const char* label = kLabels.text[row.n];
-        QX_IntegerSetIter i(qx::RangeTo(holds() ? 1 : 0));
-        while (i.Next()) {
-            if (array.FindElement({zkt::Index::Int(i.v())}) == nullptr) continue;
-            E& e = array(i.v());
+        qx::stream::EachElement(array, holds(), [&](E& e) {
             if (row.partner.set == nullptr) {
                 qx::stream::Equate(eq, row.n, label, row.element(e, nullptr), row.partner.var(s, nullptr));
-                continue;
+                return;
             }
-            qx::stream::EachCommon(e.Components().v(), row.partner.set(s), [&](const char* c) {
+            qx::stream::ForEach(qx::stream::Common(e.Components().v(), row.partner.set(s)), [&](const char* c) {
                 qx::stream::Equate(eq, row.n, label, row.element(e, c), row.partner.var(s, c));
             });
-        }
+        });
     }
 }
 

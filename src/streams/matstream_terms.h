@@ -37,27 +37,10 @@ inline constexpr bool kPerComponent = std::is_base_of_v<QX_Matrix, typename Memb
 template <class Owner, auto M>
 QX_VarParam* Member(Owner& owner, const char* c) {
     auto& member = owner.*M;
-    if constexpr (kPerComponent<M>) {
-        if (member.FindElement({zkt::Index::Text(c)}) == nullptr) return nullptr;
-        return &member(c);
-    } else {
+    if constexpr (kPerComponent<M>)
+        return At(member, c);
+    else
         return &member;
-    }
-}
-
-// Calls f with each name of a working copy of a intersected with b, in a's order.
-template <class F>
-void EachCommon(const SUValue& a, const SUValue& b, const F& f) {
-    QX_StrSetValue common(a);
-    common *= b;
-    QX_StringSetIter c(common);
-    while (c.Next()) f(c.v());
-}
-
-// The row lhs = rhs of statement label in group G+k, sent only when both variables exist.
-template <class Pass>
-void Equate(Pass& eq, int32_t k, const char* label, QX_VarParam* lhs, QX_VarParam* rhs) {
-    if (lhs != nullptr && rhs != nullptr) eq.Equation(k, label, V(*lhs), V(*rhs));
 }
 
 // The group offsets of the stream's own statements, the sensor tie and the solid substreams.
@@ -65,50 +48,18 @@ inline constexpr int32_t kOwn = 144;
 inline constexpr int32_t kSensor = 145;
 inline constexpr int32_t kSolids = 146;
 
-// The phase settings with a vapour and a liquid phase, as one set text.
-inline constexpr const char* kVapourLiquid = "Vapor-Liquid\"Vapor-Liquid-FreeWater\"Vapor-Liquid-Liquid\"";
-
 // Whether a specified flow is the basis of the stream's flow: fixed by the user, or given by a
 // connection. The specification is read first, the connection only when it does not decide.
 inline bool Specified(QX_REALVARIABLE& flow) { return flow.SPEC().v() == 4 || flow.ISCONNECTED().v(); }
-
-// The names of the first set that the two others also hold, in the first set's order.
-inline QX_StrSetValue Common(const SUValue& a, const SUValue& b, const SUValue& c) {
-    QX_StrSetValue s = Common(a, b);
-    s *= c;
-    return s;
-}
-
-// f(name) for each name of the set, in its order.
-template <class F>
-void ForEach(const SUValue& set, const F& f) {
-    QX_StringSetIter i(set);
-    while (i.Next()) f(i.v());
-}
 
 // The element of an array with that key, as a variable, or null; unlike the array's lookup it
 // never makes one.
 inline QX_VarParam* Held(const QX_Matrix& array, const std::vector<zkt::Index>& key) {
     return static_cast<QX_VarParam*>(Existing(array, key));
 }
-inline bool Holds(const QX_Matrix& array, const char* name) {
-    return array.FindElement({zkt::Index::Text(name)}) != nullptr;
-}
 
-// Whether the array has an element for every name of the set.
-inline bool HoldsAll(const QX_Matrix& array, const SUValue& set) {
-    QX_StringSetIter i(set);
-    while (i.Next())
-        if (!Holds(array, i.v())) return false;
-    return true;
-}
-
-// List items: the element of an array at the list's name, and the product or quotient of two
-// arrays' elements there. The arrays outlive the statement that walks the list.
-template <class A>
-auto Item(A& x) {
-    return [&x](QX_StringSetIter& j) { return V(x(j.v())); };
-}
+// The product or quotient of two arrays' elements at the list's name. The arrays outlive the
+// statement that walks the list.
 template <class A, class B>
 auto Products(A& x, B& y) {
     return [&x, &y](QX_StringSetIter& j) { return V(x(j.v())) * V(y(j.v())); };
@@ -142,9 +93,7 @@ void Blended(QX_MATERIALSTREAM& s, Pass& eq, const char* label, X& x, XR& xr, co
     covered(s.BLENDS, blends);
     if (!complete) return;
     ForEach(components, [&](const char* i) {
-        QX_StrSetValue fed(nullptr);
-        fed += i;
-        fed *= (*s.FEEDINDEX).v();
+        const QX_StrSetValue fed = FedElement((*s.FEEDINDEX).v(), i);
         // The list items stay alive while the passes walk the row.
         auto assay = [&](QX_StringSetIter& m) { return V((*xr)(m.v())) * V(fraction((*s.ASSAYS)(m.v()))(i)); };
         auto blend = [&](QX_StringSetIter& m) { return V((*xr)(m.v())) * V(fraction((*s.BLENDS)(m.v()))(i)); };

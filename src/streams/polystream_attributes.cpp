@@ -9,21 +9,15 @@
 namespace {
 
 using qx::R;
+using qx::stream::AttributeStatement;
 using qx::stream::In;
 using qx::stream::Intersection;
 using qx::stream::Is;
-
-constexpr int32_t kGroup = 82;
+using qx::stream::kAttributeGroup;
+using qx::stream::NoSites;
 
 // The inlet feeds the stream: its port is connected.
 bool InletFeeds(QX_POLYMERSTREAM& s) { return qx::stream::Connected(s.IN_F); }
-
-bool NoSites(QX_POLYMERSTREAM& s) { return (*s.SITES).v() == QX_SetValue(SU_SET); }
-
-template <class Pass>
-qx::stream::Statement<Pass> Builder(Pass& eq, QX_POLYMERSTREAM& s) {
-    return qx::stream::Statement<Pass>(eq, kGroup, *s.EPS);
-}
 
 }  // namespace
 
@@ -39,7 +33,7 @@ void QX_POLYMERSTREAM::Attributes(Pass& eq) {
     }
     AttributePassThrough(eq);
     if (!InletFeeds(*this)) {
-        qx::Call<QXProc_PMOLWEIGHTS_SEG>(eq, kGroup, 116900296, "QX_Eqn214", 0, Components(),
+        qx::Call<QXProc_PMOLWEIGHTS_SEG>(eq, kAttributeGroup, 116900296, "QX_Eqn214", 0, Components(),
                                          [&](auto& w) { qx::props::ArrayArgument(w, MWSEGS, (*SEGMENTS).v()); });
         if (NoSites(*this))
             CompositeAttributes(eq);
@@ -57,7 +51,7 @@ void QX_POLYMERSTREAM::CatalystOnly(Pass& eq) {
     static constexpr const char* kFromFractions[] = {"QX_Eqn183", "QX_Eqn184", "QX_Eqn185", "QX_Eqn186",
                                                      "QX_Eqn187", "QX_Eqn188", "QX_Eqn189"};
     static constexpr const char* kDerivedFractions[] = {"QX_Eqn190", "QX_Eqn191", "QX_Eqn192", "QX_Eqn193"};
-    auto st = Builder(eq, *this);
+    auto st = AttributeStatement(eq, *this);
     const SUValue& sites = (*SITES).v();
     CatalystPassThrough(eq, "QX_Eqn179", "QX_Eqn180");
     if (InletFeeds(*this)) {
@@ -100,7 +94,7 @@ void QX_POLYMERSTREAM::CatalystOnly(Pass& eq) {
 // stream but whose zeroth moment nobody supplies carries no polymer, so its attributes are zero.
 template <class Pass>
 void QX_POLYMERSTREAM::AttributePassThrough(Pass& eq) {
-    auto st = Builder(eq, *this);
+    auto st = AttributeStatement(eq, *this);
     const bool distribution = Is("On", *DISTRIBUTION);
     const QX_SetValue atts = Intersection((*OUT_P.ATTS).v(), (*IN_F.ATTS).v());
     const QX_SetValue segments = Intersection((*OUT_P.SEGMENTS).v(), (*IN_F.SEGMENTS).v());
@@ -187,7 +181,7 @@ void QX_POLYMERSTREAM::AttributePassThrough(Pass& eq) {
 template <class Pass>
 void QX_POLYMERSTREAM::CompositeAttributes(Pass& eq) {
     using qx::V;
-    auto st = Builder(eq, *this);
+    auto st = AttributeStatement(eq, *this);
     const SUValue& segments = (*SEGMENTS).v();
     auto scale = [&](const char* t) { return st(POLSCALES, t); };
     auto in = [&](const char* t) { return st(IN_F.POLSCALAR, t); };
@@ -261,7 +255,7 @@ void QX_POLYMERSTREAM::SiteAttributes(Pass& eq) {
     using qx::V;
     static constexpr const char* kFromFractions[] = {"QX_Eqn256", "QX_Eqn257", "QX_Eqn258", "QX_Eqn259",
                                                      "QX_Eqn260", "QX_Eqn261", "QX_Eqn262"};
-    auto st = Builder(eq, *this);
+    auto st = AttributeStatement(eq, *this);
     const SUValue& segments = (*SEGMENTS).v();
     const SUValue& sites = (*SITES).v();
     auto scale = [&](const char* t) { return st(POLSCALES, t); };
@@ -370,7 +364,7 @@ void QX_POLYMERSTREAM::SiteAttributes(Pass& eq) {
 // The catalyst attributes per stream and per site, passed on over what both ports hold.
 template <class Pass>
 void QX_POLYMERSTREAM::CatalystPassThrough(Pass& eq, const char* scalars, const char* sites) {
-    auto st = Builder(eq, *this);
+    auto st = AttributeStatement(eq, *this);
     QX_StringSetIter t(Intersection((*OUT_P.CATATTS).v(), (*IN_F.CATATTS).v()));
     while (t.Next()) st.Equation(scalars, st(OUT_P.CATSCALAR, t.v()), st(IN_F.CATSCALAR, t.v()));
     const QX_SetValue atts = Intersection((*OUT_P.CATSITEATTS).v(), (*IN_F.CATSITEATTS).v());
@@ -387,7 +381,7 @@ void QX_POLYMERSTREAM::CatalystPassThrough(Pass& eq, const char* scalars, const 
 template <class Pass>
 void QX_POLYMERSTREAM::CatalystFromFractions(Pass& eq, const char* const* names, int count) {
     using qx::V;
-    auto st = Builder(eq, *this);
+    auto st = AttributeStatement(eq, *this);
     const SUValue& sites = (*SITES).v();
     auto scalar = [&](const char* name, const char* attribute, QX_VarParam& fraction) {
         if (In(attribute, *CATATTS))
@@ -416,7 +410,7 @@ void QX_POLYMERSTREAM::CatalystFromFractions(Pass& eq, const char* const* names,
 // statement is written per component, not summed).
 template <class Pass>
 void QX_POLYMERSTREAM::CatalystRate(Pass& eq, const char* name) {
-    auto st = Builder(eq, *this);
+    auto st = AttributeStatement(eq, *this);
     QX_StringSetIter c((*CATALYST).v());
     while (c.Next()) st.Equation(name, qx::V(*RATE_CAT), (st(IN_F.Z, c.v()) * qx::V(*IN_F.F)) * st(MWC, c.v()));
 }

@@ -9,16 +9,10 @@ namespace {
 
 using qx::R;
 using qx::V;
+using qx::stream::AttributeStatement;
 using qx::stream::In;
-
-constexpr int32_t kGroup = 82;
-
-bool NoSites(QX_POLYMERSTREAM& s) { return (*s.SITES).v() == QX_SetValue(SU_SET); }
-
-template <class Pass>
-qx::stream::Statement<Pass> Builder(Pass& eq, QX_POLYMERSTREAM& s) {
-    return qx::stream::Statement<Pass>(eq, kGroup, *s.EPS);
-}
+using qx::stream::kAttributeGroup;
+using qx::stream::NoSites;
 
 }  // namespace
 
@@ -27,13 +21,13 @@ qx::stream::Statement<Pass> Builder(Pass& eq, QX_POLYMERSTREAM& s) {
 template <class Pass>
 void QX_POLYMERSTREAM::DerivedFromInlet(Pass& eq) {
     const SUValue& segments = (*SEGMENTS).v();
-    qx::Call<QXProc_PMOLWEIGHTS_SEG>(eq, kGroup, 116908616, "QX_Eqn263", 0, Components(),
+    qx::Call<QXProc_PMOLWEIGHTS_SEG>(eq, kAttributeGroup, 116908616, "QX_Eqn263", 0, Components(),
                                      [&](auto& w) { qx::props::ArrayArgument(w, MWSEGS, segments); });
     if (!NoSites(*this)) {
         DerivedSites(eq);
         return;
     }
-    auto st = Builder(eq, *this);
+    auto st = AttributeStatement(eq, *this);
     auto eps = [&] { return V(*EPS); };  // a node per statement: nodes end with their statement
     auto scale = [&](const char* t) { return st(POLSCALES, t); };
     auto in = [&](const char* t) { return st(IN_F.POLSCALAR, t); };
@@ -109,7 +103,7 @@ void QX_POLYMERSTREAM::DerivedFromInlet(Pass& eq) {
 template <class Pass>
 void QX_POLYMERSTREAM::DerivedSites(Pass& eq) {
     static constexpr const char* kFromFractions[] = {"QX_Eqn315", "QX_Eqn316", "QX_Eqn317", "QX_Eqn318"};
-    auto st = Builder(eq, *this);
+    auto st = AttributeStatement(eq, *this);
     const SUValue& segments = (*SEGMENTS).v();
     const SUValue& sites = (*SITES).v();
     auto eps = [&] { return V(*EPS); };  // a node per statement: nodes end with their statement
@@ -219,7 +213,7 @@ void QX_POLYMERSTREAM::DerivedSites(Pass& eq) {
 // attributes when there are sites.
 template <class Pass>
 void QX_POLYMERSTREAM::AttributeFlows(Pass& eq) {
-    auto st = Builder(eq, *this);
+    auto st = AttributeStatement(eq, *this);
     const SUValue& segments = (*SEGMENTS).v();
     {
         QX_StringSetIter c((*POLYMER).v());
@@ -279,7 +273,7 @@ void QX_POLYMERSTREAM::AttributeFlows(Pass& eq) {
 // sums, and the averages of the live, aggregate and dissociated polymer and of the catalyst.
 template <class Pass>
 void QX_POLYMERSTREAM::SiteAttributeFlows(Pass& eq) {
-    auto st = Builder(eq, *this);
+    auto st = AttributeStatement(eq, *this);
     const SUValue& segments = (*SEGMENTS).v();
     const SUValue& sites = (*SITES).v();
     auto eps = [&] { return V(*EPS); };  // a node per statement: nodes end with their statement

@@ -14,44 +14,16 @@ namespace {
 
 using Stream = QX_POLYMERSTREAM;
 using qx::stream::At;
-
-bool Is(const char* literal, const QX_STRINGPARAMETER& option) { return SUValue::CompareCI(literal, option.fv()) == 0; }
-
-bool InletOpen(Stream& s) { return qx::LogicalNot((*s.IN_F.m_logicalFlag).fv()) != 0; }
+using qx::stream::Common;
+using qx::stream::Connected;
+using qx::stream::HoldsAll;
+using qx::stream::Is;
+using qx::stream::IsOneOf;
+using qx::stream::Item;
+using qx::stream::Pairwise;
 
 // The statement number and its equation name.
 #define QX_EQN(K) K, "QX_Eqn" #K
-
-// a(c) = b(c) for each name c of the set in its order; a name that either array lacks gets none.
-template <class Pass, class A, class B>
-void Pairwise(Pass& eq, int32_t group, const char* name, const SUValue& set, A& a, B& b) {
-    QX_StringSetIter c(set);
-    while (c.Next()) {
-        auto* x = At(a, c.v());
-        auto* y = At(b, c.v());
-        if (x != nullptr && y != nullptr) eq.Equation(group, name, qx::V(*x), qx::V(*y));
-    }
-}
-
-// The names of first that second also holds, in first's order.
-QX_StrSetValue Both(const SUValue& first, const SUValue& second) { return qx::stream::Common(first, second); }
-
-// Whether the array holds an element for every name of the set.
-template <class A>
-bool HoldsAll(A& array, const SUValue& set) {
-    QX_StringSetIter i(set);
-    while (i.Next())
-        if (At(array, i.v()) == nullptr) return false;
-    return true;
-}
-
-// Whether an option's text is an element of the set text.
-bool IsIn(const QX_STRINGPARAMETER& option, const char* setText) {
-    return qx::ValueContains(option.fv(), QX_StrSetValue(setText)) != 0;
-}
-
-// The sum of an array over a set; the caller has made sure that the array holds every name.
-#define QX_SUM_OF(SET, ARRAY) qx::Sum(SET, [&](QX_StringSetIter& k_) { return qx::V((ARRAY)(k_.v())); })
 
 // Whether the mixing rule of the assays or blends can be written for component e: every model
 // named has its specified value and its composition of e.
@@ -86,7 +58,7 @@ void Gross(Pass& eq, Stream& s, const char* name, X& x, Spec& spec, const Pick& 
             };
         };
         eq.Equation(79, name, qx::V(*gross),
-                    (QX_SUM_OF(own, spec) + qx::Sum(assays, mix(s.ASSAYS))) + qx::Sum(blends, mix(s.BLENDS)));
+                    (qx::Sum(own, Item(spec)) + qx::Sum(assays, mix(s.ASSAYS))) + qx::Sum(blends, mix(s.BLENDS)));
     }
 }
 
@@ -101,21 +73,14 @@ void Normalised(Pass& eq, const char* name, const SUValue& loop, Result& result,
         auto* v = At(value, c.v());
         if (r == nullptr || v == nullptr) continue;
         const qx::Ex rhs = total != nullptr ? qx::V(*v) * qx::Abs(qx::V(*total)) : qx::V(*v);
-        eq.Equation(79, name, qx::V(*r) * QX_SUM_OF(sumSet, value), rhs);
+        eq.Equation(79, name, qx::V(*r) * qx::Sum(sumSet, Item(value)), rhs);
     }
 }
 
 // total = sum(c in set: flows(c)).
 template <class Pass, class Flows>
 void Total(Pass& eq, const char* name, QX_VarParam& total, const SUValue& set, Flows& flows) {
-    if (HoldsAll(flows, set)) eq.Equation(79, name, qx::V(total), QX_SUM_OF(set, flows));
-}
-
-// The names of a set that two more sets also hold, in its order.
-QX_StrSetValue Both(const SUValue& first, const SUValue& second, const SUValue& third) {
-    QX_StrSetValue all = qx::stream::Common(first, second);
-    all *= third;
-    return all;
+    if (HoldsAll(flows, set)) eq.Equation(79, name, qx::V(total), qx::Sum(set, Item(flows)));
 }
 
 // Links between element 1 of a property sub-model array and the stream: the element exists while
@@ -124,7 +89,7 @@ template <class Pass, class Array>
 class Links {
 public:
     Links(Pass& eq, Stream& s, Array& array, const char* phases)
-        : m_eq(eq), m_element(Is(phases, *s.VALIDPHASES) && InletOpen(s) ? At(array, 1) : nullptr) {}
+        : m_eq(eq), m_element(Is(phases, *s.VALIDPHASES) && !Connected(s.IN_F) ? At(array, 1) : nullptr) {}
 
     // The element, or null when the array has none to link.
     auto* Element() const { return m_element; }
@@ -138,7 +103,7 @@ public:
     // order; a component that either array lacks gets none.
     template <class A, class B>
     void Composition(int32_t k, const char* name, A& element, const SUValue& set, B& stream) const {
-        Pairwise(m_eq, k, name, Both(m_element->Components().v(), set), element, stream);
+        Pairwise(m_eq, k, name, Common(m_element->Components().v(), set), element, stream);
     }
 
 private:
@@ -157,7 +122,7 @@ void QX_POLYMERSTREAM::Equations(Pass& eq) {
     Connection(eq);
     OutletState(eq);
     // The stream's own flows and compositions, or the inlet's: the inlet open or the connection cut.
-    if (InletOpen(*this) || Is("Cut", *PASSTHROUGH))
+    if (!Connected(IN_F) || Is("Cut", *PASSTHROUGH))
         FlowsAndFractions(eq);
     else
         InletFed(eq);
@@ -272,7 +237,7 @@ void QX_POLYMERSTREAM::Connection(Pass& eq) {
         eq.Equation(70, "QX_Eqn71", V(*OUT_P.F), V(*IN_F.F));
         eq.Equation(70, "QX_Eqn72", V(*OUT_P.T), V(*IN_F.T));
         eq.Equation(70, "QX_Eqn73", V(*OUT_P.P), V(*IN_F.P));
-        Pairwise(eq, 70, "QX_Eqn74", Both(OUT_P.Components().v(), IN_F.Components().v()), OUT_P.Z, IN_F.Z);
+        Pairwise(eq, 70, "QX_Eqn74", Common(OUT_P.Components().v(), IN_F.Components().v()), OUT_P.Z, IN_F.Z);
         eq.Equation(70, "QX_Eqn75", V(*OUT_P.H), V(*IN_F.H));
         eq.Equation(70, "QX_Eqn76", V(*OUT_P.V), V(*IN_F.V));
     } else if (Is("Tear_ForwardP", mode) || Is("Tear_ReverseP", mode)) {
@@ -305,7 +270,7 @@ void QX_POLYMERSTREAM::Connection(Pass& eq) {
         difference("QX_Eqn88", *T_DIFF, *OUT_P.T, *IN_F.T);
         difference("QX_Eqn89", *P_DIFF, *OUT_P.P, *IN_F.P);
         {
-            QX_StrSetValue all = Both(Components().v(), OUT_P.Components().v());
+            QX_StrSetValue all = Common(Components().v(), OUT_P.Components().v());
             all *= IN_F.Components().v();
             QX_StringSetIter c(all);
             while (c.Next()) {
@@ -329,7 +294,7 @@ void QX_POLYMERSTREAM::OutletState(Pass& eq) {
     eq.Equation(71, "QX_Eqn94", V(*F), V(*OUT_P.F));
     eq.Equation(72, "QX_Eqn95", V(*T), V(*OUT_P.T));
     eq.Equation(73, "QX_Eqn96", V(*P), V(*OUT_P.P));
-    Pairwise(eq, 74, "QX_Eqn97", Both(components, OUT_P.Components().v()), ZN, OUT_P.Z);
+    Pairwise(eq, 74, "QX_Eqn97", Common(components, OUT_P.Components().v()), ZN, OUT_P.Z);
     eq.Equation(75, "QX_Eqn98", V(*H), V(*OUT_P.H));
     qx::Call<QXProc_PMOLWEIGHTS>(eq, 76, 116865544, "QX_Eqn99", 1, Components(),
                                  [&](auto& w) { qx::props::ArrayArgument(w, MWC, components); });
@@ -382,8 +347,8 @@ void QX_POLYMERSTREAM::FlowsAndFractions(Pass& eq) {
 
     // Totals and fraction bases; the standard volumes where a standard-volume basis is chosen, the
     // volume flow where the volume or a concentration is.
-    const bool standard = Is("StdVol", *FLOWBASIS) || IsIn(basis, "StdVol-Flow\"StdVol-Frac\"");
-    const bool volume = Is("Volume", *FLOWBASIS) || IsIn(basis, "Mass-Conc\"Mole-Conc\"");
+    const bool standard = Is("StdVol", *FLOWBASIS) || IsOneOf(basis, "StdVol-Flow\"StdVol-Frac\"");
+    const bool volume = Is("Volume", *FLOWBASIS) || IsOneOf(basis, "Mass-Conc\"Mole-Conc\"");
     auto standardVolume = [&](QX_StringSetIter& k) { return V(ZN(k.v())) * V(VLSTDC(k.v())); };
     eq.Equation(79, "QX_Eqn113", R(1.0), V(*IN_F.V) * V(*RHO));
     eq.Tree(79, "QX_Eqn114", R(-1.0) + V(*OUT_P.AV));
@@ -395,29 +360,30 @@ void QX_POLYMERSTREAM::FlowsAndFractions(Pass& eq) {
         while (c.Next()) eq.Equation(79, "QX_Eqn118", V(ZMN(c.v())) * V(*MW), V(ZN(c.v())) * V(MWC(c.v())));
     }
     if (standard) {
-        QX_StringSetIter c(Both(feed1, components));
+        QX_StringSetIter c(Common(feed1, components));
         while (c.Next())
             if (auto* z = At(ZVLSTDN, c.v()))
                 eq.Equation(79, "QX_Eqn119", V(*z) * qx::Sum(components, standardVolume),
-                            (QX_SUM_OF(components, ZN) * V(ZN(c.v()))) * V(VLSTDC(c.v())));
+                            (qx::Sum(components, Item(ZN)) * V(ZN(c.v()))) * V(VLSTDC(c.v())));
     }
 
     // Component flows: normalised from the specified flows of the basis, else from the total.
     if (Is("Mole-Flow", basis) && !blended) {
         if (HoldsAll(FCR, feed)) {
-            QX_StringSetIter c(Both(feed, components));
+            QX_StringSetIter c(Common(feed, components));
             while (c.Next())
-                if (auto* f = At(FCR, c.v())) eq.Equation(79, "QX_Eqn120", V(*f), QX_SUM_OF(feed, FCR) * V(ZN(c.v())));
+                if (auto* f = At(FCR, c.v()))
+                    eq.Equation(79, "QX_Eqn120", V(*f), qx::Sum(feed, Item(FCR)) * V(ZN(c.v())));
         }
     } else {
         QX_StringSetIter c(components);
         while (c.Next()) eq.Equation(79, "QX_Eqn121", V(FCN(c.v())), V(*F) * V(ZN(c.v())));
     }
     if (Is("Mass-Flow", basis) && !blended) {
-        const QX_StrSetValue common = Both(feed, components);
+        const QX_StrSetValue common = Common(feed, components);
         if (HoldsAll(FMCR, common)) {
             auto moles = [&](QX_StringSetIter& k) { return V(FMCR(k.v())) / V(MWC(k.v())); };
-            QX_StringSetIter c(Both(IN_F.Components().v(), feed, components));
+            QX_StringSetIter c(Common(IN_F.Components().v(), feed, components));
             while (c.Next())
                 if (auto* z = At(IN_F.Z, c.v()))
                     eq.Equation(79, "QX_Eqn122", V(*z),
@@ -430,12 +396,12 @@ void QX_POLYMERSTREAM::FlowsAndFractions(Pass& eq) {
     if (standard) {
         if (Is("StdVol-Flow", basis) && !blended) {
             if (HoldsAll(FVLSTDCR, feed)) {
-                QX_StringSetIter c(Both(feed, feed1));
+                QX_StringSetIter c(Common(feed, feed1));
                 while (c.Next()) {
                     auto* f = At(FVLSTDCR, c.v());
                     auto* z = At(ZVLSTDN, c.v());
                     if (f != nullptr && z != nullptr)
-                        eq.Equation(79, "QX_Eqn124", V(*f), QX_SUM_OF(feed, FVLSTDCR) * V(*z));
+                        eq.Equation(79, "QX_Eqn124", V(*f), qx::Sum(feed, Item(FVLSTDCR)) * V(*z));
                 }
             }
         } else {
@@ -456,35 +422,35 @@ void QX_POLYMERSTREAM::FlowsAndFractions(Pass& eq) {
             Gross(eq, *this, "QX_Eqn126", Z, ZR, qx::stream::Moles);
             Normalised(eq, "QX_Eqn127", components, ZN, components, Z);
         } else {
-            Normalised(eq, "QX_Eqn128", Both(components, feed), ZN, feed, ZR);
+            Normalised(eq, "QX_Eqn128", Common(components, feed), ZN, feed, ZR);
         }
     } else if (Is("Mass-Frac", basis)) {
         if (blended) {
             Gross(eq, *this, "QX_Eqn129", ZM, ZMR, qx::stream::Masses);
             Normalised(eq, "QX_Eqn130", components, ZMN, components, ZM);
         } else {
-            Normalised(eq, "QX_Eqn131", Both(components, feed), ZMN, feed, ZMR);
+            Normalised(eq, "QX_Eqn131", Common(components, feed), ZMN, feed, ZMR);
         }
     } else if (Is("StdVol-Frac", basis)) {
         if (blended) {
             Gross(eq, *this, "QX_Eqn132", ZVLSTD, ZVLSTDR, qx::stream::Volumes);
             Normalised(eq, "QX_Eqn133", feed1, ZVLSTDN, feed1, ZVLSTD);
         } else {
-            Normalised(eq, "QX_Eqn134", Both(feed1, feed), ZVLSTDN, feed, ZVLSTDR);
+            Normalised(eq, "QX_Eqn134", Common(feed1, feed), ZVLSTDN, feed, ZVLSTDR);
         }
     } else if (Is("Mole-Flow", basis) && normalise) {
         if (blended) {
             Gross(eq, *this, "QX_Eqn135", FC, FCR, qx::stream::Moles);
             Normalised(eq, "QX_Eqn136", components, FCN, components, FC, &*F);
         } else {
-            Normalised(eq, "QX_Eqn137", Both(components, feed), FCN, feed, FCR, &*F);
+            Normalised(eq, "QX_Eqn137", Common(components, feed), FCN, feed, FCR, &*F);
         }
     } else if (Is("Mole-Flow", basis) && !normalise) {
         if (blended) {
             Gross(eq, *this, "QX_Eqn138", FC, FCR, qx::stream::Moles);
             Pairwise(eq, 79, "QX_Eqn139", components, FCN, FC);
         } else {
-            Pairwise(eq, 79, "QX_Eqn140", Both(components, feed), FCN, FCR);
+            Pairwise(eq, 79, "QX_Eqn140", Common(components, feed), FCN, FCR);
         }
         Total(eq, "QX_Eqn141", *F, components, FCN);
     } else if (Is("Mass-Flow", basis) && normalise) {
@@ -492,14 +458,14 @@ void QX_POLYMERSTREAM::FlowsAndFractions(Pass& eq) {
             Gross(eq, *this, "QX_Eqn142", FMC, FMCR, qx::stream::Masses);
             Normalised(eq, "QX_Eqn143", components, FMCN, components, FMC, &*FM);
         } else {
-            Normalised(eq, "QX_Eqn144", Both(components, feed), FMCN, feed, FMCR, &*FM);
+            Normalised(eq, "QX_Eqn144", Common(components, feed), FMCN, feed, FMCR, &*FM);
         }
     } else if (Is("Mass-Flow", basis) && !normalise) {
         if (blended) {
             Gross(eq, *this, "QX_Eqn145", FMC, FMCR, qx::stream::Masses);
             Pairwise(eq, 79, "QX_Eqn146", components, FMCN, FMC);
         } else {
-            Pairwise(eq, 79, "QX_Eqn147", Both(components, feed), FMCN, FMCR);
+            Pairwise(eq, 79, "QX_Eqn147", Common(components, feed), FMCN, FMCR);
         }
         Total(eq, "QX_Eqn148", *FM, components, FMCN);
     } else if (Is("StdVol-Flow", basis) && normalise) {
@@ -507,20 +473,20 @@ void QX_POLYMERSTREAM::FlowsAndFractions(Pass& eq) {
             Gross(eq, *this, "QX_Eqn149", FVLSTDC, FVLSTDCR, qx::stream::Volumes);
             Normalised(eq, "QX_Eqn150", feed1, FVLSTDCN, feed1, FVLSTDC, &*FVLSTD);
         } else {
-            Normalised(eq, "QX_Eqn151", Both(feed1, feed), FVLSTDCN, feed, FVLSTDCR, &*FVLSTD);
+            Normalised(eq, "QX_Eqn151", Common(feed1, feed), FVLSTDCN, feed, FVLSTDCR, &*FVLSTD);
         }
     } else if (Is("StdVol-Flow", basis) && !normalise) {
         if (blended) {
             Gross(eq, *this, "QX_Eqn152", FVLSTDC, FVLSTDCR, qx::stream::Volumes);
             Pairwise(eq, 79, "QX_Eqn153", feed1, FVLSTDCN, FVLSTDC);
         } else {
-            Pairwise(eq, 79, "QX_Eqn154", Both(feed1, feed), FVLSTDCN, FVLSTDCR);
+            Pairwise(eq, 79, "QX_Eqn154", Common(feed1, feed), FVLSTDCN, FVLSTDCR);
         }
         Total(eq, "QX_Eqn155", *FVLSTD, feed1, FVLSTDCN);
     } else if (Is("Mole-Conc", basis) || Is("Mass-Conc", basis)) {
         // The concentration times the volume flow is the component flow.
         auto concentrations = [&](const char* name, auto& conc, auto& flows) {
-            QX_StringSetIter c(Both(feed1, components));
+            QX_StringSetIter c(Common(feed1, components));
             while (c.Next())
                 if (auto* x = At(conc, c.v())) eq.Equation(79, name, V(*x) * V(*FV), V(flows(c.v())));
         };
@@ -542,17 +508,17 @@ void QX_POLYMERSTREAM::FlowsAndFractions(Pass& eq) {
         volumes("QX_Eqn159", BLENDS, (*BLENDNAMES).v());
     }
     // The specified mass and molar vapour fractions are one.
-    if (IsIn(phases, "Vapor-Liquid\"Vapor-Liquid-FreeWater\"Vapor-Liquid-Liquid\"")) {
+    if (IsOneOf(phases, qx::stream::kVapourLiquid)) {
         const SUValue& inlet = IN_F.Components().v();
-        const QX_StrSetValue common = Both(components, inlet);
+        const QX_StrSetValue common = Common(components, inlet);
         if (HoldsAll(IN_F.Z, common) && HoldsAll(IN_F.Z, inlet)) {
             auto weighed = [&](QX_StringSetIter& c) { return V(MWC(c.v())) * V(IN_F.Z(c.v())); };
             eq.Equation(79, "QX_Eqn160", V(*VFMR) * qx::Sum(common, weighed),
-                        (V(*VFR) * V(*MWV)) * QX_SUM_OF(inlet, IN_F.Z));
+                        (V(*VFR) * V(*MWV)) * qx::Sum(inlet, Item(IN_F.Z)));
         }
     }
     // The outlet's slip follows a matched inlet slip, else it is 1.
-    if (!InletOpen(*this)) {
+    if (Connected(IN_F)) {
         if ((*IN_F.SLIP).ISMATCHED().v())
             eq.Equation(79, "QX_Eqn161", V(*OUT_P.SLIP), V(*IN_F.SLIP));
         else
@@ -577,7 +543,7 @@ void QX_POLYMERSTREAM::InletFed(Pass& eq) {
         eq.Equation(80, "QX_Eqn165", V(ZMN(d.v())) * qx::Sum(components, weight), V(ZN(d.v())) * V(MWC(d.v())));
     QX_StringSetIter e(components);
     while (e.Next()) eq.Equation(80, "QX_Eqn166", V(FMCN(e.v())), V(FCN(e.v())) * V(MWC(e.v())));
-    eq.Equation(80, "QX_Eqn167", V(*FM), QX_SUM_OF(components, FMCN));
+    eq.Equation(80, "QX_Eqn167", V(*FM), qx::Sum(components, Item(FMCN)));
     eq.Equation(80, "QX_Eqn168", V(*F), V(*FV) * V(*RHO));
     eq.Equation(80, "QX_Eqn169", R(1.0), V(*IN_F.V) * V(*RHO));
     auto specified = [&](const char* scaled, const char* plain, QX_VarParam& flow, QX_REALVARIABLE& total) {
@@ -651,10 +617,10 @@ void QX_POLYMERSTREAM::AttributesToSubModels(Pass& eq) {
     auto hand = [&](const char* zmom, const char* sflow, const char* smom, auto* e) {
         if (e == nullptr) return;
         eq.Equation(83, zmom, V(*e->ZMOMC), V(*ZMOMC));
-        Pairwise(eq, 83, sflow, Both((*e->SEGMENTS).v(), segments), e->SFLOWC, SFLOWC);
+        Pairwise(eq, 83, sflow, Common((*e->SEGMENTS).v(), segments), e->SFLOWC, SFLOWC);
         eq.Equation(83, smom, V(*e->SMOMC), V(*SMOMC));
     };
-    const bool open = InletOpen(*this);
+    const bool open = !Connected(IN_F);
     const QX_STRINGPARAMETER& phases = *VALIDPHASES;
     if (Is("Vapor-Only", phases) && open)
         hand("QX_Eqn405", "QX_Eqn406", "QX_Eqn407", At(PVAP, 1));
@@ -731,8 +697,6 @@ void QX_POLYMERSTREAM::AttributesToSubModels(Pass& eq) {
         }
     }
 }
-
-#undef QX_SUM_OF
 
 #define QX_POLYSTREAM_INSTANTIATE(F)                       \
     template void QX_POLYMERSTREAM::F(qx::StructurePass&); \

@@ -1,4 +1,5 @@
-// One statement of the polymer stream's attribute block, built whole before it is sent.
+// One statement of the polymer stream's attribute block, built whole before it is sent, and what
+// the block's files share: its group and the test for a stream without catalyst sites.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "frame/helpers.h"
 #include "frame/pass.h"
+#include "streams/polystream.h"
 #include "streams/stream_shared.h"
 
 namespace qx::stream {
@@ -111,5 +113,17 @@ private:
     bool m_complete = true;
     std::deque<Terms> m_lists;  // stable addresses: the lists' nodes point at them
 };
+
+// The group of the attribute block's statements (G+82).
+inline constexpr int32_t kAttributeGroup = 82;
+
+// Whether the stream has no catalyst sites: its site set is empty.
+inline bool NoSites(QX_POLYMERSTREAM& s) { return (*s.SITES).v() == QX_SetValue(SU_SET); }
+
+// A statement of the attribute block; the stream's EPS stands in for an element it lacks.
+template <class Pass>
+Statement<Pass> AttributeStatement(Pass& eq, QX_POLYMERSTREAM& s) {
+    return Statement<Pass>(eq, kAttributeGroup, *s.EPS);
+}
 
 }  // namespace qx::stream

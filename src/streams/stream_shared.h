@@ -1,6 +1,6 @@
-// What the material and the polymer stream share: the option and port tests, element loops and
-// statement groups of their assignments, the sums of their evaluation helpers, the sensor's map of references and the
-// reconcile script.
+// What the material and the polymer stream share: the option and port tests, set intersections
+// and element lookups, the element loops and statement groups of their assignments, the sums of
+// their evaluation helpers, the sensor's map of references and the reconcile script.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "frame/assign.h"
 #include "frame/evaluation.h"
+#include "frame/expr.h"
 #include "frame/helpers.h"
 #include "zktexp/wrappers.h"
 
@@ -139,12 +140,63 @@ inline QX_StrSetValue Common(const SUValue& first, const SUValue& second) {
     return common;
 }
 
-// The caller's current element when the feed index holds it; empty otherwise.
-inline QX_StrSetValue FedElement(const SUValue& feedIndex, QX_StringSetIter& it) {
+// The names of the first set that the two others also hold, in the first set's order.
+inline QX_StrSetValue Common(const SUValue& a, const SUValue& b, const SUValue& c) {
+    QX_StrSetValue s = Common(a, b);
+    s *= c;
+    return s;
+}
+
+// Whether the array has an element for the name, and for every name of the set.
+inline bool Holds(const QX_Matrix& array, const char* name) { return Existing(array, {Key(name)}) != nullptr; }
+inline bool HoldsAll(const QX_Matrix& array, const SUValue& set) {
+    QX_StringSetIter i(set);
+    while (i.Next())
+        if (!Holds(array, i.v())) return false;
+    return true;
+}
+
+// The phase settings with a vapour and a liquid phase, as one set text.
+inline constexpr const char* kVapourLiquid = "Vapor-Liquid\"Vapor-Liquid-FreeWater\"Vapor-Liquid-Liquid\"";
+
+// f(name) for each name of the set, in its order.
+template <class F>
+void ForEach(const SUValue& set, const F& f) {
+    QX_StringSetIter i(set);
+    while (i.Next()) f(i.v());
+}
+
+// The row lhs = rhs of statement label in group G+k, sent only when both variables exist: a
+// statement never names an element that its array does not hold.
+template <class Pass>
+void Equate(Pass& eq, int32_t k, const char* label, QX_VarParam* lhs, QX_VarParam* rhs) {
+    if (lhs != nullptr && rhs != nullptr) eq.Equation(k, label, V(*lhs), V(*rhs));
+}
+
+// a(c) = b(c) for each name c of the set in its order; a name that either array lacks gets none.
+template <class Pass, class A, class B>
+void Pairwise(Pass& eq, int32_t k, const char* label, const SUValue& set, A& a, B& b) {
+    ForEach(set, [&](const char* c) { Equate(eq, k, label, At(a, c), At(b, c)); });
+}
+
+// The list item of a sum over a set: the element of the array at the list's name. The array
+// outlives the statement that walks the list.
+template <class A>
+auto Item(A& x) {
+    return [&x](QX_StringSetIter& j) { return V(x(j.v())); };
+}
+
+// The component when the feed index holds it; empty otherwise: the component's own specified
+// value counts only where the user could give one.
+inline QX_StrSetValue FedElement(const SUValue& feedIndex, const char* component) {
     QX_StrSetValue one(nullptr);
-    one += it.v();
+    one += component;
     one *= feedIndex;
     return one;
+}
+// The same for the caller's current element.
+inline QX_StrSetValue FedElement(const SUValue& feedIndex, QX_StringSetIter& it) {
+    return FedElement(feedIndex, it.v());
 }
 
 // The mixing rule of assays or blends for the caller's component e: over the names j of the set,

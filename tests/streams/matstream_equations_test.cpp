@@ -9,20 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "../properties/fixture.h"
-#include "library.h"
-#include "qxrec/session.h"
+#include "stream_fixture.h"
 
 namespace {
 
 using props_test::Texts;
-using props_test::Values;
-
-QX_StrSetValue SetOf(const Texts& names) {
-    QX_StrSetValue set(nullptr);
-    for (auto& n : names) set += n.c_str();
-    return set;
-}
+using stream_test::SetOf;
+using stream_test::Values;
+using stream_test::With;
 
 Texts Twenty() {
     Texts out;
@@ -32,39 +26,19 @@ Texts Twenty() {
 
 const std::vector<Texts> kComponentLists = {{}, {"A"}, {"A", "B", "C"}, Twenty()};
 
-Values With(Values a, const Values& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 const Values kReverse = {{"GLOBALRFLOW", "true"}, {"PDRIVEN", "true"}};
 
 // A stream through the host sequence with the given components and user values; prepare runs on
 // the stream before the values (to give a port a component list of its own).
-struct StreamRun {
+struct StreamRun : stream_test::StreamSession<QX_MATERIALSTREAM> {
     StreamRun(const Values& values, const Texts& components,
               const std::function<void(QX_MATERIALSTREAM&)>& prepare = {})
-        : session(props_test::Make<QX_MATERIALSTREAM>) {
-        session.SetComponents(components);
-        stream().SetDims();
-        stream().IN_F.SetDims();
-        stream().OUT_P.SetDims();
+        : StreamSession(false) {
+        Size(components);
         if (prepare) prepare(stream());
-        props_test::SetUserValues(session, stream(), values);
+        Give(values);
         session.Run();
     }
-    QX_MATERIALSTREAM& stream() { return static_cast<QX_MATERIALSTREAM&>(session.Container()); }
-
-    // Releases the stream, checks what every run must keep and returns the report.
-    qxrec::Report Finish(const std::string& label) {
-        qxrec::Report report = session.Finish();
-        EXPECT_TRUE(report.twin) << label << ": " << report.twinDetail;
-        EXPECT_EQ(report.missingElements, 0) << label;
-        EXPECT_EQ(report.allocationsLive, 0) << label;
-        return report;
-    }
-
-    qxrec::Session session;
 };
 
 // Each row of the groups first to last as "label@group infix".

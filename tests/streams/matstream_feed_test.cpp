@@ -13,43 +13,29 @@
 #include <utility>
 #include <vector>
 
-#include "../properties/fixture.h"
-#include "library.h"
-#include "qxrec/session.h"
+#include "stream_fixture.h"
 
 namespace {
 
-using props_test::Values;
-using Names = std::vector<std::string>;
+using stream_test::Names;
+using stream_test::Values;
+using stream_test::With;
 
 const Names kComponents = {"WATER", "METHANE", "ETHANE"};
 
 // A stream through the host sequence, its sub-models too; later values are given after a first
 // run and the sequence is run again (values of elements that the first run made).
-struct StreamRun {
+struct StreamRun : stream_test::StreamSession<QX_MATERIALSTREAM> {
     explicit StreamRun(const Values& values, const Values& later = {}, const Names& components = kComponents)
-        : session(props_test::Make<QX_MATERIALSTREAM>) {
-        session.RunSubModels(true);
-        session.SetComponents(components);
-        stream().SetDims();
-        stream().IN_F.SetDims();
-        stream().OUT_P.SetDims();
-        props_test::SetUserValues(session, stream(), values);
+        : StreamSession(true) {
+        Size(components);
+        Give(values);
         session.Run();
         if (!later.empty()) {
-            props_test::SetUserValues(session, stream(), later);
+            Give(later);
             session.Run();
         }
     }
-    QX_MATERIALSTREAM& stream() { return static_cast<QX_MATERIALSTREAM&>(session.Container()); }
-    qxrec::Report Finish() {
-        qxrec::Report report = session.Finish();
-        EXPECT_TRUE(report.twin) << report.twinDetail;
-        EXPECT_EQ(report.missingElements, 0);
-        EXPECT_EQ(report.allocationsLive, 0);
-        return report;
-    }
-    qxrec::Session session;
 };
 
 // The statement number of a label "QX_Eqn<n>" or "QX_Eqn<n>[...]", else 0.
@@ -86,11 +72,6 @@ Names Rows(const qxrec::Report& r, int from = 206, int to = 373) {
 
 const Values kReverse = {{"GLOBALRFLOW", "true"}, {"PDRIVEN", "true"}};
 const Values kConnected = {{"IN_F.FLAG", "true"}};
-
-Values With(Values a, const Values& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // The rows of the feed block's end that most settings share.
 const Names kTail = {"QX_Eqn297*3", "QX_Eqn299*3", "QX_Eqn301*3", "QX_Eqn303*3", "QX_Eqn304", "QX_Eqn307"};

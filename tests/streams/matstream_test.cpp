@@ -9,86 +9,30 @@
 #include <string>
 #include <vector>
 
-#include "library.h"
-#include "qxrec/session.h"
+#include "stream_fixture.h"
 
 namespace {
 
-using Values = std::vector<std::pair<std::string, std::string>>;
-using Names = std::vector<std::string>;
-
-QX_Container* MakeStream() {
-    auto* s = new QX_MATERIALSTREAM(true);
-    if (s) s->AddRef();
-    return s;
-}
+using stream_test::Member;
+using stream_test::Names;
+using stream_test::SetOf;
+using stream_test::SetsOn;
+using stream_test::Statements;
+using stream_test::Values;
 
 const Names kComponents = {"WATER", "METHANE", "ETHANE"};
 
-QX_StrSetValue SetOf(const Names& names) {
-    QX_StrSetValue set(nullptr);
-    for (auto& n : names) set += n.c_str();
-    return set;
-}
-
 // A stream through the host sequence with the given user values; prepare runs on the stream
 // before them (component-list options, values that need a stream of its own).
-struct StreamRun {
+struct StreamRun : stream_test::StreamSession<QX_MATERIALSTREAM> {
     explicit StreamRun(const Values& values, const Names& components = kComponents,
                        const std::function<void(QX_MATERIALSTREAM&)>& prepare = {})
-        : session(MakeStream) {
-        session.RunSubModels(true);
-        session.SetComponents(components);
-        stream().SetDims();
-        stream().IN_F.SetDims();
-        stream().OUT_P.SetDims();
+        : StreamSession(true) {
+        Size(components);
         if (prepare) prepare(stream());
-        for (auto& [path, text] : values) {
-            std::string error;
-            QX_VarParamProp* target = qxrec::FindTarget(&stream(), path, error);
-            EXPECT_NE(target, nullptr) << error;
-            if (target) {
-                EXPECT_TRUE(qxrec::SetUserValue(*target, text, error)) << path << ": " << error;
-            }
-        }
+        Give(values);
         session.Run();
     }
-    QX_MATERIALSTREAM& stream() { return static_cast<QX_MATERIALSTREAM&>(session.Container()); }
-
-    // Finishes the session, checks what every run must keep and returns the report.
-    qxrec::Report Finish() {
-        qxrec::Report report = session.Finish();
-        EXPECT_TRUE(report.twin) << report.twinDetail;
-        EXPECT_EQ(report.missingElements, 0);
-        EXPECT_EQ(report.allocationsLive, 0);
-        return report;
-    }
-
-    qxrec::Session session;
-};
-
-// The last call's assignments with ordinals from first to last, as "ordinal target := value".
-Names Statements(const qxrec::Report& report, int32_t first, int32_t last) {
-    Names out;
-    for (auto& a : report.assignments)
-        if (a.ordinal >= first && a.ordinal <= last && a.pass < 0)
-            out.push_back(std::to_string(a.ordinal) + " " + a.target + " := " + a.value);
-    return out;
-}
-
-// The index sets that hold 1 after a head with that pass number.
-Names SetsOn(const qxrec::Report& report, int32_t pass) {
-    Names out;
-    for (auto& a : report.assignments)
-        if (a.pass == pass && a.value == "{1}") out.push_back(a.target);
-    return out;
-}
-
-struct Member {
-    const char* name;
-    const char* type;
-    const char* description;
-    int32_t direction;
 };
 
 const Member kMembers[] = {
@@ -285,19 +229,7 @@ TEST(MaterialStream, MembersInRegistrationOrder) {
     for (const Names& components : {Names{}, Names{"WATER"}, kComponents}) {
         StreamRun run(Values{}, components);
         qxrec::Report report = run.Finish();
-        ASSERT_EQ(report.members.size(), std::size(kMembers)) << components.size() << " components";
-        for (size_t i = 0; i < std::size(kMembers); ++i) {
-            const Member& m = kMembers[i];
-            const qxrec::MemberReport& r = report.members[i];
-            EXPECT_EQ(r.name, m.name) << "member " << i + 1;
-            EXPECT_EQ(r.type, m.type) << m.name;
-            EXPECT_EQ(r.nullDescription, m.description == nullptr) << m.name;
-            if (m.description) {
-                EXPECT_EQ(r.description, m.description) << m.name;
-            }
-            EXPECT_EQ(r.direction, m.direction) << m.name;
-            EXPECT_EQ(r.hostPortType, m.direction != 0 ? 1 : -1) << m.name;
-        }
+        stream_test::ExpectMembers(report, kMembers, std::to_string(components.size()) + " components");
     }
 }
 

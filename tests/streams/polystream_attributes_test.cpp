@@ -11,19 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "library.h"
-#include "qxrec/session.h"
+#include "stream_fixture.h"
 
 namespace {
 
-using Values = std::vector<std::pair<std::string, std::string>>;
-using Names = std::vector<std::string>;
-
-QX_Container* MakeStream() {
-    auto* s = new QX_POLYMERSTREAM(true);
-    if (s) s->AddRef();
-    return s;
-}
+using stream_test::Names;
+using stream_test::Values;
+using stream_test::With;
 
 // Every attribute of each kind selected.
 const char* const kAllAttributes =
@@ -32,49 +26,18 @@ const char* const kAllAttributes =
 const char* const kAllCatalyst = "CPSFLOW,CDSFLOW,CVSFLOW,CISFLOW,P0FLOW,PT0FLOW,CIONFLOW";
 
 // A stream of polymer PS and catalyst CAT through the host sequence with the given user values.
-struct AttributeRun {
+struct AttributeRun : stream_test::StreamSession<QX_POLYMERSTREAM> {
     // values are given before the sequence; later ones, for elements that the assignments make,
     // after it, and the sequence then runs again.
-    explicit AttributeRun(const Values& values, const Values& later = {}) : session(MakeStream) {
-        session.RunSubModels(true);
-        session.SetComponents({"STY", "PS", "CAT"});
-        stream().SetDims();
-        stream().IN_F.SetDims();
-        stream().OUT_P.SetDims();
+    explicit AttributeRun(const Values& values, const Values& later = {}) : StreamSession(true) {
+        Size({"STY", "PS", "CAT"});
         Give(values);
         session.Run();
         if (later.empty()) return;
         Give(later);
         session.Run();
     }
-    void Give(const Values& values) {
-        for (auto& [path, text] : values) {
-            std::string error;
-            QX_VarParamProp* target = qxrec::FindTarget(&stream(), path, error);
-            EXPECT_NE(target, nullptr) << error;
-            if (target) {
-                EXPECT_TRUE(qxrec::SetUserValue(*target, text, error)) << path << ": " << error;
-            }
-        }
-    }
-    QX_POLYMERSTREAM& stream() { return static_cast<QX_POLYMERSTREAM&>(session.Container()); }
-
-    // The report, with what every run keeps: both passes alike, no element made on demand.
-    qxrec::Report Finish() {
-        qxrec::Report report = session.Finish();
-        EXPECT_TRUE(report.twin) << report.twinDetail;
-        EXPECT_EQ(report.missingElements, 0);
-        EXPECT_EQ(report.allocationsLive, 0);
-        return report;
-    }
-
-    qxrec::Session session;
 };
-
-Values Join(Values a, const Values& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 int32_t Number(const std::string& name) { return std::stoi(name.substr(6)); }
 
@@ -702,7 +665,7 @@ TEST(PolymerAttributes, ResidualsVanishAtAConsistentFedState) {
     }
     Values later = {{"IN_F.POLSCALAR(\"ZMOM\").ISMATCHED", "true"}};
     for (auto& [path, x] : v) later.push_back({path, Text(x)});
-    AttributeRun run(Polymer("S1,S2", "0"), Join({{"IN_F.FLAG", "true"}}, later));
+    AttributeRun run(Polymer("S1,S2", "0"), With({{"IN_F.FLAG", "true"}}, later));
     size_t checked = 0;
     for (auto& e : run.stream().Expressions().equations) {
         const int32_t k = Number(e.name);

@@ -11,28 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "library.h"
-#include "qxrec/session.h"
+#include "stream_fixture.h"
 
 namespace {
 
-using Values = std::vector<std::pair<std::string, std::string>>;
-using Names = std::vector<std::string>;
-using Options = std::vector<std::pair<std::string, Names>>;
-
-QX_Container* MakeStream() {
-    auto* s = new QX_POLYMERSTREAM(true);
-    if (s) s->AddRef();
-    return s;
-}
+using stream_test::Member;
+using stream_test::Names;
+using stream_test::Options;
+using stream_test::SetOf;
+using stream_test::SetsOn;
+using stream_test::Statements;
+using stream_test::Values;
 
 const Names kComponents = {"STYRENE", "PS", "TICL4"};
-
-QX_StrSetValue SetOf(const Names& names) {
-    QX_StrSetValue set(nullptr);
-    for (auto& n : names) set += n.c_str();
-    return set;
-}
 
 // A polymer of two segments on two catalyst sites, with attributes of every kind selected.
 const Options kPolymer = {{"Polymer", {"PS"}},
@@ -45,47 +36,14 @@ const Options kPolymer = {{"Polymer", {"PS"}},
                           {"CATA-ATT", {"CPSFLOW", "CVSFLOW"}}};
 
 // A stream through the host sequence with the given component-list options and user values.
-struct StreamRun {
+struct StreamRun : stream_test::StreamSession<QX_POLYMERSTREAM> {
     explicit StreamRun(const Values& values, const Options& options = {}, const Names& components = kComponents)
-        : session(MakeStream) {
-        session.RunSubModels(true);
-        session.SetComponents(components);
-        for (auto& [name, set] : options) (*stream().Components().OPTIONS()).Set(name.c_str(), SetOf(set));
-        stream().SetDims();
-        stream().IN_F.SetDims();
-        stream().OUT_P.SetDims();
-        for (auto& [path, text] : values) {
-            std::string error;
-            QX_VarParamProp* target = qxrec::FindTarget(&stream(), path, error);
-            EXPECT_NE(target, nullptr) << error;
-            if (target) {
-                EXPECT_TRUE(qxrec::SetUserValue(*target, text, error)) << path << ": " << error;
-            }
-        }
+        : StreamSession(true) {
+        Size(components, options);
+        Give(values);
         session.Run();
     }
-    QX_POLYMERSTREAM& stream() { return static_cast<QX_POLYMERSTREAM&>(session.Container()); }
-
-    // Finishes the session, checks what every run must keep and returns the report.
-    qxrec::Report Finish() {
-        qxrec::Report report = session.Finish();
-        EXPECT_TRUE(report.twin) << report.twinDetail;
-        EXPECT_EQ(report.missingElements, 0);
-        EXPECT_EQ(report.allocationsLive, 0);
-        return report;
-    }
-
-    qxrec::Session session;
 };
-
-// The last call's assignments with ordinals from first to last, as "ordinal target := value".
-Names Statements(const qxrec::Report& report, int32_t first, int32_t last) {
-    Names out;
-    for (auto& a : report.assignments)
-        if (a.ordinal >= first && a.ordinal <= last && a.pass < 0)
-            out.push_back(std::to_string(a.ordinal) + " " + a.target + " := " + a.value);
-    return out;
-}
 
 // The distinct ordinals of the last call's assignments from first to last, in order.
 std::vector<int32_t> Ordinals(const qxrec::Report& report, int32_t first, int32_t last) {
@@ -93,14 +51,6 @@ std::vector<int32_t> Ordinals(const qxrec::Report& report, int32_t first, int32_
     for (auto& a : report.assignments)
         if (a.ordinal >= first && a.ordinal <= last && a.pass < 0 && (out.empty() || out.back() != a.ordinal))
             out.push_back(a.ordinal);
-    return out;
-}
-
-// The index sets that hold 1 after a head with that pass number.
-Names SetsOn(const qxrec::Report& report, int32_t pass) {
-    Names out;
-    for (auto& a : report.assignments)
-        if (a.pass == pass && a.value == "{1}") out.push_back(a.target);
     return out;
 }
 
@@ -127,13 +77,6 @@ std::vector<int32_t> Join(std::vector<int32_t> a, const std::vector<int32_t>& b)
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-
-struct Member {
-    const char* name;
-    const char* type;
-    const char* description;
-    int32_t direction;
-};
 
 const Member kMembers[] = {
     {"ASEFLOW_SCALE", "QX_Global<QX_REALPARAMETER>", nullptr, 0},
@@ -456,19 +399,7 @@ TEST(PolymerStream, MembersInRegistrationOrder) {
         for (const Options& options : {Options{}, kPolymer}) {
             StreamRun run(Values{}, options, components);
             qxrec::Report report = run.Finish();
-            ASSERT_EQ(report.members.size(), std::size(kMembers)) << components.size() << " components";
-            for (size_t i = 0; i < std::size(kMembers); ++i) {
-                const Member& m = kMembers[i];
-                const qxrec::MemberReport& r = report.members[i];
-                EXPECT_EQ(r.name, m.name) << "member " << i + 1;
-                EXPECT_EQ(r.type, m.type) << m.name;
-                EXPECT_EQ(r.nullDescription, m.description == nullptr) << m.name;
-                if (m.description) {
-                    EXPECT_EQ(r.description, m.description) << m.name;
-                }
-                EXPECT_EQ(r.direction, m.direction) << m.name;
-                EXPECT_EQ(r.hostPortType, m.direction != 0 ? 1 : -1) << m.name;
-            }
+            stream_test::ExpectMembers(report, kMembers, std::to_string(components.size()) + " components");
         }
     }
 }
