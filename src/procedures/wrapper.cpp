@@ -5,6 +5,10 @@
 
 namespace qx::proc {
 
+namespace {
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+}  // namespace
+
 // ---- copies ----
 
 template <class Base>
@@ -43,6 +47,8 @@ void Wrapper<Base>::CopyFrom(const Wrapper& o) {
     m_ready = o.m_ready;
     m_pending = o.m_pending;
     m_snapshot = nullptr;
+    m_columns = nullptr;
+    m_nColumns = -1;
     m_rows = nullptr;
     m_cols = nullptr;
     m_noMemory = o.m_noMemory;
@@ -65,9 +71,12 @@ void Wrapper<Base>::CopyFrom(const Wrapper& o) {
 template <class Base>
 void Wrapper<Base>::FreeOwned() {
     Free(m_snapshot);
+    Free(m_columns);
     Free(m_rows);
     Free(m_cols);
     m_snapshot = nullptr;
+    m_columns = nullptr;
+    m_nColumns = -1;
     m_rows = nullptr;
     m_cols = nullptr;
 }
@@ -98,7 +107,13 @@ void Wrapper<Base>::SetArg(bool byReference) {
     if (m_argCursor + 1 >= TotalCount()) return Refuse();
     ++m_argCursor;
     m_slots.byRef[m_argCursor] = byReference;
-    if (!m_sizing) return;
+    if (!m_sizing) {
+        // The forward-difference columns follow the by-reference flags: laid out again when needed.
+        Free(m_columns);
+        m_columns = nullptr;
+        m_nColumns = -1;
+        return;
+    }
     SetOffset(m_units);
     m_dimsLeft = Dimensions(m_argCursor);
     if (m_dimsLeft == 0) {
@@ -466,7 +481,10 @@ void Wrapper<Base>::PackInputVars() {
         if (type < INTEGER || type > TEXT) {
             ++m_argCursor;
         } else if (ByReference(m_argCursor)) {
-            PackVar(type);
+            if (type == REAL)
+                PackReals(dims, n);
+            else
+                PackVar(type);
         } else if (type == REAL) {
             PackVal(GetRealArg(m_argCursor));
         } else if (type == TEXT) {
@@ -528,6 +546,26 @@ bool Wrapper<Base>::PackVar(int32_t type) {
     if (type == REAL) return this->PackRealArray(slot, dims, sizes);
     if (type == TEXT) return this->PackStringArray(slot, dims, sizes);
     return this->PackIntegerArray(slot, dims, sizes);
+}
+
+// A by-reference real input of n elements (a scalar is one), each from the next variable. Every
+// request packs every input to find whether one changed, so this is the wrapper's most frequent
+// loop: it keeps the cursor and the flag in locals.
+template <class Base>
+void Wrapper<Base>::PackReals(int32_t dims, int64_t n) {
+    double* const cells = reinterpret_cast<double*>(Slot(m_argCursor++));
+    m_dimCursor += dims;
+    QX_VarParam* const* const variables = this->m_ppVarCursor;
+    bool changed = false;
+    for (int64_t e = 0; e < n; ++e) {
+        const double value = Base::Real(*variables[e]);
+        if (!(cells[e] == value)) {  // a value that is no number always counts as changed
+            cells[e] = value;
+            changed = true;
+        }
+    }
+    this->m_ppVarCursor += n;
+    if (changed) this->m_bChanged = true;
 }
 
 // An array input that holds constant elements, element by element: a constant element from its
@@ -700,7 +738,7 @@ int32_t Wrapper<Base>::ForwardDifferences(double* values, int32_t& count, int32_
     const int32_t width = this->m_nFreeInputs + 1;
     const int32_t base = count;
     if (m_snapshot == nullptr) m_snapshot = Allocate<double>(outputs);
-    if (m_snapshot == nullptr && outputs > 0) {
+    if ((m_snapshot == nullptr && outputs > 0) || !LayOutColumns()) {
         for (int32_t i = 0; i < outputs * width; ++i) values[count + i] = i % width == 0 ? 1.0 : 0.0;
         count += outputs * width;
         return zkt::kProcNoMemory;
@@ -711,7 +749,64 @@ int32_t Wrapper<Base>::ForwardDifferences(double* values, int32_t& count, int32_
     double* const store = this->m_pDerivStore;
     const int64_t storeWidth = this->m_nInputElements;
     bool probeFailed = false;
-    int32_t column = 0;
+    for (int32_t c = 0; c < m_nColumns; ++c) {
+        const Column& column = m_columns[c];
+        QX_VarParam& v = *column.variable;
+        double* const entries = values + base + 1 + c;  // row k at entries[k * width]
+        const double x = Base::Real(v);
+        double lower = -kInfinity;
+        double upper = kInfinity;
+        if (column.bounded) Base::OwnBounds(v, lower, upper);
+        const Probe probe = Step(x, lower, upper);
+        const bool skipped = (controller && !controller->IncludesVariable(&v)) || probe.step == 0.0;
+        const int32_t r2 = skipped       ? 0
+                           : column.slot ? ProbeInPlace(column.slot, probe.value, list)
+                                         : ProbeThroughVariable(v, probe.value, x);
+        if (r2 < 0) {
+            if (r >= 0) r = r2;
+            probeFailed = true;
+        }
+        double* const stored = store ? store + column.element : nullptr;  // row k at stored[k * storeWidth]
+        if (skipped || r2 < 0) {
+            for (int32_t row = 0; row < outputs; ++row) {
+                entries[int64_t{row} * width] = 0.0;
+                if (stored) stored[row * storeWidth] = 0.0;
+            }
+            continue;
+        }
+        const double h = probe.step;
+        // A difference beyond limit would give a derivative beyond the largest double.
+        const double limit = std::fabs(h) <= 1.0 ? std::fabs(h) * kDerivativeLimit : kInfinity;
+        const double* results = Results();
+        for (int32_t row = 0; row < outputs; ++row) {
+            const double d = results[row] - m_snapshot[row];
+            double entry;
+            if (limit < std::fabs(d))
+                entry = (h < 0) == (d < 0) ? -kDerivativeLimit : kDerivativeLimit;
+            else
+                entry = -d / h;
+            entries[int64_t{row} * width] = entry;
+            if (stored) stored[row * storeWidth] = entry;
+        }
+    }
+    for (int32_t row = 0; row < outputs; ++row) values[base + row * width] = 1.0;
+    count += outputs * width;
+    if (Hook(kHookPostset)) PackInputVars();  // the last probe's procedure may have changed its inputs
+    std::copy_n(m_snapshot, outputs, this->m_pArgs + (m_shape.nOut > 0 ? GetOffset(InputCount()) : 0));
+    if (!probeFailed) m_fresh = false;
+    return r;
+}
+
+// The columns of the forward differences, once: the free input elements in the order of the
+// derivative columns, each with its real cell when it is packed as a real, and whether the host
+// reads bounds of its own. False when the host had no memory for them.
+template <class Base>
+bool Wrapper<Base>::LayOutColumns() {
+    if (m_nColumns >= 0) return true;
+    const int32_t free = this->m_nFreeInputs;
+    Column* const columns = Allocate<Column>(free);
+    if (free > 0 && columns == nullptr) return false;
+    int32_t c = 0;
     int32_t dim = 0;
     int32_t var = 0;
     int32_t constant = 0;
@@ -727,49 +822,14 @@ int32_t Wrapper<Base>::ForwardDifferences(double* values, int32_t& count, int32_
         double* const reals = Type(i) == REAL ? reinterpret_cast<double*>(Slot(i)) : nullptr;
         for (int64_t e = 0; e < n; ++e, ++element) {
             if (ConstantAt(constant, element)) continue;
-            QX_VarParam& v = *this->m_ppVars[var];
-            if (!this->m_pFree[var++]) continue;
-            ++column;
-            double* const entries = values + base + column;  // row k at entries[k * width]
-            const double x = Base::Real(v);
-            double lower, upper;
-            Base::Bounds(v, lower, upper);
-            const Probe probe = Step(x, lower, upper);
-            const bool skipped = (controller && !controller->IncludesVariable(&v)) || probe.step == 0.0;
-            const int32_t r2 = skipped ? 0
-                               : reals ? ProbeInPlace(reals + e, probe.value, list)
-                                       : ProbeThroughVariable(v, probe.value, x);
-            if (r2 < 0) {
-                if (r >= 0) r = r2;
-                probeFailed = true;
-            }
-            if (skipped || r2 < 0) {
-                for (int32_t row = 0; row < outputs; ++row) {
-                    entries[int64_t{row} * width] = 0.0;
-                    if (store) store[row * storeWidth + element] = 0.0;
-                }
-                continue;
-            }
-            const double h = probe.step;
-            const double* results = Results();
-            for (int32_t row = 0; row < outputs; ++row) {
-                const double d = results[row] - m_snapshot[row];
-                double entry;
-                if (std::fabs(h) <= 1.0 && std::fabs(h) * kDerivativeLimit < std::fabs(d))
-                    entry = (h < 0) == (d < 0) ? -kDerivativeLimit : kDerivativeLimit;
-                else
-                    entry = -d / h;
-                entries[int64_t{row} * width] = entry;
-                if (store) store[row * storeWidth + element] = entry;
-            }
+            QX_VarParam* const v = this->m_ppVars[var];
+            if (!this->m_pFree[var++] || c >= free) continue;
+            columns[c++] = Column{v, reals ? reals + e : nullptr, element, Base::HasBounds(*v)};
         }
     }
-    for (int32_t row = 0; row < outputs; ++row) values[base + row * width] = 1.0;
-    count += outputs * width;
-    if (Hook(kHookPostset)) PackInputVars();  // the last probe's procedure may have changed its inputs
-    std::copy_n(m_snapshot, outputs, this->m_pArgs + (m_shape.nOut > 0 ? GetOffset(InputCount()) : 0));
-    if (!probeFailed) m_fresh = false;
-    return r;
+    m_columns = columns;
+    m_nColumns = c;
+    return true;
 }
 
 // One probe on a real slot of the argument buffer: the slot holds the perturbed value for the
