@@ -276,9 +276,13 @@ private:
     bool PackVal(double value);
     bool PackVal(const char* text);
     bool PackVar(int32_t type);
-    void PackReals(int32_t dims, int64_t n);
+    // Request, Pack, Call and PackReals make up every request of the host: they are inlined into
+    // it rather than called through the library's symbol table.
+    [[gnu::always_inline]] inline int32_t Request(int32_t type, bool flag);
+    [[gnu::always_inline]] inline void Pack();
+    [[gnu::always_inline]] inline void PackReals(int32_t dims, int64_t n);
     bool PackElements(int32_t dims, int64_t n, int64_t first, int32_t& constant);
-    int32_t Call(int32_t type, bool flag);
+    [[gnu::always_inline]] inline int32_t Call(int32_t type, bool flag);
     template <class Owner>
     int32_t Contribution(Owner* owner, int32_t group, int32_t& count);
     template <class Owner>

@@ -405,6 +405,11 @@ void Wrapper<Base>::CreateEquations(int32_t group, int32_t callId, int32_t*& p, 
 
 template <class Base>
 int32_t Wrapper<Base>::CallFn(int32_t type, bool flag) {
+    return Request(type, flag);
+}
+
+template <class Base>
+int32_t Wrapper<Base>::Request(int32_t type, bool flag) {
     if (!Ready()) return zkt::kProcNotReady;
     switch (type) {
         case QX_ProcedureType::kPrecall:
@@ -425,7 +430,7 @@ int32_t Wrapper<Base>::CallFn(int32_t type, bool flag) {
             break;
         default: return zkt::kProcBadCallType;
     }
-    PackInputVars();
+    Pack();
     if (!this->m_bChanged) return 0;
     m_fresh = true;
     return Call(type, flag);
@@ -463,6 +468,11 @@ int32_t Wrapper<Base>::Call(int32_t type, bool flag) {
 
 template <class Base>
 void Wrapper<Base>::PackInputVars() {
+    Pack();
+}
+
+template <class Base>
+void Wrapper<Base>::Pack() {
     m_dimCursor = 0;
     m_argCursor = 0;
     this->m_ppVarCursor = this->m_ppVars;
@@ -650,7 +660,7 @@ bool Wrapper<Base>::BuildIndexArrays() {
 
 template <class Base>
 int32_t Wrapper<Base>::Residuals(double* values, int32_t& count) {
-    const int32_t r = CallFn(QX_ProcedureType::kValues, true);
+    const int32_t r = Request(QX_ProcedureType::kValues, true);
     if (r < 0) {
         count += this->m_nHostOutputs;
         return r;
@@ -669,7 +679,7 @@ int32_t Wrapper<Base>::Jacobian(double* values, int32_t& count) {
         this->m_pDerivStore = Allocate<double>(size);
         if (this->m_pDerivStore) std::fill_n(this->m_pDerivStore, size, 0.0);
     }
-    const int32_t r = CallFn(QX_ProcedureType::kDerivatives, true);
+    const int32_t r = Request(QX_ProcedureType::kDerivatives, true);
     if (r < 0 || ReturnsDerivatives() || !m_fresh) return CopyDerivatives(values, count, r);
     return ForwardDifferences(values, count, r);
 }
