@@ -288,15 +288,36 @@ private:
     template <class Owner>
     void CreateEquations(int32_t group, int32_t callId, int32_t*& p, int32_t*& q, int32_t& counter, Owner* owner,
                          const char* name, int32_t tear);
+    // What every call of the entry is handed of the argument buffer: fixed once the arguments are
+    // declared, so a forward difference takes it once for all its probes.
+    struct Frame {
+        double* args;
+        int32_t* dims;
+        int32_t* dimsOut;
+        const int32_t* offsetsIn;
+        const int32_t* offsetsOut;
+    };
+    Frame CallFrame() const {
+        return {this->m_pArgs, m_slots.dimSizes, m_slots.dimSizes + m_firstOutputDim, GetOffsets(0),
+                GetOffsets(InputCount())};
+    }
+    // What a forward difference's probes share besides the frame.
+    struct Pass {
+        Frame frame;
+        QX_COMPONENTLISTNAME* list;
+        bool repack;  // the class writes its inputs back (kHookPostset)
+        bool preset;  // the class presets its outputs (kHookPreset)
+    };
     // Enter, Step and ProbeInPlace run once per probe of a forward difference: they are part of its
     // loop rather than calls of their own.
-    [[gnu::always_inline]] inline int32_t Enter(int32_t& callType, int32_t& ifail, int32_t& hostCopy);
+    [[gnu::always_inline]] inline int32_t Enter(const Frame& frame, int32_t& callType, int32_t& ifail,
+                                                int32_t& hostCopy);
     bool BuildIndexArrays();
     int32_t CopyDerivatives(double* values, int32_t& count, int32_t r);
     [[gnu::always_inline]] static inline Probe Step(double x, double lower, double upper);
     int32_t ForwardDifferences(double* values, int32_t& count, int32_t r);
     bool LayOutColumns();
-    [[gnu::always_inline]] inline int32_t ProbeInPlace(double* slot, double value, QX_COMPONENTLISTNAME* list);
+    [[gnu::always_inline]] inline int32_t ProbeInPlace(const Pass& pass, double* slot, double value);
     int32_t ProbeThroughVariable(QX_VarParam& v, double value, double x);
     template <class T>
     void WriteBack(QX_VarParam& v, T value);

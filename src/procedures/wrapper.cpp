@@ -450,7 +450,7 @@ int32_t Wrapper<Base>::Call(int32_t type, bool flag) {
     if (result < 0) return result;
     QX_COMPONENTLISTNAME* list = this->ComponentListName();
     if (list) Base::BeginPropertiesCall(*list);
-    result = Enter(callType, ifail, hostCopy);
+    result = Enter(CallFrame(), callType, ifail, hostCopy);
     if (list) Base::EndPropertiesCall(*list);
     if (result < 0) return result;
     result = this->CheckIFailAndOutputs(ifail, callType, flag);
@@ -615,23 +615,21 @@ bool Wrapper<Base>::PackElements(int32_t dims, int64_t n, int64_t first, int32_t
 // Calls the entry point with the argument list of the interface version; negative when the
 // version 4 index arrays could not be made or the host gave no entry.
 template <class Base>
-int32_t Wrapper<Base>::Enter(int32_t& callType, int32_t& ifail, int32_t& hostCopy) {
-    double* args = this->m_pArgs;
-    int32_t* dims = m_slots.dimSizes;
-    int32_t* dimsOut = m_slots.dimSizes + m_firstOutputDim;
+int32_t Wrapper<Base>::Enter(const Frame& frame, int32_t& callType, int32_t& ifail, int32_t& hostCopy) {
+    double* const args = frame.args;
     if (m_shape.version == 4) {
         if (this->m_nDerivCount != 0 && m_rows == nullptr && !BuildIndexArrays()) return zkt::kProcNoMemory;
         QX_ProcEntry4 entry = this->GetProcedure13Address(this->m_pEntry);
         if (entry == nullptr) return zkt::kProcNoEntry;
         int32_t scratch = 0;
         const bool indexed = this->m_nDerivCount != 0;
-        entry(&callType, args, dims, args, dimsOut, GetOffsets(0), GetOffsets(InputCount()), &this->m_nHostInt,
+        entry(&callType, args, frame.dims, args, frame.dimsOut, frame.offsetsIn, frame.offsetsOut, &this->m_nHostInt,
               this->m_pHostReals, &hostCopy, &this->m_nDerivCount, indexed ? m_rows : nullptr,
               indexed ? m_cols : nullptr, &scratch, this->m_pDerivBlock, &ifail);
     } else {
         QX_ProcEntry entry = this->GetProcedureAddress(this->m_pEntry);
         if (entry == nullptr) return zkt::kProcNoEntry;
-        entry(args, dims, args, dimsOut, GetOffsets(0), GetOffsets(InputCount()), &ifail, &this->m_nHostInt,
+        entry(args, frame.dims, args, frame.dimsOut, frame.offsetsIn, frame.offsetsOut, &ifail, &this->m_nHostInt,
               this->m_pHostReals, &hostCopy, this->m_pDerivBlock, &this->m_nOutputElements, &this->m_nInputElements,
               &callType);
     }
@@ -643,8 +641,9 @@ template <class Base>
 bool Wrapper<Base>::BuildIndexArrays() {
     m_rows = Allocate<int32_t>(this->m_nDerivCount);
     m_cols = m_rows ? Allocate<int32_t>(this->m_nDerivCount) : nullptr;
-    if (m_cols == nullptr) {
-        FreeOwned();
+    if (m_cols == nullptr) {  // frees what it got, and only that
+        Free(m_rows);
+        m_rows = nullptr;
         return false;
     }
     int32_t i = 0;
@@ -753,14 +752,17 @@ int32_t Wrapper<Base>::ForwardDifferences(double* values, int32_t& count, int32_
         count += outputs * width;
         return zkt::kProcNoMemory;
     }
-    std::copy_n(Results(), outputs, m_snapshot);
+    const double* const results = Results();
+    std::copy_n(results, outputs, m_snapshot);
     QX_IncrementalUpdate* controller = this->UpdateController();
-    QX_COMPONENTLISTNAME* list = this->ComponentListName();
+    const Pass pass{CallFrame(), this->ComponentListName(), Hook(kHookPostset), Hook(kHookPreset)};
     double* const store = this->m_pDerivStore;
     const int64_t storeWidth = this->m_nInputElements;
     bool probeFailed = false;
-    for (int32_t c = 0; c < m_nColumns; ++c) {
-        const Column& column = m_columns[c];
+    const Column* const columns = m_columns;
+    const int32_t nColumns = m_nColumns;
+    for (int32_t c = 0; c < nColumns; ++c) {
+        const Column& column = columns[c];
         QX_VarParam& v = *column.variable;
         double* const entries = values + base + 1 + c;  // row k at entries[k * width]
         const double x = Base::Real(v);
@@ -770,7 +772,7 @@ int32_t Wrapper<Base>::ForwardDifferences(double* values, int32_t& count, int32_
         const Probe probe = Step(x, lower, upper);
         const bool skipped = (controller && !controller->IncludesVariable(&v)) || probe.step == 0.0;
         const int32_t r2 = skipped       ? 0
-                           : column.slot ? ProbeInPlace(column.slot, probe.value, list)
+                           : column.slot ? ProbeInPlace(pass, column.slot, probe.value)
                                          : ProbeThroughVariable(v, probe.value, x);
         if (r2 < 0) {
             if (r >= 0) r = r2;
@@ -787,7 +789,6 @@ int32_t Wrapper<Base>::ForwardDifferences(double* values, int32_t& count, int32_
         const double h = probe.step;
         // A difference beyond limit would give a derivative beyond the largest double.
         const double limit = std::fabs(h) <= 1.0 ? std::fabs(h) * kDerivativeLimit : kInfinity;
-        const double* results = Results();
         for (int32_t row = 0; row < outputs; ++row) {
             const double d = results[row] - m_snapshot[row];
             double entry;
@@ -846,19 +847,19 @@ bool Wrapper<Base>::LayOutColumns() {
 // call and its packed value again after it. The call is the entry's on the buffer as it stands,
 // judged by the host; the library was loaded by the call that the pass follows.
 template <class Base>
-int32_t Wrapper<Base>::ProbeInPlace(double* slot, double value, QX_COMPONENTLISTNAME* list) {
-    if (Hook(kHookPostset)) PackInputVars();  // the last probe's procedure may have changed its inputs
+int32_t Wrapper<Base>::ProbeInPlace(const Pass& pass, double* slot, double value) {
+    if (pass.repack) PackInputVars();  // the last probe's procedure may have changed its inputs
     const double packed = *slot;
     *slot = value;
     this->m_bChanged = true;
     m_fresh = true;
-    if (Hook(kHookPreset)) PackOutputVars();
+    if (pass.preset) PackOutputVars();
     int32_t ifail = 1;
     int32_t callType = QX_ProcedureType::kValues;
     int32_t hostCopy = this->m_nHostInt2;
-    if (list) Base::BeginPropertiesCall(*list);
-    int32_t result = Enter(callType, ifail, hostCopy);
-    if (list) Base::EndPropertiesCall(*list);
+    if (pass.list) Base::BeginPropertiesCall(*pass.list);
+    int32_t result = Enter(pass.frame, callType, ifail, hostCopy);
+    if (pass.list) Base::EndPropertiesCall(*pass.list);
     if (result >= 0) result = this->CheckIFailAndOutputs(ifail, callType, true);
     *slot = packed;
     return result;
