@@ -182,13 +182,9 @@ public:
     // the trace's record of it is made out of line, and only with a trace.
     int32_t CheckIFailAndOutputs(int32_t ifail, int32_t callType, bool flag) {
         bool ok = ifail == 0;
-        if (ok && (callType == kValues || callType == kValuesAndDerivatives) && m_pArgs) {
-            const double* outputs = m_pArgs + m_nFirstOutputUnit;
-            for (int32_t k = 0; k < m_nHostOutputs && ok; ++k) ok = std::isfinite(outputs[k]);
-        }
-        if (ok && callType == kValuesAndDerivatives && m_pDerivBlock) {
-            for (int32_t i = 0; i < m_nDerivCount && ok; ++i) ok = std::isfinite(m_pDerivBlock[i]);
-        }
+        if (ok && (callType == kValues || callType == kValuesAndDerivatives) && m_pArgs)
+            ok = AllFinite(m_pArgs + m_nFirstOutputUnit, m_nHostOutputs);
+        if (ok && callType == kValuesAndDerivatives && m_pDerivBlock) ok = AllFinite(m_pDerivBlock, m_nDerivCount);
         m_nLastCall = ok ? callType : -1;
         const int32_t result = ok ? 0 : zkt::kProcFailed;
         if (zkt::Tracing()) ReportCheck(ifail, callType, result, flag);
@@ -261,6 +257,11 @@ private:
     void FreeBlocks();
     void CopyBlocks(const QX_ProcedureType& other);
     bool WriteText(char* field, const char* text, bool blankPadded);
+    static bool AllFinite(const double* values, int32_t n) {
+        for (int32_t i = 0; i < n; ++i)
+            if (!std::isfinite(values[i])) return false;
+        return true;
+    }
     void ReportCheck(int32_t ifail, int32_t callType, int32_t result, bool flag) const;
     int32_t ResolveEntry();
     static void ReportEntry(const DLLFunction& entry, int32_t list);
