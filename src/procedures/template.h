@@ -217,6 +217,15 @@ private:
         double value;
         double step;
     };
+    // One column of a forward difference: a free input element, where it is packed and where its
+    // derivatives go. The columns follow from the declaration alone, so they are laid out on the
+    // first forward difference and kept.
+    struct Column {
+        QX_VarParam* variable;
+        double* slot;     // its real cell in the argument buffer; null: probed through the variable
+        int32_t element;  // its input element, the column of the derivative store
+        bool bounded;     // the host reads bounds of the variable's own (HasBounds)
+    };
 
     int32_t InputCount() const { return m_shape.nIn; }
     int32_t TotalCount() const { return m_shape.nIn + m_shape.nOut; }
@@ -267,19 +276,48 @@ private:
     bool PackVal(double value);
     bool PackVal(const char* text);
     bool PackVar(int32_t type);
+    // Request, Pack, Call and PackReals make up every request of the host: they are inlined into
+    // it rather than called through the library's symbol table.
+    [[gnu::always_inline]] inline int32_t Request(int32_t type, bool flag);
+    [[gnu::always_inline]] inline void Pack();
+    [[gnu::always_inline]] inline void PackReals(int32_t dims, int64_t n);
     bool PackElements(int32_t dims, int64_t n, int64_t first, int32_t& constant);
-    int32_t Call(int32_t type, bool flag);
+    [[gnu::always_inline]] inline int32_t Call(int32_t type, bool flag);
     template <class Owner>
     int32_t Contribution(Owner* owner, int32_t group, int32_t& count);
     template <class Owner>
     void CreateEquations(int32_t group, int32_t callId, int32_t*& p, int32_t*& q, int32_t& counter, Owner* owner,
                          const char* name, int32_t tear);
-    int32_t Enter(int32_t& callType, int32_t& ifail, int32_t& hostCopy);
+    // What every call of the entry is handed of the argument buffer: fixed once the arguments are
+    // declared, so a forward difference takes it once for all its probes.
+    struct Frame {
+        double* args;
+        int32_t* dims;
+        int32_t* dimsOut;
+        const int32_t* offsetsIn;
+        const int32_t* offsetsOut;
+    };
+    Frame CallFrame() const {
+        return {this->m_pArgs, m_slots.dimSizes, m_slots.dimSizes + m_firstOutputDim, GetOffsets(0),
+                GetOffsets(InputCount())};
+    }
+    // What a forward difference's probes share besides the frame.
+    struct Pass {
+        Frame frame;
+        QX_COMPONENTLISTNAME* list;
+        bool repack;  // the class writes its inputs back (kHookPostset)
+        bool preset;  // the class presets its outputs (kHookPreset)
+    };
+    // Enter, Step and ProbeInPlace run once per probe of a forward difference: they are part of its
+    // loop rather than calls of their own.
+    [[gnu::always_inline]] inline int32_t Enter(const Frame& frame, int32_t& callType, int32_t& ifail,
+                                                int32_t& hostCopy);
     bool BuildIndexArrays();
     int32_t CopyDerivatives(double* values, int32_t& count, int32_t r);
-    static Probe Step(double x, double lower, double upper);
+    [[gnu::always_inline]] static inline Probe Step(double x, double lower, double upper);
     int32_t ForwardDifferences(double* values, int32_t& count, int32_t r);
-    int32_t ProbeInPlace(double* slot, double value, QX_COMPONENTLISTNAME* list);
+    bool LayOutColumns();
+    [[gnu::always_inline]] inline int32_t ProbeInPlace(const Pass& pass, double* slot, double value);
     int32_t ProbeThroughVariable(QX_VarParam& v, double value, double x);
     template <class T>
     void WriteBack(QX_VarParam& v, T value);
@@ -295,6 +333,8 @@ private:
     int32_t m_argCursor = -1;
     int32_t m_units = 0;
     double* m_snapshot = nullptr;
+    Column* m_columns = nullptr;
+    int32_t m_nColumns = -1;  // -1 until the columns are laid out
     bool m_sizing = true;
     int32_t* m_rows = nullptr;
     int32_t* m_cols = nullptr;

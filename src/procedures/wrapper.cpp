@@ -5,6 +5,10 @@
 
 namespace qx::proc {
 
+namespace {
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+}  // namespace
+
 // ---- copies ----
 
 template <class Base>
@@ -43,6 +47,8 @@ void Wrapper<Base>::CopyFrom(const Wrapper& o) {
     m_ready = o.m_ready;
     m_pending = o.m_pending;
     m_snapshot = nullptr;
+    m_columns = nullptr;
+    m_nColumns = -1;
     m_rows = nullptr;
     m_cols = nullptr;
     m_noMemory = o.m_noMemory;
@@ -65,9 +71,12 @@ void Wrapper<Base>::CopyFrom(const Wrapper& o) {
 template <class Base>
 void Wrapper<Base>::FreeOwned() {
     Free(m_snapshot);
+    Free(m_columns);
     Free(m_rows);
     Free(m_cols);
     m_snapshot = nullptr;
+    m_columns = nullptr;
+    m_nColumns = -1;
     m_rows = nullptr;
     m_cols = nullptr;
 }
@@ -98,7 +107,13 @@ void Wrapper<Base>::SetArg(bool byReference) {
     if (m_argCursor + 1 >= TotalCount()) return Refuse();
     ++m_argCursor;
     m_slots.byRef[m_argCursor] = byReference;
-    if (!m_sizing) return;
+    if (!m_sizing) {
+        // The forward-difference columns follow the by-reference flags: laid out again when needed.
+        Free(m_columns);
+        m_columns = nullptr;
+        m_nColumns = -1;
+        return;
+    }
     SetOffset(m_units);
     m_dimsLeft = Dimensions(m_argCursor);
     if (m_dimsLeft == 0) {
@@ -390,6 +405,11 @@ void Wrapper<Base>::CreateEquations(int32_t group, int32_t callId, int32_t*& p, 
 
 template <class Base>
 int32_t Wrapper<Base>::CallFn(int32_t type, bool flag) {
+    return Request(type, flag);
+}
+
+template <class Base>
+int32_t Wrapper<Base>::Request(int32_t type, bool flag) {
     if (!Ready()) return zkt::kProcNotReady;
     switch (type) {
         case QX_ProcedureType::kPrecall:
@@ -410,7 +430,7 @@ int32_t Wrapper<Base>::CallFn(int32_t type, bool flag) {
             break;
         default: return zkt::kProcBadCallType;
     }
-    PackInputVars();
+    Pack();
     if (!this->m_bChanged) return 0;
     m_fresh = true;
     return Call(type, flag);
@@ -430,7 +450,7 @@ int32_t Wrapper<Base>::Call(int32_t type, bool flag) {
     if (result < 0) return result;
     QX_COMPONENTLISTNAME* list = this->ComponentListName();
     if (list) Base::BeginPropertiesCall(*list);
-    result = Enter(callType, ifail, hostCopy);
+    result = Enter(CallFrame(), callType, ifail, hostCopy);
     if (list) Base::EndPropertiesCall(*list);
     if (result < 0) return result;
     result = this->CheckIFailAndOutputs(ifail, callType, flag);
@@ -448,6 +468,11 @@ int32_t Wrapper<Base>::Call(int32_t type, bool flag) {
 
 template <class Base>
 void Wrapper<Base>::PackInputVars() {
+    Pack();
+}
+
+template <class Base>
+void Wrapper<Base>::Pack() {
     m_dimCursor = 0;
     m_argCursor = 0;
     this->m_ppVarCursor = this->m_ppVars;
@@ -466,7 +491,10 @@ void Wrapper<Base>::PackInputVars() {
         if (type < INTEGER || type > TEXT) {
             ++m_argCursor;
         } else if (ByReference(m_argCursor)) {
-            PackVar(type);
+            if (type == REAL)
+                PackReals(dims, n);
+            else
+                PackVar(type);
         } else if (type == REAL) {
             PackVal(GetRealArg(m_argCursor));
         } else if (type == TEXT) {
@@ -530,6 +558,26 @@ bool Wrapper<Base>::PackVar(int32_t type) {
     return this->PackIntegerArray(slot, dims, sizes);
 }
 
+// A by-reference real input of n elements (a scalar is one), each from the next variable. Every
+// request packs every input to find whether one changed, so this is the wrapper's most frequent
+// loop: it keeps the cursor and the flag in locals.
+template <class Base>
+void Wrapper<Base>::PackReals(int32_t dims, int64_t n) {
+    double* const cells = reinterpret_cast<double*>(Slot(m_argCursor++));
+    m_dimCursor += dims;
+    QX_VarParam* const* const variables = this->m_ppVarCursor;
+    bool changed = false;
+    for (int64_t e = 0; e < n; ++e) {
+        const double value = Base::Real(*variables[e]);
+        if (!(cells[e] == value)) {  // a value that is no number always counts as changed
+            cells[e] = value;
+            changed = true;
+        }
+    }
+    this->m_ppVarCursor += n;
+    if (changed) this->m_bChanged = true;
+}
+
 // An array input that holds constant elements, element by element: a constant element from its
 // constant, every other from the next variable, in the cells the host's array packing would use.
 template <class Base>
@@ -567,23 +615,21 @@ bool Wrapper<Base>::PackElements(int32_t dims, int64_t n, int64_t first, int32_t
 // Calls the entry point with the argument list of the interface version; negative when the
 // version 4 index arrays could not be made or the host gave no entry.
 template <class Base>
-int32_t Wrapper<Base>::Enter(int32_t& callType, int32_t& ifail, int32_t& hostCopy) {
-    double* args = this->m_pArgs;
-    int32_t* dims = m_slots.dimSizes;
-    int32_t* dimsOut = m_slots.dimSizes + m_firstOutputDim;
+int32_t Wrapper<Base>::Enter(const Frame& frame, int32_t& callType, int32_t& ifail, int32_t& hostCopy) {
+    double* const args = frame.args;
     if (m_shape.version == 4) {
         if (this->m_nDerivCount != 0 && m_rows == nullptr && !BuildIndexArrays()) return zkt::kProcNoMemory;
         QX_ProcEntry4 entry = this->GetProcedure13Address(this->m_pEntry);
         if (entry == nullptr) return zkt::kProcNoEntry;
         int32_t scratch = 0;
         const bool indexed = this->m_nDerivCount != 0;
-        entry(&callType, args, dims, args, dimsOut, GetOffsets(0), GetOffsets(InputCount()), &this->m_nHostInt,
+        entry(&callType, args, frame.dims, args, frame.dimsOut, frame.offsetsIn, frame.offsetsOut, &this->m_nHostInt,
               this->m_pHostReals, &hostCopy, &this->m_nDerivCount, indexed ? m_rows : nullptr,
               indexed ? m_cols : nullptr, &scratch, this->m_pDerivBlock, &ifail);
     } else {
         QX_ProcEntry entry = this->GetProcedureAddress(this->m_pEntry);
         if (entry == nullptr) return zkt::kProcNoEntry;
-        entry(args, dims, args, dimsOut, GetOffsets(0), GetOffsets(InputCount()), &ifail, &this->m_nHostInt,
+        entry(args, frame.dims, args, frame.dimsOut, frame.offsetsIn, frame.offsetsOut, &ifail, &this->m_nHostInt,
               this->m_pHostReals, &hostCopy, this->m_pDerivBlock, &this->m_nOutputElements, &this->m_nInputElements,
               &callType);
     }
@@ -595,8 +641,9 @@ template <class Base>
 bool Wrapper<Base>::BuildIndexArrays() {
     m_rows = Allocate<int32_t>(this->m_nDerivCount);
     m_cols = m_rows ? Allocate<int32_t>(this->m_nDerivCount) : nullptr;
-    if (m_cols == nullptr) {
-        FreeOwned();
+    if (m_cols == nullptr) {  // frees what it got, and only that
+        Free(m_rows);
+        m_rows = nullptr;
         return false;
     }
     int32_t i = 0;
@@ -612,7 +659,7 @@ bool Wrapper<Base>::BuildIndexArrays() {
 
 template <class Base>
 int32_t Wrapper<Base>::Residuals(double* values, int32_t& count) {
-    const int32_t r = CallFn(QX_ProcedureType::kValues, true);
+    const int32_t r = Request(QX_ProcedureType::kValues, true);
     if (r < 0) {
         count += this->m_nHostOutputs;
         return r;
@@ -631,7 +678,7 @@ int32_t Wrapper<Base>::Jacobian(double* values, int32_t& count) {
         this->m_pDerivStore = Allocate<double>(size);
         if (this->m_pDerivStore) std::fill_n(this->m_pDerivStore, size, 0.0);
     }
-    const int32_t r = CallFn(QX_ProcedureType::kDerivatives, true);
+    const int32_t r = Request(QX_ProcedureType::kDerivatives, true);
     if (r < 0 || ReturnsDerivatives() || !m_fresh) return CopyDerivatives(values, count, r);
     return ForwardDifferences(values, count, r);
 }
@@ -700,18 +747,77 @@ int32_t Wrapper<Base>::ForwardDifferences(double* values, int32_t& count, int32_
     const int32_t width = this->m_nFreeInputs + 1;
     const int32_t base = count;
     if (m_snapshot == nullptr) m_snapshot = Allocate<double>(outputs);
-    if (m_snapshot == nullptr && outputs > 0) {
+    if ((m_snapshot == nullptr && outputs > 0) || !LayOutColumns()) {
         for (int32_t i = 0; i < outputs * width; ++i) values[count + i] = i % width == 0 ? 1.0 : 0.0;
         count += outputs * width;
         return zkt::kProcNoMemory;
     }
-    std::copy_n(Results(), outputs, m_snapshot);
+    const double* const results = Results();
+    std::copy_n(results, outputs, m_snapshot);
     QX_IncrementalUpdate* controller = this->UpdateController();
-    QX_COMPONENTLISTNAME* list = this->ComponentListName();
+    const Pass pass{CallFrame(), this->ComponentListName(), Hook(kHookPostset), Hook(kHookPreset)};
     double* const store = this->m_pDerivStore;
     const int64_t storeWidth = this->m_nInputElements;
     bool probeFailed = false;
-    int32_t column = 0;
+    const Column* const columns = m_columns;
+    const int32_t nColumns = m_nColumns;
+    for (int32_t c = 0; c < nColumns; ++c) {
+        const Column& column = columns[c];
+        QX_VarParam& v = *column.variable;
+        double* const entries = values + base + 1 + c;  // row k at entries[k * width]
+        const double x = Base::Real(v);
+        double lower = -kInfinity;
+        double upper = kInfinity;
+        if (column.bounded) Base::OwnBounds(v, lower, upper);
+        const Probe probe = Step(x, lower, upper);
+        const bool skipped = (controller && !controller->IncludesVariable(&v)) || probe.step == 0.0;
+        const int32_t r2 = skipped       ? 0
+                           : column.slot ? ProbeInPlace(pass, column.slot, probe.value)
+                                         : ProbeThroughVariable(v, probe.value, x);
+        if (r2 < 0) {
+            if (r >= 0) r = r2;
+            probeFailed = true;
+        }
+        double* const stored = store ? store + column.element : nullptr;  // row k at stored[k * storeWidth]
+        if (skipped || r2 < 0) {
+            for (int32_t row = 0; row < outputs; ++row) {
+                entries[int64_t{row} * width] = 0.0;
+                if (stored) stored[row * storeWidth] = 0.0;
+            }
+            continue;
+        }
+        const double h = probe.step;
+        // A difference beyond limit would give a derivative beyond the largest double.
+        const double limit = std::fabs(h) <= 1.0 ? std::fabs(h) * kDerivativeLimit : kInfinity;
+        for (int32_t row = 0; row < outputs; ++row) {
+            const double d = results[row] - m_snapshot[row];
+            double entry;
+            if (limit < std::fabs(d))
+                entry = (h < 0) == (d < 0) ? -kDerivativeLimit : kDerivativeLimit;
+            else
+                entry = -d / h;
+            entries[int64_t{row} * width] = entry;
+            if (stored) stored[row * storeWidth] = entry;
+        }
+    }
+    for (int32_t row = 0; row < outputs; ++row) values[base + row * width] = 1.0;
+    count += outputs * width;
+    if (Hook(kHookPostset)) PackInputVars();  // the last probe's procedure may have changed its inputs
+    std::copy_n(m_snapshot, outputs, this->m_pArgs + (m_shape.nOut > 0 ? GetOffset(InputCount()) : 0));
+    if (!probeFailed) m_fresh = false;
+    return r;
+}
+
+// The columns of the forward differences, once: the free input elements in the order of the
+// derivative columns, each with its real cell when it is packed as a real, and whether the host
+// reads bounds of its own. False when the host had no memory for them.
+template <class Base>
+bool Wrapper<Base>::LayOutColumns() {
+    if (m_nColumns >= 0) return true;
+    const int32_t free = this->m_nFreeInputs;
+    Column* const columns = Allocate<Column>(free);
+    if (free > 0 && columns == nullptr) return false;
+    int32_t c = 0;
     int32_t dim = 0;
     int32_t var = 0;
     int32_t constant = 0;
@@ -727,68 +833,33 @@ int32_t Wrapper<Base>::ForwardDifferences(double* values, int32_t& count, int32_
         double* const reals = Type(i) == REAL ? reinterpret_cast<double*>(Slot(i)) : nullptr;
         for (int64_t e = 0; e < n; ++e, ++element) {
             if (ConstantAt(constant, element)) continue;
-            QX_VarParam& v = *this->m_ppVars[var];
-            if (!this->m_pFree[var++]) continue;
-            ++column;
-            double* const entries = values + base + column;  // row k at entries[k * width]
-            const double x = Base::Real(v);
-            double lower, upper;
-            Base::Bounds(v, lower, upper);
-            const Probe probe = Step(x, lower, upper);
-            const bool skipped = (controller && !controller->IncludesVariable(&v)) || probe.step == 0.0;
-            const int32_t r2 = skipped ? 0
-                               : reals ? ProbeInPlace(reals + e, probe.value, list)
-                                       : ProbeThroughVariable(v, probe.value, x);
-            if (r2 < 0) {
-                if (r >= 0) r = r2;
-                probeFailed = true;
-            }
-            if (skipped || r2 < 0) {
-                for (int32_t row = 0; row < outputs; ++row) {
-                    entries[int64_t{row} * width] = 0.0;
-                    if (store) store[row * storeWidth + element] = 0.0;
-                }
-                continue;
-            }
-            const double h = probe.step;
-            const double* results = Results();
-            for (int32_t row = 0; row < outputs; ++row) {
-                const double d = results[row] - m_snapshot[row];
-                double entry;
-                if (std::fabs(h) <= 1.0 && std::fabs(h) * kDerivativeLimit < std::fabs(d))
-                    entry = (h < 0) == (d < 0) ? -kDerivativeLimit : kDerivativeLimit;
-                else
-                    entry = -d / h;
-                entries[int64_t{row} * width] = entry;
-                if (store) store[row * storeWidth + element] = entry;
-            }
+            QX_VarParam* const v = this->m_ppVars[var];
+            if (!this->m_pFree[var++] || c >= free) continue;
+            columns[c++] = Column{v, reals ? reals + e : nullptr, element, Base::HasBounds(*v)};
         }
     }
-    for (int32_t row = 0; row < outputs; ++row) values[base + row * width] = 1.0;
-    count += outputs * width;
-    if (Hook(kHookPostset)) PackInputVars();  // the last probe's procedure may have changed its inputs
-    std::copy_n(m_snapshot, outputs, this->m_pArgs + (m_shape.nOut > 0 ? GetOffset(InputCount()) : 0));
-    if (!probeFailed) m_fresh = false;
-    return r;
+    m_columns = columns;
+    m_nColumns = c;
+    return true;
 }
 
 // One probe on a real slot of the argument buffer: the slot holds the perturbed value for the
 // call and its packed value again after it. The call is the entry's on the buffer as it stands,
 // judged by the host; the library was loaded by the call that the pass follows.
 template <class Base>
-int32_t Wrapper<Base>::ProbeInPlace(double* slot, double value, QX_COMPONENTLISTNAME* list) {
-    if (Hook(kHookPostset)) PackInputVars();  // the last probe's procedure may have changed its inputs
+int32_t Wrapper<Base>::ProbeInPlace(const Pass& pass, double* slot, double value) {
+    if (pass.repack) PackInputVars();  // the last probe's procedure may have changed its inputs
     const double packed = *slot;
     *slot = value;
     this->m_bChanged = true;
     m_fresh = true;
-    if (Hook(kHookPreset)) PackOutputVars();
+    if (pass.preset) PackOutputVars();
     int32_t ifail = 1;
     int32_t callType = QX_ProcedureType::kValues;
     int32_t hostCopy = this->m_nHostInt2;
-    if (list) Base::BeginPropertiesCall(*list);
-    int32_t result = Enter(callType, ifail, hostCopy);
-    if (list) Base::EndPropertiesCall(*list);
+    if (pass.list) Base::BeginPropertiesCall(*pass.list);
+    int32_t result = Enter(pass.frame, callType, ifail, hostCopy);
+    if (pass.list) Base::EndPropertiesCall(*pass.list);
     if (result >= 0) result = this->CheckIFailAndOutputs(ifail, callType, true);
     *slot = packed;
     return result;

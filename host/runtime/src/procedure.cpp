@@ -338,19 +338,9 @@ const char* zkt_component_name(int32_t i) {
     return g_activeList->v().String(i);
 }
 
-int32_t QX_ProcedureType::CheckIFailAndOutputs(int32_t ifail, int32_t callType, bool flag) {
-    bool ok = ifail == 0;
-    if (ok && (callType == kValues || callType == kValuesAndDerivatives) && m_pArgs) {
-        for (int32_t k = 0; k < m_nHostOutputs && ok; ++k) ok = std::isfinite(m_pArgs[m_nFirstOutputUnit + k]);
-    }
-    if (ok && callType == kValuesAndDerivatives && m_pDerivBlock) {
-        for (int32_t i = 0; i < m_nDerivCount && ok; ++i) ok = std::isfinite(m_pDerivBlock[i]);
-    }
-    m_nLastCall = ok ? callType : -1;
-    const int32_t result = ok ? 0 : zkt::kProcFailed;
-    if (zkt::Tracing())
-        Emit(zkt::EventKind::ProcCheck, ProcedureName(), ifail, callType, result, nullptr, flag ? "" : "quiet");
-    return result;
+// The trace's record of a judged call.
+void QX_ProcedureType::ReportCheck(int32_t ifail, int32_t callType, int32_t result, bool flag) const {
+    Emit(zkt::EventKind::ProcCheck, ProcedureName(), ifail, callType, result, nullptr, flag ? "" : "quiet");
 }
 
 // ---- variable access ----
@@ -363,9 +353,16 @@ bool QX_ProcedureType::IsSolverVariable(const QX_VarParam& variable) {
 // read here without the pooled value objects that those hand out (a forward difference reads the
 // bounds of every free input on every Jacobian).
 void QX_ProcedureType::Bounds(const QX_VarParam& variable, double& lower, double& upper) {
-    const auto* real = variable.IsRealVariable() ? dynamic_cast<const QX_REALVARIABLE*>(&variable) : nullptr;
-    lower = real ? real->Attribute(QX_Attr::LOWER).Real() : -std::numeric_limits<double>::infinity();
-    upper = real ? real->Attribute(QX_Attr::UPPER).Real() : std::numeric_limits<double>::infinity();
+    if (HasBounds(variable)) {
+        OwnBounds(variable, lower, upper);
+    } else {
+        lower = -std::numeric_limits<double>::infinity();
+        upper = std::numeric_limits<double>::infinity();
+    }
+}
+
+bool QX_ProcedureType::HasBounds(const QX_VarParam& variable) {
+    return variable.IsRealVariable() && dynamic_cast<const QX_REALVARIABLE*>(&variable) != nullptr;
 }
 
 bool QX_ProcedureType::IsDefaultAssignment(const QX_VarParam& variable) { return !variable.UserHeld(); }

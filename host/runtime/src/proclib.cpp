@@ -20,12 +20,6 @@
 #include <sys/stat.h>
 #endif
 
-struct DLLFunction {
-    std::string library;
-    std::string entry;
-    void* address = nullptr;
-};
-
 namespace {
 
 std::string Folded(const std::string& text) {
@@ -180,10 +174,11 @@ std::string FindProcedureLibrary(const char* name) {
 
 }  // namespace zkt
 
-int32_t QX_ProcedureType::EnsureCompatibleDLLLoaded(int32_t) {
-    if (m_pEntry && m_pEntry->address) return 0;
-    const char* library = DLLName();
-    const char* entry = ProcedureName();
+namespace {
+
+// Loads library and resolves entry, once per pair for the whole process; the resolved entry goes
+// to out. Negative when the library or the entry cannot be found.
+int32_t Resolve(const char* library, const char* entry, DLLFunction*& out) {
     if (library == nullptr || entry == nullptr || !PlainName(library)) {
         Report(library, entry, zkt::kProcNoLibrary, {});
         return zkt::kProcNoLibrary;
@@ -192,7 +187,7 @@ int32_t QX_ProcedureType::EnsureCompatibleDLLLoaded(int32_t) {
     const std::string key = Folded(library);
     auto it = registry.entries.find({key, entry});
     if (it != registry.entries.end()) {
-        m_pEntry = it->second.get();
+        out = it->second.get();
         return 0;
     }
     void* handle = nullptr;
@@ -217,32 +212,21 @@ int32_t QX_ProcedureType::EnsureCompatibleDLLLoaded(int32_t) {
     function->library = library;
     function->entry = entry;
     function->address = address;
-    m_pEntry = function.get();
+    out = function.get();
     registry.entries.emplace(std::make_pair(key, std::string(entry)), std::move(function));
     Report(library, entry, 0, path);
     return 0;
 }
 
-QX_ProcEntry QX_ProcedureType::GetProcedureAddress(DLLFunction* entry) {
-    if (entry == nullptr) return nullptr;
-    if (zkt::Tracing()) {
-        zkt::Event e;
-        e.kind = zkt::EventKind::ProcEntry;
-        e.name = entry->entry;
-        e.n0 = 2;
-        zkt::Emit(e);
-    }
-    return reinterpret_cast<QX_ProcEntry>(entry->address);
-}
+}  // namespace
 
-QX_ProcEntry4 QX_ProcedureType::GetProcedure13Address(DLLFunction* entry) {
-    if (entry == nullptr) return nullptr;
-    if (zkt::Tracing()) {
-        zkt::Event e;
-        e.kind = zkt::EventKind::ProcEntry;
-        e.name = entry->entry;
-        e.n0 = 4;
-        zkt::Emit(e);
-    }
-    return reinterpret_cast<QX_ProcEntry4>(entry->address);
+int32_t QX_ProcedureType::ResolveEntry() { return Resolve(DLLName(), ProcedureName(), m_pEntry); }
+
+// The trace's record of an entry handed out (n0: the argument list).
+void QX_ProcedureType::ReportEntry(const DLLFunction& entry, int32_t list) {
+    zkt::Event e;
+    e.kind = zkt::EventKind::ProcEntry;
+    e.name = entry.entry;
+    e.n0 = list;
+    zkt::Emit(e);
 }

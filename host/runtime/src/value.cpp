@@ -140,15 +140,6 @@ int32_t SUValue::Integer(int i) const {
     return m_ints[static_cast<size_t>(i)];
 }
 
-double SUValue::Real() const {
-    switch (m_code) {
-        case SU_REAL: return m_real;
-        case SU_INTEGER:
-        case SU_LOGICAL: return m_int;
-        default: return 0.0;
-    }
-}
-
 bool SUValue::Logical() const { return Real() != 0.0; }
 
 struct SUValue::Index {

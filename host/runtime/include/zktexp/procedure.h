@@ -3,11 +3,13 @@
 // loader) and the procedure equation through which a call becomes equations of its owner.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "zktexp/model.h"
+#include "zktexp/trace.h"
 
 class QX_ProcedureType;
 
@@ -33,8 +35,13 @@ ZKT_API std::string FindProcedureLibrary(const char* name);
 void NoteProcContribution(const QX_ModelType* owner, int32_t group);
 }  // namespace zkt
 
-// An entry point of a procedure library as the host resolved it.
-struct DLLFunction;
+// An entry point of a procedure library as the host resolved it; the loader keeps one per library
+// and entry name for the whole process.
+struct DLLFunction {
+    std::string library;
+    std::string entry;
+    void* address = nullptr;
+};
 
 // The two argument lists of entry points: interface versions 1 and 2, and version 4. Entry points
 // are plain C functions taking every argument by address (the C calling convention on Windows).
@@ -146,10 +153,24 @@ public:
     // counts of the sizing pass. true: stores the negated block into the derivative store.
     void HandleDerivatives(bool negate);
 
-    // Loads the procedure library by DLLName and resolves ProcedureName; negative on failure.
-    int32_t EnsureCompatibleDLLLoaded(int32_t version);
-    QX_ProcEntry GetProcedureAddress(DLLFunction* entry);
-    QX_ProcEntry4 GetProcedure13Address(DLLFunction* entry);
+    // Loads the procedure library by DLLName and resolves ProcedureName; negative on failure. Every
+    // call of a procedure asks first and only the first resolves anything, so the answer for a
+    // resolved entry, and the handing out of the entry, are inline; the trace's record of each
+    // entry handed out is made out of line, and only with a trace.
+    int32_t EnsureCompatibleDLLLoaded(int32_t /*version*/) {
+        if (m_pEntry && m_pEntry->address) return 0;
+        return ResolveEntry();
+    }
+    QX_ProcEntry GetProcedureAddress(DLLFunction* entry) {
+        if (entry == nullptr) return nullptr;
+        if (zkt::Tracing()) ReportEntry(*entry, 2);
+        return reinterpret_cast<QX_ProcEntry>(entry->address);
+    }
+    QX_ProcEntry4 GetProcedure13Address(DLLFunction* entry) {
+        if (entry == nullptr) return nullptr;
+        if (zkt::Tracing()) ReportEntry(*entry, 4);
+        return reinterpret_cast<QX_ProcEntry4>(entry->address);
+    }
 
     // Bracketing of a call of a procedure with a component list.
     static void BeginPropertiesCall(QX_COMPONENTLISTNAME& list);
@@ -157,8 +178,18 @@ public:
 
     // Judges a call: a failure cell other than 0, or a value or derivative call that left an output
     // that is no finite number, fails (the record of LastCall becomes -1). Otherwise the mapped call
-    // type is recorded for LastCall and 0 returned.
-    int32_t CheckIFailAndOutputs(int32_t ifail, int32_t callType, bool flag);
+    // type is recorded for LastCall and 0 returned. Inline, as every call of a procedure is judged;
+    // the trace's record of it is made out of line, and only with a trace.
+    int32_t CheckIFailAndOutputs(int32_t ifail, int32_t callType, bool flag) {
+        bool ok = ifail == 0;
+        if (ok && (callType == kValues || callType == kValuesAndDerivatives) && m_pArgs)
+            ok = AllFinite(m_pArgs + m_nFirstOutputUnit, m_nHostOutputs);
+        if (ok && callType == kValuesAndDerivatives && m_pDerivBlock) ok = AllFinite(m_pDerivBlock, m_nDerivCount);
+        m_nLastCall = ok ? callType : -1;
+        const int32_t result = ok ? 0 : zkt::kProcFailed;
+        if (zkt::Tracing()) ReportCheck(ifail, callType, result, flag);
+        return result;
+    }
 
     QX_IncrementalUpdate* UpdateController() const { return m_pController; }
     void SetUpdateController(QX_IncrementalUpdate* controller) { m_pController = controller; }
@@ -171,6 +202,14 @@ public:
     static const char* String(const QX_VarParam& variable) { return variable.Attribute(QX_Attr::VALUE).String(); }
     // The bounds of a real variable (QX_LOWERValue and QX_UPPERValue); -inf and +inf for any other.
     static void Bounds(const QX_VarParam& variable, double& lower, double& upper);
+    // Whether Bounds reads the variable's own bounds (it is a real variable). A variable's kind never
+    // changes, so a wrapper that probes the same variables on every Jacobian asks once per variable
+    // and then reads the bounds with OwnBounds.
+    static bool HasBounds(const QX_VarParam& variable);
+    static void OwnBounds(const QX_VarParam& variable, double& lower, double& upper) {
+        lower = variable.Attribute(QX_Attr::LOWER).Real();
+        upper = variable.Attribute(QX_Attr::UPPER).Real();
+    }
     // Whether the current value stems from an assignment rather than the user's input.
     static bool IsDefaultAssignment(const QX_VarParam& variable);
     // The solver's change of a current value: no assignment is recorded.
@@ -218,6 +257,14 @@ private:
     void FreeBlocks();
     void CopyBlocks(const QX_ProcedureType& other);
     bool WriteText(char* field, const char* text, bool blankPadded);
+    static bool AllFinite(const double* values, int32_t n) {
+        for (int32_t i = 0; i < n; ++i)
+            if (!std::isfinite(values[i])) return false;
+        return true;
+    }
+    void ReportCheck(int32_t ifail, int32_t callType, int32_t result, bool flag) const;
+    int32_t ResolveEntry();
+    static void ReportEntry(const DLLFunction& entry, int32_t list);
 
     int32_t m_nUnits = 0;
     int32_t m_nFirstOutputUnit = 0;

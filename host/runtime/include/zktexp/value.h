@@ -58,7 +58,15 @@ public:
     const char* String(int i) const;  // element i of a set as text
     int32_t Integer() const;
     int32_t Integer(int i) const;
-    double Real() const;
+    // Inline: a procedure wrapper reads the value of every input on every call of its procedure.
+    double Real() const {
+        switch (m_code) {
+            case SU_REAL: return m_real;
+            case SU_INTEGER:
+            case SU_LOGICAL: return m_int;
+            default: return 0.0;
+        }
+    }
     bool Logical() const;
 
     // Element test: nonzero when the set holds the text (ASCII case ignored).
