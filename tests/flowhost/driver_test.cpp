@@ -134,6 +134,16 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"integer set element", {"TIMEDATA", "--set", "TIMESET=1,x"}, "\"x\" in \"1,x\" is not an integer"},
         {"range without a first element", {"TIMEDATA", "--set", "TIMESET=:4"}, "has no first element"},
         {"range too long", {"TIMEDATA", "--set", "TIMESET=0\":2000000\""}, "is too long"},
+        // Values for elements that the type's assignments make are held until the run made them.
+        {"element that the run never makes",
+         {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "ZR(\"NOPE\")=0.5"},
+         "ZR(\"NOPE\")=0.5 was not given: \"ZR(\"NOPE\")\" is not an element of \"ZR\" after the run"},
+        {"held value that does not fit its element",
+         {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "ZR(\"WATER\")=half"},
+         "ZR(\"WATER\"): \"half\" is not a number"},
+        {"held value checked after the run",
+         {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "ZR(\"WATER\")=inf"},
+         "ZR(\"WATER\"): \"inf\" is not a finite number"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.label);
@@ -209,6 +219,19 @@ TEST(Driver, AValueTheUserSetShowsAsTheUsers) {
                       "\"note\":\"kept the user's value (the library's: 3600)\"}"),
         std::string::npos)
         << json.out;
+}
+
+// The material stream makes its specified fractions' elements in its assignments, emptying and
+// filling their index set on every run: a value given for one (its key in any case) is held until
+// the element is made, and kept as the user's through the remaking.
+TEST(Driver, SetReachesAnElementThatTheAssignmentsMake) {
+    const Outcome o = Flowhost({"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "ZR(\"water\")=0.7",
+                                "--set", "ZR(\"WATER\").SPEC=4"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("ZR(\"WATER\") := 0.7  [real]  1 0  (kept the user's value (the library's: 0.5))\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("ZR(\"METHANE\") := 0.5  [real]  1 0\n"), std::string::npos) << o.out;
 }
 
 TEST(Driver, JsonStaysValidForTextThatIsNotUtf8) {

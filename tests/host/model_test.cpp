@@ -200,6 +200,52 @@ TEST(Arrays, ASetDestroyedBeforeItsArrayIsForgotten) {
     EXPECT_EQ(z.ElementCount(), 1u);  // the array keeps its elements and no longer follows a set
 }
 
+// What the user set on an element belongs to its key: an element destroyed because its key left
+// the set gives it, with the user's flags, to the element made when the key returns (case ignored),
+// and to no element of another key.
+TEST(Arrays, TheUsersValuesFollowTheKeyThroughItsElementsRemaking) {
+    qxrec::Recorder trace;
+    QX_STRINGSET s;
+    RealArrayS z;
+    z.SetDim(s);
+    s.Reset(QX_StrSetValue("A\"B\""));
+    ASSERT_TRUE(z("A").SetUser(SUValue(2.0)));
+    ASSERT_TRUE(z("A").Property(QX_Attr::SPEC).SetUser(SUValue(int32_t{4})));
+    QX_Value library(9.0, 0u, 1u, 1);
+    z("B").Assign(&library);  // the library's, not the user's
+
+    s.Reset(QX_StrSetValue(""));  // emptied and filled again, as a type's assignments do
+    s.Reset(QX_StrSetValue("b\"C\""));
+    EXPECT_FALSE(z("b").UserHeld());
+    EXPECT_EQ(z("b").v(), QX_REALVARIABLE(true).v());  // the library's value went with its element
+    EXPECT_FALSE(z("C").UserHeld());                   // a new key takes nothing of a key that left
+    EXPECT_EQ(z("C").v(), QX_REALVARIABLE(true).v());
+
+    s.Reset(QX_StrSetValue("a\"b\"C\""));  // the key returns, in another case
+    QX_REALVARIABLE& a = z("A");
+    EXPECT_EQ(a.v(), 2.0);
+    EXPECT_TRUE(a.UserHeld());
+    EXPECT_TRUE(a.AttributeIsUser(QX_Attr::SPEC));
+    EXPECT_EQ(a.SPEC().v(), 4);
+    EXPECT_EQ(a.Assign(&library), QX_ASSIGN_KEPT);  // still the user's against the assignments
+    EXPECT_EQ(a.v(), 2.0);
+    EXPECT_EQ(z.MissingLookups(), 0);
+
+    s.Reset(QX_StrSetValue("C\""));
+    // A value held for a key that has no element yet is given, as the user's, to the element made
+    // for it, after what an earlier element of the key left.
+    z.HoldForKey({zkt::Index::Text("d")},
+                 [](QX_Type& element) { static_cast<QX_REALVARIABLE&>(element).SetUser(SUValue(5.0)); });
+    z.HoldForKey({zkt::Index::Text("a")},
+                 [](QX_Type& element) { static_cast<QX_REALVARIABLE&>(element).SetUser(SUValue(3.0)); });
+    s.Reset(QX_StrSetValue("D\"A\""));
+    EXPECT_EQ(z("D").v(), 5.0);
+    EXPECT_TRUE(z("D").UserHeld());
+    EXPECT_EQ(z("A").v(), 3.0);
+    EXPECT_EQ(z("A").SPEC().v(), 4);
+    EXPECT_EQ(z.MissingLookups(), 0);
+}
+
 TEST(IndexSets, TheHostGivesTheSetItsValueWithThePass) {
     qxrec::Recorder trace;
     QX_GENERICMODEL owner(true);

@@ -30,10 +30,9 @@ Values Join(Values a, const Values& b) {
     return a;
 }
 
-// The feed a user gives: temperature, pressure, mole flow and mole fractions, which the stream's
-// own assignments fix. They are given as the values the solve starts from: every run of the
-// stream's assignments empties the feed's index set before it fills it again, and the host remakes
-// the fractions' elements without the user's values.
+// The feed a user gives before the stream is solved: temperature, pressure, mole flow and mole
+// fractions, which the stream's own assignments fix. The fractions' elements are made by those
+// assignments and remade on every run of them: the host keeps the user's values by the key.
 Values Feed(double t = kT) {
     Values v = {{"T", std::to_string(t)}, {"P", std::to_string(kP)}, {"FR", std::to_string(kFlow)}};
     for (size_t i = 0; i < kComponents.size(); ++i)
@@ -71,8 +70,12 @@ struct StreamRun {
         stream().IN_F.SetDims();
         stream().OUT_P.SetDims();
         for (auto port : connected) MarkConnected(stream().*port);
-        props_test::SetUserValues(session, stream(), user);
+        for (auto& [path, text] : user) {
+            std::string error;
+            EXPECT_TRUE(session.SetUser(path, text, error)) << path << ": " << error;
+        }
         session.Run();
+        EXPECT_EQ(session.HeldFailures(), std::vector<std::string>{});
         Start(start);
     }
     QX_MATERIALSTREAM& stream() { return static_cast<QX_MATERIALSTREAM&>(session.Container()); }
@@ -135,8 +138,8 @@ TEST(StreamSolve, VapourLiquidReachesTheLibrarysFlash) {
     const std::vector<Case> cases = {
         {"default state, procedure basis", {{"FLASHBASIS", "Procedure"}}, {}, false},
         {"default state, equation basis", {{"FLASHBASIS", "Equation"}}, kEquationStart, false},
-        {"feed given, procedure basis", Join(kMoleFractions, {{"FLASHBASIS", "Procedure"}}), Feed(), true},
-        {"feed given, equation basis", Join(kMoleFractions, {{"FLASHBASIS", "Equation"}}), Join(Feed(), kEquationStart),
+        {"feed given, procedure basis", Join(Join(kMoleFractions, {{"FLASHBASIS", "Procedure"}}), Feed()), {}, true},
+        {"feed given, equation basis", Join(Join(kMoleFractions, {{"FLASHBASIS", "Equation"}}), Feed()), kEquationStart,
          true},
     };
     for (const Case& c : cases) {
@@ -160,7 +163,8 @@ TEST(StreamSolve, EnthalpyGivenInPlaceOfTheTemperature) {
     const size_t n = kComponents.size();
     const std::vector<double> direct = DirectCall<QXProc_PFLASH>(kComponents, kT, kP, kFeed);
     const double h = direct[2 * n] * direct[2 * n + 1] + (1.0 - direct[2 * n]) * direct[2 * n + 2];
-    StreamRun run(Join(kMoleFractions, {{"FLASHBASIS", "Procedure"}, {"T.SPEC", "1"}, {"H.SPEC", "4"}}), Feed(60.0));
+    StreamRun run(
+        Join(Join(kMoleFractions, {{"FLASHBASIS", "Procedure"}, {"T.SPEC", "1"}, {"H.SPEC", "4"}}), Feed(60.0)), {});
     props_test::Put(run.Variable("H"), h);
     const qxrec::SolveReport r = qxrec::Solve(run.stream());
     ExpectConverged(r, "H given");
@@ -170,7 +174,7 @@ TEST(StreamSolve, EnthalpyGivenInPlaceOfTheTemperature) {
 
 // A liquid-only stream: no flash, the liquid's enthalpy at the feed's temperature and pressure.
 TEST(StreamSolve, LiquidOnly) {
-    StreamRun run(Join(kMoleFractions, {{"VALIDPHASES", "Liquid-Only"}}), Feed());
+    StreamRun run(Join(Join(kMoleFractions, {{"VALIDPHASES", "Liquid-Only"}}), Feed()), {});
     const qxrec::SolveReport r = qxrec::Solve(run.stream());
     ExpectConverged(r, "liquid only");
     const std::vector<double> direct = DirectCall<QXProc_PENTH_MOL_LIQ>(kComponents, kT, kP, kFeed);
@@ -184,7 +188,7 @@ TEST(StreamSolve, LiquidOnly) {
 // has no property sub-model of its own: its state is the inlet's, its molar weight and mass flow
 // its own.
 TEST(StreamSolve, ASecondStreamFedByTheFirstTakesItsState) {
-    StreamRun first(Join(kMoleFractions, {{"FLASHBASIS", "Procedure"}}), Feed(), {&QX_MATERIALSTREAM::OUT_P});
+    StreamRun first(Join(Join(kMoleFractions, {{"FLASHBASIS", "Procedure"}}), Feed()), {}, {&QX_MATERIALSTREAM::OUT_P});
     StreamRun second({{"FLASHBASIS", "Procedure"}}, {}, {&QX_MATERIALSTREAM::IN_F});
     qxrec::SolveProblem problem;
     problem.Add(first.stream(), "S1");

@@ -157,9 +157,21 @@ Json List(const std::vector<std::string>& items) {
 
 }  // namespace
 
-QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::string& error) {
+namespace {
+
+// Where a path goes through an element that its array does not have (yet): the array, the
+// element's key and the rest of the path below the element (empty for the element itself).
+struct MissingElement {
+    QX_Matrix* array = nullptr;
+    std::vector<zkt::Index> key;
+    std::string rest;
+};
+
+QX_VarParamProp* Locate(QX_Containable* root, const std::string& path, std::string& error, MissingElement* missing) {
     QX_Containable* current = root;
-    for (const std::string& segment : SplitPath(path)) {
+    const std::vector<std::string> segments = SplitPath(path);
+    for (size_t s = 0; s < segments.size(); ++s) {
+        const std::string& segment = segments[s];
         std::string name;
         std::vector<zkt::Index> key;
         if (!ParseSegment(segment, name, key)) {
@@ -202,6 +214,13 @@ QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::
             }
             if (element == nullptr) {
                 error = "\"" + segment + "\" is not an element of \"" + name + "\"";
+                if (missing != nullptr) {
+                    missing->array = array;
+                    missing->key = key;
+                    missing->rest.clear();
+                    for (size_t r = s + 1; r < segments.size(); ++r)
+                        missing->rest += (r > s + 1 ? "." : "") + segments[r];
+                }
                 return nullptr;
             }
             next = element;
@@ -212,6 +231,12 @@ QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::
     if (target == nullptr || dynamic_cast<QX_Container*>(current) || dynamic_cast<QX_Matrix*>(current))
         error = "\"" + path + "\" takes no value";
     return error.empty() ? target : nullptr;
+}
+
+}  // namespace
+
+QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::string& error) {
+    return Locate(root, path, error, nullptr);
 }
 
 uint16_t UserValueKind(QX_VarParamProp& target) {
@@ -518,22 +543,80 @@ void Session::SettleStructures() {
     }
 }
 
-QX_VarParamProp* Session::Find(const std::string& path, std::string& error) {
+namespace {
+
+// The object that a session's path starts from and the path below it (see Session::Find), and
+// the name of the holder or structure it names, if any.
+QX_Containable* PathRoot(Session& session, const std::string& path, std::string& rest, std::string& rootName) {
     const std::vector<std::string> segments = SplitPath(path);
+    rest = path;
+    rootName.clear();
     if (segments.size() > 1) {
-        const std::string rest = path.substr(segments.front().size() + 1);
         QX_Containable* root = nullptr;
-        if (Holder() && SUValue::CompareCI(segments.front().c_str(), "HOLDER") == 0)
-            root = Holder();
-        else if (m_container->FindProperty(segments.front().c_str()) == nullptr)
-            root = dynamic_cast<QX_Container*>(m_flowsheet->FindStructure(segments.front().c_str()));
+        if (session.Holder() && SUValue::CompareCI(segments.front().c_str(), "HOLDER") == 0)
+            root = session.Holder();
+        else if (session.Container().FindProperty(segments.front().c_str()) == nullptr)
+            root = dynamic_cast<QX_Container*>(session.Globals().FindStructure(segments.front().c_str()));
         if (root != nullptr) {
-            QX_VarParamProp* target = FindTarget(root, rest, error);
-            if (target == nullptr) error += " of " + segments.front();
-            return target;
+            rest = path.substr(segments.front().size() + 1);
+            rootName = segments.front();
+            return root;
         }
     }
-    return FindTarget(m_container, path, error);
+    return &session.Container();
+}
+
+enum class Given { kSet, kHeld, kNotFound, kRefused };
+
+// Gives a user's text to the target of a path below root or, where the path goes through an
+// element that its array does not have yet, holds it for the element's key so that the element
+// the type's assignments make takes it as the user's before they run on it. A text that does not
+// fit the target found then goes to failures as "SHOWN: why".
+Given GiveUserText(QX_Containable* root, const std::string& path, const std::string& shown, const std::string& text,
+                   const std::shared_ptr<std::vector<std::string>>& failures, std::string& error) {
+    MissingElement missing;
+    QX_VarParamProp* target = nullptr;
+    if (!path.empty()) {
+        target = Locate(root, path, error, &missing);
+    } else if (dynamic_cast<QX_Container*>(root) == nullptr && dynamic_cast<QX_Matrix*>(root) == nullptr) {
+        target = dynamic_cast<QX_VarParamProp*>(root);
+    }
+    if (target == nullptr && missing.array == nullptr) {
+        if (error.empty()) error = "\"" + shown + "\" takes no value";
+        return Given::kNotFound;
+    }
+    if (target != nullptr) return SetUserValue(*target, text, error) ? Given::kSet : Given::kRefused;
+    error.clear();
+    missing.array->HoldForKey(missing.key, [rest = missing.rest, shown, text, failures](QX_Type& element) {
+        std::string why;
+        const Given given = GiveUserText(&element, rest, shown, text, failures, why);
+        if (given == Given::kNotFound || given == Given::kRefused) failures->push_back(shown + ": " + why);
+    });
+    return Given::kHeld;
+}
+
+}  // namespace
+
+QX_VarParamProp* Session::Find(const std::string& path, std::string& error) {
+    std::string rest, rootName;
+    QX_Containable* root = PathRoot(*this, path, rest, rootName);
+    QX_VarParamProp* target = FindTarget(root, rest, error);
+    if (target == nullptr && !rootName.empty()) error += " of " + rootName;
+    return target;
+}
+
+bool Session::SetUser(const std::string& path, const std::string& text, std::string& error) {
+    std::string rest, rootName;
+    QX_Containable* root = PathRoot(*this, path, rest, rootName);
+    switch (GiveUserText(root, rest, path, text, m_heldFailures, error)) {
+        case Given::kSet:
+        case Given::kHeld: return true;
+        case Given::kNotFound:
+            if (!rootName.empty()) error += " of " + rootName;
+            return false;
+        case Given::kRefused: return false;
+    }
+    return false;
 }
 
 void Session::SetComponents(const std::vector<std::string>& names) {
@@ -910,13 +993,27 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         if (!SetUserValue(*target, value, error)) return false;
     }
     for (auto& [name, value] : request.values) {
-        QX_VarParamProp* target = session.Find(name, error);
-        if (target == nullptr) return false;
-        if (request.check && !request.check(*target, name, value, error)) return false;
-        if (!SetUserValue(*target, value, error)) return false;
+        // A target that exists is checked now; one in an element that the assignments make is
+        // held for it (Session::SetUser) and checked after the run.
+        std::string later;
+        QX_VarParamProp* target = session.Find(name, later);
+        if (target != nullptr && request.check && !request.check(*target, name, value, error)) return false;
+        if (!session.SetUser(name, value, error)) return false;
         session.SettleStructures();  // a structure's next values may address what this one sized
     }
     session.Run(request.a, request.b);
+    // A value that no target took is the user's input not used: never dropped in silence.
+    if (!session.HeldFailures().empty()) {
+        error = session.HeldFailures().front();
+        return false;
+    }
+    for (auto& [name, value] : request.values) {
+        std::string lost;
+        if (session.Find(name, lost) == nullptr) {
+            error = name + "=" + value + " was not given: " + lost + " after the run";
+            return false;
+        }
+    }
     if (request.check) {
         // Targets are found anew: the assignments may have remade array elements.
         for (const auto* list : {&request.options, &request.values}) {

@@ -57,6 +57,71 @@ std::vector<zkt::Index> Values(const QX_Set& set) {
     return out;
 }
 
+// One step from an element down to a value member that holds a user's attribute: a member by
+// its name or, in an array inside the element, the element of a key.
+struct Step {
+    std::string name;
+    std::vector<zkt::Index> key;
+    bool element = false;
+};
+
+struct UserAttribute {
+    std::vector<Step> path;
+    QX_Attr attr;
+    SUValue value;
+};
+
+// Every attribute that the user set on a value member at or below an object, with its path.
+void CollectUser(const QX_Containable* object, std::vector<Step>& path, std::vector<UserAttribute>& out) {
+    if (auto* value = dynamic_cast<const QX_VarParam*>(object)) {
+        for (int a = 0; a < static_cast<int>(QX_Attr::Count); ++a) {
+            const auto attr = static_cast<QX_Attr>(a);
+            if (value->AttributeIsUser(attr)) out.push_back({path, attr, value->Attribute(attr)});
+        }
+    }
+    for (const QX_Containable* member : object->Members()) {
+        path.push_back({member->Name(), {}, false});
+        CollectUser(member, path, out);
+        path.pop_back();
+    }
+    if (auto* array = dynamic_cast<const QX_Matrix*>(object)) {
+        for (size_t i = 0; i < array->ElementCount(); ++i) {
+            path.push_back({{}, array->KeyAt(i), true});
+            CollectUser(array->ElementAt(i), path, out);
+            path.pop_back();
+        }
+    }
+}
+
+// Sets a kept attribute as the user's on the member that the path leads to from an object. An
+// element on the way that its array does not have yet takes it when it is made; a member that the
+// new object lacks takes nothing.
+void GiveUser(QX_Containable* object, const std::vector<Step>& path, size_t from, QX_Attr attr, const SUValue& value) {
+    for (size_t k = from; k < path.size() && object != nullptr; ++k) {
+        const Step& step = path[k];
+        QX_Containable* next = nullptr;
+        if (step.element) {
+            auto* array = dynamic_cast<QX_Matrix*>(object);
+            if (array == nullptr) return;
+            next = array->FindElement(step.key);
+            if (next == nullptr) {
+                array->HoldForKey(step.key, [path, k, attr, value](QX_Type& element) {
+                    GiveUser(&element, path, k + 1, attr, value);
+                });
+                return;
+            }
+        } else {
+            for (QX_Containable* member : object->Members())
+                if (SUValue::CompareCI(member->Name(), step.name.c_str()) == 0) {
+                    next = member;
+                    break;
+                }
+        }
+        object = next;
+    }
+    if (auto* target = dynamic_cast<QX_VarParam*>(object)) target->SetUserAttribute(attr, value);
+}
+
 }  // namespace
 
 const char* QX_Matrix::QX_ContainerId() { return "MATRIX"; }
@@ -131,7 +196,31 @@ QX_Type* QX_Matrix::Make(const std::vector<zkt::Index>& key) {
     }
     element->Place(this, zkt::IndexLabel(key));
     Furnish(element);
+    GiveHeld(KeyText(key), element);
     return element;
+}
+
+void QX_Matrix::HoldForKey(const std::vector<zkt::Index>& key, std::function<void(QX_Type& element)> give) {
+    m_held[KeyText(key)].push_back(std::move(give));
+}
+
+void QX_Matrix::KeepUser(const Slot& slot) {
+    std::vector<UserAttribute> kept;
+    std::vector<Step> path;
+    CollectUser(slot.element, path, kept);
+    if (kept.empty()) return;
+    auto& held = m_held[KeyText(slot.key)];
+    for (auto& entry : kept)
+        held.push_back([entry](QX_Type& element) { GiveUser(&element, entry.path, 0, entry.attr, entry.value); });
+}
+
+void QX_Matrix::GiveHeld(const std::string& keyText, QX_Type* element) {
+    auto it = m_held.find(keyText);
+    if (it == m_held.end()) return;
+    // Taken out first: what it gives may make elements of this array again.
+    auto gives = std::move(it->second);
+    m_held.erase(it);
+    for (auto& give : gives) give(*element);
 }
 
 void QX_Matrix::Furnish(QX_Type* element) {
@@ -229,8 +318,11 @@ void QX_Matrix::Sync() {
             kept.push_back({key, nullptr});
         }
     }
-    for (auto it = old.rbegin(); it != old.rend(); ++it)
-        if (it->element) Destroy(it->element);
+    for (auto it = old.rbegin(); it != old.rend(); ++it) {
+        if (it->element == nullptr) continue;
+        KeepUser(*it);
+        Destroy(it->element);
+    }
     m_elements = std::move(kept);
     m_elementIndex.clear();
     for (size_t k = 0; k < m_elements.size(); ++k) m_elementIndex.emplace(KeyText(m_elements[k].key), k);

@@ -140,6 +140,14 @@ public:
     // structure NAME where the container has no member NAME, otherwise below the container.
     QX_VarParamProp* Find(const std::string& path, std::string& error);
 
+    // Sets a user's value by path (see Find) as RunType gives them. A path through an array
+    // element that the container does not have yet is held for the element's key: the element
+    // that the type's assignments make for it takes the value as the user's. False with a message
+    // when the path or the text does not fit.
+    bool SetUser(const std::string& path, const std::string& text, std::string& error);
+    // The held values that the element made for them did not take, each as "PATH: why".
+    const std::vector<std::string>& HeldFailures() const { return *m_heldFailures; }
+
     // Sizes and assigns the named structures until their sets settle, as the host does before it
     // runs the models that read them.
     void SettleStructures();
@@ -173,6 +181,8 @@ private:
     std::vector<QX_Container*> m_structures;
     std::vector<std::pair<std::string, QX_Container*>> m_names;  // the structures by their names
     Report m_report;
+    // Shared with the held values, which the arrays may keep past the session.
+    std::shared_ptr<std::vector<std::string>> m_heldFailures = std::make_shared<std::vector<std::string>>();
     bool m_subModels = false;
     size_t m_roundMark = 0;  // the last round: the sub-models' assignments, then the container's
     size_t m_assignMark = 0;

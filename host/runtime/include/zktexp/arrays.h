@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
@@ -27,6 +28,9 @@ ZKT_API std::string IndexLabel(const std::vector<Index>& key);  // (1), ("A"), (
 
 // The host's array: follows its dimension sets at once, making and destroying elements.
 // Looking up an element that does not exist creates it on demand and records the event.
+// What the user set on an element (values, specifications, bounds) belongs to the element's key,
+// not to the object: an element destroyed because its key left the sets leaves it held for the key,
+// and the element made for that key later takes it again as the user's.
 class ZKT_API QX_Matrix : public QX_Type, private QX_SetObserver {
 public:
     static const char* QX_ContainerId();
@@ -48,6 +52,11 @@ public:
     int32_t MissingLookups() const { return m_missing; }
     // The element of the dimension sets with that key, or null; never makes one.
     QX_Type* FindElement(const std::vector<zkt::Index>& key) const;
+
+    // Holds what the user gives the element of a key that the array does not have yet (the key's
+    // texts compared without regard to case): given to the element when the array makes it, after
+    // what an earlier element of the key left, so that the type's assignments cannot replace it.
+    void HoldForKey(const std::vector<zkt::Index>& key, std::function<void(QX_Type& element)> give);
 
     // The name pairs (reference of an element, member of the holder) by which the host binds the
     // references of every element, made before or after, to the holder's members; a reference
@@ -77,6 +86,10 @@ private:
     void Furnish(QX_Type* element);
     void BindExternals(QX_Type* element);
     static void Destroy(QX_Type* element);
+    // Keeps the user's attributes of an element about to be destroyed for the element's key.
+    void KeepUser(const Slot& slot);
+    // Gives a new element what is held for its key.
+    void GiveHeld(const std::string& keyText, QX_Type* element);
 
     std::vector<QX_Set*> m_dims;
     std::vector<Slot> m_elements;
@@ -85,6 +98,8 @@ private:
     // walk the elements.
     std::unordered_map<std::string, size_t> m_elementIndex;
     std::unordered_map<std::string, size_t> m_extraIndex;
+    // What the user set or gave for keys that have no element, by the key's folded text, in order.
+    std::unordered_map<std::string, std::vector<std::function<void(QX_Type&)>>> m_held;
     int32_t m_missing = 0;
     bool m_syncing = false;
     bool m_bindsExternals = false;
