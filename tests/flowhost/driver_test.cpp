@@ -253,8 +253,7 @@ TEST(Driver, BindGivesTheReferencesAHolderThatSetReaches) {
                                     "HOLDER.P.UPPER=7", "--json"});
     ASSERT_EQ(bound.exitCode, 0) << bound.err;
     const nlohmann::json off = nlohmann::json::parse(unbound.out), on = nlohmann::json::parse(bound.out);
-    EXPECT_TRUE(off["equations"].empty());
-    EXPECT_FALSE(on["equations"].empty());
+    EXPECT_LT(off["equations"].size(), on["equations"].size());  // unbound, only what reads no reference
     EXPECT_TRUE(on["notes"].empty()) << on["notes"];
     std::vector<std::string> kept;
     for (auto& a : on["assignments"])
