@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "fixture.h"
 #include "library.h"
 #include "qxrec/session.h"
 #include "zktexp/procedure.h"
@@ -471,53 +472,6 @@ TEST(Flash2ExtEquations, TheEquationsReadTheHoldersVariables) {
     EXPECT_EQ(InfixOf(f, "Proc_flash[5]"), "procedure output HOLDER_HL of HOLDER_T, HOLDER_P, Z(\"A\")");
 }
 
-// The equations of a report grouped by statement: a plain equation alone, a procedure call's
-// equations together (a call's first equation is its first output's, "[1]" or "[1_1]").
-std::vector<std::vector<const qxrec::EquationReport*>> ByStatement(const qxrec::Report& r) {
-    std::vector<std::vector<const qxrec::EquationReport*>> out;
-    std::string previous;
-    for (const qxrec::EquationReport& e : r.equations) {
-        const size_t open = e.name.find('[');
-        const std::string prefix = e.name.substr(0, open);
-        const std::string index = open == std::string::npos ? "" : e.name.substr(open);
-        if (out.empty() || open == std::string::npos || index == "[1]" || index == "[1_1]" || prefix != previous)
-            out.emplace_back();
-        out.back().push_back(&e);
-        previous = prefix;
-    }
-    return out;
-}
-
-// The names of the equations of the statements for which reads is false.
-template <class Reads>
-Names EquationsNotReading(const qxrec::Report& r, const Reads& reads) {
-    Names out;
-    for (auto& statement : ByStatement(r)) {
-        bool read = false;
-        for (const qxrec::EquationReport* e : statement) read = read || reads(*e);
-        if (!read)
-            for (const qxrec::EquationReport* e : statement) out.push_back(e->name);
-    }
-    return out;
-}
-
-Names EquationNames(const qxrec::Report& r) {
-    Names out;
-    for (auto& e : r.equations) out.push_back(e.name);
-    return out;
-}
-
-// Whether an equation reads the holder's member of that name: HOLDER_<name> as a whole word.
-bool ReadsHolder(const qxrec::EquationReport& e, const std::string& name) {
-    const std::string word = "HOLDER_" + name;
-    for (size_t at = e.infix.find(word); at != std::string::npos; at = e.infix.find(word, at + 1)) {
-        const size_t end = at + word.size();
-        if (end == e.infix.size() || !(std::isalnum(static_cast<unsigned char>(e.infix[end])) || e.infix[end] == '_'))
-            return true;
-    }
-    return false;
-}
-
 // With one reference unbound at a time, the statements that read it are not sent and every other
 // statement is sent as bound; the efficiency type is read by the choice of the relations, so
 // neither relation is sent without it. With the holder's compositions lacking a component of the
@@ -530,7 +484,7 @@ TEST(Flash2ExtEquations, AStatementIsSentWhenEveryReferenceItReadsIsBound) {
         const qxrec::Report all = bound.session.Finish();
         auto expect = [&](Ext& run, const Names& sent, const std::string& what) {
             qxrec::Report r = run.session.Finish();
-            EXPECT_EQ(EquationNames(r), sent) << label << what;
+            EXPECT_EQ(props_test::EquationNames(r), sent) << label << what;
             EXPECT_TRUE(r.twin) << label << what << ": " << r.twinDetail;
             EXPECT_EQ(r.missingElements, 0) << label << what;
             EXPECT_EQ(r.allocationsLive, 0) << label << what;
@@ -538,21 +492,21 @@ TEST(Flash2ExtEquations, AStatementIsSentWhenEveryReferenceItReadsIsBound) {
         for (const std::string& reference : references) {
             Ext run(kComponents, options, true, {}, reference);
             expect(run,
-                   EquationsNotReading(all,
-                                       [&](const qxrec::EquationReport& e) {
-                                           return reference == "EFFTYPE"
-                                                      ? e.name.find("Equilibrium1") != std::string::npos
-                                                      : ReadsHolder(e, reference);
-                                       }),
+                   props_test::EquationsNotReading(all,
+                                                   [&](const qxrec::EquationReport& e) {
+                                                       return reference == "EFFTYPE"
+                                                                  ? e.name.find("Equilibrium1") != std::string::npos
+                                                                  : props_test::ReadsWord(e, "HOLDER_" + reference);
+                                                   }),
                    " without " + reference);
         }
         Ext lacking(kComponents, options, true, {"WATER", "METHANE"});
         expect(lacking,
-               EquationsNotReading(all,
-                                   [](const qxrec::EquationReport& e) {
-                                       return e.infix.find("HOLDER_X(\"ETHANE\")") != std::string::npos ||
-                                              e.infix.find("HOLDER_Y(\"ETHANE\")") != std::string::npos;
-                                   }),
+               props_test::EquationsNotReading(all,
+                                               [](const qxrec::EquationReport& e) {
+                                                   return e.infix.find("HOLDER_X(\"ETHANE\")") != std::string::npos ||
+                                                          e.infix.find("HOLDER_Y(\"ETHANE\")") != std::string::npos;
+                                               }),
                " without ETHANE");
     }
 }
@@ -566,7 +520,7 @@ TEST(Flash2ExtEquations, UnboundReferencesKeepTheirBoundsUnassigned) {
     EXPECT_EQ(a[12], "13 VALIDPHASES := Vapor-Liquid [text]");
     EXPECT_EQ(a[13], "18 VFR.LOWER := -1 [integer]");
     // What reads no reference is still sent.
-    EXPECT_EQ(EquationNames(u), (Names{"Equilibrium5", "Rig_mole_dens_liq"}));
+    EXPECT_EQ(props_test::EquationNames(u), (Names{"Equilibrium5", "Rig_mole_dens_liq"}));
     EXPECT_TRUE(u.twin) << u.twinDetail;
     EXPECT_EQ(u.missingElements, 0);
     EXPECT_EQ(u.allocationsLive, 0);
