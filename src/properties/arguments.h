@@ -43,6 +43,16 @@ inline bool Covers(const QX_Matrix& array, const SUValue& set) {
     return true;
 }
 
+// Whether a statement can read every element of an array that may be missing (an unbound
+// reference): the array is there and has an element for each name of the set.
+inline bool Covers(const QX_Matrix* array, const SUValue& set) { return array != nullptr && Covers(*array, set); }
+
+// Whether every reference a statement reads is bound.
+template <class... T>
+bool All(const T*... references) {
+    return ((references != nullptr) && ...);
+}
+
 // Calls f with each element of the array named by the set, in the set's order; names the array has
 // no element for are passed over.
 template <class Array, class F>

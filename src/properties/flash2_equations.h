@@ -164,20 +164,7 @@ struct Flash2Vars {
     QX_DENS_MOL_VAP* RHOV;
     QX_MOLWEIGHT* MWV;
     QX_STRINGPARAMETER* EFFTYPE;
-
-    bool Bound() const { return T && P && X && Y && LF && VF && HL && HV && RHOV && MWV && EFFTYPE; }
 };
-
-// Whether every statement can be made: every reference bound, and every array with an element for
-// each name of its set (the compositions, efficiencies, residuals and K-values over the components,
-// the segment flows over the segments). Otherwise the model sends no equation at all, since no
-// argument list and no balance could be made for the missing elements.
-template <class M>
-bool Flash2Complete(M& m, const Flash2Vars& v, const SUValue& components, const SUValue& segments) {
-    return v.Bound() && Covers(*v.X, components) && Covers(*v.Y, components) && Covers(*m.Z, components) &&
-           Covers(*m.EFF, components) && Covers(*m.YIN, components) && Covers(*m.RESID, components) &&
-           Covers(*m.K, components) && Covers(*m.SFLOWC, segments);
-}
 
 // The plain model's identifiers and labels; its polymer statements are the 20th to 22nd statements
 // of the equation section.
@@ -208,28 +195,39 @@ void Flash2Equations(Pass& eq, M& m, const Flash2Vars& v, const Flash2Layout& la
     QX_COMPONENTLISTNAME& list = m.Components();
     const QX_SetValue components(list.v());
     const QX_SetValue segments((*m.SEGMENTS).v());
-    if (!Flash2Complete(m, v, components, segments)) return;
 
     const Flash2CallIds& id = layout.ids;
     const Flash2Labels& label = layout.labels;
     const int32_t b = layout.block;
-    QX_TEMPERATURE& T = *v.T;
-    QX_PRESSURE& P = *v.P;
-    Flash2Fractions& X = *v.X;
-    Flash2Fractions& Y = *v.Y;
-    QX_LIQFRACTION& LF = *v.LF;
-    QX_VAPFRACTION& VF = *v.VF;
-    QX_ENTH_MOL_LIQ& HL = *v.HL;
-    QX_ENTH_MOL_VAP& HV = *v.HV;
-    QX_DENS_MOL_VAP& RHOV = *v.RHOV;
-    QX_MOLWEIGHT& MWV = *v.MWV;
+    QX_TEMPERATURE* const T = v.T;
+    QX_PRESSURE* const P = v.P;
+    Flash2Fractions* const X = v.X;
+    Flash2Fractions* const Y = v.Y;
+    QX_LIQFRACTION* const LF = v.LF;
+    QX_VAPFRACTION* const VF = v.VF;
+    QX_ENTH_MOL_LIQ* const HL = v.HL;
+    QX_ENTH_MOL_VAP* const HV = v.HV;
+    QX_DENS_MOL_VAP* const RHOV = v.RHOV;
+    QX_MOLWEIGHT* const MWV = v.MWV;
+
+    // A statement is sent only when every reference it reads is bound and every element it names
+    // exists: these are the tests of the arrays read whole (an argument list, a sum).
+    const bool x = Covers(X, components);
+    const bool y = Covers(Y, components);
+    const bool tp = All(T, P);
+    const bool z = Covers(*m.Z, components);
+    const bool eff = Covers(*m.EFF, components);
+    const bool yin = Covers(*m.YIN, components);
+    const bool resid = Covers(*m.RESID, components);
+    const bool k = Covers(*m.K, components);
+    const bool seg = Covers(*m.SFLOWC, segments);
 
     // Argument sequences shared by several statements.
-    auto array = [](auto& w, auto& a, const SUValue& set) { ArrayArgument(w, *a, set); };
-    auto tpx = [&](auto& w, Flash2Fractions& x) {
-        w.Argument(T);
-        w.Argument(P);
-        array(w, x, components);
+    auto array = [](auto& w, auto&& a, const SUValue& set) { ArrayArgument(w, *a, set); };
+    auto tpx = [&](auto& w, Flash2Fractions& f) {
+        w.Argument(*T);
+        w.Argument(*P);
+        array(w, &f, components);
     };
     auto polymer = [&](auto& w) {
         w.Argument(*m.ZMOMC);
@@ -240,25 +238,30 @@ void Flash2Equations(Pass& eq, M& m, const Flash2Vars& v, const Flash2Layout& la
     auto densityLink = [&](const char* name) {
         eq.Equation(b, name, (0.05 * V(*m.RHOML)) / V(*m.MWL), 0.05 * V(*m.RHOL));
     };
-    auto enthalpyBalance = [&] { eq.Equation(b, "Enth_constraint", V(*m.H), V(VF) * V(HV) + V(LF) * V(HL)); };
+    auto enthalpyBalance = [&] {
+        if (All(VF, HV, LF, HL)) eq.Equation(b, "Enth_constraint", V(*m.H), V(*VF) * V(*HV) + V(*LF) * V(*HL));
+    };
     auto phaseFactors = [&](int32_t liq, int32_t vap) {
-        qx::Call<QXProc_PPHASEFAC>(eq, b, liq, "Equilibrium3", 0, [&](auto& w) {
-            w.Argument(LF);
-            w.Argument(*m.LFACTOR);
-            w.Argument(*m.ZFACTOR);
-        });
-        qx::Call<QXProc_PPHASEFAC>(eq, b, vap, "Equilibrium4", 0, [&](auto& w) {
-            w.Argument(VF);
-            w.Argument(*m.VFACTOR);
-            w.Argument(*m.ZFACTOR);
-        });
+        if (LF)
+            qx::Call<QXProc_PPHASEFAC>(eq, b, liq, "Equilibrium3", 0, [&](auto& w) {
+                w.Argument(*LF);
+                w.Argument(*m.LFACTOR);
+                w.Argument(*m.ZFACTOR);
+            });
+        if (VF)
+            qx::Call<QXProc_PPHASEFAC>(eq, b, vap, "Equilibrium4", 0, [&](auto& w) {
+                w.Argument(*VF);
+                w.Argument(*m.VFACTOR);
+                w.Argument(*m.ZFACTOR);
+            });
         eq.Equation(b, "Equilibrium5", V(*m.ZFACTOR), R(1.0));
     };
     auto noPolymer = [&] { return SUValue::CompareCI("No", (*m.POLYMERPROP).fv()) == 0; };
+    // The relations are chosen by the efficiency type: without it neither is sent.
     auto vaporization = [&] { return SUValue::CompareCI("Vaporization", (*v.EFFTYPE).fv()) == 0; };
 
-    eq.Equation(1, "Phase_fractions", R(1.0), V(VF) + V(LF));
-    eq.Equation(2, "Required_VF", V(*m.VFR), (V(VF) - V(*m.VFACTOR)) + V(*m.LFACTOR));
+    if (All(VF, LF)) eq.Equation(1, "Phase_fractions", R(1.0), V(*VF) + V(*LF));
+    if (VF) eq.Equation(2, "Required_VF", V(*m.VFR), (V(*VF) - V(*m.VFACTOR)) + V(*m.LFACTOR));
     hook(eq, Flash2Point::kAfterCommon);
 
     const char* basis = (*m.FLASHBASIS).fv();
@@ -267,14 +270,17 @@ void Flash2Equations(Pass& eq, M& m, const Flash2Vars& v, const Flash2Layout& la
         // The flash as equations: energy and component balances, the summation condition with the
         // phase slacks, and each phase fraction tied to its slack.
         enthalpyBalance();
-        {
+        if (All(VF, LF, X, Y)) {
             QX_StringSetIter i(components);
             while (i.Next())
-                eq.Equation(b, "Comp_constraint", V((*m.Z)(i.v())), V(VF) * V(Y(i.v())) + V(LF) * V(X(i.v())));
+                if (Existing(*m.Z, i.v()) && Existing(*Y, i.v()) && Existing(*X, i.v()))
+                    eq.Equation(b, "Comp_constraint", V((*m.Z)(i.v())),
+                                V(*VF) * V((*Y)(i.v())) + V(*LF) * V((*X)(i.v())));
         }
-        eq.Equation(b, "Equilibrium2",
-                    V(*m.VFACTOR) + qx::Sum(components, [&](QX_StringSetIter& i) { return V(Y(i.v())); }),
-                    V(*m.LFACTOR) + qx::Sum(components, [&](QX_StringSetIter& i) { return V(X(i.v())); }));
+        if (x && y)
+            eq.Equation(b, "Equilibrium2",
+                        V(*m.VFACTOR) + qx::Sum(components, [&](QX_StringSetIter& i) { return V((*Y)(i.v())); }),
+                        V(*m.LFACTOR) + qx::Sum(components, [&](QX_StringSetIter& i) { return V((*X)(i.v())); }));
         if (equationFlash) {
             phaseFactors(id.phaseLiq, id.phaseVap);
         } else {
@@ -284,51 +290,58 @@ void Flash2Equations(Pass& eq, M& m, const Flash2Vars& v, const Flash2Layout& la
                     b, name, V(slack),
                     0.5 * ((V(slack) - V(fraction)) + Sqrt(Sqr(V(slack) - V(fraction)) + V(*m.FLASHSMOOTHTOL))));
             };
-            smooth("Equilibrium3", *m.LFACTOR, LF);
-            smooth("Equilibrium4", *m.VFACTOR, VF);
+            if (LF) smooth("Equilibrium3", *m.LFACTOR, *LF);
+            if (VF) smooth("Equilibrium4", *m.VFACTOR, *VF);
         }
 
         if (SUValue::CompareCI("Rigorous", (*m.PROPMODE).fv()) == 0) {
-            qx::Call<QXProc_PENTH_MOL_VAP>(eq, b, id.rigEnthVap, "Rig_enth_mol_vap", 0, list, [&](auto& w) {
-                tpx(w, Y);
-                w.Argument(HV);
-            });
-            qx::Call<QXProc_PDENS_MOL_VAP>(eq, b, id.rigDensVap, "Rig_dens_mol_vap", 0, list, [&](auto& w) {
-                tpx(w, Y);
-                w.Argument(RHOV);
-            });
+            if (tp && y && HV)
+                qx::Call<QXProc_PENTH_MOL_VAP>(eq, b, id.rigEnthVap, "Rig_enth_mol_vap", 0, list, [&](auto& w) {
+                    tpx(w, *Y);
+                    w.Argument(*HV);
+                });
+            if (tp && y && RHOV)
+                qx::Call<QXProc_PDENS_MOL_VAP>(eq, b, id.rigDensVap, "Rig_dens_mol_vap", 0, list, [&](auto& w) {
+                    tpx(w, *Y);
+                    w.Argument(*RHOV);
+                });
             if (layout.rigorousDensityLink) densityLink("Rig_mole_dens_liq");
-            qx::Call<QXProc_PMOLWEIGHT>(eq, b, id.rigMwLiq, "Rig_MW_liq", 0, list, [&](auto& w) {
-                array(w, X, components);
-                w.Argument(*m.MWL);
-            });
-            qx::Call<QXProc_PMOLWEIGHT>(eq, b, id.rigMwVap, "Rig_MW_vap", 0, list, [&](auto& w) {
-                array(w, Y, components);
-                w.Argument(MWV);
-            });
+            if (x)
+                qx::Call<QXProc_PMOLWEIGHT>(eq, b, id.rigMwLiq, "Rig_MW_liq", 0, list, [&](auto& w) {
+                    array(w, X, components);
+                    w.Argument(*m.MWL);
+                });
+            if (y && MWV)
+                qx::Call<QXProc_PMOLWEIGHT>(eq, b, id.rigMwVap, "Rig_MW_vap", 0, list, [&](auto& w) {
+                    array(w, Y, components);
+                    w.Argument(*MWV);
+                });
             hook(eq, Flash2Point::kAfterRigorousVapour);
             if (noPolymer()) {
-                qx::Call<QXProc_PENTH_MOL_LIQ>(eq, b, id.rigEnthLiq, "Rig_enth_mol_liq", 0, list, [&](auto& w) {
-                    tpx(w, X);
-                    w.Argument(HL);
-                });
-                qx::Call<QXProc_PDENS_MOL_LIQ>(eq, b, id.rigDensLiq, "Rig_dens_mol_liq", 0, list, [&](auto& w) {
-                    tpx(w, X);
-                    w.Argument(*m.RHOL);
-                });
+                if (tp && x && HL)
+                    qx::Call<QXProc_PENTH_MOL_LIQ>(eq, b, id.rigEnthLiq, "Rig_enth_mol_liq", 0, list, [&](auto& w) {
+                        tpx(w, *X);
+                        w.Argument(*HL);
+                    });
+                if (tp && x)
+                    qx::Call<QXProc_PDENS_MOL_LIQ>(eq, b, id.rigDensLiq, "Rig_dens_mol_liq", 0, list, [&](auto& w) {
+                        tpx(w, *X);
+                        w.Argument(*m.RHOL);
+                    });
                 hook(eq, Flash2Point::kAfterRigorousLiquid);
-                if (vaporization()) {
+                const bool relation = v.EFFTYPE && tp && x && y && eff && resid;
+                if (relation && vaporization()) {
                     qx::Call<QXProc_PYKX>(eq, b, id.rigYkx, "Rig_Equilibrium1a", 0, list, [&](auto& w) {
                         array(w, Y, components);
                         array(w, X, components);
                         array(w, m.EFF, components);
                         w.Argument(0.0);
-                        w.Argument(T);
-                        w.Argument(P);
+                        w.Argument(*T);
+                        w.Argument(*P);
                         w.Argument(*m.VALIDPHASES);
                         array(w, m.RESID, components);
                     });
-                } else {
+                } else if (relation && yin) {
                     qx::Call<QXProc_PYKX_MURPHREE>(eq, b, id.rigYkxMurphree, "Rig_Equilibrium1b", 0, list,
                                                    [&](auto& w) {
                                                        array(w, Y, components);
@@ -336,136 +349,158 @@ void Flash2Equations(Pass& eq, M& m, const Flash2Vars& v, const Flash2Layout& la
                                                        array(w, m.EFF, components);
                                                        w.Argument(0.0);
                                                        array(w, m.YIN, components);
-                                                       w.Argument(T);
-                                                       w.Argument(P);
+                                                       w.Argument(*T);
+                                                       w.Argument(*P);
                                                        w.Argument(*m.VALIDPHASES);
                                                        array(w, m.RESID, components);
                                                    });
                 }
             } else {
-                qx::Call<QXProc_PENTH_MOL_LIQP>(eq, b, id.polEnthLiq, label.polEnthLiq, 0, list, [&](auto& w) {
-                    tpx(w, X);
-                    polymer(w);
-                    w.Argument(HL);
-                });
-                qx::Call<QXProc_PDENS_MOL_LIQP>(eq, b, id.polDensLiq, label.polDensLiq, 0, list, [&](auto& w) {
-                    tpx(w, X);
-                    polymer(w);
-                    w.Argument(*m.RHOL);
-                });
-                hook(eq, Flash2Point::kAfterPolymerDensity);
-                qx::Call<QXProc_PKVALUESP_MOL>(eq, b, id.polKValues, label.polKValues, 0, list, [&](auto& w) {
-                    tpx(w, X);
-                    polymer(w);
-                    array(w, Y, components);
-                    array(w, m.K, components);
-                });
-                if (vaporization()) {
-                    qx::Call<QXProc_PYKXP>(eq, b, id.polYkx, "Rig_Equilibrium1a", 0, list, [&](auto& w) {
-                        array(w, Y, components);
-                        array(w, X, components);
-                        array(w, m.EFF, components);
-                        w.Argument(0.0);
-                        w.Argument(T);
-                        w.Argument(P);
+                const bool liquid = tp && x && seg;
+                if (liquid && HL)
+                    qx::Call<QXProc_PENTH_MOL_LIQP>(eq, b, id.polEnthLiq, label.polEnthLiq, 0, list, [&](auto& w) {
+                        tpx(w, *X);
                         polymer(w);
-                        w.Argument(*m.VALIDPHASES);
-                        array(w, m.RESID, components);
+                        w.Argument(*HL);
                     });
-                } else {
+                if (liquid)
+                    qx::Call<QXProc_PDENS_MOL_LIQP>(eq, b, id.polDensLiq, label.polDensLiq, 0, list, [&](auto& w) {
+                        tpx(w, *X);
+                        polymer(w);
+                        w.Argument(*m.RHOL);
+                    });
+                hook(eq, Flash2Point::kAfterPolymerDensity);
+                if (liquid && y && k)
+                    qx::Call<QXProc_PKVALUESP_MOL>(eq, b, id.polKValues, label.polKValues, 0, list, [&](auto& w) {
+                        tpx(w, *X);
+                        polymer(w);
+                        array(w, Y, components);
+                        array(w, m.K, components);
+                    });
+                if (v.EFFTYPE == nullptr) {
+                    // Neither relation without the efficiency type.
+                } else if (vaporization()) {
+                    if (liquid && y && eff && resid)
+                        qx::Call<QXProc_PYKXP>(eq, b, id.polYkx, "Rig_Equilibrium1a", 0, list, [&](auto& w) {
+                            array(w, Y, components);
+                            array(w, X, components);
+                            array(w, m.EFF, components);
+                            w.Argument(0.0);
+                            w.Argument(*T);
+                            w.Argument(*P);
+                            polymer(w);
+                            w.Argument(*m.VALIDPHASES);
+                            array(w, m.RESID, components);
+                        });
+                } else if (X && Y) {
                     // The Murphree relation on the polymer K-values, as equations.
                     QX_StringSetIter i(components);
                     while (i.Next()) {
                         const char* c = i.v();
-                        eq.Equation(b, "Rig_Equilibrium1b", V(Y(c)),
-                                    V((*m.YIN)(c)) + V((*m.EFF)(c)) * (V((*m.K)(c)) * V(X(c)) - V((*m.YIN)(c))));
+                        if (Existing(*Y, c) && Existing(*m.YIN, c) && Existing(*m.EFF, c) && Existing(*m.K, c) &&
+                            Existing(*X, c))
+                            eq.Equation(b, "Rig_Equilibrium1b", V((*Y)(c)),
+                                        V((*m.YIN)(c)) + V((*m.EFF)(c)) * (V((*m.K)(c)) * V((*X)(c)) - V((*m.YIN)(c))));
                     }
                 }
             }
         } else {
             // Local properties: one parameter call fits the local models, every evaluation reads them.
             const bool damping = SUValue::CompareCI("Off", (*m.PROPDAMPING).fv()) != 0;
-            qx::Call<QXProc_PFLASH2_PAR>(eq, b, damping ? id.locParamsOn : id.locParamsOff, "Loc_flash2_par", 1, list,
-                                         [&](auto& w) {
-                                             tpx(w, X);
-                                             array(w, Y, components);
-                                             w.Argument(LF);
-                                             array(w, m.K, components);
-                                             w.Argument(HL);
-                                             w.Argument(HV);
-                                             w.Argument(*m.RHOML);
-                                             w.Argument(RHOV);
-                                             w.Argument(*m.MWL);
-                                             w.Argument(MWV);
-                                             w.Argument(int32_t{damping ? 1 : 0});
-                                             w.Argument(*m.DSID);
-                                         });
-            const bool vap = vaporization();
-            QX_StringSetIter i(components);
-            while (i.Next()) {
-                const char* c = i.v();
-                auto relation = [&](auto& w, bool murphree) {
-                    w.Argument(Y(c));
-                    w.Argument(X(c));
-                    w.Argument((*m.EFF)(c));
-                    w.Argument(0.0);
-                    if (murphree) w.Argument((*m.YIN)(c));
-                    w.Argument(T);
-                    w.Argument(P);
-                    w.Argument(i);
+            if (tp && x && y && k && All(LF, HL, HV, RHOV, MWV))
+                qx::Call<QXProc_PFLASH2_PAR>(eq, b, damping ? id.locParamsOn : id.locParamsOff, "Loc_flash2_par", 1,
+                                             list, [&](auto& w) {
+                                                 tpx(w, *X);
+                                                 array(w, Y, components);
+                                                 w.Argument(*LF);
+                                                 array(w, m.K, components);
+                                                 w.Argument(*HL);
+                                                 w.Argument(*HV);
+                                                 w.Argument(*m.RHOML);
+                                                 w.Argument(*RHOV);
+                                                 w.Argument(*m.MWL);
+                                                 w.Argument(*MWV);
+                                                 w.Argument(int32_t{damping ? 1 : 0});
+                                                 w.Argument(*m.DSID);
+                                             });
+            if (v.EFFTYPE && tp && X && Y) {
+                const bool vap = vaporization();
+                QX_StringSetIter i(components);
+                while (i.Next()) {
+                    const char* c = i.v();
+                    if (!(Existing(*Y, c) && Existing(*X, c) && Existing(*m.EFF, c) && Existing(*m.RESID, c) &&
+                          (vap || Existing(*m.YIN, c))))
+                        continue;
+                    auto relation = [&](auto& w, bool murphree) {
+                        w.Argument((*Y)(c));
+                        w.Argument((*X)(c));
+                        w.Argument((*m.EFF)(c));
+                        w.Argument(0.0);
+                        if (murphree) w.Argument((*m.YIN)(c));
+                        w.Argument(*T);
+                        w.Argument(*P);
+                        w.Argument(i);
+                        w.Argument(*m.DSID);
+                        w.Argument(int32_t{1});
+                        w.Argument((*m.RESID)(c));
+                    };
+                    if (vap)
+                        qx::Call<QXProc_PYKXL>(eq, b, id.locYkx, "Loc_Equilibrium1a", 0, list,
+                                               [&](auto& w) { relation(w, false); });
+                    else
+                        qx::Call<QXProc_PYKX_MURPHREEL>(eq, b, id.locYkxMurphree, "Loc_Equilibrium1b", 0, list,
+                                                        [&](auto& w) { relation(w, true); });
+                }
+            }
+            if (tp && y && HV)
+                qx::Call<QXProc_PENTH_MOL_VAPL>(eq, b, id.locEnthVap, "Loc_enth_mol_vap", 0, [&](auto& w) {
+                    tpx(w, *Y);
+                    w.Argument(*m.DSID);
+                    w.Argument(*HV);
+                });
+            if (tp && RHOV)
+                qx::Call<QXProc_PDENS_MOL_VAPL>(eq, b, id.locDensVap, "Loc_dens_mol_vap", 0, [&](auto& w) {
+                    w.Argument(*T);
+                    w.Argument(*P);
+                    w.Argument(*m.DSID);
+                    w.Argument(*RHOV);
+                });
+            if (T && x && HL)
+                qx::Call<QXProc_PENTH_MOL_LIQL>(eq, b, id.locEnthLiq, "Loc_enth_mol_liq", 0, [&](auto& w) {
+                    w.Argument(*T);
+                    array(w, X, components);
                     w.Argument(*m.DSID);
                     w.Argument(int32_t{1});
-                    w.Argument((*m.RESID)(c));
-                };
-                if (vap)
-                    qx::Call<QXProc_PYKXL>(eq, b, id.locYkx, "Loc_Equilibrium1a", 0, list,
-                                           [&](auto& w) { relation(w, false); });
-                else
-                    qx::Call<QXProc_PYKX_MURPHREEL>(eq, b, id.locYkxMurphree, "Loc_Equilibrium1b", 0, list,
-                                                    [&](auto& w) { relation(w, true); });
-            }
-            qx::Call<QXProc_PENTH_MOL_VAPL>(eq, b, id.locEnthVap, "Loc_enth_mol_vap", 0, [&](auto& w) {
-                tpx(w, Y);
-                w.Argument(*m.DSID);
-                w.Argument(HV);
-            });
-            qx::Call<QXProc_PDENS_MOL_VAPL>(eq, b, id.locDensVap, "Loc_dens_mol_vap", 0, [&](auto& w) {
-                w.Argument(T);
-                w.Argument(P);
-                w.Argument(*m.DSID);
-                w.Argument(RHOV);
-            });
-            qx::Call<QXProc_PENTH_MOL_LIQL>(eq, b, id.locEnthLiq, "Loc_enth_mol_liq", 0, [&](auto& w) {
-                w.Argument(T);
-                array(w, X, components);
-                w.Argument(*m.DSID);
-                w.Argument(int32_t{1});
-                w.Argument(HL);
-            });
-            qx::Call<QXProc_PDENS_MASS_LIQL>(eq, b, id.locDensMassLiq, "Loc_dens_mass_liq", 0, [&](auto& w) {
-                w.Argument(T);
-                w.Argument(*m.DSID);
-                w.Argument(int32_t{1});
-                w.Argument(*m.RHOML);
-            });
-            qx::Call<QXProc_PMOLWEIGHTL>(eq, b, id.locMwLiq, label.locMwLiq, 0, [&](auto& w) {
-                array(w, X, components);
-                w.Argument(*m.DSID);
-                w.Argument(*m.MWL);
-            });
+                    w.Argument(*HL);
+                });
+            if (T)
+                qx::Call<QXProc_PDENS_MASS_LIQL>(eq, b, id.locDensMassLiq, "Loc_dens_mass_liq", 0, [&](auto& w) {
+                    w.Argument(*T);
+                    w.Argument(*m.DSID);
+                    w.Argument(int32_t{1});
+                    w.Argument(*m.RHOML);
+                });
+            if (x)
+                qx::Call<QXProc_PMOLWEIGHTL>(eq, b, id.locMwLiq, label.locMwLiq, 0, [&](auto& w) {
+                    array(w, X, components);
+                    w.Argument(*m.DSID);
+                    w.Argument(*m.MWL);
+                });
             densityLink("Loc_mole_dens_liq");
-            qx::Call<QXProc_PMOLWEIGHTL>(eq, b, id.locMwVap, "Loc_MW_vap", 0, [&](auto& w) {
-                array(w, Y, components);
-                w.Argument(*m.DSID);
-                w.Argument(MWV);
-            });
-            qx::Call<QXProc_PKVALUESL>(eq, b, id.locKValues, label.locKValues, 0, [&](auto& w) {
-                w.Argument(T);
-                w.Argument(P);
-                w.Argument(*m.DSID);
-                w.Argument(int32_t{1});
-                array(w, m.K, components);
-            });
+            if (y && MWV)
+                qx::Call<QXProc_PMOLWEIGHTL>(eq, b, id.locMwVap, "Loc_MW_vap", 0, [&](auto& w) {
+                    array(w, Y, components);
+                    w.Argument(*m.DSID);
+                    w.Argument(*MWV);
+                });
+            if (tp && k)
+                qx::Call<QXProc_PKVALUESL>(eq, b, id.locKValues, label.locKValues, 0, [&](auto& w) {
+                    w.Argument(*T);
+                    w.Argument(*P);
+                    w.Argument(*m.DSID);
+                    w.Argument(int32_t{1});
+                    array(w, m.K, components);
+                });
             hook(eq, Flash2Point::kAfterLocal);
         }
         return;
@@ -485,97 +520,107 @@ void Flash2Equations(Pass& eq, M& m, const Flash2Vars& v, const Flash2Layout& la
         array(w, Y, components);
         array(w, X, components);
     };
+    // Every flash reads the whole state: temperature, pressure, the phases and their enthalpies.
+    const bool flash = tp && x && y && z && (plain || seg) && All(VF, HV, HL);
     if (SUValue::CompareCI("ProcedurePH", basis) == 0) {
         auto args = [&](auto& w) {
-            overall(w, P, *m.H);
-            w.Argument(T);
-            w.Argument(VF);
+            overall(w, *P, *m.H);
+            w.Argument(*T);
+            w.Argument(*VF);
             phases(w);
-            w.Argument(HV);
-            w.Argument(HL);
+            w.Argument(*HV);
+            w.Argument(*HL);
         };
-        if (plain)
+        if (flash && plain)
             qx::Call<QXProc_PFLASHPH>(eq, b, id.flashPH, "Proc_flashPH", 0, list, args);
-        else
+        else if (flash)
             qx::Call<QXProc_PFLASHPHP>(eq, b, id.flashPHPolymer, "Proc_flashPHPol", 0, list, args);
     } else if (SUValue::CompareCI("ProcedurePV", basis) == 0) {
         enthalpyBalance();
         auto args = [&](auto& w) {
-            overall(w, P, VF);
-            w.Argument(T);
+            overall(w, *P, *VF);
+            w.Argument(*T);
             phases(w);
-            w.Argument(HV);
-            w.Argument(HL);
+            w.Argument(*HV);
+            w.Argument(*HL);
         };
-        if (plain)
+        if (flash && plain)
             qx::Call<QXProc_PFLASHPV>(eq, b, id.flashPV, "Proc_flashPV", 0, list, args);
-        else
+        else if (flash)
             qx::Call<QXProc_PFLASHPVP>(eq, b, id.flashPVPolymer, "Proc_flashPVOL", 0, list, args);
     } else if (SUValue::CompareCI("ProcedureTV", basis) == 0) {
         enthalpyBalance();
         auto args = [&](auto& w) {
-            overall(w, T, VF);
-            w.Argument(P);
+            overall(w, *T, *VF);
+            w.Argument(*P);
             phases(w);
-            w.Argument(HV);
-            w.Argument(HL);
+            w.Argument(*HV);
+            w.Argument(*HL);
         };
-        if (plain)
+        if (flash && plain)
             qx::Call<QXProc_PFLASHTV>(eq, b, id.flashTV, "Proc_flashTV", 0, list, args);
-        else
+        else if (flash)
             qx::Call<QXProc_PFLASHTVP>(eq, b, id.flashTVPolymer, "Proc_flashTVOL", 0, list, args);
     } else if (SUValue::CompareCI("Procedure", basis) == 0) {
         enthalpyBalance();
         auto args = [&](auto& w) {
-            overall(w, T, P);
+            overall(w, *T, *P);
             phases(w);
-            w.Argument(VF);
-            w.Argument(HV);
-            w.Argument(HL);
+            w.Argument(*VF);
+            w.Argument(*HV);
+            w.Argument(*HL);
         };
-        if (plain)
+        if (flash && plain)
             qx::Call<QXProc_PFLASH>(eq, b, id.flashTP, "Proc_flash", 0, list, args);
-        else
+        else if (flash)
             qx::Call<QXProc_PFLASHP_MOL>(eq, b, id.flashTPPolymer, "Proc_flashPol", 0, list, args);
     }
     if (plain) {
-        qx::Call<QXProc_PDENS_MOL_LIQ>(eq, b, id.procDensLiq, "Proc_dens_mol_liq", 0, list, [&](auto& w) {
-            tpx(w, X);
-            w.Argument(*m.RHOL);
-        });
-        qx::Call<QXProc_PKVALUES>(eq, b, id.procKValues, "Proc_kvalues", 0, list, [&](auto& w) {
-            tpx(w, X);
-            array(w, Y, components);
-            array(w, m.K, components);
-        });
+        if (tp && x)
+            qx::Call<QXProc_PDENS_MOL_LIQ>(eq, b, id.procDensLiq, "Proc_dens_mol_liq", 0, list, [&](auto& w) {
+                tpx(w, *X);
+                w.Argument(*m.RHOL);
+            });
+        if (tp && x && y && k)
+            qx::Call<QXProc_PKVALUES>(eq, b, id.procKValues, "Proc_kvalues", 0, list, [&](auto& w) {
+                tpx(w, *X);
+                array(w, Y, components);
+                array(w, m.K, components);
+            });
         hook(eq, Flash2Point::kAfterProcKValues);
     } else {
-        qx::Call<QXProc_PDENS_MOL_LIQP>(eq, b, id.procDensLiqPolymer, "Proc_dens_mol_liqPol", 0, list, [&](auto& w) {
-            tpx(w, X);
-            polymer(w);
-            w.Argument(*m.RHOL);
-        });
-        qx::Call<QXProc_PKVALUESP_MOL>(eq, b, id.procKValuesPolymer, "Proc_kvaluesPol", 0, list, [&](auto& w) {
-            tpx(w, X);
-            polymer(w);
-            array(w, Y, components);
-            array(w, m.K, components);
-        });
+        if (tp && x && seg)
+            qx::Call<QXProc_PDENS_MOL_LIQP>(eq, b, id.procDensLiqPolymer, "Proc_dens_mol_liqPol", 0, list,
+                                            [&](auto& w) {
+                                                tpx(w, *X);
+                                                polymer(w);
+                                                w.Argument(*m.RHOL);
+                                            });
+        if (tp && x && seg && y && k)
+            qx::Call<QXProc_PKVALUESP_MOL>(eq, b, id.procKValuesPolymer, "Proc_kvaluesPol", 0, list, [&](auto& w) {
+                tpx(w, *X);
+                polymer(w);
+                array(w, Y, components);
+                array(w, m.K, components);
+            });
         hook(eq, Flash2Point::kAfterProcKValuesPolymer);
     }
-    qx::Call<QXProc_PDENS_MOL_VAP>(eq, b, id.procDensVap, "Proc_dens_mol_vap", 0, list, [&](auto& w) {
-        tpx(w, Y);
-        w.Argument(RHOV);
-    });
+    if (tp && y && RHOV)
+        qx::Call<QXProc_PDENS_MOL_VAP>(eq, b, id.procDensVap, "Proc_dens_mol_vap", 0, list, [&](auto& w) {
+            tpx(w, *Y);
+            w.Argument(*RHOV);
+        });
     densityLink("Proc_mole_dens_liq");
-    qx::Call<QXProc_PMOLWEIGHT>(eq, b, id.procMwLiq, "Proc_MW_liq", 0, list, [&](auto& w) {
-        array(w, X, components);
-        w.Argument(*m.MWL);
-    });
-    qx::Call<QXProc_PMOLWEIGHT>(eq, b, id.procMwVap, "Proc_MW_vap", 0, list, [&](auto& w) {
-        array(w, Y, components);
-        w.Argument(MWV);
-    });
+    if (x)
+        qx::Call<QXProc_PMOLWEIGHT>(eq, b, id.procMwLiq, "Proc_MW_liq", 0, list, [&](auto& w) {
+            array(w, X, components);
+            w.Argument(*m.MWL);
+        });
+    if (y && MWV)
+        qx::Call<QXProc_PMOLWEIGHT>(eq, b, id.procMwVap, "Proc_MW_vap", 0, list, [&](auto& w) {
+            array(w, Y, components);
+            w.Argument(*MWV);
+        });
     hook(eq, Flash2Point::kAfterProcedure);
 }
 

@@ -113,7 +113,8 @@ void QX_PROPS_FLASH2_EXT::Assignments(qx::Assigner& as) {
     if (SUValue::CompareCI("Yes", (*POLYMERPROP).v()) == 0) as.Set(26, *PROPMODE, "Rigorous");
 }
 
-// The plain flash's section over the bound members; with a reference unbound it sends nothing.
+// The plain flash's section over the bound members; a statement that reads an unbound reference
+// is not sent.
 template <class Pass>
 void QX_PROPS_FLASH2_EXT::Equations(Pass& eq) {
     const qx::props::Flash2Vars vars{Bound(T),  Bound(P),  Bound(X),    Bound(Y),   Bound(LF),     Bound(VF),

@@ -142,10 +142,6 @@ struct Flash2WVars {
     QX_DENS_MOL_VAP* RHOV;
     QX_MOLWEIGHT* MWV;
     QX_STRINGPARAMETER* EFFTYPE;
-
-    bool Bound() const {
-        return T && P && X1 && X2 && Y && LF1 && LF2 && VF && HL1 && HL2 && HV && RHOV && MWV && EFFTYPE;
-    }
 };
 
 // Whether the model has the polymer members (the reference variant has none: its statements are
@@ -175,25 +171,33 @@ public:
           segments(Segments(model)),
           b(types.block) {}
 
-    // Whether every statement can be made: every reference bound, and every array with an element
-    // for each name of its set. Otherwise no argument list and no balance could be made for the
-    // missing elements, and the model sends no equation at all.
-    bool Complete() const {
-        if (!v.Bound()) return false;
-        for (const QX_Matrix* a : {static_cast<const QX_Matrix*>(v.X1), static_cast<const QX_Matrix*>(v.X2),
-                                   static_cast<const QX_Matrix*>(v.Y), static_cast<const QX_Matrix*>(&*m.Z),
-                                   static_cast<const QX_Matrix*>(&*m.EFF1), static_cast<const QX_Matrix*>(&*m.YIN),
-                                   static_cast<const QX_Matrix*>(&*m.RESID), static_cast<const QX_Matrix*>(&*m.K1)})
-            if (!Covers(*a, components)) return false;
+    // A statement is sent only when every reference it reads is bound and every element it names
+    // exists. Whether an array read whole (an argument list, a sum) has every element of the list:
+    bool Has(const QX_Matrix* array) const { return Covers(array, components); }
+    bool Has(const QX_Matrix& array) const { return Covers(array, components); }
+    // Temperature and pressure, read by every property procedure.
+    bool State() const { return All(v.T, v.P); }
+    // The relations are chosen by the efficiency type: without it neither is sent.
+    bool Relations() const { return v.EFFTYPE != nullptr; }
+    // What every flash procedure reads or returns: the state, the three compositions, the fractions
+    // and the phase enthalpies, the overall composition, the segment flows of a polymer.
+    bool FlashState() const {
+        bool polymer = true;
+        if constexpr (Flash2WPolymer<M>) polymer = NoPolymer() || Covers(*m.SFLOWC, segments);
+        return State() && Has(v.Y) && Has(v.X1) && Has(v.X2) && All(v.VF, v.LF2, v.HV, v.HL1, v.HL2) && Has(*m.Z) &&
+               polymer;
+    }
+    // Liquid 1 with the polymer attributes.
+    bool PolymerLiquidState() const {
         if constexpr (Flash2WPolymer<M>)
-            if (!Covers(*m.SFLOWC, segments)) return false;
-        return true;
+            return State() && Has(v.X1) && Covers(*m.SFLOWC, segments);
+        else
+            return false;
     }
 
     // The plain model's order: the phase split, the required vapour fraction, the molar weight of
     // water, then the flash-basis statement.
     void Run() {
-        if (!Complete()) return;
         PhaseFractions();
         RequiredVF();
         hook(eq, Flash2WPoint::kAfterRequiredVF);
@@ -206,10 +210,14 @@ public:
 
     // ---- statements sent always ----
 
-    void PhaseFractions() { eq.Equation(1, "Phase_fractions", R(1.0), V(*v.VF) + V(*v.LF1) + V(*v.LF2)); }
+    void PhaseFractions() {
+        if (All(v.VF, v.LF1, v.LF2)) eq.Equation(1, "Phase_fractions", R(1.0), V(*v.VF) + V(*v.LF1) + V(*v.LF2));
+    }
 
     void RequiredVF() {
-        eq.Equation(2, "Required_VF", V(*m.VFR), (V(*v.VF) - V(*m.VFACTOR)) + 1000 * (V(*m.L1FACTOR) * V(*m.L2FACTOR)));
+        if (v.VF)
+            eq.Equation(2, "Required_VF", V(*m.VFR),
+                        (V(*v.VF) - V(*m.VFACTOR)) + 1000 * (V(*m.L1FACTOR) * V(*m.L2FACTOR)));
     }
 
     void WaterMolWeight() { eq.Equation(b - 1, layout.labels.waterMolWeight, V(*m.MWW), V(*m.MWL2)); }
@@ -227,9 +235,9 @@ public:
         if (Is(m.FLASHBASIS, "Equation")) {
             PhaseFactors(layout.ids.phase1, layout.ids.phase2, layout.ids.phaseV);
         } else {
-            Smoothed("Equilibrium5", *m.L1FACTOR, *v.LF1);
-            Smoothed("Equilibrium6", *m.L2FACTOR, *v.LF2);
-            Smoothed("Equilibrium7", *m.VFACTOR, *v.VF);
+            if (v.LF1) Smoothed("Equilibrium5", *m.L1FACTOR, *v.LF1);
+            if (v.LF2) Smoothed("Equilibrium6", *m.L2FACTOR, *v.LF2);
+            if (v.VF) Smoothed("Equilibrium7", *m.VFACTOR, *v.VF);
         }
         FreeWater();
         if (Is(m.PROPMODE, "Rigorous"))
@@ -239,13 +247,16 @@ public:
     }
 
     void EnthalpyBalance() {
+        if (!All(v.VF, v.HV, v.LF1, v.HL1, v.LF2, v.HL2)) return;
         eq.Equation(b, "Enth_constraint", V(*m.H), V(*v.VF) * V(*v.HV) + V(*v.LF1) * V(*v.HL1) + V(*v.LF2) * V(*v.HL2));
     }
 
     void MoleFractions() {
+        if (!All(v.VF, v.LF1, v.LF2, v.Y, v.X1, v.X2)) return;
         QX_StringSetIter i(components);
         while (i.Next()) {
             const char* c = i.v();
+            if (!(Existing(*m.Z, c) && Existing(*v.Y, c) && Existing(*v.X1, c) && Existing(*v.X2, c))) continue;
             eq.Equation(b, "Mole_fractions", V((*m.Z)(c)),
                         V(*v.VF) * V((*v.Y)(c)) + V(*v.LF1) * V((*v.X1)(c)) + V(*v.LF2) * V((*v.X2)(c)));
         }
@@ -257,17 +268,19 @@ public:
         auto y = [&](QX_StringSetIter& i) { return V((*v.Y)(i.v())); };
         auto x1 = [&](QX_StringSetIter& i) { return V((*v.X1)(i.v())); };
         auto x2 = [&](QX_StringSetIter& i) { return V((*v.X2)(i.v())); };
-        eq.Equation(b, "Equilibrium3", V(*m.VFACTOR) + qx::Sum(components, y),
-                    V(*m.L1FACTOR) + qx::Sum(components, x1));
-        eq.Equation(b, "Equilibrium4", V(*m.VFACTOR) + qx::Sum(components, y),
-                    V(*m.L2FACTOR) + qx::Sum(components, x2));
+        if (Has(v.Y) && Has(v.X1))
+            eq.Equation(b, "Equilibrium3", V(*m.VFACTOR) + qx::Sum(components, y),
+                        V(*m.L1FACTOR) + qx::Sum(components, x1));
+        if (Has(v.Y) && Has(v.X2))
+            eq.Equation(b, "Equilibrium4", V(*m.VFACTOR) + qx::Sum(components, y),
+                        V(*m.L2FACTOR) + qx::Sum(components, x2));
     }
 
     // The phase-factor procedure for each phase, all three answering ZFACTOR, which is held at 1.
     void PhaseFactors(int32_t id1, int32_t id2, int32_t idV) {
-        PhaseFactor("Equilibrium5", id1, *v.LF1, *m.L1FACTOR);
-        PhaseFactor("Equilibrium6", id2, *v.LF2, *m.L2FACTOR);
-        PhaseFactor("Equilibrium7", idV, *v.VF, *m.VFACTOR);
+        if (v.LF1) PhaseFactor("Equilibrium5", id1, *v.LF1, *m.L1FACTOR);
+        if (v.LF2) PhaseFactor("Equilibrium6", id2, *v.LF2, *m.L2FACTOR);
+        if (v.VF) PhaseFactor("Equilibrium7", idV, *v.VF, *m.VFACTOR);
         eq.Tree(b, "Equilibrium8", Op(EOP_ADD, R(-1.0), V(*m.ZFACTOR)));
     }
 
@@ -286,8 +299,10 @@ public:
             water += Water();
             others -= water;
         }
+        if (v.X2 == nullptr) return;
         QX_StringSetIter i(others);
-        while (i.Next()) eq.Tree(b, "FW_Constraint", Op(EOP_UPLUS, V((*v.X2)(i.v()))));
+        while (i.Next())
+            if (Existing(*v.X2, i.v())) eq.Tree(b, "FW_Constraint", Op(EOP_UPLUS, V((*v.X2)(i.v()))));
     }
 
     // ---- rigorous properties ----
@@ -312,31 +327,38 @@ public:
         } else if constexpr (Flash2WPolymer<M>) {
             const Flash2WCallIds& id = layout.ids;
             const Flash2WLabels& label = layout.labels;
-            Call<QXProc_PDENS_MOL_LIQP>(eq, b, id.polDensLiq1, label.polDensLiq1, 0, list, [&](auto& w) {
-                PolymerLiquid(w);
-                w.Argument(*m.RHOL1);
-            });
-            Call<QXProc_PENTH_MOL_LIQP>(eq, b, id.polEnthLiq1, label.polEnthLiq1, 0, list, [&](auto& w) {
-                PolymerLiquid(w);
-                w.Argument(*v.HL1);
-            });
-            Call<QXProc_PKVALUESP_MOL>(eq, b, id.polKValues1, label.polKValues1, 0, list, [&](auto& w) {
-                PolymerLiquid(w);
-                ArrayArgument(w, *v.Y, components);
-                ArrayArgument(w, *m.K1, components);
-            });
-            Call<QXProc_PKVALUESP_WAT>(eq, b, id.polKValues2, label.polKValues2, 0, list, [&](auto& w) {
-                PolymerLiquid(w);
-                ArrayArgument(w, *v.Y, components);
-                w.Argument(*m.K1W);
-                w.Argument(*m.K2W);
-            });
+            const bool liquid = PolymerLiquidState();
+            if (liquid)
+                Call<QXProc_PDENS_MOL_LIQP>(eq, b, id.polDensLiq1, label.polDensLiq1, 0, list, [&](auto& w) {
+                    PolymerLiquid(w);
+                    w.Argument(*m.RHOL1);
+                });
+            if (liquid && v.HL1)
+                Call<QXProc_PENTH_MOL_LIQP>(eq, b, id.polEnthLiq1, label.polEnthLiq1, 0, list, [&](auto& w) {
+                    PolymerLiquid(w);
+                    w.Argument(*v.HL1);
+                });
+            if (liquid && Has(v.Y) && Has(*m.K1))
+                Call<QXProc_PKVALUESP_MOL>(eq, b, id.polKValues1, label.polKValues1, 0, list, [&](auto& w) {
+                    PolymerLiquid(w);
+                    ArrayArgument(w, *v.Y, components);
+                    ArrayArgument(w, *m.K1, components);
+                });
+            if (liquid && Has(v.Y))
+                Call<QXProc_PKVALUESP_WAT>(eq, b, id.polKValues2, label.polKValues2, 0, list, [&](auto& w) {
+                    PolymerLiquid(w);
+                    ArrayArgument(w, *v.Y, components);
+                    w.Argument(*m.K1W);
+                    w.Argument(*m.K2W);
+                });
             hook(eq, Flash2WPoint::kAfterPolymerKValues);
+            if (!Relations() || v.Y == nullptr || v.X1 == nullptr) return;
             QX_StringSetIter i(components);
             if (Vaporization()) {
                 while (i.Next()) {
                     const char* c = i.v();
-                    eq.Equation(b, label.polYkx, V((*v.Y)(c)), V((*m.EFF1)(c)) * V((*m.K1)(c)) * V((*v.X1)(c)));
+                    if (Existing(*v.Y, c) && Existing(*m.EFF1, c) && Existing(*m.K1, c) && Existing(*v.X1, c))
+                        eq.Equation(b, label.polYkx, V((*v.Y)(c)), V((*m.EFF1)(c)) * V((*m.K1)(c)) * V((*v.X1)(c)));
                 }
                 WaterEquation(2, {v.Y, v.X2}, [&](const char* w) {
                     eq.Equation(b, label.polYkxWater, V((*v.Y)(w)), V(*m.EFF2) * V(*m.K2W) * V((*v.X2)(w)));
@@ -344,6 +366,9 @@ public:
             } else {
                 while (i.Next()) {
                     const char* c = i.v();
+                    if (!(Existing(*v.Y, c) && Existing(*m.YIN, c) && Existing(*m.EFF1, c) && Existing(*m.K1, c) &&
+                          Existing(*v.X1, c)))
+                        continue;
                     eq.Equation(b, label.polMurphree, V((*v.Y)(c)),
                                 V((*m.YIN)(c)) + V((*m.EFF1)(c)) * (V((*m.K1)(c)) * V((*v.X1)(c)) - V((*m.YIN)(c))));
                 }
@@ -353,61 +378,81 @@ public:
     }
 
     void RigDensVap() {
-        Call<QXProc_PDENS_MOL_VAP>(eq, b, layout.ids.rigDensVap, "Rig_dens_mol_vap", 0, list, [&](auto& w) {
-            StateAnd(w, *v.Y);
-            w.Argument(*v.RHOV);
-        });
+        if (State() && Has(v.Y) && v.RHOV)
+            Call<QXProc_PDENS_MOL_VAP>(eq, b, layout.ids.rigDensVap, "Rig_dens_mol_vap", 0, list, [&](auto& w) {
+                StateAnd(w, *v.Y);
+                w.Argument(*v.RHOV);
+            });
     }
-    void RigMwLiq1() { MolWeight("Rig_MW_liq1", layout.ids.rigMwLiq1, *v.X1, *m.MWL1); }
-    void RigMwVap() { MolWeight("Rig_MW_vap", layout.ids.rigMwVap, *v.Y, *v.MWV); }
+    void RigMwLiq1() {
+        if (Has(v.X1)) MolWeight("Rig_MW_liq1", layout.ids.rigMwLiq1, *v.X1, *m.MWL1);
+    }
+    void RigMwVap() {
+        if (Has(v.Y) && v.MWV) MolWeight("Rig_MW_vap", layout.ids.rigMwVap, *v.Y, *v.MWV);
+    }
     void RigEnthVap() {
-        Call<QXProc_PENTH_MOL_VAP>(eq, b, layout.ids.rigEnthVap, "Rig_enth_mol_vap", 0, list, [&](auto& w) {
-            StateAnd(w, *v.Y);
-            w.Argument(*v.HV);
-        });
+        if (State() && Has(v.Y) && v.HV)
+            Call<QXProc_PENTH_MOL_VAP>(eq, b, layout.ids.rigEnthVap, "Rig_enth_mol_vap", 0, list, [&](auto& w) {
+                StateAnd(w, *v.Y);
+                w.Argument(*v.HV);
+            });
     }
-    void RigDensLiq2() { WaterDensity("Rig_dens_mol_liq2", layout.ids.rigDensLiq2); }
+    void RigDensLiq2() {
+        if (State()) WaterDensity("Rig_dens_mol_liq2", layout.ids.rigDensLiq2);
+    }
     void RigEnthLiq2() {
-        Call<QXProc_PENTH_MOL_WAT>(eq, b, layout.ids.rigEnthLiq2, "Rig_enth_mol_liq2", 0, list, [&](auto& w) {
-            w.Argument(*v.T);
-            w.Argument(*v.P);
-            w.Argument(*v.HL2);
-        });
+        if (State() && v.HL2)
+            Call<QXProc_PENTH_MOL_WAT>(eq, b, layout.ids.rigEnthLiq2, "Rig_enth_mol_liq2", 0, list, [&](auto& w) {
+                w.Argument(*v.T);
+                w.Argument(*v.P);
+                w.Argument(*v.HL2);
+            });
     }
-    void RigDensLiq1() { Liquid1Density("Rig_dens_mol_liq1", layout.ids.rigDensLiq1); }
+    void RigDensLiq1() {
+        if (State() && Has(v.X1)) Liquid1Density("Rig_dens_mol_liq1", layout.ids.rigDensLiq1);
+    }
     void RigEnthLiq1() {
-        Call<QXProc_PENTH_MOL_LIQ>(eq, b, layout.ids.rigEnthLiq1, "Rig_enth_mol_liq1", 0, list, [&](auto& w) {
-            StateAnd(w, *v.X1);
-            w.Argument(*v.HL1);
-        });
+        if (State() && Has(v.X1) && v.HL1)
+            Call<QXProc_PENTH_MOL_LIQ>(eq, b, layout.ids.rigEnthLiq1, "Rig_enth_mol_liq1", 0, list, [&](auto& w) {
+                StateAnd(w, *v.X1);
+                w.Argument(*v.HL1);
+            });
     }
-    void RigKValues1() { KValues1("Rig_kvalues1", layout.ids.rigKValues1); }
-    void RigKValues2() { KValues2("Rig_kvalues2", layout.ids.rigKValues2); }
+    void RigKValues1() {
+        if (State() && Has(v.X1) && Has(v.Y) && Has(*m.K1)) KValues1("Rig_kvalues1", layout.ids.rigKValues1);
+    }
+    void RigKValues2() {
+        if (State() && Has(v.X1) && Has(v.Y)) KValues2("Rig_kvalues2", layout.ids.rigKValues2);
+    }
 
     // y = K x of liquid 1 for every component by procedure, and of the free water for water, by
     // vaporization efficiency or by Murphree efficiency.
     void RigEquilibrium() {
+        if (!Relations()) return;
+        const bool relation = State() && Has(v.Y) && Has(v.X1) && Has(*m.EFF1) && Has(*m.RESID);
         if (Vaporization()) {
-            Call<QXProc_PYKX_WAT>(eq, b, layout.ids.rigYkx, "Rig_Equilibrium1a", 0, list, [&](auto& w) {
-                ArrayArgument(w, *v.Y, components);
-                ArrayArgument(w, *v.X1, components);
-                ArrayArgument(w, *m.EFF1, components);
-                w.Argument(*v.T);
-                w.Argument(*v.P);
-                ArrayArgument(w, *m.RESID, components);
-            });
+            if (relation)
+                Call<QXProc_PYKX_WAT>(eq, b, layout.ids.rigYkx, "Rig_Equilibrium1a", 0, list, [&](auto& w) {
+                    ArrayArgument(w, *v.Y, components);
+                    ArrayArgument(w, *v.X1, components);
+                    ArrayArgument(w, *m.EFF1, components);
+                    w.Argument(*v.T);
+                    w.Argument(*v.P);
+                    ArrayArgument(w, *m.RESID, components);
+                });
             VaporizationWater("Rig_Equilibrium2a");
         } else {
-            Call<QXProc_PYKX_MURPHREE_WAT>(eq, b, layout.ids.rigYkxMurphree, "Rig_Equilibrium1b", 0, list,
-                                           [&](auto& w) {
-                                               ArrayArgument(w, *v.Y, components);
-                                               ArrayArgument(w, *v.X1, components);
-                                               ArrayArgument(w, *m.EFF1, components);
-                                               ArrayArgument(w, *m.YIN, components);
-                                               w.Argument(*v.T);
-                                               w.Argument(*v.P);
-                                               ArrayArgument(w, *m.RESID, components);
-                                           });
+            if (relation && Has(*m.YIN))
+                Call<QXProc_PYKX_MURPHREE_WAT>(eq, b, layout.ids.rigYkxMurphree, "Rig_Equilibrium1b", 0, list,
+                                               [&](auto& w) {
+                                                   ArrayArgument(w, *v.Y, components);
+                                                   ArrayArgument(w, *v.X1, components);
+                                                   ArrayArgument(w, *m.EFF1, components);
+                                                   ArrayArgument(w, *m.YIN, components);
+                                                   w.Argument(*v.T);
+                                                   w.Argument(*v.P);
+                                                   ArrayArgument(w, *m.RESID, components);
+                                               });
             MurphreeWater("Rig_Equilibrium2b");
         }
     }
@@ -416,85 +461,96 @@ public:
 
     void Local() {
         const Flash2WCallIds& id = layout.ids;
-        if (Vaporization()) {
+        if (!Relations()) {
+            // Neither relation without the efficiency type.
+        } else if (Vaporization()) {
             LocalRelations<QXProc_PYKXL>("Loc_Equilibrium1a", id.locYkx, false);
             VaporizationWater("Loc_Equilibrium2a");
         } else {
             LocalRelations<QXProc_PYKX_MURPHREEL>("Loc_Equilibrium1b", id.locYkxMurphree, true);
             MurphreeWater("Loc_Equilibrium2b");
         }
-        Call<QXProc_PFLASH2W_PAR>(eq, b, id.locParams, "Loc_flash2w_par", 1, list, [&](auto& w) {
-            StateAnd(w, *v.X1);
-            ArrayArgument(w, *v.Y, components);
-            w.Argument(*v.LF1);
-            w.Argument(*v.LF2);
-            ArrayArgument(w, *m.K1, components);
-            w.Argument(*m.K2W);
-            w.Argument(*v.HL1);
-            w.Argument(*v.HL2);
-            w.Argument(*v.HV);
-            w.Argument(*m.RHOML1);
-            w.Argument(*m.RHOML2);
-            w.Argument(*m.RHOL1);
-            w.Argument(*m.RHOL2);
-            w.Argument(*v.RHOV);
-            w.Argument(*m.MWL1);
-            w.Argument(*v.MWV);
-            w.Argument(*m.DSID);
-        });
-        Call<QXProc_PENTH_MOL_VAPL>(eq, b, id.locEnthVap, "Loc_enth_mol_vap", 0, [&](auto& w) {
-            StateAnd(w, *v.Y);
-            w.Argument(*m.DSID);
-            w.Argument(*v.HV);
-        });
-        Call<QXProc_PDENS_MOL_VAPL>(eq, b, id.locDensVap, "Loc_dens_mol_vap", 0, [&](auto& w) {
-            w.Argument(*v.T);
-            w.Argument(*v.P);
-            w.Argument(*m.DSID);
-            w.Argument(*v.RHOV);
-        });
-        Call<QXProc_PENTH_MOL_LIQL>(eq, b, id.locEnthLiq1, "Loc_enth_mol_liq1", 0, [&](auto& w) {
-            w.Argument(*v.T);
-            ArrayArgument(w, *v.X1, components);
-            w.Argument(*m.DSID);
-            w.Argument(int32_t{1});
-            w.Argument(*v.HL1);
-        });
-        Call<QXProc_PDENS_MASS_LIQL>(eq, b, id.locDensMassLiq1, "Loc_dens_mass_liq1", 0, [&](auto& w) {
-            w.Argument(*v.T);
-            w.Argument(*m.DSID);
-            w.Argument(int32_t{1});
-            w.Argument(*m.RHOML1);
-        });
-        LocalMolWeight("Loc_molewt_liq1", id.locMwLiq1, *v.X1, *m.MWL1);
+        if (State() && Has(v.X1) && Has(v.Y) && Has(*m.K1) && All(v.LF1, v.LF2, v.HL1, v.HL2, v.HV, v.RHOV, v.MWV))
+            Call<QXProc_PFLASH2W_PAR>(eq, b, id.locParams, "Loc_flash2w_par", 1, list, [&](auto& w) {
+                StateAnd(w, *v.X1);
+                ArrayArgument(w, *v.Y, components);
+                w.Argument(*v.LF1);
+                w.Argument(*v.LF2);
+                ArrayArgument(w, *m.K1, components);
+                w.Argument(*m.K2W);
+                w.Argument(*v.HL1);
+                w.Argument(*v.HL2);
+                w.Argument(*v.HV);
+                w.Argument(*m.RHOML1);
+                w.Argument(*m.RHOML2);
+                w.Argument(*m.RHOL1);
+                w.Argument(*m.RHOL2);
+                w.Argument(*v.RHOV);
+                w.Argument(*m.MWL1);
+                w.Argument(*v.MWV);
+                w.Argument(*m.DSID);
+            });
+        if (State() && Has(v.Y) && v.HV)
+            Call<QXProc_PENTH_MOL_VAPL>(eq, b, id.locEnthVap, "Loc_enth_mol_vap", 0, [&](auto& w) {
+                StateAnd(w, *v.Y);
+                w.Argument(*m.DSID);
+                w.Argument(*v.HV);
+            });
+        if (State() && v.RHOV)
+            Call<QXProc_PDENS_MOL_VAPL>(eq, b, id.locDensVap, "Loc_dens_mol_vap", 0, [&](auto& w) {
+                w.Argument(*v.T);
+                w.Argument(*v.P);
+                w.Argument(*m.DSID);
+                w.Argument(*v.RHOV);
+            });
+        if (v.T && Has(v.X1) && v.HL1)
+            Call<QXProc_PENTH_MOL_LIQL>(eq, b, id.locEnthLiq1, "Loc_enth_mol_liq1", 0, [&](auto& w) {
+                w.Argument(*v.T);
+                ArrayArgument(w, *v.X1, components);
+                w.Argument(*m.DSID);
+                w.Argument(int32_t{1});
+                w.Argument(*v.HL1);
+            });
+        if (v.T)
+            Call<QXProc_PDENS_MASS_LIQL>(eq, b, id.locDensMassLiq1, "Loc_dens_mass_liq1", 0, [&](auto& w) {
+                w.Argument(*v.T);
+                w.Argument(*m.DSID);
+                w.Argument(int32_t{1});
+                w.Argument(*m.RHOML1);
+            });
+        if (Has(v.X1)) LocalMolWeight("Loc_molewt_liq1", id.locMwLiq1, *v.X1, *m.MWL1);
         MolarDensity1("Loc_mole_dens_liq1");
-        Call<QXProc_PENTH_MOL_WATL>(eq, b, id.locEnthLiq2, "Loc_enth_mol_liq2", 0, [&](auto& w) {
-            w.Argument(*v.T);
-            w.Argument(*m.DSID);
-            w.Argument(*v.HL2);
-        });
-        Call<QXProc_PDENS_MASS_WATL>(eq, b, id.locDensMassLiq2, "Loc_dens_mass_liq2", 0, [&](auto& w) {
-            w.Argument(*v.T);
-            w.Argument(*m.DSID);
-            w.Argument(*m.RHOML2);
-        });
+        if (v.T && v.HL2)
+            Call<QXProc_PENTH_MOL_WATL>(eq, b, id.locEnthLiq2, "Loc_enth_mol_liq2", 0, [&](auto& w) {
+                w.Argument(*v.T);
+                w.Argument(*m.DSID);
+                w.Argument(*v.HL2);
+            });
+        if (v.T)
+            Call<QXProc_PDENS_MASS_WATL>(eq, b, id.locDensMassLiq2, "Loc_dens_mass_liq2", 0, [&](auto& w) {
+                w.Argument(*v.T);
+                w.Argument(*m.DSID);
+                w.Argument(*m.RHOML2);
+            });
         MolarDensity2("Loc_mole_dens_liq2");
-        LocalMolWeight("Loc_molewt_vap", id.locMwVap, *v.Y, *v.MWV);
-        Call<QXProc_PKVALUESL>(eq, b, id.locKValues1, "Loc_kvalues1", 0, [&](auto& w) {
-            w.Argument(*v.T);
-            w.Argument(*v.P);
-            w.Argument(*m.DSID);
-            w.Argument(int32_t{1});
-            ArrayArgument(w, *m.K1, components);
-        });
+        if (Has(v.Y) && v.MWV) LocalMolWeight("Loc_molewt_vap", id.locMwVap, *v.Y, *v.MWV);
+        if (State() && Has(*m.K1))
+            Call<QXProc_PKVALUESL>(eq, b, id.locKValues1, "Loc_kvalues1", 0, [&](auto& w) {
+                w.Argument(*v.T);
+                w.Argument(*v.P);
+                w.Argument(*m.DSID);
+                w.Argument(int32_t{1});
+                ArrayArgument(w, *m.K1, components);
+            });
         // The water K-value of liquid 1 is the water element of the liquid 1 K-values.
         WaterEquation(1, {&*m.K1}, [&](const char* w) { eq.Equation(b, "Loc_K1W", V(*m.K1W), V((*m.K1)(w))); });
-        Call<QXProc_PKVALUES_WATL>(eq, b, id.locKValues2, "Loc_kvalues2", 0, [&](auto& w) {
-            w.Argument(*v.T);
-            w.Argument(*v.P);
-            w.Argument(*m.DSID);
-            w.Argument(*m.K2W);
-        });
+        if (State())
+            Call<QXProc_PKVALUES_WATL>(eq, b, id.locKValues2, "Loc_kvalues2", 0, [&](auto& w) {
+                w.Argument(*v.T);
+                w.Argument(*v.P);
+                w.Argument(*m.DSID);
+                w.Argument(*m.K2W);
+            });
     }
 
     // ---- three-phase flash procedures ----
@@ -528,27 +584,32 @@ public:
             hook(eq, Flash2WPoint::kAfterProcKValues);
         } else if constexpr (Flash2WPolymer<M>) {
             const Flash2WLabels& label = layout.labels;
-            Call<QXProc_PDENS_MOL_LIQP>(eq, b, id.procPolDensLiq1, label.procPolDensLiq1, 0, list, [&](auto& w) {
-                PolymerLiquid(w);
-                w.Argument(*m.RHOL1);
-            });
-            Call<QXProc_PKVALUESP_MOL>(eq, b, id.procPolKValues1, label.procPolKValues1, 0, list, [&](auto& w) {
-                PolymerLiquid(w);
-                ArrayArgument(w, *v.Y, components);
-                ArrayArgument(w, *m.K1, components);
-            });
-            Call<QXProc_PKVALUESP_WAT>(eq, b, id.procPolKValues2, label.procPolKValues2, 0, list, [&](auto& w) {
-                PolymerLiquid(w);
-                ArrayArgument(w, *v.Y, components);
-                w.Argument(*m.K1W);
-                w.Argument(*m.K2W);
-            });
+            const bool liquid = PolymerLiquidState();
+            if (liquid)
+                Call<QXProc_PDENS_MOL_LIQP>(eq, b, id.procPolDensLiq1, label.procPolDensLiq1, 0, list, [&](auto& w) {
+                    PolymerLiquid(w);
+                    w.Argument(*m.RHOL1);
+                });
+            if (liquid && Has(v.Y) && Has(*m.K1))
+                Call<QXProc_PKVALUESP_MOL>(eq, b, id.procPolKValues1, label.procPolKValues1, 0, list, [&](auto& w) {
+                    PolymerLiquid(w);
+                    ArrayArgument(w, *v.Y, components);
+                    ArrayArgument(w, *m.K1, components);
+                });
+            if (liquid && Has(v.Y))
+                Call<QXProc_PKVALUESP_WAT>(eq, b, id.procPolKValues2, label.procPolKValues2, 0, list, [&](auto& w) {
+                    PolymerLiquid(w);
+                    ArrayArgument(w, *v.Y, components);
+                    w.Argument(*m.K1W);
+                    w.Argument(*m.K2W);
+                });
             hook(eq, Flash2WPoint::kAfterProcPolymerKValues);
         }
     }
 
     // Pressure and enthalpy given: temperature, vapour fraction and the rest of the split returned.
     void FlashPH() {
+        if (!FlashState()) return;
         const bool plain = NoPolymer();
         auto outputs = [&](auto& w) {
             w.Argument(*v.T);
@@ -575,6 +636,7 @@ public:
 
     // Pressure and vapour fraction given: the temperature returned.
     void FlashPV() {
+        if (!FlashState()) return;
         auto outputs = [&](auto& w) {
             w.Argument(*v.T);
             Split(w);
@@ -599,6 +661,7 @@ public:
 
     // Temperature and vapour fraction given: the pressure returned.
     void FlashTV() {
+        if (!FlashState()) return;
         auto outputs = [&](auto& w) {
             w.Argument(*v.P);
             Split(w);
@@ -623,6 +686,7 @@ public:
 
     // Temperature and pressure given: the compositions, then the vapour fraction and the rest.
     void FlashTP() {
+        if (!FlashState()) return;
         auto outputs = [&](auto& w) {
             ArrayArgument(w, *v.Y, components);
             ArrayArgument(w, *v.X1, components);
@@ -649,17 +713,30 @@ public:
     }
 
     void ProcDensVap() {
-        Call<QXProc_PDENS_MOL_VAP>(eq, b, layout.ids.procDensVap, "Proc_dens_mol_vap", 0, list, [&](auto& w) {
-            StateAnd(w, *v.Y);
-            w.Argument(*v.RHOV);
-        });
+        if (State() && Has(v.Y) && v.RHOV)
+            Call<QXProc_PDENS_MOL_VAP>(eq, b, layout.ids.procDensVap, "Proc_dens_mol_vap", 0, list, [&](auto& w) {
+                StateAnd(w, *v.Y);
+                w.Argument(*v.RHOV);
+            });
     }
-    void ProcDensLiq2() { WaterDensity("Proc_dens_mol_liq2", layout.ids.procDensLiq2); }
-    void ProcMwLiq1() { MolWeight("Proc_MW_liq1", layout.ids.procMwLiq1, *v.X1, *m.MWL1); }
-    void ProcMwVap() { MolWeight("Proc_MW_vap", layout.ids.procMwVap, *v.Y, *v.MWV); }
-    void ProcDensLiq1() { Liquid1Density("Proc_dens_mol_liq1", layout.ids.procDensLiq1); }
-    void ProcKValues1() { KValues1("Proc_kvalues1", layout.ids.procKValues1); }
-    void ProcKValues2() { KValues2("Proc_kvalues2", layout.ids.procKValues2); }
+    void ProcDensLiq2() {
+        if (State()) WaterDensity("Proc_dens_mol_liq2", layout.ids.procDensLiq2);
+    }
+    void ProcMwLiq1() {
+        if (Has(v.X1)) MolWeight("Proc_MW_liq1", layout.ids.procMwLiq1, *v.X1, *m.MWL1);
+    }
+    void ProcMwVap() {
+        if (Has(v.Y) && v.MWV) MolWeight("Proc_MW_vap", layout.ids.procMwVap, *v.Y, *v.MWV);
+    }
+    void ProcDensLiq1() {
+        if (State() && Has(v.X1)) Liquid1Density("Proc_dens_mol_liq1", layout.ids.procDensLiq1);
+    }
+    void ProcKValues1() {
+        if (State() && Has(v.X1) && Has(v.Y) && Has(*m.K1)) KValues1("Proc_kvalues1", layout.ids.procKValues1);
+    }
+    void ProcKValues2() {
+        if (State() && Has(v.X1) && Has(v.Y)) KValues2("Proc_kvalues2", layout.ids.procKValues2);
+    }
 
     // ---- shared pieces ----
 
@@ -688,14 +765,15 @@ public:
     // A statement over the water set of a relation with that many indexed references: as many
     // one-element sets of the water component's name, the last built intersected with each earlier
     // one, latest first. The statement is skipped for a name that the arrays it addresses have no
-    // element for (the water component not in the component list).
+    // element for (the water component not in the component list), or for an array that is an
+    // unbound reference.
     template <class Body>
     void WaterEquation(int32_t references, std::initializer_list<const QX_Matrix*> arrays, const Body& body) {
         QX_StringSetIter i(WaterSet(references));
         while (i.Next()) {
             const char* w = i.v();
             bool present = true;
-            for (const QX_Matrix* a : arrays) present = present && Existing(*a, w) != nullptr;
+            for (const QX_Matrix* a : arrays) present = present && a != nullptr && Existing(*a, w) != nullptr;
             if (present) body(w);
         }
     }
@@ -841,9 +919,13 @@ private:
     // One local relation object per component, each answering that component's residual.
     template <class W>
     void LocalRelations(const char* name, int32_t id, bool murphree) {
+        if (!State() || v.Y == nullptr || v.X1 == nullptr) return;
         QX_StringSetIter i(components);
         while (i.Next()) {
             const char* c = i.v();
+            if (!(Existing(*v.Y, c) && Existing(*v.X1, c) && Existing(*m.EFF1, c) && Existing(*m.RESID, c) &&
+                  (!murphree || Existing(*m.YIN, c))))
+                continue;
             Call<W>(eq, b, id, name, 0, list, [&](auto& w) {
                 w.Argument((*v.Y)(c));
                 w.Argument((*v.X1)(c));

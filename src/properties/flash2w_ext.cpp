@@ -43,7 +43,6 @@ template <class Section>
 void ReferenceOrder(Section& s) {
     auto basis = [&](const char* text) { return SUValue::CompareCI(text, (*s.m.FLASHBASIS).v()) == 0; };
     const qx::props::Flash2WCallIds& id = s.layout.ids;
-    if (!s.Complete()) return;
     s.PhaseFractions();
     s.RequiredVF();
     s.WaterMolWeight();
@@ -54,9 +53,9 @@ void ReferenceOrder(Section& s) {
         if (basis("Equation")) {
             s.PhaseFactors(id.phase1, id.phase2, id.phaseV);
         } else {
-            s.Smoothed("Equilibrium5", *s.m.L1FACTOR, *s.v.LF1);
-            s.Smoothed("Equilibrium6", *s.m.L2FACTOR, *s.v.LF2);
-            s.Smoothed("Equilibrium7", *s.m.VFACTOR, *s.v.VF);
+            if (s.v.LF1) s.Smoothed("Equilibrium5", *s.m.L1FACTOR, *s.v.LF1);
+            if (s.v.LF2) s.Smoothed("Equilibrium6", *s.m.L2FACTOR, *s.v.LF2);
+            if (s.v.VF) s.Smoothed("Equilibrium7", *s.m.VFACTOR, *s.v.VF);
         }
         s.FreeWater();
         if (SUValue::CompareCI("Rigorous", (*s.m.PROPMODE).v()) == 0) {

@@ -175,9 +175,10 @@ struct Flash3Vars {
     }
 };
 
-// Whether the statements can be made: every reference bound and every array the statements read
-// with an element for each name of its set (components, key components). Otherwise a type sends
-// none of them, since no balance or argument list can be made for a missing element.
+// Whether the plain models' statements can all be made: every reference bound and every array the
+// statements read with an element for each name of its set (components, key components). The plain
+// models send none of them otherwise; the variant on its holder's variables tests statement by
+// statement.
 template <class M>
 bool Flash3Complete(M& m, const Flash3Vars& v, const SUValue& components) {
     return v.Bound() && Covers(*v.X1, components) && Covers(*v.X2, components) && Covers(*v.Y, components) &&
@@ -189,19 +190,21 @@ bool Flash3Complete(M& m, const Flash3Vars& v, const SUValue& components) {
 // Every statement of the three-phase flash, for one pass over one model. Statements after
 // "Required_VF" go to the group block; procedure statements take their call identifier (and where
 // types differ, their label) as arguments. Members named in Flash3Vars are read through it, the
-// others by their names on the model; the polymer statements need the polymer members.
+// others by their names on the model; the polymer statements need the polymer members. A statement
+// is sent only when every reference it reads is bound (a member of Flash3Vars is null while its
+// reference is not) and every element it names exists.
 template <class Pass, class M>
 class Flash3Statements {
 public:
     // The members that differ between the two liquids, and the liquid's number.
     struct Liquid {
-        Flash3Fractions& X;
+        Flash3Fractions* X;
         QX_ARRAY_S<QX_POS_SMALL, QX_POS_SMALL>& EFF;
         QX_NOTYPE& LOCK;
         QX_ARRAY_S<QX_K_VALUE, QX_K_VALUE>& K;
-        QX_LIQFRACTION& LF;
+        QX_LIQFRACTION* LF;
         QX_PHASEFACTOR& FACTOR;
-        QX_ENTH_MOL_LIQ& HL;
+        QX_ENTH_MOL_LIQ* HL;
         QX_DENS_MOL_LIQ& RHOL;
         QX_DENS_MASS_LIQ& RHOML;
         QX_MOLWEIGHT& MWL;
@@ -214,53 +217,79 @@ public:
           list(model.Components()),
           components(list.v()),
           b(block),
-          T(*vars.T),
-          P(*vars.P),
-          Y(*vars.Y),
-          VF(*vars.VF),
-          HV(*vars.HV),
-          RHOV(*vars.RHOV),
-          MWV(*vars.MWV),
-          EFFTYPE(*vars.EFFTYPE),
-          L1{*vars.X1,  *model.EFF1,  *model.LOCK1,  *model.K1,   *vars.LF1, *model.L1FACTOR,
-             *vars.HL1, *model.RHOL1, *model.RHOML1, *model.MWL1, 1},
-          L2{*vars.X2,  *model.EFF2,  *model.LOCK2,  *model.K2,   *vars.LF2, *model.L2FACTOR,
-             *vars.HL2, *model.RHOL2, *model.RHOML2, *model.MWL2, 2} {}
+          T(vars.T),
+          P(vars.P),
+          Y(vars.Y),
+          VF(vars.VF),
+          HV(vars.HV),
+          RHOV(vars.RHOV),
+          MWV(vars.MWV),
+          EFFTYPE(vars.EFFTYPE),
+          L1{vars.X1,  *model.EFF1,  *model.LOCK1,  *model.K1,   vars.LF1, *model.L1FACTOR,
+             vars.HL1, *model.RHOL1, *model.RHOML1, *model.MWL1, 1},
+          L2{vars.X2,  *model.EFF2,  *model.LOCK2,  *model.K2,   vars.LF2, *model.L2FACTOR,
+             vars.HL2, *model.RHOL2, *model.RHOML2, *model.MWL2, 2} {}
 
     // Option tests, each without regard to case.
     static bool Is(QX_STRINGPARAMETER& option, const char* text) { return SUValue::CompareCI(text, option.fv()) == 0; }
     bool NoPolymer() { return Is(*m.POLYMERPROP, "No"); }
-    bool Vaporization() { return Is(EFFTYPE, "Vaporization"); }
+    // The relations are chosen by the efficiency type; without it every relation is skipped.
+    bool Vaporization() { return EFFTYPE != nullptr && Is(*EFFTYPE, "Vaporization"); }
     bool DampingOff() { return Is(*m.PROPDAMPING, "Off"); }
 
     // --- Always sent ---
 
-    void PhaseFractions() { eq.Equation(1, "Phase_fractions", R(1.0), (V(VF) + V(L1.LF)) + V(L2.LF)); }
+    // --- What the statements read ---
+
+    // An array read whole (an argument list, a sum) with an element for every component.
+    bool Has(const QX_Matrix* array) const { return Covers(array, components); }
+    bool Has(const QX_Matrix& array) const { return Covers(array, components); }
+    bool State() const { return All(T, P); }
+    bool Keys() { return Covers(*m.KEYCOMPSA, KeySet(*m.KEYCOMPS)); }
+    bool Segments() {
+        if constexpr (requires { m.SFLOWC; })
+            return Covers(*m.SFLOWC, QX_SetValue((*m.SEGMENTS).v()));
+        else
+            return false;
+    }
+    // What every procedure flash reads or returns besides its two givens and the feed.
+    bool FlashState() {
+        return State() && All(VF, L2.LF, HV, L1.HL, L2.HL) && Has(Y) && Has(L1.X) && Has(L2.X) && Has(*m.Z);
+    }
+
+    void PhaseFractions() {
+        if (All(VF, L1.LF, L2.LF)) eq.Equation(1, "Phase_fractions", R(1.0), (V(*VF) + V(*L1.LF)) + V(*L2.LF));
+    }
 
     void RequiredVF() {
-        eq.Equation(2, "Required_VF", V(*m.VFR), (V(VF) - V(*m.VFACTOR)) + 1000 * (V(*m.L1FACTOR) * V(*m.L2FACTOR)));
+        if (!VF) return;
+        eq.Equation(2, "Required_VF", V(*m.VFR), (V(*VF) - V(*m.VFACTOR)) + 1000 * (V(*m.L1FACTOR) * V(*m.L2FACTOR)));
     }
 
     // --- Balances and the equation-basis flash ---
 
     void EnthalpyBalance() {
-        eq.Equation(b, "Enth_constraint", V(*m.H), (V(VF) * V(HV) + V(L1.LF) * V(L1.HL)) + V(L2.LF) * V(L2.HL));
+        if (!All(VF, HV, L1.LF, L1.HL, L2.LF, L2.HL)) return;
+        eq.Equation(b, "Enth_constraint", V(*m.H), (V(*VF) * V(*HV) + V(*L1.LF) * V(*L1.HL)) + V(*L2.LF) * V(*L2.HL));
     }
 
     void ComponentBalances() {
+        if (!All(VF, Y, L1.LF, L1.X, L2.LF, L2.X)) return;
         QX_StringSetIter i(components);
         while (i.Next()) {
             const char* c = i.v();
+            if (!(Existing(*m.Z, c) && Existing(*Y, c) && Existing(*L1.X, c) && Existing(*L2.X, c))) continue;
             eq.Equation(b, "Comp_constraint", V((*m.Z)(c)),
-                        (V(VF) * V(Y(c)) + V(L1.LF) * V(L1.X(c))) + V(L2.LF) * V(L2.X(c)));
+                        (V(*VF) * V((*Y)(c)) + V(*L1.LF) * V((*L1.X)(c))) + V(*L2.LF) * V((*L2.X)(c)));
         }
     }
 
     // "Equilibrium3" (liquid 1) or "Equilibrium4" (liquid 2): vapour factor and sum of the vapour
     // fractions equal the liquid's factor and sum.
     void Summation(const char* label, Liquid& l) {
-        eq.Equation(b, label, V(*m.VFACTOR) + Sum(components, [&](QX_StringSetIter& i) { return V(Y(i.v())); }),
-                    V(l.FACTOR) + Sum(components, [&](QX_StringSetIter& i) { return V(l.X(i.v())); }));
+        if (!(Has(Y) && Has(l.X))) return;
+        eq.Equation(b, label, V(*m.VFACTOR) + Sum(components, [&](QX_StringSetIter& i) { return V((*Y)(i.v())); }),
+                    V(l.FACTOR) + Sum(components, [&](QX_StringSetIter& i) { return V((*l.X)(i.v())); }));
     }
 
     // The phase-factor procedure on a phase fraction and its factor, into ZFACTOR.
@@ -273,9 +302,9 @@ public:
     }
 
     void PhaseFactors(int32_t idL1, int32_t idL2, int32_t idV) {
-        PhaseFactor("Equilibrium5", idL1, L1.LF, L1.FACTOR);
-        PhaseFactor("Equilibrium6", idL2, L2.LF, L2.FACTOR);
-        PhaseFactor("Equilibrium7", idV, VF, *m.VFACTOR);
+        if (L1.LF) PhaseFactor("Equilibrium5", idL1, *L1.LF, L1.FACTOR);
+        if (L2.LF) PhaseFactor("Equilibrium6", idL2, *L2.LF, L2.FACTOR);
+        if (VF) PhaseFactor("Equilibrium7", idV, *VF, *m.VFACTOR);
     }
 
     void ZFactorOne() { eq.Equation(b, "Equilibrium8", V(*m.ZFACTOR), R(1.0)); }
@@ -287,9 +316,9 @@ public:
     }
 
     void SmoothedFactors() {
-        Smoothed("Equilibrium5", L1.FACTOR, L1.LF);
-        Smoothed("Equilibrium6", L2.FACTOR, L2.LF);
-        Smoothed("Equilibrium7", *m.VFACTOR, VF);
+        if (L1.LF) Smoothed("Equilibrium5", L1.FACTOR, *L1.LF);
+        if (L2.LF) Smoothed("Equilibrium6", L2.FACTOR, *L2.LF);
+        if (VF) Smoothed("Equilibrium7", *m.VFACTOR, *VF);
     }
 
     // The balances and the phase split of the equation bases, up to the property-mode block.
@@ -314,91 +343,106 @@ public:
     }
 
     void EnthVapour(const char* label, int32_t id) {
+        if (!(State() && Has(Y) && HV)) return;
         Call<QXProc_PENTH_MOL_VAP>(eq, b, id, label, 0, list, [&](auto& w) {
-            State(w, Y);
-            w.Argument(HV);
+            State(w, *Y);
+            w.Argument(*HV);
         });
     }
     void DensVapour(const char* label, int32_t id) {
+        if (!(State() && Has(Y) && RHOV)) return;
         Call<QXProc_PDENS_MOL_VAP>(eq, b, id, label, 0, list, [&](auto& w) {
-            State(w, Y);
-            w.Argument(RHOV);
+            State(w, *Y);
+            w.Argument(*RHOV);
         });
     }
-    void MolWeight(const char* label, int32_t id, Flash3Fractions& x, QX_MOLWEIGHT& mw) {
+    void MolWeight(const char* label, int32_t id, Flash3Fractions* x, QX_MOLWEIGHT* mw) {
+        if (!(Has(x) && mw)) return;
         Call<QXProc_PMOLWEIGHT>(eq, b, id, label, 0, list, [&](auto& w) {
-            ArrayArgument(w, x, components);
-            w.Argument(mw);
+            ArrayArgument(w, *x, components);
+            w.Argument(*mw);
         });
     }
     void EnthLiquid(const char* label, int32_t id, Liquid& l) {
+        if (!(State() && Has(l.X) && l.HL)) return;
         Call<QXProc_PENTH_MOL_LIQ>(eq, b, id, label, 0, list, [&](auto& w) {
-            State(w, l.X);
-            w.Argument(l.HL);
+            State(w, *l.X);
+            w.Argument(*l.HL);
         });
     }
     void DensLiquid(const char* label, int32_t id, Liquid& l) {
+        if (!(State() && Has(l.X))) return;
         Call<QXProc_PDENS_MOL_LIQ>(eq, b, id, label, 0, list, [&](auto& w) {
-            State(w, l.X);
+            State(w, *l.X);
             w.Argument(l.RHOL);
         });
     }
     void KValues(const char* label, int32_t id, Liquid& l) {
+        if (!(State() && Has(l.X) && Has(Y) && Has(l.K))) return;
         Call<QXProc_PKVALUES>(eq, b, id, label, 0, list, [&](auto& w) {
-            State(w, l.X);
-            ArrayArgument(w, Y, components);
+            State(w, *l.X);
+            ArrayArgument(w, *Y, components);
             ArrayArgument(w, l.K, components);
         });
     }
     void EnthLiquidPolymer(const char* label, int32_t id, Liquid& l) {
+        if (!(State() && Has(l.X) && Segments() && l.HL)) return;
         Call<QXProc_PENTH_MOL_LIQP>(eq, b, id, label, 0, list, [&](auto& w) {
-            State(w, l.X);
+            State(w, *l.X);
             Polymer(w);
-            w.Argument(l.HL);
+            w.Argument(*l.HL);
         });
     }
     void DensLiquidPolymer(const char* label, int32_t id, Liquid& l) {
+        if (!(State() && Has(l.X) && Segments())) return;
         Call<QXProc_PDENS_MOL_LIQP>(eq, b, id, label, 0, list, [&](auto& w) {
-            State(w, l.X);
+            State(w, *l.X);
             Polymer(w);
             w.Argument(l.RHOL);
         });
     }
     void KValuesPolymer(const char* label, int32_t id, Liquid& l) {
+        if (!(State() && Has(l.X) && Segments() && Has(Y) && Has(l.K))) return;
         Call<QXProc_PKVALUESP_MOL>(eq, b, id, label, 0, list, [&](auto& w) {
-            State(w, l.X);
+            State(w, *l.X);
             Polymer(w);
-            ArrayArgument(w, Y, components);
+            ArrayArgument(w, *Y, components);
             ArrayArgument(w, l.K, components);
         });
     }
 
     // --- Vapour-liquid relations over the whole component list ---
 
+    // Whether a relation of the liquid can be made: the choice of relation reads the efficiency type.
+    bool RelationState(Liquid& l) { return EFFTYPE && State() && Has(Y) && Has(l.X) && Has(l.EFF) && Has(*m.RESID); }
+
     void Relation(const char* label, int32_t id, Liquid& l) {
+        if (!RelationState(l)) return;
         Call<QXProc_PYKX>(eq, b, id, label, 0, list, [&](auto& w) {
             RelationHead(w, l);
-            w.Argument(T);
-            w.Argument(P);
+            w.Argument(*T);
+            w.Argument(*P);
             w.Argument(*m.VALIDPHASES);
             ArrayArgument(w, *m.RESID, components);
         });
     }
     void RelationMurphree(const char* label, int32_t id, Liquid& l) {
+        if (!(RelationState(l) && Has(*m.YIN))) return;
         Call<QXProc_PYKX_MURPHREE>(eq, b, id, label, 0, list, [&](auto& w) {
             RelationHead(w, l);
             ArrayArgument(w, *m.YIN, components);
-            w.Argument(T);
-            w.Argument(P);
+            w.Argument(*T);
+            w.Argument(*P);
             w.Argument(*m.VALIDPHASES);
             ArrayArgument(w, *m.RESID, components);
         });
     }
     void RelationPolymer(const char* label, int32_t id, Liquid& l) {
+        if (!(RelationState(l) && Segments())) return;
         Call<QXProc_PYKXP>(eq, b, id, label, 0, list, [&](auto& w) {
             RelationHead(w, l);
-            w.Argument(T);
-            w.Argument(P);
+            w.Argument(*T);
+            w.Argument(*P);
             Polymer(w);
             w.Argument(*m.VALIDPHASES);
             ArrayArgument(w, *m.RESID, components);
@@ -406,11 +450,15 @@ public:
     }
     // The Murphree relation on the liquid's K-values scaled by 1 + its lock, per component.
     void MurphreeEquations(const char* label, Liquid& l) {
+        if (!All(EFFTYPE, Y, l.X)) return;
         QX_StringSetIter i(components);
         while (i.Next()) {
             const char* c = i.v();
-            eq.Equation(b, label, V(Y(c)),
-                        V((*m.YIN)(c)) + V(l.EFF(c)) * (((1 + V(l.LOCK)) * V(l.K(c))) * V(l.X(c)) - V((*m.YIN)(c))));
+            if (!(Existing(*Y, c) && Existing(*m.YIN, c) && Existing(l.EFF, c) && Existing(l.K, c) &&
+                  Existing(*l.X, c)))
+                continue;
+            eq.Equation(b, label, V((*Y)(c)),
+                        V((*m.YIN)(c)) + V(l.EFF(c)) * (((1 + V(l.LOCK)) * V(l.K(c))) * V((*l.X)(c)) - V((*m.YIN)(c))));
         }
     }
 
@@ -421,28 +469,31 @@ public:
 
     // The local-model fit of all three phases, with the liquid identification and locks.
     void LocalParameters(int32_t idOff, int32_t idOn) {
+        if (!(State() && Has(L1.X) && Has(L2.X) && Has(Y) && Has(L1.K) && Has(L2.K) &&
+              All(L1.LF, L2.LF, L1.HL, L2.HL, HV, RHOV, MWV) && Keys()))
+            return;
         const bool off = DampingOff();
         Call<QXProc_PFLASH3KC_PAR>(eq, b, off ? idOff : idOn, "Loc_flash3_par", 1, list, [&](auto& w) {
-            w.Argument(T);
-            w.Argument(P);
-            ArrayArgument(w, L1.X, components);
-            ArrayArgument(w, L2.X, components);
-            ArrayArgument(w, Y, components);
-            w.Argument(L1.LF);
-            w.Argument(L2.LF);
+            w.Argument(*T);
+            w.Argument(*P);
+            ArrayArgument(w, *L1.X, components);
+            ArrayArgument(w, *L2.X, components);
+            ArrayArgument(w, *Y, components);
+            w.Argument(*L1.LF);
+            w.Argument(*L2.LF);
             ArrayArgument(w, L1.K, components);
             ArrayArgument(w, L2.K, components);
-            w.Argument(L1.HL);
-            w.Argument(L2.HL);
-            w.Argument(HV);
+            w.Argument(*L1.HL);
+            w.Argument(*L2.HL);
+            w.Argument(*HV);
             w.Argument(L1.RHOML);
             w.Argument(L2.RHOML);
             w.Argument(L1.RHOL);
             w.Argument(L2.RHOL);
-            w.Argument(RHOV);
+            w.Argument(*RHOV);
             w.Argument(L1.MWL);
             w.Argument(L2.MWL);
-            w.Argument(MWV);
+            w.Argument(*MWV);
             w.Argument(int32_t{off ? 0 : 1});
             w.Argument(*m.LIQIDMETHOD);
             ArrayArgument(w, *m.KEYCOMPSA, KeySet(*m.KEYCOMPS));
@@ -467,48 +518,54 @@ public:
     }
 
     void LocEnthVapour(int32_t id) {
+        if (!(State() && Has(Y) && HV)) return;
         Call<QXProc_PENTH_MOL_VAPL>(eq, b, id, "Loc_enth_mol_vap", 0, [&](auto& w) {
-            State(w, Y);
+            State(w, *Y);
             w.Argument(*m.DSID);
-            w.Argument(HV);
+            w.Argument(*HV);
         });
     }
     void LocDensVapour(int32_t id) {
+        if (!(State() && RHOV)) return;
         Call<QXProc_PDENS_MOL_VAPL>(eq, b, id, "Loc_dens_mol_vap", 0, [&](auto& w) {
-            w.Argument(T);
-            w.Argument(P);
+            w.Argument(*T);
+            w.Argument(*P);
             w.Argument(*m.DSID);
-            w.Argument(RHOV);
+            w.Argument(*RHOV);
         });
     }
     void LocEnthLiquid(const char* label, int32_t id, Liquid& l) {
+        if (!(T && Has(l.X) && l.HL)) return;
         Call<QXProc_PENTH_MOL_LIQL>(eq, b, id, label, 0, [&](auto& w) {
-            w.Argument(T);
-            ArrayArgument(w, l.X, components);
+            w.Argument(*T);
+            ArrayArgument(w, *l.X, components);
             w.Argument(*m.DSID);
             w.Argument(l.number);
-            w.Argument(l.HL);
+            w.Argument(*l.HL);
         });
     }
     void LocDensMassLiquid(const char* label, int32_t id, Liquid& l) {
+        if (!T) return;
         Call<QXProc_PDENS_MASS_LIQL>(eq, b, id, label, 0, [&](auto& w) {
-            w.Argument(T);
+            w.Argument(*T);
             w.Argument(*m.DSID);
             w.Argument(l.number);
             w.Argument(l.RHOML);
         });
     }
-    void LocMolWeight(const char* label, int32_t id, Flash3Fractions& x, QX_MOLWEIGHT& mw) {
+    void LocMolWeight(const char* label, int32_t id, Flash3Fractions* x, QX_MOLWEIGHT* mw) {
+        if (!(Has(x) && mw)) return;
         Call<QXProc_PMOLWEIGHTL>(eq, b, id, label, 0, [&](auto& w) {
-            ArrayArgument(w, x, components);
+            ArrayArgument(w, *x, components);
             w.Argument(*m.DSID);
-            w.Argument(mw);
+            w.Argument(*mw);
         });
     }
     void LocKValues(const char* label, int32_t id, Liquid& l) {
+        if (!(State() && Has(l.K))) return;
         Call<QXProc_PKVALUESL>(eq, b, id, label, 0, [&](auto& w) {
-            w.Argument(T);
-            w.Argument(P);
+            w.Argument(*T);
+            w.Argument(*P);
             w.Argument(*m.DSID);
             w.Argument(l.number);
             ArrayArgument(w, l.K, components);
@@ -520,6 +577,7 @@ public:
     // A key-component flash W on two given inputs: outputs from the given lambda.
     template <class W, class Inputs, class Outputs>
     void FlashKeyComponents(const char* label, int32_t id, const Inputs& inputs, const Outputs& outputs) {
+        if (!(FlashState() && Keys())) return;
         Call<W>(eq, b, id, label, 0, list, [&](auto& w) {
             inputs(w);
             ArrayArgument(w, *m.Z, components);
@@ -531,6 +589,7 @@ public:
     }
     template <class W, class Inputs, class Outputs>
     void FlashPolymer(const char* label, int32_t id, const Inputs& inputs, const Outputs& outputs) {
+        if (!(FlashState() && Segments())) return;
         Call<W>(eq, b, id, label, 0, list, [&](auto& w) {
             inputs(w);
             ArrayArgument(w, *m.Z, components);
@@ -542,25 +601,26 @@ public:
     // The three compositions, then the liquid-2 fraction and the three phase enthalpies.
     template <class W>
     void Compositions(W& w) {
-        ArrayArgument(w, Y, components);
-        ArrayArgument(w, L1.X, components);
-        ArrayArgument(w, L2.X, components);
+        ArrayArgument(w, *Y, components);
+        ArrayArgument(w, *L1.X, components);
+        ArrayArgument(w, *L2.X, components);
     }
     template <class W>
     void FractionAndEnthalpies(W& w) {
-        w.Argument(L2.LF);
-        w.Argument(HV);
-        w.Argument(L1.HL);
-        w.Argument(L2.HL);
+        w.Argument(*L2.LF);
+        w.Argument(*HV);
+        w.Argument(*L1.HL);
+        w.Argument(*L2.HL);
     }
 
     // The flash of the basis: "ProcedurePH", "ProcedurePV", "ProcedureTV" or "Procedure", with the
     // enthalpy balance ahead of all but the PH flash; key components or polymer attributes.
-    // Nothing for any other text.
+    // Nothing for any other text. The lambdas over the state are made only once the flash can be.
     void ProcedureFlash(const char* basis, bool polymer, const Flash3CallIds& id, const Flash3Labels& label) {
+        const bool flash = FlashState();
         auto ph = [&](auto& w) {
-            w.Argument(T);
-            w.Argument(VF);
+            w.Argument(*T);
+            w.Argument(*VF);
             Compositions(w);
             FractionAndEnthalpies(w);
         };
@@ -573,7 +633,7 @@ public:
         };
         auto tp = [&](auto& w) {
             Compositions(w);
-            w.Argument(VF);
+            w.Argument(*VF);
             FractionAndEnthalpies(w);
         };
         auto in = [](QX_VarParam& a, QX_VarParam& c) {
@@ -583,28 +643,28 @@ public:
             };
         };
         if (SUValue::CompareCI("ProcedurePH", basis) == 0) {
-            if (!polymer)
-                FlashKeyComponents<QXProc_PFLASH3PHKC>(label.flashPH, id.flashPH, in(P, *m.H), ph);
-            else
-                FlashPolymer<QXProc_PFLASH3PHP>(label.flashPHPolymer, id.flashPHPolymer, in(P, *m.H), ph);
+            if (flash && !polymer)
+                FlashKeyComponents<QXProc_PFLASH3PHKC>(label.flashPH, id.flashPH, in(*P, *m.H), ph);
+            else if (flash)
+                FlashPolymer<QXProc_PFLASH3PHP>(label.flashPHPolymer, id.flashPHPolymer, in(*P, *m.H), ph);
         } else if (SUValue::CompareCI("ProcedurePV", basis) == 0) {
             EnthalpyBalance();
-            if (!polymer)
-                FlashKeyComponents<QXProc_PFLASH3PVKC>(label.flashPV, id.flashPV, in(P, VF), given(T));
-            else
-                FlashPolymer<QXProc_PFLASH3PVP>(label.flashPVPolymer, id.flashPVPolymer, in(P, VF), given(T));
+            if (flash && !polymer)
+                FlashKeyComponents<QXProc_PFLASH3PVKC>(label.flashPV, id.flashPV, in(*P, *VF), given(*T));
+            else if (flash)
+                FlashPolymer<QXProc_PFLASH3PVP>(label.flashPVPolymer, id.flashPVPolymer, in(*P, *VF), given(*T));
         } else if (SUValue::CompareCI("ProcedureTV", basis) == 0) {
             EnthalpyBalance();
-            if (!polymer)
-                FlashKeyComponents<QXProc_PFLASH3TVKC>(label.flashTV, id.flashTV, in(T, VF), given(P));
-            else
-                FlashPolymer<QXProc_PFLASH3TVP>(label.flashTVPolymer, id.flashTVPolymer, in(T, VF), given(P));
+            if (flash && !polymer)
+                FlashKeyComponents<QXProc_PFLASH3TVKC>(label.flashTV, id.flashTV, in(*T, *VF), given(*P));
+            else if (flash)
+                FlashPolymer<QXProc_PFLASH3TVP>(label.flashTVPolymer, id.flashTVPolymer, in(*T, *VF), given(*P));
         } else if (SUValue::CompareCI("Procedure", basis) == 0) {
             EnthalpyBalance();
-            if (!polymer)
-                FlashKeyComponents<QXProc_PFLASH3KC>(label.flashTP, id.flashTP, in(T, P), tp);
-            else
-                FlashPolymer<QXProc_PFLASH3P_MOL>(label.flashTPPolymer, id.flashTPPolymer, in(T, P), tp);
+            if (flash && !polymer)
+                FlashKeyComponents<QXProc_PFLASH3KC>(label.flashTP, id.flashTP, in(*T, *P), tp);
+            else if (flash)
+                FlashPolymer<QXProc_PFLASH3P_MOL>(label.flashTPPolymer, id.flashTPPolymer, in(*T, *P), tp);
         }
     }
 
@@ -613,14 +673,14 @@ public:
     QX_COMPONENTLISTNAME& list;
     const QX_SetValue components;
     const int32_t b;
-    QX_TEMPERATURE& T;
-    QX_PRESSURE& P;
-    Flash3Fractions& Y;
-    QX_VAPFRACTION& VF;
-    QX_ENTH_MOL_VAP& HV;
-    QX_DENS_MOL_VAP& RHOV;
-    QX_MOLWEIGHT& MWV;
-    QX_STRINGPARAMETER& EFFTYPE;
+    QX_TEMPERATURE* T;
+    QX_PRESSURE* P;
+    Flash3Fractions* Y;
+    QX_VAPFRACTION* VF;
+    QX_ENTH_MOL_VAP* HV;
+    QX_DENS_MOL_VAP* RHOV;
+    QX_MOLWEIGHT* MWV;
+    QX_STRINGPARAMETER* EFFTYPE;
     Liquid L1;
     Liquid L2;
 
@@ -628,8 +688,8 @@ private:
     // Temperature, pressure and a composition: the head of most property calls.
     template <class W>
     void State(W& w, Flash3Fractions& x) {
-        w.Argument(T);
-        w.Argument(P);
+        w.Argument(*T);
+        w.Argument(*P);
         ArrayArgument(w, x, components);
     }
     // The polymer attributes: zeroth moment, segment flows over the segments, second moment.
@@ -642,21 +702,25 @@ private:
     // Vapour and liquid compositions, the liquid's efficiencies and its lock.
     template <class W>
     void RelationHead(W& w, Liquid& l) {
-        ArrayArgument(w, Y, components);
-        ArrayArgument(w, l.X, components);
+        ArrayArgument(w, *Y, components);
+        ArrayArgument(w, *l.X, components);
         ArrayArgument(w, l.EFF, components);
         w.Argument(l.LOCK);
     }
     void LocalRelation(const char* label, int32_t id, Liquid& l, QX_StringSetIter& i, bool murphree) {
         const char* c = i.v();
+        if (!(EFFTYPE && State() && Y && l.X)) return;
+        if (!(Existing(*Y, c) && Existing(*l.X, c) && Existing(l.EFF, c) && Existing(*m.RESID, c) &&
+              (!murphree || Existing(*m.YIN, c))))
+            return;
         auto declare = [&](auto& w) {
-            w.Argument(Y(c));
-            w.Argument(l.X(c));
+            w.Argument((*Y)(c));
+            w.Argument((*l.X)(c));
             w.Argument(l.EFF(c));
             w.Argument(l.LOCK);
             if (murphree) w.Argument((*m.YIN)(c));
-            w.Argument(T);
-            w.Argument(P);
+            w.Argument(*T);
+            w.Argument(*P);
             w.Argument(i);
             w.Argument(*m.DSID);
             w.Argument(l.number);
@@ -701,8 +765,8 @@ void Flash3Equations(Pass& eq, M& m, const Flash3Vars& v, const Flash3Layout& la
             s.DensVapour("Rig_dens_mol_vap", id.rigDensV);
             s.MoleDensity("Rig_mole_dens_liq1", L1);
             s.MoleDensity("Rig_mole_dens_liq2", L2);
-            s.MolWeight("Rig_MW_liq1", id.rigMwL1, L1.X, L1.MWL);
-            s.MolWeight("Rig_MW_liq2", id.rigMwL2, L2.X, L2.MWL);
+            s.MolWeight("Rig_MW_liq1", id.rigMwL1, L1.X, &L1.MWL);
+            s.MolWeight("Rig_MW_liq2", id.rigMwL2, L2.X, &L2.MWL);
             s.MolWeight("Rig_MW_vap", id.rigMwV, s.Y, s.MWV);
             if (s.NoPolymer()) {
                 s.EnthLiquid("Rig_enth_mol_liq1", id.rigEnthL1, L1);
@@ -747,12 +811,12 @@ void Flash3Equations(Pass& eq, M& m, const Flash3Vars& v, const Flash3Layout& la
             s.LocEnthLiquid("Loc_enth_mol_liq1", id.locEnthL1, L1);
             hook(eq, Flash3Point::kAfterLocEnthL1);
             s.LocDensMassLiquid("Loc_dens_mass_liq1", id.locDensMassL1, L1);
-            s.LocMolWeight("Loc_MW_liq1", id.locMwL1, L1.X, L1.MWL);
+            s.LocMolWeight("Loc_MW_liq1", id.locMwL1, L1.X, &L1.MWL);
             s.MoleDensity("Loc_mole_dens_liq1", L1);
             s.LocEnthLiquid("Loc_enth_mol_liq2", id.locEnthL2, L2);
             hook(eq, Flash3Point::kAfterLocEnthL2);
             s.LocDensMassLiquid("Loc_dens_mass_liq2", id.locDensMassL2, L2);
-            s.LocMolWeight("Loc_MW_liq2", id.locMwL2, L2.X, L2.MWL);
+            s.LocMolWeight("Loc_MW_liq2", id.locMwL2, L2.X, &L2.MWL);
             s.MoleDensity("Loc_mole_dens_liq2", L2);
             s.LocMolWeight("Loc_MW_vap", id.locMwV, s.Y, s.MWV);
             s.LocKValues("Loc_kvalues1", id.locK1, L1);
@@ -785,8 +849,8 @@ void Flash3Equations(Pass& eq, M& m, const Flash3Vars& v, const Flash3Layout& la
     s.MoleDensity("Proc_mole_dens_liq1", L1);
     s.MoleDensity("Proc_mole_dens_liq2", L2);
     hook(eq, Flash3Point::kAfterProcMoleDensities);
-    s.MolWeight("Proc_MW_liq1", id.procMwL1, L1.X, L1.MWL);
-    s.MolWeight("Proc_MW_liq2", id.procMwL2, L2.X, L2.MWL);
+    s.MolWeight("Proc_MW_liq1", id.procMwL1, L1.X, &L1.MWL);
+    s.MolWeight("Proc_MW_liq2", id.procMwL2, L2.X, &L2.MWL);
     s.MolWeight("Proc_MW_vap", id.procMwV, s.Y, s.MWV);
 }
 

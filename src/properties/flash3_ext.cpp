@@ -90,7 +90,8 @@ qx::props::Flash3Vars References(QX_PROPS_FLASH3_EXT& m) {
 }
 
 // The key-component flash of a procedure basis: "ProcedurePH", "ProcedurePV", "ProcedureTV" or
-// "Procedure", with the enthalpy balance ahead of all but the PH flash. Nothing for another text.
+// "Procedure", with the enthalpy balance ahead of all but the PH flash. Nothing for another text;
+// no flash while a reference it reads is unbound or an element it names is missing.
 template <class S>
 void ProcedureFlash(S& s, QX_PROPS_FLASH3_EXT& m, const char* basis, const qx::props::Flash3Layout& layout) {
     const qx::props::Flash3CallIds& id = layout.ids;
@@ -109,26 +110,31 @@ void ProcedureFlash(S& s, QX_PROPS_FLASH3_EXT& m, const char* basis, const qx::p
             s.FractionAndEnthalpies(w);
         };
     };
+    const bool flash = s.FlashState() && s.Keys();
     if (SUValue::CompareCI("ProcedurePH", basis) == 0) {
-        s.template FlashKeyComponents<QXProc_PFLASH3PHKC>(label.flashPH, id.flashPH, in(s.P, *m.H), [&](auto& w) {
-            w.Argument(s.T);
-            w.Argument(s.VF);
-            s.Compositions(w);
-            s.FractionAndEnthalpies(w);
-        });
+        if (flash)
+            s.template FlashKeyComponents<QXProc_PFLASH3PHKC>(label.flashPH, id.flashPH, in(*s.P, *m.H), [&](auto& w) {
+                w.Argument(*s.T);
+                w.Argument(*s.VF);
+                s.Compositions(w);
+                s.FractionAndEnthalpies(w);
+            });
     } else if (SUValue::CompareCI("ProcedurePV", basis) == 0) {
         s.EnthalpyBalance();
-        s.template FlashKeyComponents<QXProc_PFLASH3PVKC>(label.flashPV, id.flashPV, in(s.P, s.VF), given(s.T));
+        if (flash)
+            s.template FlashKeyComponents<QXProc_PFLASH3PVKC>(label.flashPV, id.flashPV, in(*s.P, *s.VF), given(*s.T));
     } else if (SUValue::CompareCI("ProcedureTV", basis) == 0) {
         s.EnthalpyBalance();
-        s.template FlashKeyComponents<QXProc_PFLASH3TVKC>(label.flashTV, id.flashTV, in(s.T, s.VF), given(s.P));
+        if (flash)
+            s.template FlashKeyComponents<QXProc_PFLASH3TVKC>(label.flashTV, id.flashTV, in(*s.T, *s.VF), given(*s.P));
     } else if (SUValue::CompareCI("Procedure", basis) == 0) {
         s.EnthalpyBalance();
-        s.template FlashKeyComponents<QXProc_PFLASH3KC>(label.flashTP, id.flashTP, in(s.T, s.P), [&](auto& w) {
-            s.Compositions(w);
-            w.Argument(s.VF);
-            s.FractionAndEnthalpies(w);
-        });
+        if (flash)
+            s.template FlashKeyComponents<QXProc_PFLASH3KC>(label.flashTP, id.flashTP, in(*s.T, *s.P), [&](auto& w) {
+                s.Compositions(w);
+                w.Argument(*s.VF);
+                s.FractionAndEnthalpies(w);
+            });
     }
 }
 
@@ -250,13 +256,11 @@ void QX_PROPS_FLASH3_EXT::Assignments(qx::Assigner& as) {
 // The plain flash's statements in this type's order: the framing equations, then by the flash
 // basis either the equation-basis flash with its property-mode block, or a key-component procedure
 // flash with its properties. No polymer alternatives; the stability check reads LLSTABILITYCHECK
-// alone; the relations stand ahead of the rigorous phase properties. Without a bound reference or
-// a complete array nothing is sent.
+// alone; the relations stand ahead of the rigorous phase properties. A statement that reads an
+// unbound reference or names a missing element is not sent.
 template <class Pass>
 void QX_PROPS_FLASH3_EXT::Equations(Pass& eq) {
     const qx::props::Flash3Vars vars = References(*this);
-    const QX_SetValue components((*Components()).v());
-    if (!qx::props::Flash3Complete(*this, vars, components)) return;
     const qx::props::Flash3Layout& layout = kFlash3ExtLayout;
     const qx::props::Flash3CallIds& id = layout.ids;
     qx::props::Flash3Statements<Pass, QX_PROPS_FLASH3_EXT> s(eq, *this, vars, layout.block);
@@ -294,8 +298,8 @@ void QX_PROPS_FLASH3_EXT::Equations(Pass& eq) {
             s.MoleDensity("Rig_mole_dens_liq2", L2);
             s.KValues("Rig_kvalues1", id.rigK1, L1);
             s.KValues("Rig_kvalues2", id.rigK2, L2);
-            s.MolWeight("Rig_MW_liq1", id.rigMwL1, L1.X, L1.MWL);
-            s.MolWeight("Rig_MW_liq2", id.rigMwL2, L2.X, L2.MWL);
+            s.MolWeight("Rig_MW_liq1", id.rigMwL1, L1.X, &L1.MWL);
+            s.MolWeight("Rig_MW_liq2", id.rigMwL2, L2.X, &L2.MWL);
             s.MolWeight("Rig_MW_vap", id.rigMwV, s.Y, s.MWV);
         } else {
             s.LocalParameters(id.locParamsOff, id.locParamsOn);
@@ -304,11 +308,11 @@ void QX_PROPS_FLASH3_EXT::Equations(Pass& eq) {
             s.LocDensVapour(id.locDensV);
             s.LocEnthLiquid("Loc_enth_mol_liq1", id.locEnthL1, L1);
             s.LocDensMassLiquid("Loc_dens_mass_liq1", id.locDensMassL1, L1);
-            s.LocMolWeight("Loc_MW_liq1", id.locMwL1, L1.X, L1.MWL);
+            s.LocMolWeight("Loc_MW_liq1", id.locMwL1, L1.X, &L1.MWL);
             s.MoleDensity("Loc_mole_dens_liq1", L1);
             s.LocEnthLiquid("Loc_enth_mol_liq2", id.locEnthL2, L2);
             s.LocDensMassLiquid("Loc_dens_mass_liq2", id.locDensMassL2, L2);
-            s.LocMolWeight("Loc_MW_liq2", id.locMwL2, L2.X, L2.MWL);
+            s.LocMolWeight("Loc_MW_liq2", id.locMwL2, L2.X, &L2.MWL);
             s.MoleDensity("Loc_mole_dens_liq2", L2);
             s.LocMolWeight("Loc_MW_vap", id.locMwV, s.Y, s.MWV);
             s.LocKValues("Loc_kvalues1", id.locK1, L1);
@@ -326,8 +330,8 @@ void QX_PROPS_FLASH3_EXT::Equations(Pass& eq) {
     s.MoleDensity("Proc_mole_dens_liq1", L1);
     s.DensLiquid("Proc_dens_mol_liq2", id.procDensL2, L2);
     s.MoleDensity("Proc_mole_dens_liq2", L2);
-    s.MolWeight("Proc_MW_liq1", id.procMwL1, L1.X, L1.MWL);
-    s.MolWeight("Proc_MW_liq2", id.procMwL2, L2.X, L2.MWL);
+    s.MolWeight("Proc_MW_liq1", id.procMwL1, L1.X, &L1.MWL);
+    s.MolWeight("Proc_MW_liq2", id.procMwL2, L2.X, &L2.MWL);
     s.MolWeight("Proc_MW_vap", id.procMwV, s.Y, s.MWV);
     s.KValues("Proc_kvalues1", id.procK1, L1);
     s.KValues("Proc_kvalues2", id.procK2, L2);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -276,8 +277,7 @@ TEST(Driver, BindGivesTheReferencesAHolderThatSetReaches) {
                                     "HOLDER.P.UPPER=7", "--json"});
     ASSERT_EQ(bound.exitCode, 0) << bound.err;
     const nlohmann::json off = nlohmann::json::parse(unbound.out), on = nlohmann::json::parse(bound.out);
-    EXPECT_TRUE(off["equations"].empty());
-    EXPECT_FALSE(on["equations"].empty());
+    EXPECT_LT(off["equations"].size(), on["equations"].size());  // unbound, only what reads no reference
     EXPECT_TRUE(on["notes"].empty()) << on["notes"];
     std::vector<std::string> kept;
     for (auto& a : on["assignments"])
@@ -329,11 +329,12 @@ TEST(Driver, BindGivesAStructureReferenceADefaultStructure) {
 }
 
 // Bound, the reaction types read a default configuration of one reaction of their rate-law class
-// and send the statements that need it; the holder's indices name its first reaction.
+// (one of each class above the rate laws) and send the statements that need it; the holder's
+// indices name its first reaction.
 TEST(Driver, BindGivesTheReactionTypesADefaultConfiguration) {
     const std::vector<std::pair<std::string, size_t>> cases = {
-        {"POWERLAWRXNRATE", 10}, {"LHHWRXNRATE", 14}, {"GLHHWRXNRATE", 10}, {"EQUILRXNRATE", 6}, {"CUSTOMRXNRATE", 2},
-        {"CALCKEQ", 1},          {"CALCDHRXN", 14},   {"QEVRXNMODEL", 6},   {"QEVRXNRATE", 19},  {"QEVPLUGRXNRATE", 19},
+        {"POWERLAWRXNRATE", 10}, {"LHHWRXNRATE", 15}, {"GLHHWRXNRATE", 10}, {"EQUILRXNRATE", 6}, {"CUSTOMRXNRATE", 2},
+        {"CALCKEQ", 1},          {"CALCDHRXN", 14},   {"QEVRXNMODEL", 6},   {"QEVRXNRATE", 23},  {"QEVPLUGRXNRATE", 23},
     };
     for (auto& [type, equations] : cases) {
         const Outcome o = Flowhost({type, "--bind", "--json"});
@@ -343,6 +344,16 @@ TEST(Driver, BindGivesTheReactionTypesADefaultConfiguration) {
         EXPECT_TRUE(report["twin"].get<bool>()) << type;
         EXPECT_EQ(report["missing_elements"], 0) << type;
     }
+    // The reaction model distributes the five reactions to a law of each class, each of which sends
+    // equations, and the generalised class's adsorption terms to its class-level union.
+    const Outcome o = Flowhost({"QEVRXNMODEL", "--bind", "--sub-models", "--json"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const nlohmann::json report = nlohmann::json::parse(o.out);
+    std::map<std::string, int> sent;
+    for (auto& e : report["elements"]) sent[e["path"].get<std::string>()] = e["equation_count"].get<int>();
+    for (const char* law : {"RXNDIST(\"R1\").POWERLAW(1)", "RXNDIST(\"R2\").LHHW(1)", "RXNDIST(\"R3\").GLHHW(1)",
+                            "RXNDIST(\"R4\").EQUIL(1)", "RXNDIST(\"R5\").CUSTOM(1)", "CLSDIST(3).GLHHW(1)"})
+        EXPECT_GT(sent[law], 0) << law;
 }
 
 TEST(JsonString, QuotesAndReadsBytesThatAreNotUtf8AsTheirCharacter) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -159,6 +160,54 @@ void ExpectAllResidualsVanish(Run& run, const std::string& label, const std::str
         EXPECT_NEAR(r[static_cast<size_t>(e->Element() - 1)], 0.0, 1e-9 * (1 + std::fabs(Get(*e->OutputVar()))))
             << label << " " << e->Name();
     }
+}
+
+// The equations of a report grouped by statement: a plain equation alone, a procedure call's
+// equations together (a call's first equation is its first output's, "[1]" or "[1_1]").
+inline std::vector<std::vector<const qxrec::EquationReport*>> ByStatement(const qxrec::Report& r) {
+    std::vector<std::vector<const qxrec::EquationReport*>> out;
+    std::string previous;
+    for (const qxrec::EquationReport& e : r.equations) {
+        const size_t open = e.name.find('[');
+        const std::string prefix = e.name.substr(0, open);
+        const std::string index = open == std::string::npos ? "" : e.name.substr(open);
+        if (out.empty() || open == std::string::npos || index == "[1]" || index == "[1_1]" || prefix != previous)
+            out.emplace_back();
+        out.back().push_back(&e);
+        previous = prefix;
+    }
+    return out;
+}
+
+// The names of the equations of the report's statements of which no equation reads (reads(e) is
+// false): what a model sends when the references those equations read are unbound.
+template <class Reads>
+Texts EquationsNotReading(const qxrec::Report& r, const Reads& reads) {
+    Texts out;
+    for (auto& statement : ByStatement(r)) {
+        bool read = false;
+        for (const qxrec::EquationReport* e : statement) read = read || reads(*e);
+        if (!read)
+            for (const qxrec::EquationReport* e : statement) out.push_back(e->name);
+    }
+    return out;
+}
+
+// The names of the report's equations in the order sent.
+inline Texts EquationNames(const qxrec::Report& r) {
+    Texts out;
+    for (auto& e : r.equations) out.push_back(e.name);
+    return out;
+}
+
+// Whether an equation reads the variable of that name: the name as a whole word of its text.
+inline bool ReadsWord(const qxrec::EquationReport& e, const std::string& word) {
+    auto part = [&](size_t at) {
+        return at < e.infix.size() && (std::isalnum(static_cast<unsigned char>(e.infix[at])) || e.infix[at] == '_');
+    };
+    for (size_t at = e.infix.find(word); at != std::string::npos; at = e.infix.find(word, at + 1))
+        if (!(at > 0 && part(at - 1)) && !part(at + word.size())) return true;
+    return false;
 }
 
 }  // namespace props_test

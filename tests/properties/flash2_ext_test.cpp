@@ -5,6 +5,7 @@
 // the holder, and what it sends while references are unbound or incomplete.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "fixture.h"
 #include "library.h"
 #include "qxrec/session.h"
 #include "zktexp/procedure.h"
@@ -46,18 +48,22 @@ struct Holder {
         y.SetDim(components);
         for (auto [object, name] : Named()) object->Place(nullptr, name);
     }
-    void Bind(QX_PROPS_FLASH2_EXT& m) {
-        m.EFFTYPE.ExternalBind(&efftype);
-        m.HL.ExternalBind(&hl);
-        m.HV.ExternalBind(&hv);
-        m.LF.ExternalBind(&lf);
-        m.MWV.ExternalBind(&mwv);
-        m.P.ExternalBind(&p);
-        m.RHOV.ExternalBind(&rhov);
-        m.T.ExternalBind(&t);
-        m.VF.ExternalBind(&vf);
-        m.X.ExternalBind(&x);
-        m.Y.ExternalBind(&y);
+    // Binds every reference but the one named except.
+    void Bind(QX_PROPS_FLASH2_EXT& m, const std::string& except = "") {
+        auto bind = [&](auto& reference, auto& member, const char* name) {
+            if (except != name) reference.ExternalBind(&member);
+        };
+        bind(m.EFFTYPE, efftype, "EFFTYPE");
+        bind(m.HL, hl, "HL");
+        bind(m.HV, hv, "HV");
+        bind(m.LF, lf, "LF");
+        bind(m.MWV, mwv, "MWV");
+        bind(m.P, p, "P");
+        bind(m.RHOV, rhov, "RHOV");
+        bind(m.T, t, "T");
+        bind(m.VF, vf, "VF");
+        bind(m.X, x, "X");
+        bind(m.Y, y, "Y");
     }
     // The member named after the flash's reference, e.g. "T" or "EFFTYPE"; null for other names.
     QX_VarParamProp* Find(const std::string& reference) {
@@ -85,15 +91,17 @@ struct Holder {
 };
 
 // A flash model of type T through the host sequence. The reference model is bound to its holder
-// (unless told otherwise); a value for one of its eleven reference names goes to the holder's member.
+// (unless told otherwise, or but for the reference named unbound); a value for one of its eleven
+// reference names goes to the holder's member.
 template <class T>
 struct Run {
     static constexpr bool kExt = std::is_same_v<T, QX_PROPS_FLASH2_EXT>;
 
-    Run(const Names& components, const Values& values, bool bind = true, const Names& holderComponents = {})
+    Run(const Names& components, const Values& values, bool bind = true, const Names& holderComponents = {},
+        const std::string& unbound = "")
         : holder(holderComponents.empty() ? components : holderComponents), session(Make<T>) {
         if constexpr (kExt) {
-            if (bind) holder.Bind(model());
+            if (bind) holder.Bind(model(), unbound);
         }
         session.SetComponents(components);
         model().SetDims();
@@ -464,8 +472,46 @@ TEST(Flash2ExtEquations, TheEquationsReadTheHoldersVariables) {
     EXPECT_EQ(InfixOf(f, "Proc_flash[5]"), "procedure output HOLDER_HL of HOLDER_T, HOLDER_P, Z(\"A\")");
 }
 
-TEST(Flash2ExtEquations, UnboundOrIncompleteReferencesSendNothing) {
-    // Unbound: no statement can be made; the bounds of T and P are passed over.
+// With one reference unbound at a time, the statements that read it are not sent and every other
+// statement is sent as bound; the efficiency type is read by the choice of the relations, so
+// neither relation is sent without it. With the holder's compositions lacking a component of the
+// list, only the statements that name its elements are not sent. Both passes agree throughout.
+TEST(Flash2ExtEquations, AStatementIsSentWhenEveryReferenceItReadsIsBound) {
+    const Names references = {"T", "P", "X", "Y", "LF", "VF", "HL", "HV", "RHOV", "MWV", "EFFTYPE"};
+    for (const Values& options : OptionCases()) {
+        const std::string label = Label(options);
+        Ext bound(kComponents, options);
+        const qxrec::Report all = bound.session.Finish();
+        auto expect = [&](Ext& run, const Names& sent, const std::string& what) {
+            qxrec::Report r = run.session.Finish();
+            EXPECT_EQ(props_test::EquationNames(r), sent) << label << what;
+            EXPECT_TRUE(r.twin) << label << what << ": " << r.twinDetail;
+            EXPECT_EQ(r.missingElements, 0) << label << what;
+            EXPECT_EQ(r.allocationsLive, 0) << label << what;
+        };
+        for (const std::string& reference : references) {
+            Ext run(kComponents, options, true, {}, reference);
+            expect(run,
+                   props_test::EquationsNotReading(all,
+                                                   [&](const qxrec::EquationReport& e) {
+                                                       return reference == "EFFTYPE"
+                                                                  ? e.name.find("Equilibrium1") != std::string::npos
+                                                                  : props_test::ReadsWord(e, "HOLDER_" + reference);
+                                                   }),
+                   " without " + reference);
+        }
+        Ext lacking(kComponents, options, true, {"WATER", "METHANE"});
+        expect(lacking,
+               props_test::EquationsNotReading(all,
+                                               [](const qxrec::EquationReport& e) {
+                                                   return e.infix.find("HOLDER_X(\"ETHANE\")") != std::string::npos ||
+                                                          e.infix.find("HOLDER_Y(\"ETHANE\")") != std::string::npos;
+                                               }),
+               " without ETHANE");
+    }
+}
+
+TEST(Flash2ExtEquations, UnboundReferencesKeepTheirBoundsUnassigned) {
     Ext unbound(kComponents, {}, false);
     EXPECT_DOUBLE_EQ(unbound.model().Sigma113601768(), 0.0);
     qxrec::Report u = unbound.session.Finish();
@@ -473,15 +519,11 @@ TEST(Flash2ExtEquations, UnboundOrIncompleteReferencesSendNothing) {
     ASSERT_EQ(a.size(), 13u + 2 + 4 * 3 + 2);  // no 14 to 17
     EXPECT_EQ(a[12], "13 VALIDPHASES := Vapor-Liquid [text]");
     EXPECT_EQ(a[13], "18 VFR.LOWER := -1 [integer]");
-    // The holder's compositions lack ETHANE, which the model's component list has.
-    Ext incomplete(kComponents, {{"FLASHBASIS", "Procedure"}}, true, {"WATER", "METHANE"});
-    for (qxrec::Report r : {u, incomplete.session.Finish()}) {
-        EXPECT_TRUE(r.twin) << r.twinDetail;
-        EXPECT_EQ(r.equationCount, 0);
-        EXPECT_TRUE(r.equations.empty());
-        EXPECT_EQ(r.missingElements, 0);
-        EXPECT_EQ(r.allocationsLive, 0);
-    }
+    // What reads no reference is still sent.
+    EXPECT_EQ(props_test::EquationNames(u), (Names{"Equilibrium5", "Rig_mole_dens_liq"}));
+    EXPECT_TRUE(u.twin) << u.twinDetail;
+    EXPECT_EQ(u.missingElements, 0);
+    EXPECT_EQ(u.allocationsLive, 0);
 }
 
 // Every procedure output set to what its procedure returns, in emission order.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "library.h"
 #include "qxrec/session.h"
 #include "zktexp/procedure.h"
@@ -46,21 +47,25 @@ struct Holder {
             {&vf, "vf"},           {&x1, "x1"},   {&x2, "x2"},   {&y, "y"}};
         for (auto& [object, name] : named) object->Place(nullptr, name);
     }
-    void Bind(QX_PROPS_FLASH2W_EXT& m) {
-        m.EFFTYPE.ExternalBind(&efftype);
-        m.HL1.ExternalBind(&hl1);
-        m.HL2.ExternalBind(&hl2);
-        m.HV.ExternalBind(&hv);
-        m.LF1.ExternalBind(&lf1);
-        m.LF2.ExternalBind(&lf2);
-        m.MWV.ExternalBind(&mwv);
-        m.P.ExternalBind(&p);
-        m.RHOV.ExternalBind(&rhov);
-        m.T.ExternalBind(&t);
-        m.VF.ExternalBind(&vf);
-        m.X1.ExternalBind(&x1);
-        m.X2.ExternalBind(&x2);
-        m.Y.ExternalBind(&y);
+    // Binds every reference but the one named except.
+    void Bind(QX_PROPS_FLASH2W_EXT& m, const std::string& except = "") {
+        auto bind = [&](auto& reference, auto& member, const char* name) {
+            if (except != name) reference.ExternalBind(&member);
+        };
+        bind(m.EFFTYPE, efftype, "EFFTYPE");
+        bind(m.HL1, hl1, "HL1");
+        bind(m.HL2, hl2, "HL2");
+        bind(m.HV, hv, "HV");
+        bind(m.LF1, lf1, "LF1");
+        bind(m.LF2, lf2, "LF2");
+        bind(m.MWV, mwv, "MWV");
+        bind(m.P, p, "P");
+        bind(m.RHOV, rhov, "RHOV");
+        bind(m.T, t, "T");
+        bind(m.VF, vf, "VF");
+        bind(m.X1, x1, "X1");
+        bind(m.X2, x2, "X2");
+        bind(m.Y, y, "Y");
     }
     QX_STRINGSET components;
     QX_EFFICTYPE efftype;
@@ -84,12 +89,13 @@ enum class Binding { kHolder, kNone };
 
 // A reference flash through the host sequence with the given components and user values (a
 // flowsheet global by its name, "EFFTYPE" the holder's option, else a member path). The holder's
-// arrays are sized by holderNames when given, else by the components.
+// arrays are sized by holderNames when given, else by the components; the reference named unbound
+// is left unbound.
 struct ExtRun {
     ExtRun(const Texts& components, const Values& values, Binding binding = Binding::kHolder,
-           const Texts* holderNames = nullptr)
+           const Texts* holderNames = nullptr, const std::string& unbound = "")
         : holder(holderNames ? *holderNames : components), session(MakeFlash2WExt) {
-        if (binding == Binding::kHolder) holder.Bind(model());
+        if (binding == Binding::kHolder) holder.Bind(model(), unbound);
         session.SetComponents(components);
         model().SetDims();
         for (auto& [path, text] : values) {
@@ -538,40 +544,61 @@ TEST(Flash2WExtEquations, TokenTreesOverTheHoldersVariables) {
 
 // ---- References the host has not bound ----
 
-TEST(Flash2WExtEquations, UnboundOrIncompleteReferencesSendNothing) {
-    // No reference bound, one reference left unbound, or a holder's composition without an element
-    // for a component of the list: no argument list and no balance can be made, so the model sends
-    // no equation, looks up no missing element and keeps the two passes alike.
+// With one reference unbound at a time, the statements that read it are not sent and every other
+// statement is sent as bound; the efficiency type is read by the choice of the relations, so
+// neither relation is sent without it. With the holder's compositions lacking a component of the
+// list, only the statements that name its elements are not sent. Both passes agree throughout.
+TEST(Flash2WExtEquations, AStatementIsSentWhenEveryReferenceItReadsIsBound) {
+    const std::vector<std::pair<std::string, std::string>> references = {
+        {"T", "t"},   {"P", "p"},     {"X1", "x1"},   {"X2", "x2"}, {"Y", "y"},       {"LF1", "lf1"}, {"LF2", "lf2"},
+        {"VF", "vf"}, {"HL1", "hl1"}, {"HL2", "hl2"}, {"HV", "hv"}, {"RHOV", "rhov"}, {"MWV", "mwv"}, {"EFFTYPE", ""}};
     const Texts partialNames = {"WATER", "METHANE"};
-    struct Case {
-        Values options;
-        Binding binding;
-        const Texts* holderNames;
-    };
-    const std::vector<Case> cases = {{{}, Binding::kNone, nullptr},
-                                     {{{"PROPMODE", "Local"}}, Binding::kHolder, &partialNames},
-                                     {{{"FLASHBASIS", "Procedure"}}, Binding::kHolder, &partialNames}};
-    for (const Case& c : cases) {
-        ExtRun run(kComponents, c.options, c.binding, c.holderNames);
-        qxrec::Report r = run.session.Finish();
+    for (const StructureCase& c : StructureCases()) {
         const std::string label = Label(c.options);
-        EXPECT_TRUE(r.twin) << label << ": " << r.twinDetail;
-        EXPECT_EQ(r.equationCount, 0) << label;
-        EXPECT_TRUE(r.equations.empty()) << label;
-        EXPECT_EQ(r.missingElements, 0) << label;
-        EXPECT_EQ(r.allocationsLive, 0) << label;
+        ExtRun bound(kComponents, c.options);
+        const qxrec::Report all = bound.session.Finish();
+        auto expect = [&](ExtRun& run, const Texts& sent, const std::string& what) {
+            qxrec::Report r = run.session.Finish();
+            EXPECT_EQ(props_test::EquationNames(r), sent) << label << what;
+            EXPECT_TRUE(r.twin) << label << what << ": " << r.twinDetail;
+            EXPECT_EQ(r.missingElements, 0) << label << what;
+            EXPECT_EQ(r.allocationsLive, 0) << label << what;
+        };
+        for (auto& [reference, member] : references) {
+            ExtRun run(kComponents, c.options, Binding::kHolder, nullptr, reference);
+            const std::string name = member;
+            expect(run,
+                   props_test::EquationsNotReading(all,
+                                                   [&](const qxrec::EquationReport& e) {
+                                                       return name.empty()
+                                                                  ? e.name.find("Equilibrium1") != std::string::npos ||
+                                                                        e.name.find("Equilibrium2") != std::string::npos
+                                                                  : props_test::ReadsWord(e, name);
+                                                   }),
+                   " without " + reference);
+        }
+        ExtRun lacking(kComponents, c.options, Binding::kHolder, &partialNames);
+        expect(lacking,
+               props_test::EquationsNotReading(all,
+                                               [](const qxrec::EquationReport& e) {
+                                                   for (const char* a : {"x1", "x2", "y"})
+                                                       if (e.infix.find(std::string(a) + "(\"ETHANE\")") !=
+                                                           std::string::npos)
+                                                           return true;
+                                                   return false;
+                                               }),
+               " without ETHANE");
     }
-    // The holder's efficiency type alone unbound.
-    qxrec::Session session(MakeFlash2WExt);
-    Holder holder(kComponents);
-    auto& m = static_cast<QX_PROPS_FLASH2W_EXT&>(session.Container());
-    holder.Bind(m);
-    m.EFFTYPE.ExternalBind(nullptr);
-    session.SetComponents(kComponents);
-    session.Run();
-    qxrec::Report r = session.Finish();
-    EXPECT_TRUE(r.equations.empty());
+}
+
+TEST(Flash2WExtEquations, UnboundSendsWhatReadsNoReference) {
+    ExtRun run(kComponents, {}, Binding::kNone);
+    qxrec::Report r = run.session.Finish();
+    EXPECT_EQ(props_test::EquationNames(r),
+              (Texts{"QX_Eqn3", "Equilibrium8", "Rig_mole_dens_liq1", "Rig_mole_dens_liq2"}));
     EXPECT_TRUE(r.twin) << r.twinDetail;
+    EXPECT_EQ(r.missingElements, 0);
+    EXPECT_EQ(r.allocationsLive, 0);
 }
 
 // ---- Residuals ----

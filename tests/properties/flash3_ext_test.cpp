@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "library.h"
 #include "qxrec/recorder.h"
 #include "qxrec/session.h"
@@ -359,7 +360,7 @@ TEST(Flash3ExtDefaults, KeyComponentsUnboundReferencesAndSums) {
     EXPECT_NE(std::find(a.begin(), a.end(), "18 KEYCOMPSA(\"A\") := A [text]"), a.end());
     EXPECT_EQ(std::count(a.begin(), a.end(), "10 QX_KEYCOMPSA_SET1 := {\"0\", \"C\", \"A\"} [general]"), 2);
 
-    // Nothing bound: the bounds are passed over, no equation is sent, the sums are 0.
+    // Nothing bound: the bounds are passed over, only what reads no reference is sent, the sums are 0.
     ExtRun unbound(nullptr, {"A", "B"}, {});
     EXPECT_DOUBLE_EQ(unbound.model().Sigma113778096(), 0.0);
     qxrec::Report u = unbound.session.Finish();
@@ -367,8 +368,7 @@ TEST(Flash3ExtDefaults, KeyComponentsUnboundReferencesAndSums) {
     for (auto& x : u.assignments) ordinals.push_back(x.ordinal);
     EXPECT_EQ(std::count_if(ordinals.begin(), ordinals.end(), [](int32_t o) { return o >= 20 && o <= 23; }), 0);
     EXPECT_EQ(ordinals.size(), 33u);
-    EXPECT_TRUE(u.equations.empty());
-    EXPECT_EQ(u.equationCount, 0);
+    EXPECT_EQ(props_test::EquationNames(u), (Tokens{"Equilibrium8", "Rig_mole_dens_liq1", "Rig_mole_dens_liq2"}));
     EXPECT_TRUE(u.twin) << u.twinDetail;
     EXPECT_EQ(u.missingElements, 0);
 }
@@ -487,7 +487,7 @@ TEST(Flash3ExtEquations, StatementsGroupsCallIdsAndCountsByOptions) {
     }
 }
 
-TEST(Flash3ExtEquations, KeyComponentFlashLabelsAndIncompleteArrays) {
+TEST(Flash3ExtEquations, KeyComponentFlashLabels) {
     // The TP flash under its generated label, over {"0"} and the key components.
     Holder holder(kComponents);
     ExtRun keys(&holder, kComponents, {{"FLASHBASIS", "Procedure"}, {"KEYCOMPS", "WATER"}});
@@ -498,16 +498,91 @@ TEST(Flash3ExtEquations, KeyComponentFlashLabelsAndIncompleteArrays) {
     for (auto& e : k.equations)
         if (e.name.rfind("QX_Eqn64[", 0) == 0) ++flashEquations;
     EXPECT_EQ(flashEquations, 3 * 3 + 5);
+}
 
-    // A holder composition without an element for one of the flash's components: no statement
-    // can be made, so none is sent, and nothing is looked up that does not exist.
-    Holder partial({"WATER", "METHANE"});
-    Holder full(kComponents);
-    ExtRun incomplete(&full, kComponents, {}, [&](QX_PROPS_FLASH3_EXT& m) { m.X2.ExternalBind(&partial.x2); });
-    qxrec::Report i = incomplete.session.Finish();
-    EXPECT_EQ(i.equationCount, 0);
-    EXPECT_TRUE(i.equations.empty());
-    EXPECT_EQ(i.missingElements, 0);
+// With one reference unbound at a time, the statements that read it are not sent and every other
+// statement is sent as bound; the efficiency type is read by the choice of the relations, so
+// neither relation is sent without it. With a holder's composition lacking a component of the
+// list, only the statements that name its elements are not sent. Both passes agree throughout.
+TEST(Flash3ExtEquations, AStatementIsSentWhenEveryReferenceItReadsIsBound) {
+    // The holder's members under names of their own, which the equations' texts show.
+    auto named = [](Holder& h) {
+        const std::vector<std::pair<QX_Containable*, const char*>> names = {
+            {&h.t, "HOLDER_T"},     {&h.p, "HOLDER_P"},
+            {&h.x1, "HOLDER_X1"},   {&h.x2, "HOLDER_X2"},
+            {&h.y, "HOLDER_Y"},     {&h.lf1, "HOLDER_LF1"},
+            {&h.lf2, "HOLDER_LF2"}, {&h.vf, "HOLDER_VF"},
+            {&h.hl1, "HOLDER_HL1"}, {&h.hl2, "HOLDER_HL2"},
+            {&h.hv, "HOLDER_HV"},   {&h.rhov, "HOLDER_RHOV"},
+            {&h.mwv, "HOLDER_MWV"}, {&h.efftype, "HOLDER_EFFTYPE"}};
+        for (auto& [object, name] : names) object->Place(nullptr, name);
+    };
+    // Each reference with the way to leave it unbound.
+    using Unbind = void (*)(QX_PROPS_FLASH3_EXT&);
+    const std::vector<std::pair<std::string, Unbind>> references = {
+        {"T", [](QX_PROPS_FLASH3_EXT& m) { m.T.ExternalBind(nullptr); }},
+        {"P", [](QX_PROPS_FLASH3_EXT& m) { m.P.ExternalBind(nullptr); }},
+        {"X1", [](QX_PROPS_FLASH3_EXT& m) { m.X1.ExternalBind(nullptr); }},
+        {"X2", [](QX_PROPS_FLASH3_EXT& m) { m.X2.ExternalBind(nullptr); }},
+        {"Y", [](QX_PROPS_FLASH3_EXT& m) { m.Y.ExternalBind(nullptr); }},
+        {"LF1", [](QX_PROPS_FLASH3_EXT& m) { m.LF1.ExternalBind(nullptr); }},
+        {"LF2", [](QX_PROPS_FLASH3_EXT& m) { m.LF2.ExternalBind(nullptr); }},
+        {"VF", [](QX_PROPS_FLASH3_EXT& m) { m.VF.ExternalBind(nullptr); }},
+        {"HL1", [](QX_PROPS_FLASH3_EXT& m) { m.HL1.ExternalBind(nullptr); }},
+        {"HL2", [](QX_PROPS_FLASH3_EXT& m) { m.HL2.ExternalBind(nullptr); }},
+        {"HV", [](QX_PROPS_FLASH3_EXT& m) { m.HV.ExternalBind(nullptr); }},
+        {"RHOV", [](QX_PROPS_FLASH3_EXT& m) { m.RHOV.ExternalBind(nullptr); }},
+        {"MWV", [](QX_PROPS_FLASH3_EXT& m) { m.MWV.ExternalBind(nullptr); }},
+        {"EFFTYPE", [](QX_PROPS_FLASH3_EXT& m) { m.EFFTYPE.ExternalBind(nullptr); }},
+    };
+    const std::vector<std::string> lacking = {"WATER", "METHANE"};
+    for (const StructureCase& c : StructureCases()) {
+        const std::string label = Label(c.options);
+        Holder holder(kComponents);
+        named(holder);
+        ExtRun bound(&holder, kComponents, c.options);
+        const qxrec::Report all = bound.session.Finish();
+        auto expect = [&](ExtRun& run, const Tokens& sent, const std::string& what) {
+            qxrec::Report r = run.session.Finish();
+            EXPECT_EQ(props_test::EquationNames(r), sent) << label << what;
+            EXPECT_TRUE(r.twin) << label << what << ": " << r.twinDetail;
+            EXPECT_EQ(r.missingElements, 0) << label << what;
+            EXPECT_EQ(r.allocationsLive, 0) << label << what;
+        };
+        for (auto& [reference, unbind] : references) {
+            Holder h(kComponents);
+            named(h);
+            ExtRun run(&h, kComponents, c.options, unbind);
+            const std::string name = reference;
+            expect(run,
+                   props_test::EquationsNotReading(all,
+                                                   [&](const qxrec::EquationReport& e) {
+                                                       return name == "EFFTYPE"
+                                                                  ? e.name.find("Equilibrium1") != std::string::npos ||
+                                                                        e.name.find("Equilibrium2") != std::string::npos
+                                                                  : props_test::ReadsWord(e, "HOLDER_" + name);
+                                                   }),
+                   " without " + reference);
+        }
+        for (const char* array : {"X1", "X2", "Y"}) {
+            Holder h(kComponents), partial(lacking);
+            named(h);
+            const std::string which = array;
+            ExtRun run(&h, kComponents, c.options, [&](QX_PROPS_FLASH3_EXT& m) {
+                if (which == "X1") m.X1.ExternalBind(&partial.x1);
+                if (which == "X2") m.X2.ExternalBind(&partial.x2);
+                if (which == "Y") m.Y.ExternalBind(&partial.y);
+            });
+            // The bound run's elements of the missing component, by the holder's names.
+            expect(run,
+                   props_test::EquationsNotReading(all,
+                                                   [&](const qxrec::EquationReport& e) {
+                                                       return e.infix.find("HOLDER_" + which + "(\"N-HEXANE\")") !=
+                                                              std::string::npos;
+                                                   }),
+                   " with " + which + " lacking N-HEXANE");
+        }
+    }
 }
 
 // ---- Token trees and incidences on the holder's variables ----

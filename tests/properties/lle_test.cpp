@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "library.h"
 #include "qxrec/recorder.h"
 #include "qxrec/session.h"
@@ -724,6 +725,58 @@ TEST(LleExtModel, UnboundOrIncompleteReferencesLeaveOutTheirStatements) {
     for (auto& e : r.equations) {
         EXPECT_NE(e.name, "Comp_constraint");
         EXPECT_NE(e.name, "Equilibrium2");
+    }
+}
+
+// With one reference unbound at a time, the statements that read it are not sent and every other
+// statement is sent as bound; both passes agree.
+TEST(LleExtModel, AStatementIsSentWhenEveryReferenceItReadsIsBound) {
+    // The holder's members under names of their own, which the equations' texts show.
+    auto named = [](Holder& h) {
+        const std::vector<std::pair<QX_Containable*, const char*>> names = {
+            {&h.t, "HOLDER_T"},     {&h.p, "HOLDER_P"},     {&h.x1, "HOLDER_X1"},   {&h.x2, "HOLDER_X2"},
+            {&h.lf1, "HOLDER_LF1"}, {&h.lf2, "HOLDER_LF2"}, {&h.hl1, "HOLDER_HL1"}, {&h.hl2, "HOLDER_HL2"}};
+        for (auto& [object, name] : names) object->Place(nullptr, name);
+    };
+    using Unbind = void (*)(QX_PROPS_LLE_EXT&);
+    const std::vector<std::pair<std::string, Unbind>> references = {
+        {"T", [](QX_PROPS_LLE_EXT& m) { m.T.ExternalBind(nullptr); }},
+        {"P", [](QX_PROPS_LLE_EXT& m) { m.P.ExternalBind(nullptr); }},
+        {"X1", [](QX_PROPS_LLE_EXT& m) { m.X1.ExternalBind(nullptr); }},
+        {"X2", [](QX_PROPS_LLE_EXT& m) { m.X2.ExternalBind(nullptr); }},
+        {"LF1", [](QX_PROPS_LLE_EXT& m) { m.LF1.ExternalBind(nullptr); }},
+        {"LF2", [](QX_PROPS_LLE_EXT& m) { m.LF2.ExternalBind(nullptr); }},
+        {"HL1", [](QX_PROPS_LLE_EXT& m) { m.HL1.ExternalBind(nullptr); }},
+        {"HL2", [](QX_PROPS_LLE_EXT& m) { m.HL2.ExternalBind(nullptr); }},
+    };
+    for (const StructureCase& c : kStructureCases) {
+        const std::string label = Label(c.options);
+        Holder holder(kComponents);
+        named(holder);
+        ModelRun<QX_PROPS_LLE_EXT> bound(kComponents, c.options, [&](QX_PROPS_LLE_EXT& m) { holder.Bind(m); });
+        const qxrec::Report all = bound.session.Finish();
+        auto expect = [&](ModelRun<QX_PROPS_LLE_EXT>& run, const std::vector<std::string>& sent,
+                          const std::string& what) {
+            qxrec::Report r = run.session.Finish();
+            EXPECT_EQ(props_test::EquationNames(r), sent) << label << what;
+            EXPECT_TRUE(r.twin) << label << what << ": " << r.twinDetail;
+            EXPECT_EQ(r.missingElements, 0) << label << what;
+            EXPECT_EQ(r.allocationsLive, 0) << label << what;
+        };
+        for (auto& [reference, unbind] : references) {
+            Holder h(kComponents);
+            named(h);
+            const Unbind leave = unbind;  // a lambda takes a copy, not the binding
+            ModelRun<QX_PROPS_LLE_EXT> run(kComponents, c.options, [&](QX_PROPS_LLE_EXT& m) {
+                h.Bind(m);
+                leave(m);
+            });
+            const std::string word = "HOLDER_" + reference;
+            expect(run,
+                   props_test::EquationsNotReading(
+                       all, [&](const qxrec::EquationReport& e) { return props_test::ReadsWord(e, word); }),
+                   " without " + reference);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "library.h"
 #include "qxrec/session.h"
 #include "zktexp/procedure.h"
@@ -541,6 +542,60 @@ TEST(LweExtModel, StatementsOnMissingReferencesArePassedOver) {
     }
     // The holder's elements that exist still get their default.
     EXPECT_DOUBLE_EQ((*partial.x1)("BENZENE").v(), 1.0 / 3);
+}
+
+// With one reference unbound at a time, the statements that read it are not sent and every other
+// statement is sent as bound; both passes agree.
+TEST(LweExtModel, AStatementIsSentWhenEveryReferenceItReadsIsBound) {
+    // The holder's members under names of their own, which the equations' texts show.
+    auto named = [](Holder& h) {
+        const std::vector<std::pair<QX_Containable*, const char*>> names = {
+            {&h.t, "HOLDER_T"},     {&h.p, "HOLDER_P"},     {&h.x1, "HOLDER_X1"},   {&h.x2, "HOLDER_X2"},
+            {&h.lf1, "HOLDER_LF1"}, {&h.lf2, "HOLDER_LF2"}, {&h.hl1, "HOLDER_HL1"}, {&h.hl2, "HOLDER_HL2"}};
+        for (auto& [object, name] : names) object->Place(nullptr, name);
+    };
+    using Unbind = void (*)(QX_PROPS_LWE_EXT&);
+    const std::vector<std::pair<std::string, Unbind>> references = {
+        {"T", [](QX_PROPS_LWE_EXT& m) { m.T.ExternalBind(nullptr); }},
+        {"P", [](QX_PROPS_LWE_EXT& m) { m.P.ExternalBind(nullptr); }},
+        {"X1", [](QX_PROPS_LWE_EXT& m) { m.X1.ExternalBind(nullptr); }},
+        {"X2", [](QX_PROPS_LWE_EXT& m) { m.X2.ExternalBind(nullptr); }},
+        {"LF1", [](QX_PROPS_LWE_EXT& m) { m.LF1.ExternalBind(nullptr); }},
+        {"LF2", [](QX_PROPS_LWE_EXT& m) { m.LF2.ExternalBind(nullptr); }},
+        {"HL1", [](QX_PROPS_LWE_EXT& m) { m.HL1.ExternalBind(nullptr); }},
+        {"HL2", [](QX_PROPS_LWE_EXT& m) { m.HL2.ExternalBind(nullptr); }},
+    };
+    const std::vector<Values> cases = {
+        {},
+        {{"FLASHBASIS", "SmoothEquation"}, {"PROPMODE", "Rigorous"}},
+        {{"FLASHBASIS", "Equation"}, {"PROPMODE", "Local"}},
+        {{"FLASHBASIS", "Procedure"}, {"PROPMODE", "Rigorous"}, {"POLYMERPROP", "Yes"}, {"SEGMENTS", "S1"}},
+    };
+    for (const Values& options : cases) {
+        std::string label;
+        for (auto& [k, v] : options) label += k + "=" + v + " ";
+        Holder holder(kComponents);
+        named(holder);
+        LweRun<QX_PROPS_LWE_EXT> bound(kComponents, options, [&](QX_PROPS_LWE_EXT& m) { holder.Bind(m); });
+        const qxrec::Report all = bound.session.Finish();
+        for (auto& [reference, unbind] : references) {
+            Holder h(kComponents);
+            named(h);
+            const Unbind leave = unbind;  // a lambda takes a copy, not the binding
+            LweRun<QX_PROPS_LWE_EXT> run(kComponents, options, [&](QX_PROPS_LWE_EXT& m) {
+                h.Bind(m);
+                leave(m);
+            });
+            const std::string word = "HOLDER_" + reference;
+            qxrec::Report r = run.session.Finish();
+            EXPECT_EQ(props_test::EquationNames(r),
+                      props_test::EquationsNotReading(
+                          all, [&](const qxrec::EquationReport& e) { return props_test::ReadsWord(e, word); }))
+                << label << "without " << reference;
+            EXPECT_TRUE(r.twin) << label << "without " << reference << ": " << r.twinDetail;
+            EXPECT_EQ(r.missingElements, 0) << label << "without " << reference;
+        }
+    }
 }
 
 TEST(LweModels, AncestryAndSums) {

@@ -841,36 +841,79 @@ struct DefaultStructure {
     std::vector<std::pair<std::string, std::string>> values;
 };
 
-// One reaction A + B -> C in the vapour, first order in A and B, of the rate-law class named
-// (PowerLaw, LHHW, GLHHW, Equil, Custom), on mole fractions, its heat of reaction calculated.
-DefaultStructure Configuration(const std::string& cls) {
-    return {"QEVRXNCFG",
-            "CFG",
-            {"A", "B", "C"},
-            {{"RXNSET", "R1"},
-             {"NCLS", "1"},
-             {"ACTIVECLS(1)", cls},
-             {"RXNLIST(1)", "R1"},
-             {"RXNCLS(\"R1\",1)", "1"},
-             {"RXNCLS(\"R1\",2)", "1"},
-             {"RXNPARAM(\"R1\").PHASE", "Vapor"},
-             {"RXNPARAM(\"R1\").REACTANTS", "A,B"},
-             {"RXNPARAM(\"R1\").PRODUCTS", "C"},
-             {"RXNPARAM(\"R1\").ACTIVECOMPS", "A,B"},
-             {"CSTOICH(\"Vapor\",\"A\").ACTIVERXN", "R1"},
-             {"CSTOICH(\"Vapor\",\"B\").ACTIVERXN", "R1"},
-             {"CSTOICH(\"Vapor\",\"C\").ACTIVERXN", "R1"},
-             {"CSTOICH(\"Vapor\",\"A\").COEF(\"R1\")", "-1"},
-             {"CSTOICH(\"Vapor\",\"B\").COEF(\"R1\")", "-1"},
-             {"CSTOICH(\"Vapor\",\"C\").COEF(\"R1\")", "1"},
-             {"RXNPARAM(\"R1\").EXPONENT(\"A\")", "1"},
-             {"RXNPARAM(\"R1\").EXPONENT(\"B\")", "1"},
-             {"CALCHEATOFREACTION", "Yes"},
-             {"NCONCTYPE", "1"},
-             {"ACTIVECONCTYPE(1,1)", "Vapor"},
-             {"ACTIVECONCTYPE(1,2)", "Mole fraction"},
-             {"CLSCONCTYPE(1)", "1"},
-             {"RXNCONCTYPE(\"R1\")", "1"}}};
+// One reaction A + B -> C in the vapour per rate-law class named (PowerLaw, LHHW, GLHHW, Equil,
+// Custom), R1, R2 and so on, each first order in A and B and in a class of its own, on mole
+// fractions, their heats of reaction calculated. An adsorption reaction carries one adsorption term
+// on A, first order, with its four constant coefficients: its statements read every one of them.
+DefaultStructure Configuration(const std::vector<std::string>& classes) {
+    DefaultStructure d{"QEVRXNCFG", "CFG", {"A", "B", "C"}, {}};
+    auto& v = d.values;
+    auto reaction = [](size_t k) { return "R" + std::to_string(k + 1); };
+    auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+    std::string all;
+    for (size_t k = 0; k < classes.size(); ++k) all += (k ? "," : "") + reaction(k);
+    v.push_back({"RXNSET", all});
+    v.push_back({"NCLS", std::to_string(classes.size())});
+    for (size_t k = 0; k < classes.size(); ++k) {
+        const std::string n = std::to_string(k + 1), r = quoted(reaction(k));
+        v.push_back({"ACTIVECLS(" + n + ")", classes[k]});
+        v.push_back({"RXNLIST(" + n + ")", reaction(k)});
+        v.push_back({"RXNCLS(" + r + ",1)", n});
+        v.push_back({"RXNCLS(" + r + ",2)", "1"});
+    }
+    for (size_t k = 0; k < classes.size(); ++k) {
+        const std::string r = "RXNPARAM(" + quoted(reaction(k)) + ").";
+        v.push_back({r + "PHASE", "Vapor"});
+        v.push_back({r + "REACTANTS", "A,B"});
+        v.push_back({r + "PRODUCTS", "C"});
+        v.push_back({r + "ACTIVECOMPS", "A,B"});
+    }
+    for (const char* c : {"A", "B", "C"}) v.push_back({"CSTOICH(\"Vapor\",\"" + std::string(c) + "\").ACTIVERXN", all});
+    for (size_t k = 0; k < classes.size(); ++k) {
+        const std::string r = quoted(reaction(k));
+        v.push_back({"CSTOICH(\"Vapor\",\"A\").COEF(" + r + ")", "-1"});
+        v.push_back({"CSTOICH(\"Vapor\",\"B\").COEF(" + r + ")", "-1"});
+        v.push_back({"CSTOICH(\"Vapor\",\"C\").COEF(" + r + ")", "1"});
+        v.push_back({"RXNPARAM(" + r + ").EXPONENT(\"A\")", "1"});
+        v.push_back({"RXNPARAM(" + r + ").EXPONENT(\"B\")", "1"});
+    }
+    v.push_back({"CALCHEATOFREACTION", "Yes"});
+    v.push_back({"NCONCTYPE", "1"});
+    v.push_back({"ACTIVECONCTYPE(1,1)", "Vapor"});
+    v.push_back({"ACTIVECONCTYPE(1,2)", "Mole fraction"});
+    for (size_t k = 0; k < classes.size(); ++k) {
+        v.push_back({"CLSCONCTYPE(" + std::to_string(k + 1) + ")", "1"});
+        v.push_back({"RXNCONCTYPE(" + quoted(reaction(k)) + ")", "1"});
+    }
+    // The adsorption term: the reaction's own (LHHW) or its class's first sub-class's (GLHHW).
+    for (size_t k = 0; k < classes.size(); ++k) {
+        std::string terms;
+        if (classes[k] == "LHHW") terms = "RXNPARAM(" + quoted(reaction(k)) + ").LHHW(1).";
+        if (classes[k] == "GLHHW") terms = "CLSPARAM(" + std::to_string(k + 1) + ").GLHHW(1).";
+        if (terms.empty()) continue;
+        v.push_back({terms + "NADSTERM", "1"});
+        v.push_back({terms + "ADSPARAM(1).ACTIVECOMPS", "A"});
+        v.push_back({terms + "ADSPARAM(1).EXPONENT(\"A\")", "1"});
+        for (const char* j : {"1", "2", "3", "4"}) v.push_back({terms + "KADSCOEF(1," + j + ")", "0"});
+    }
+    return d;
+}
+
+// The rate-law classes of a type's default configuration: the one its name names, or one of each
+// for the types above the rate laws, which hold every class's law. Other types get a power law.
+std::vector<std::string> RateLawClasses(const char* id) {
+    const std::string text = id ? id : "";
+    for (const char* cls : {"GLHHW", "LHHW", "POWERLAW", "EQUIL", "CUSTOM"}) {
+        if (text.find(std::string(" ") + cls) == std::string::npos) continue;
+        if (std::string(cls) == "POWERLAW") return {"PowerLaw"};
+        if (std::string(cls) == "EQUIL") return {"Equil"};
+        if (std::string(cls) == "CUSTOM") return {"Custom"};
+        return {cls};
+    }
+    for (const char* above : {"QEVRXNMODEL", "QEVRXNBASEMODEL", "QEVRXNDISTUNION", "QEVRXNCONTAINER", "QEVRXNRATE",
+                              "QEVPLUGRXNRATE", "QEVRXNRATECUSTOM", "QEVPLUGRXNRATECUSTOM"})
+        if (text == std::string("Model ") + above + "\tV8.0") return {"PowerLaw", "LHHW", "GLHHW", "Equil", "Custom"};
+    return {"PowerLaw"};
 }
 
 // A salt dissolving (NACLS to its ions) and water's ionic equilibrium.
@@ -890,19 +933,6 @@ DefaultStructure Chemistry() {
              {"CTYPE(\"NACLS\")", "Salt"}, {"CSALT(\"NACLS\")", "1"}}};
 }
 
-// The rate-law class that a type's name names; PowerLaw for the types above the rate laws.
-std::string RateLawClass(const char* id) {
-    const std::string text = id ? id : "";
-    for (const char* cls : {"GLHHW", "LHHW", "POWERLAW", "EQUIL", "CUSTOM"}) {
-        if (text.find(std::string(" ") + cls) == std::string::npos) continue;
-        if (std::string(cls) == "POWERLAW") return "PowerLaw";
-        if (std::string(cls) == "EQUIL") return "Equil";
-        if (std::string(cls) == "CUSTOM") return "Custom";
-        return cls;
-    }
-    return "PowerLaw";
-}
-
 }  // namespace
 
 bool Session::AddDefaultStructures(const std::function<QX_Container*(const std::string&)>& factory,
@@ -912,7 +942,7 @@ bool Session::AddDefaultStructures(const std::function<QX_Container*(const std::
         auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(member);
         if (reference == nullptr || (reference->v() && *reference->v())) continue;
         for (const DefaultStructure& d :
-             {Configuration(RateLawClass(m_container->QX_DefaultDESCRIPTION())), Chemistry()}) {
+             {Configuration(RateLawClasses(m_container->QX_DefaultDESCRIPTION())), Chemistry()}) {
             QX_Container* structure = factory(d.type);
             auto* model = dynamic_cast<QX_ModelType*>(structure);
             if (model == nullptr || !reference->CheckCompatibleStructureType(model)) {
