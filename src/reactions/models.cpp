@@ -63,11 +63,16 @@ void QX_QEVRXNBASECFGMODEL::Dims() {
 void QX_QEVRXNBASECFGMODEL::Assignments(qx::Assigner& as) {
     QX_QEVRXNBASECFG& cfg = *IRXNCFG;
     const QX_SetValue reactions(cfg.RXNSET.v());
-    for (QX_StringSetIter r(reactions); r.Next();) as.Set(1, DHRXNREF(r.v()).UPPER(), 10000.0);
-    for (QX_StringSetIter r(reactions); r.Next();) as.Set(2, DHRXNCORR(r.v()), 0.0);
+    // The arrays are sized by the configuration's sets once the host has settled them: an element
+    // it has not made yet is skipped, and assigned on a later call.
+    for (QX_StringSetIter r(reactions); r.Next();)
+        if (auto* h = Find<QX_ENTH_MOL>(DHRXNREF, r.v())) as.Set(1, h->UPPER(), 10000.0);
+    for (QX_StringSetIter r(reactions); r.Next();)
+        if (auto* h = Find<QX_ENTH_MOL>(DHRXNCORR, r.v())) as.Set(2, *h, 0.0);
     const QX_SetValue phases(cfg.ACTIVEPHASE.v());
     for (QX_StringSetIter p(phases); p.Next();)
-        for (QX_StringSetIter r(reactions); r.Next();) as.Set(3, DHRXNCORRPHASE(p.v(), r.v()), 0.0);
+        for (QX_StringSetIter r(reactions); r.Next();)
+            if (auto* h = Find<QX_ENTH_MOL>(DHRXNCORRPHASE, p.v(), r.v())) as.Set(3, *h, 0.0);
     as.Set(4, PROPOPTION, "Rigorous");
     as.Set(5, PROPOPTION, (*IRXNCFG).PROPOPTION.v());
 }
@@ -117,18 +122,25 @@ void QX_CALCDHRXN::Assignments(qx::Assigner& as) {
     QX_QEVRXNCFG& cfg = *IRXNCFG;
     const QX_SetValue reactions(cfg.RXNSET.v());
     const QX_SetValue components(Components().v());
-    for (QX_StringSetIter r(reactions); r.Next();) as.Set(2, DHPROP(r.v()).UPPER(), 10000.0);
+    // The arrays over the reactions are sized once the host has settled the configuration's set: an
+    // element it has not made yet is skipped, and assigned on a later call.
     for (QX_StringSetIter r(reactions); r.Next();)
-        for (QX_StringSetIter c(components); c.Next();) as.Set(3, ZREAC(r.v(), c.v()), 0.0);
+        if (auto* h = Find<QX_ENTH_MOL>(DHPROP, r.v())) as.Set(2, h->UPPER(), 10000.0);
     for (QX_StringSetIter r(reactions); r.Next();)
-        for (QX_StringSetIter c(components); c.Next();) as.Set(4, ZPROD(r.v(), c.v()), 0.0);
+        for (QX_StringSetIter c(components); c.Next();)
+            if (auto* z = Find<QX_MOLEFRACTION>(ZREAC, r.v(), c.v())) as.Set(3, *z, 0.0);
+    for (QX_StringSetIter r(reactions); r.Next();)
+        for (QX_StringSetIter c(components); c.Next();)
+            if (auto* z = Find<QX_MOLEFRACTION>(ZPROD, r.v(), c.v())) as.Set(4, *z, 0.0);
     as.Set(5, PROPOPTION, "Rigorous");
     for (QX_StringSetIter r(reactions); r.Next();) {
-        QX_QEVRXNPARAMUNION& u = cfg.RXNPARAM(r.v());
+        auto* u = Find<QX_QEVRXNPARAMUNION>(cfg.RXNPARAM, r.v());
+        auto* target = Find<QX_STRINGSET>(INERTS, r.v());
+        if (u == nullptr || target == nullptr) continue;
         QX_SetValue inerts(components);
-        inerts -= u.PRODUCTS.v();
-        inerts -= u.REACTANTS.v();
-        as.Set(6, INERTS(r.v()), inerts);
+        inerts -= u->PRODUCTS.v();
+        inerts -= u->REACTANTS.v();
+        as.Set(6, *target, inerts);
     }
 }
 
