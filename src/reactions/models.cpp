@@ -7,6 +7,7 @@
 #include "frame/evaluation.h"
 #include "frame/helpers.h"
 #include "procedures/classes.h"
+#include "reactions/laws.h"
 #include "reactions/shared.h"
 
 using qx::I;
@@ -163,23 +164,38 @@ void QX_CALCDHRXN::Equations(Pass& eq) {
         const char* rn = r.v();
         QX_QEVRXNPARAMUNION& u = cfg.RXNPARAM(rn);
         const std::string phase = u.PHASE.v();
-        auto coef = [&](const char* c) -> QX_REALVARIABLE& { return cfg.CSTOICH(phase.c_str(), c).COEF(rn); };
+        // A coefficient the stoichiometry does not hold, or a fraction for a species outside the
+        // component list, is a missing element: the statements that need it are skipped.
+        auto coef = [&](const char* c) { return qx::rxn::Coefficient(cfg, phase.c_str(), c, rn); };
+        auto allCoefs = [&](const SUValue& set) {
+            for (QX_StringSetIter c(set); c.Next();)
+                if (coef(c.v()) == nullptr) return false;
+            return true;
+        };
         // The term of the coefficient sums; a list keeps its term maker until the equation is sent.
-        auto coefItem = [&](QX_StringSetIter& c) { return V(coef(c.v())); };
-        eq.Equation(1, "QX_Eqn1", V(SUMREAC(rn)), qx::Sum(u.REACTANTS.v(), coefItem));
-        eq.Equation(1, "QX_Eqn2", V(SUMPROD(rn)), qx::Sum(u.PRODUCTS.v(), coefItem));
+        auto coefItem = [&](QX_StringSetIter& c) { return V(*coef(c.v())); };
+        if (allCoefs(u.REACTANTS.v())) eq.Equation(1, "QX_Eqn1", V(SUMREAC(rn)), qx::Sum(u.REACTANTS.v(), coefItem));
+        if (allCoefs(u.PRODUCTS.v())) eq.Equation(1, "QX_Eqn2", V(SUMPROD(rn)), qx::Sum(u.PRODUCTS.v(), coefItem));
         const QX_SetValue reactants(u.REACTANTS.v());
         const QX_SetValue products(u.PRODUCTS.v());
-        for (QX_StringSetIter c(reactants); c.Next();)
-            eq.Equation(1, "QX_Eqn3", V(ZREAC(rn, c.v())), V(coef(c.v())) / V(SUMREAC(rn)));
+        for (QX_StringSetIter c(reactants); c.Next();) {
+            auto* z = Find<QX_MOLEFRACTION>(ZREAC, rn, c.v());
+            auto* nu = coef(c.v());
+            if (z && nu) eq.Equation(1, "QX_Eqn3", V(*z), V(*nu) / V(SUMREAC(rn)));
+        }
         QX_SetValue productsOnly(products);
         productsOnly -= reactants;
-        for (QX_StringSetIter c(productsOnly); c.Next();) eq.Equation(1, "QX_Eqn4", V(ZREAC(rn, c.v())), I(0));
-        for (QX_StringSetIter c(products); c.Next();)
-            eq.Equation(1, "QX_Eqn5", V(ZPROD(rn, c.v())), V(coef(c.v())) / V(SUMPROD(rn)));
+        for (QX_StringSetIter c(productsOnly); c.Next();)
+            if (auto* z = Find<QX_MOLEFRACTION>(ZREAC, rn, c.v())) eq.Equation(1, "QX_Eqn4", V(*z), I(0));
+        for (QX_StringSetIter c(products); c.Next();) {
+            auto* z = Find<QX_MOLEFRACTION>(ZPROD, rn, c.v());
+            auto* nu = coef(c.v());
+            if (z && nu) eq.Equation(1, "QX_Eqn5", V(*z), V(*nu) / V(SUMPROD(rn)));
+        }
         QX_SetValue reactantsOnly(reactants);
         reactantsOnly -= products;
-        for (QX_StringSetIter c(reactantsOnly); c.Next();) eq.Equation(1, "QX_Eqn6", V(ZPROD(rn, c.v())), I(0));
+        for (QX_StringSetIter c(reactantsOnly); c.Next();)
+            if (auto* z = Find<QX_MOLEFRACTION>(ZPROD, rn, c.v())) eq.Equation(1, "QX_Eqn6", V(*z), I(0));
         const QX_SetValue inerts(INERTS(rn).v());
         for (QX_StringSetIter c(inerts); c.Next();) {
             eq.Equation(1, "QX_Eqn7", V(ZREAC(rn, c.v())), I(0));

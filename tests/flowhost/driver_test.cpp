@@ -383,6 +383,18 @@ TEST(Driver, TheReactionTypesBoundLookUpNoMissingElement) {
                                          << ::testing::PrintToString(missing);
             EXPECT_EQ(report["missing_elements"], 0) << type;
         }
+    // A configuration of the user's whose stoichiometry is not given and whose second reaction
+    // names a species outside the component list: the heat-of-reaction statements that need such
+    // a coefficient or fraction are skipped, the others sent.
+    const Outcome o = Flowhost({"CALCDHRXN", "--components", "A,B,C", "--bind", "--structure", "QEVRXNCFG:U", "--set",
+                                "IRXNCFG=U", "--set", "U.RXNSET=R1,R2", "--set", "U.RXNPARAM(\"R1\").REACTANTS=A,B",
+                                "--set", "U.RXNPARAM(\"R1\").PRODUCTS=C", "--set", "U.RXNPARAM(\"R2\").REACTANTS=A,E",
+                                "--set", "U.RXNPARAM(\"R2\").PRODUCTS=C", "--json"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const nlohmann::json report = nlohmann::json::parse(o.out);
+    EXPECT_EQ(report["missing_elements"], 0);
+    EXPECT_GT(report["equation_count"], 0);
+    for (auto& note : report["notes"]) EXPECT_NE(note.get<std::string>().rfind("missing:", 0), 0u) << note;
 }
 
 TEST(JsonString, QuotesAndReadsBytesThatAreNotUtf8AsTheirCharacter) {
