@@ -7,6 +7,7 @@
 #include "frame/evaluation.h"
 #include "frame/helpers.h"
 #include "procedures/classes.h"
+#include "reactions/laws.h"
 #include "reactions/shared.h"
 
 using qx::I;
@@ -63,11 +64,16 @@ void QX_QEVRXNBASECFGMODEL::Dims() {
 void QX_QEVRXNBASECFGMODEL::Assignments(qx::Assigner& as) {
     QX_QEVRXNBASECFG& cfg = *IRXNCFG;
     const QX_SetValue reactions(cfg.RXNSET.v());
-    for (QX_StringSetIter r(reactions); r.Next();) as.Set(1, DHRXNREF(r.v()).UPPER(), 10000.0);
-    for (QX_StringSetIter r(reactions); r.Next();) as.Set(2, DHRXNCORR(r.v()), 0.0);
+    // The arrays are sized by the configuration's sets once the host has settled them: an element
+    // it has not made yet is skipped, and assigned on a later call.
+    for (QX_StringSetIter r(reactions); r.Next();)
+        if (auto* h = Find<QX_ENTH_MOL>(DHRXNREF, r.v())) as.Set(1, h->UPPER(), 10000.0);
+    for (QX_StringSetIter r(reactions); r.Next();)
+        if (auto* h = Find<QX_ENTH_MOL>(DHRXNCORR, r.v())) as.Set(2, *h, 0.0);
     const QX_SetValue phases(cfg.ACTIVEPHASE.v());
     for (QX_StringSetIter p(phases); p.Next();)
-        for (QX_StringSetIter r(reactions); r.Next();) as.Set(3, DHRXNCORRPHASE(p.v(), r.v()), 0.0);
+        for (QX_StringSetIter r(reactions); r.Next();)
+            if (auto* h = Find<QX_ENTH_MOL>(DHRXNCORRPHASE, p.v(), r.v())) as.Set(3, *h, 0.0);
     as.Set(4, PROPOPTION, "Rigorous");
     as.Set(5, PROPOPTION, (*IRXNCFG).PROPOPTION.v());
 }
@@ -117,18 +123,25 @@ void QX_CALCDHRXN::Assignments(qx::Assigner& as) {
     QX_QEVRXNCFG& cfg = *IRXNCFG;
     const QX_SetValue reactions(cfg.RXNSET.v());
     const QX_SetValue components(Components().v());
-    for (QX_StringSetIter r(reactions); r.Next();) as.Set(2, DHPROP(r.v()).UPPER(), 10000.0);
+    // The arrays over the reactions are sized once the host has settled the configuration's set: an
+    // element it has not made yet is skipped, and assigned on a later call.
     for (QX_StringSetIter r(reactions); r.Next();)
-        for (QX_StringSetIter c(components); c.Next();) as.Set(3, ZREAC(r.v(), c.v()), 0.0);
+        if (auto* h = Find<QX_ENTH_MOL>(DHPROP, r.v())) as.Set(2, h->UPPER(), 10000.0);
     for (QX_StringSetIter r(reactions); r.Next();)
-        for (QX_StringSetIter c(components); c.Next();) as.Set(4, ZPROD(r.v(), c.v()), 0.0);
+        for (QX_StringSetIter c(components); c.Next();)
+            if (auto* z = Find<QX_MOLEFRACTION>(ZREAC, r.v(), c.v())) as.Set(3, *z, 0.0);
+    for (QX_StringSetIter r(reactions); r.Next();)
+        for (QX_StringSetIter c(components); c.Next();)
+            if (auto* z = Find<QX_MOLEFRACTION>(ZPROD, r.v(), c.v())) as.Set(4, *z, 0.0);
     as.Set(5, PROPOPTION, "Rigorous");
     for (QX_StringSetIter r(reactions); r.Next();) {
-        QX_QEVRXNPARAMUNION& u = cfg.RXNPARAM(r.v());
+        auto* u = Find<QX_QEVRXNPARAMUNION>(cfg.RXNPARAM, r.v());
+        auto* target = Find<QX_STRINGSET>(INERTS, r.v());
+        if (u == nullptr || target == nullptr) continue;
         QX_SetValue inerts(components);
-        inerts -= u.PRODUCTS.v();
-        inerts -= u.REACTANTS.v();
-        as.Set(6, INERTS(r.v()), inerts);
+        inerts -= u->PRODUCTS.v();
+        inerts -= u->REACTANTS.v();
+        as.Set(6, *target, inerts);
     }
 }
 
@@ -151,23 +164,38 @@ void QX_CALCDHRXN::Equations(Pass& eq) {
         const char* rn = r.v();
         QX_QEVRXNPARAMUNION& u = cfg.RXNPARAM(rn);
         const std::string phase = u.PHASE.v();
-        auto coef = [&](const char* c) -> QX_REALVARIABLE& { return cfg.CSTOICH(phase.c_str(), c).COEF(rn); };
+        // A coefficient the stoichiometry does not hold, or a fraction for a species outside the
+        // component list, is a missing element: the statements that need it are skipped.
+        auto coef = [&](const char* c) { return qx::rxn::Coefficient(cfg, phase.c_str(), c, rn); };
+        auto allCoefs = [&](const SUValue& set) {
+            for (QX_StringSetIter c(set); c.Next();)
+                if (coef(c.v()) == nullptr) return false;
+            return true;
+        };
         // The term of the coefficient sums; a list keeps its term maker until the equation is sent.
-        auto coefItem = [&](QX_StringSetIter& c) { return V(coef(c.v())); };
-        eq.Equation(1, "QX_Eqn1", V(SUMREAC(rn)), qx::Sum(u.REACTANTS.v(), coefItem));
-        eq.Equation(1, "QX_Eqn2", V(SUMPROD(rn)), qx::Sum(u.PRODUCTS.v(), coefItem));
+        auto coefItem = [&](QX_StringSetIter& c) { return V(*coef(c.v())); };
+        if (allCoefs(u.REACTANTS.v())) eq.Equation(1, "QX_Eqn1", V(SUMREAC(rn)), qx::Sum(u.REACTANTS.v(), coefItem));
+        if (allCoefs(u.PRODUCTS.v())) eq.Equation(1, "QX_Eqn2", V(SUMPROD(rn)), qx::Sum(u.PRODUCTS.v(), coefItem));
         const QX_SetValue reactants(u.REACTANTS.v());
         const QX_SetValue products(u.PRODUCTS.v());
-        for (QX_StringSetIter c(reactants); c.Next();)
-            eq.Equation(1, "QX_Eqn3", V(ZREAC(rn, c.v())), V(coef(c.v())) / V(SUMREAC(rn)));
+        for (QX_StringSetIter c(reactants); c.Next();) {
+            auto* z = Find<QX_MOLEFRACTION>(ZREAC, rn, c.v());
+            auto* nu = coef(c.v());
+            if (z && nu) eq.Equation(1, "QX_Eqn3", V(*z), V(*nu) / V(SUMREAC(rn)));
+        }
         QX_SetValue productsOnly(products);
         productsOnly -= reactants;
-        for (QX_StringSetIter c(productsOnly); c.Next();) eq.Equation(1, "QX_Eqn4", V(ZREAC(rn, c.v())), I(0));
-        for (QX_StringSetIter c(products); c.Next();)
-            eq.Equation(1, "QX_Eqn5", V(ZPROD(rn, c.v())), V(coef(c.v())) / V(SUMPROD(rn)));
+        for (QX_StringSetIter c(productsOnly); c.Next();)
+            if (auto* z = Find<QX_MOLEFRACTION>(ZREAC, rn, c.v())) eq.Equation(1, "QX_Eqn4", V(*z), I(0));
+        for (QX_StringSetIter c(products); c.Next();) {
+            auto* z = Find<QX_MOLEFRACTION>(ZPROD, rn, c.v());
+            auto* nu = coef(c.v());
+            if (z && nu) eq.Equation(1, "QX_Eqn5", V(*z), V(*nu) / V(SUMPROD(rn)));
+        }
         QX_SetValue reactantsOnly(reactants);
         reactantsOnly -= products;
-        for (QX_StringSetIter c(reactantsOnly); c.Next();) eq.Equation(1, "QX_Eqn6", V(ZPROD(rn, c.v())), I(0));
+        for (QX_StringSetIter c(reactantsOnly); c.Next();)
+            if (auto* z = Find<QX_MOLEFRACTION>(ZPROD, rn, c.v())) eq.Equation(1, "QX_Eqn6", V(*z), I(0));
         const QX_SetValue inerts(INERTS(rn).v());
         for (QX_StringSetIter c(inerts); c.Next();) {
             eq.Equation(1, "QX_Eqn7", V(ZREAC(rn, c.v())), I(0));

@@ -110,10 +110,15 @@ void QX_GLHHWCLSPARAM::Assignments(qx::Assigner& as) {
     as.Set(2, NADSTERM, int32_t{1});
     as.Set(3, ADSTERMSET, QX_SetValue(qx::RangeTo(NADSTERM.v())));
     const QX_SetValue terms(ADSTERMSET.v());
-    for (QX_IntegerSetIter t(terms); t.Next();)
-        for (QX_IntegerSetIter k(OneToFour()); k.Next();) as.Set(4, KADSCOEF(t.v(), k.v()), int32_t{0});
-    for (QX_IntegerSetIter t(terms); t.Next();)
-        for (QX_IntegerSetIter k(OneToFour()); k.Next();) as.Spec(5, KADSCOEF(t.v(), k.v()), 4);
+    // The coefficients are sized by the index set of statement 1 and the terms of statement 3:
+    // until the host has sized the array, the elements are missing and their assignments skipped.
+    auto each = [&](const auto& statement) {
+        for (QX_IntegerSetIter t(terms); t.Next();)
+            for (QX_IntegerSetIter k(OneToFour()); k.Next();)
+                if (auto* c = qx::rxn::Find<QX_REALVARIABLE>(KADSCOEF, t.v(), k.v())) statement(*c);
+    };
+    each([&](QX_REALVARIABLE& c) { as.Set(4, c, int32_t{0}); });
+    each([&](QX_REALVARIABLE& c) { as.Spec(5, c, 4); });
     as.Set(6, ADS_POWER, int32_t{0});
     as.Spec(7, ADS_POWER, 4);
     as.Set(8, ADS_POWER.LOWER(), int32_t{0});
@@ -148,9 +153,12 @@ void QX_LHHWRXNPARAM::Assignments(qx::Assigner& as) {
     as.Set(2, NADSTERM, int32_t{1});
     as.Set(3, ADSTERMSET, QX_SetValue(qx::RangeTo(NADSTERM.v())));
     const QX_SetValue terms(ADSTERMSET.v());
+    // As for the class's coefficients: assignments to elements the host has not made yet are
+    // skipped.
     auto each = [&](const auto& statement) {
         for (QX_IntegerSetIter t(terms); t.Next();)
-            for (QX_IntegerSetIter k(OneToFour()); k.Next();) statement(KADSCOEF(t.v(), k.v()));
+            for (QX_IntegerSetIter k(OneToFour()); k.Next();)
+                if (auto* c = qx::rxn::Find<QX_REALVARIABLE>(KADSCOEF, t.v(), k.v())) statement(*c);
     };
     each([&](QX_REALVARIABLE& c) { as.Set(4, c, int32_t{0}); });
     each([&](QX_REALVARIABLE& c) { as.Spec(5, c, 4); });

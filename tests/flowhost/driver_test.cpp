@@ -356,6 +356,47 @@ TEST(Driver, BindGivesTheReactionTypesADefaultConfiguration) {
         EXPECT_GT(sent[law], 0) << law;
 }
 
+// Bound, alone and with its sub-models, no reaction type looks up an element that its array does
+// not hold at any point of the sequence, while the tree settles too: a statement that needs one is
+// skipped until the host has sized the array.
+TEST(Driver, TheReactionTypesBoundLookUpNoMissingElement) {
+    const std::vector<std::string> types = {
+        "QEVRXNATTRDEF",    "RXNCLSDEFSTRUCT",     "CSTOICHPARAM",    "QEVRXNBASECFG",    "POWERLAWRXNPARAM",
+        "GLHHWRXNPARAM",    "GLHHWCLSPARAM",       "ADSPARAM",        "LHHWRXNPARAM",     "EQUILRXNPARAM",
+        "EQUILCLSPARAM",    "CUSTOMVARSTRUCT",     "CUSTOMRXNPARAM",  "QEVRXNPARAMUNION", "QEVCLSPARAMUNION",
+        "QEVRXNCFG",        "QEVRXNBASECFGMODEL",  "CALCDHRXN",       "QEVRXNCFGMODEL",   "MF2CONC",
+        "POWERLAWRXNRATE",  "LHHWRXNRATE",         "CALCKEQ",         "EQUILRXNRATE",     "GLHHWCLSDIST",
+        "QEVCLSDISTUNION",  "GLHHWRXNRATE",        "CUSTOMRXNRATE",   "QEVRXNBASEMODEL",  "QEVRXNMODEL",
+        "CALCCONC",         "QEVRXNCONTAINER",     "QEVRXNDISTUNION", "QEVRXNRATE",       "QEVPLUGRXNRATE",
+        "QEVRXNRATECUSTOM", "QEVPLUGRXNRATECUSTOM"};
+    for (const std::string& type : types)
+        for (const bool subModels : {false, true}) {
+            std::vector<std::string> args = {type, "--bind", "--json"};
+            if (subModels) args.push_back("--sub-models");
+            const Outcome o = Flowhost(args);
+            ASSERT_EQ(o.exitCode, 0) << type << ": " << o.err;
+            const nlohmann::json report = nlohmann::json::parse(o.out);
+            std::vector<std::string> missing;
+            for (auto& note : report["notes"])
+                if (note.get<std::string>().rfind("missing:", 0) == 0) missing.push_back(note.get<std::string>());
+            EXPECT_TRUE(missing.empty()) << type << (subModels ? " with its sub-models" : "") << ": "
+                                         << ::testing::PrintToString(missing);
+            EXPECT_EQ(report["missing_elements"], 0) << type;
+        }
+    // A configuration of the user's whose stoichiometry is not given and whose second reaction
+    // names a species outside the component list: the heat-of-reaction statements that need such
+    // a coefficient or fraction are skipped, the others sent.
+    const Outcome o = Flowhost({"CALCDHRXN", "--components", "A,B,C", "--bind", "--structure", "QEVRXNCFG:U", "--set",
+                                "IRXNCFG=U", "--set", "U.RXNSET=R1,R2", "--set", "U.RXNPARAM(\"R1\").REACTANTS=A,B",
+                                "--set", "U.RXNPARAM(\"R1\").PRODUCTS=C", "--set", "U.RXNPARAM(\"R2\").REACTANTS=A,E",
+                                "--set", "U.RXNPARAM(\"R2\").PRODUCTS=C", "--json"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const nlohmann::json report = nlohmann::json::parse(o.out);
+    EXPECT_EQ(report["missing_elements"], 0);
+    EXPECT_GT(report["equation_count"], 0);
+    for (auto& note : report["notes"]) EXPECT_NE(note.get<std::string>().rfind("missing:", 0), 0u) << note;
+}
+
 TEST(JsonString, QuotesAndReadsBytesThatAreNotUtf8AsTheirCharacter) {
     EXPECT_EQ(qxrec::JsonString("plain \"q\" \\ \n\t\x01"), "\"plain \\\"q\\\" \\\\ \\n\\t\\u0001\"");
     // Each text and what a JSON reader takes from its quoted form.

@@ -52,8 +52,9 @@ TEST(Session, AnAssignmentToAnElementDroppedBeforeTheReportKeepsItsTarget) {
 }
 
 // The reported crash: the adsorption class and the adsorption-law reaction given their term set
-// as texts, which the host takes. The elements their statements then address are made on demand
-// and dropped in the second pass.
+// as texts, which the host takes. The coefficients their statements then address by number are
+// not elements of the array: the statements are skipped, no element is made on demand, and the
+// run reaches its report.
 TEST(Session, AdsorptionStructuresGivenTheirTermSetAsTextsRunToTheirReport) {
     for (auto factory : {Make<QX_GLHHWCLSPARAM>, Make<QX_LHHWRXNPARAM>}) {
         qxrec::Session session(factory);
@@ -64,8 +65,11 @@ TEST(Session, AdsorptionStructuresGivenTheirTermSetAsTextsRunToTheirReport) {
         session.Run();
         qxrec::Report report = session.Finish();
         auto lines = Lines(report);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "4 KADSCOEF(1,4) 0"), lines.end()) << report.id;
-        EXPECT_GT(report.missingElements, 0) << report.id;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.find("KADSCOEF(") != std::string::npos; }),
+                  0)
+            << report.id;
+        EXPECT_EQ(report.missingElements, 0) << report.id;
         EXPECT_EQ(report.allocationsLive, 0) << report.id;
     }
 }
