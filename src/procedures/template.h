@@ -282,6 +282,7 @@ private:
     [[gnu::always_inline]] inline void Pack();
     [[gnu::always_inline]] inline void PackReals(int32_t dims, int64_t n);
     bool PackElements(int32_t dims, int64_t n, int64_t first, int32_t& constant);
+    bool PlainReals();
     [[gnu::always_inline]] inline int32_t Call(int32_t type, bool flag);
     template <class Owner>
     int32_t Contribution(Owner* owner, int32_t group, int32_t& count);
@@ -335,6 +336,10 @@ private:
     double* m_snapshot = nullptr;
     Column* m_columns = nullptr;
     int32_t m_nColumns = -1;  // -1 until the columns are laid out
+    // Whether every input is a by-reference real without constant elements and the inputs lie in
+    // one run of cells, in variable order: -1 until known, then 0 or 1.
+    int8_t m_plainReals = -1;
+    int32_t m_inputDims = 0;  // the dimensions of all inputs, where the packing leaves m_dimCursor
     bool m_sizing = true;
     int32_t* m_rows = nullptr;
     int32_t* m_cols = nullptr;

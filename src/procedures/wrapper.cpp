@@ -49,6 +49,7 @@ void Wrapper<Base>::CopyFrom(const Wrapper& o) {
     m_snapshot = nullptr;
     m_columns = nullptr;
     m_nColumns = -1;
+    m_plainReals = -1;
     m_rows = nullptr;
     m_cols = nullptr;
     m_noMemory = o.m_noMemory;
@@ -108,10 +109,12 @@ void Wrapper<Base>::SetArg(bool byReference) {
     ++m_argCursor;
     m_slots.byRef[m_argCursor] = byReference;
     if (!m_sizing) {
-        // The forward-difference columns follow the by-reference flags: laid out again when needed.
+        // The forward-difference columns and the plain packing follow the by-reference flags:
+        // found again when needed.
         Free(m_columns);
         m_columns = nullptr;
         m_nColumns = -1;
+        m_plainReals = -1;
         return;
     }
     SetOffset(m_units);
@@ -473,6 +476,27 @@ void Wrapper<Base>::PackInputVars() {
 
 template <class Base>
 void Wrapper<Base>::Pack() {
+    if (m_plainReals < 0) m_plainReals = PlainReals() ? 1 : 0;
+    if (m_plainReals) {
+        // Every input element is the next variable's real in the next cell: one loop, with the
+        // cursors left where the argument-by-argument packing leaves them.
+        double* const cells = reinterpret_cast<double*>(Slot(0));
+        QX_VarParam* const* const variables = this->m_ppVars;
+        const int32_t n = this->m_nInputVarElements;
+        bool changed = false;
+        for (int32_t e = 0; e < n; ++e) {
+            const double value = Base::Real(*variables[e]);
+            if (!(cells[e] == value)) {  // a value that is no number always counts as changed
+                cells[e] = value;
+                changed = true;
+            }
+        }
+        if (changed) this->m_bChanged = true;
+        this->m_ppVarCursor = this->m_ppVars + n;
+        m_argCursor = InputCount();
+        m_dimCursor = m_inputDims;
+        return;
+    }
     m_dimCursor = 0;
     m_argCursor = 0;
     this->m_ppVarCursor = this->m_ppVars;
@@ -503,6 +527,25 @@ void Wrapper<Base>::Pack() {
             PackVal(GetIntegerArg(m_argCursor));
         }
     }
+}
+
+// Whether the inputs can be packed as one run of reals (see m_plainReals): no constant elements,
+// every input a by-reference real, each starting where the one before ends, and one variable per
+// element.
+template <class Base>
+bool Wrapper<Base>::PlainReals() {
+    m_inputDims = 0;
+    for (int32_t i = 0; i < InputCount(); ++i) m_inputDims += Dimensions(i);
+    if (m_nConstElements != 0) return false;
+    int64_t elements = 0;
+    int32_t dim = 0;
+    for (int32_t i = 0; i < InputCount(); ++i) {
+        const int32_t dims = Dimensions(i);
+        if (Type(i) != REAL || !ByReference(i) || GetOffset(i) - int64_t{GetOffset(0)} != elements) return false;
+        elements += ElementsAt(dim, dims);
+        dim += dims;
+    }
+    return elements == this->m_nInputVarElements;
 }
 
 template <class Base>
@@ -666,7 +709,10 @@ int32_t Wrapper<Base>::Residuals(double* values, int32_t& count) {
     }
     const double* results = Results();
     QX_VarParam* const* outputs = this->m_ppVars + this->m_nListInputs;
-    for (int32_t k = 0; k < this->m_nHostOutputs; ++k) values[count++] = Base::Real(*outputs[k]) - results[k];
+    const int32_t n = this->m_nHostOutputs;
+    double* const out = values + count;
+    for (int32_t k = 0; k < n; ++k) out[k] = Base::Real(*outputs[k]) - results[k];
+    count += n;
     return r;
 }
 

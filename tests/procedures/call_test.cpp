@@ -81,6 +81,28 @@ TEST_F(ProcedureCall, ResidualsAndTheSkipOfUnchangedInputs) {
     }
 }
 
+// A real given by value among real variables keeps its constant in its own cell: the variables
+// around it are packed into theirs, and a change of the one after it is still a change.
+TEST_F(ProcedureCall, AConstantRealAmongVariables) {
+    Axpb v;
+    QXProc_TAXPB w(false, 0);
+    Store(w, [&](auto& d) {
+        d.Argument(v.a);
+        d.Argument(5.0);
+        d.Argument(v.c);
+        d.Argument(v.y);
+    });
+    double r[1];
+    int32_t count = 0;
+    EXPECT_EQ(w.Residuals(r, count), 0);
+    EXPECT_DOUBLE_EQ(r[0], 10.0 - (2.0 * 5.0 + 1.0));
+    Set(v.c, 4.0);
+    count = 0;
+    EXPECT_EQ(w.Residuals(r, count), 0);
+    EXPECT_EQ(lib.calls("tp_axpb"), 2);
+    EXPECT_DOUBLE_EQ(r[0], 10.0 - (2.0 * 5.0 + 4.0));
+}
+
 // Derivatives from the procedure: every request is a call of type 4, the block arrives negated,
 // and a Jacobian with unchanged inputs makes no call. Both argument lists.
 template <class W>

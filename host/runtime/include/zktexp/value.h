@@ -59,13 +59,11 @@ public:
     int32_t Integer() const;
     int32_t Integer(int i) const;
     // Inline: a procedure wrapper reads the value of every input on every call of its procedure.
+    // A real is by far the most frequent, so it is tested first and on the straight path.
     double Real() const {
-        switch (m_code) {
-            case SU_REAL: return m_real;
-            case SU_INTEGER:
-            case SU_LOGICAL: return m_int;
-            default: return 0.0;
-        }
+        if (m_code == SU_REAL) [[likely]]
+            return m_real;
+        return m_code == SU_INTEGER || m_code == SU_LOGICAL ? m_int : 0.0;
     }
     bool Logical() const;
 
