@@ -12,23 +12,20 @@
 #include <vector>
 
 #include "../properties/solve_fixture.h"
+#include "stream_fixture.h"
 
 namespace {
 
 using props_test::DirectCall;
 using props_test::ExpectClose;
 using props_test::Values;
-using Names = std::vector<std::string>;
+using stream_test::Names;
+using stream_test::With;
 using Outcome = qxrec::SolveReport::Outcome;
 
 const Names kComponents = {"WATER", "METHANE", "ETHANE"};
 const std::vector<double> kFeed = {0.5, 0.25, 0.25};
 constexpr double kT = 25.0, kP = 5.0, kFlow = 12.0;
-
-Values Join(Values a, const Values& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // The feed a user gives before the stream is solved: temperature, pressure, mole flow and mole
 // fractions, which the stream's own assignments fix. The fractions' elements are made by those
@@ -60,15 +57,11 @@ void MarkConnected(QX_XSPORT& port) {
 
 // A stream through the host sequence with its sub-models, the user's options and values given
 // first (and the ports named connected), then the values the solve starts from.
-struct StreamRun {
+struct StreamRun : stream_test::StreamSession<QX_MATERIALSTREAM> {
     StreamRun(const Values& user, const Values& start,
               std::initializer_list<QX_XSPORT QX_MATERIALSTREAM::*> connected = {})
-        : session(props_test::Make<QX_MATERIALSTREAM>) {
-        session.RunSubModels(true);
-        session.SetComponents(kComponents);
-        stream().SetDims();
-        stream().IN_F.SetDims();
-        stream().OUT_P.SetDims();
+        : StreamSession(true) {
+        Size(kComponents);
         for (auto port : connected) MarkConnected(stream().*port);
         for (auto& [path, text] : user) {
             std::string error;
@@ -78,8 +71,6 @@ struct StreamRun {
         EXPECT_EQ(session.HeldFailures(), std::vector<std::string>{});
         Start(start);
     }
-    QX_MATERIALSTREAM& stream() { return static_cast<QX_MATERIALSTREAM&>(session.Container()); }
-
     QX_VarParam& Variable(const std::string& path) {
         std::string error;
         auto* v = dynamic_cast<QX_VarParam*>(qxrec::FindTarget(&stream(), path, error));
@@ -95,8 +86,6 @@ struct StreamRun {
         for (auto& c : kComponents) z.push_back(Value("ZN(\"" + c + "\")"));
         return z;
     }
-
-    qxrec::Session session;
 };
 
 // The vapour-liquid state of a solved stream against the stand-in library's flash at the stream's
@@ -138,8 +127,8 @@ TEST(StreamSolve, VapourLiquidReachesTheLibrarysFlash) {
     const std::vector<Case> cases = {
         {"default state, procedure basis", {{"FLASHBASIS", "Procedure"}}, {}, false},
         {"default state, equation basis", {{"FLASHBASIS", "Equation"}}, kEquationStart, false},
-        {"feed given, procedure basis", Join(Join(kMoleFractions, {{"FLASHBASIS", "Procedure"}}), Feed()), {}, true},
-        {"feed given, equation basis", Join(Join(kMoleFractions, {{"FLASHBASIS", "Equation"}}), Feed()), kEquationStart,
+        {"feed given, procedure basis", With(With(kMoleFractions, {{"FLASHBASIS", "Procedure"}}), Feed()), {}, true},
+        {"feed given, equation basis", With(With(kMoleFractions, {{"FLASHBASIS", "Equation"}}), Feed()), kEquationStart,
          true},
     };
     for (const Case& c : cases) {
@@ -164,7 +153,7 @@ TEST(StreamSolve, EnthalpyGivenInPlaceOfTheTemperature) {
     const std::vector<double> direct = DirectCall<QXProc_PFLASH>(kComponents, kT, kP, kFeed);
     const double h = direct[2 * n] * direct[2 * n + 1] + (1.0 - direct[2 * n]) * direct[2 * n + 2];
     StreamRun run(
-        Join(Join(kMoleFractions, {{"FLASHBASIS", "Procedure"}, {"T.SPEC", "1"}, {"H.SPEC", "4"}}), Feed(60.0)), {});
+        With(With(kMoleFractions, {{"FLASHBASIS", "Procedure"}, {"T.SPEC", "1"}, {"H.SPEC", "4"}}), Feed(60.0)), {});
     props_test::Put(run.Variable("H"), h);
     const qxrec::SolveReport r = qxrec::Solve(run.stream());
     ExpectConverged(r, "H given");
@@ -174,7 +163,7 @@ TEST(StreamSolve, EnthalpyGivenInPlaceOfTheTemperature) {
 
 // A liquid-only stream: no flash, the liquid's enthalpy at the feed's temperature and pressure.
 TEST(StreamSolve, LiquidOnly) {
-    StreamRun run(Join(Join(kMoleFractions, {{"VALIDPHASES", "Liquid-Only"}}), Feed()), {});
+    StreamRun run(With(With(kMoleFractions, {{"VALIDPHASES", "Liquid-Only"}}), Feed()), {});
     const qxrec::SolveReport r = qxrec::Solve(run.stream());
     ExpectConverged(r, "liquid only");
     const std::vector<double> direct = DirectCall<QXProc_PENTH_MOL_LIQ>(kComponents, kT, kP, kFeed);
@@ -188,7 +177,7 @@ TEST(StreamSolve, LiquidOnly) {
 // has no property sub-model of its own: its state is the inlet's, its molar weight and mass flow
 // its own.
 TEST(StreamSolve, ASecondStreamFedByTheFirstTakesItsState) {
-    StreamRun first(Join(Join(kMoleFractions, {{"FLASHBASIS", "Procedure"}}), Feed()), {}, {&QX_MATERIALSTREAM::OUT_P});
+    StreamRun first(With(With(kMoleFractions, {{"FLASHBASIS", "Procedure"}}), Feed()), {}, {&QX_MATERIALSTREAM::OUT_P});
     StreamRun second({{"FLASHBASIS", "Procedure"}}, {}, {&QX_MATERIALSTREAM::IN_F});
     qxrec::SolveProblem problem;
     problem.Add(first.stream(), "S1");
