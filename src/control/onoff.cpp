@@ -102,7 +102,7 @@ void QX_ONOFFCONTROL::Register() {
 
 void QX_ONOFFCONTROL::Globals(qx::Assigner& as) { QX_ASSIGN_GLOBAL(as, 1, GLOBALTIMESCALER); }
 
-// Specification codes: 4 for the inputs and settings, 2 for SP and OPMAN and 8 for PVSF (the
+// SPEC codes: 4 for the inputs and settings, 2 for SP and OPMAN and 8 for PVSF (the
 // variables whose derivatives the equations use), 1 for a connected process variable.
 void QX_ONOFFCONTROL::Assignments(qx::Assigner& as) {
     as.Set(2, *PVCLIPPING, "Yes");

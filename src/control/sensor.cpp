@@ -67,7 +67,7 @@ void QX_SENSOR::Register() {
 void QX_SENSOR::Globals(qx::Assigner& as) { QX_ASSIGN_GLOBAL(as, 1, GLOBALTIMESCALER); }
 
 // Every stage passes the signal through unchanged until the user sets it; the lag's state SIG3
-// gets specification code 8.
+// gets SPEC code 8.
 void QX_SENSOR::Assignments(qx::Assigner& as) {
     as.Set(2, *TIMESCALER, (*GLOBALTIMESCALER).v());
     as.Spec(3, *INPUT_, 4);

@@ -20,7 +20,7 @@ public:
         QX_Value v(value, m_b, m_a, ordinal);
         target.Assign(&v);
     }
-    // A specification code.
+    // A SPEC code.
     void Spec(int32_t ordinal, QX_Variable& target, int32_t code) const {
         QX_Value v(static_cast<QX_SpecType>(code), m_b, m_a, ordinal);
         target.SPEC().Assign(&v);

@@ -108,7 +108,7 @@ void QX_PROPS_FLASH2_ENTR::Dims() { qx::props::Flash2Dims(*this); }
 void QX_PROPS_FLASH2_ENTR::Globals(qx::Assigner& as) { qx::props::Flash2Globals(as, *this); }
 
 // As the plain flash, in this type's member order: the phase setting comes right after the options,
-// and the Murphree inlet composition is fixed (specification 4) at its type's default instead of
+// and the Murphree inlet composition is fixed (SPEC 4) at its type's default instead of
 // starting even. The entropies keep their types' defaults.
 void QX_PROPS_FLASH2_ENTR::Assignments(qx::Assigner& as) {
     as.Set(9, *PROPMODE, (*GLOBALPROPMODE).v());

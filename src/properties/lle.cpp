@@ -86,7 +86,7 @@ void ForEach(Array& array, const SUValue& set, const F& f) {
     }
 }
 
-// A specification code for every element of an array over the components.
+// A SPEC code for every element of an array over the components.
 template <class Array>
 void SpecEach(const qx::Assigner& as, int32_t ordinal, Array& array, const SUValue& set) {
     ForEach(array, set, [&](QX_Type& e, const char*) { as.Spec(ordinal, static_cast<QX_Variable&>(e), 4); });

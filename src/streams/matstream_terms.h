@@ -49,7 +49,7 @@ inline constexpr int32_t kSensor = 145;
 inline constexpr int32_t kSolids = 146;
 
 // Whether a specified flow is the basis of the stream's flow: fixed by the user, or given by a
-// connection. The specification is read first, the connection only when it does not decide.
+// connection. SPEC is read first, the connection only when SPEC does not decide.
 inline bool Specified(QX_REALVARIABLE& flow) { return flow.SPEC().v() == 4 || flow.ISCONNECTED().v(); }
 
 // The element of an array with that key, as a variable, or null; unlike the array's lookup it

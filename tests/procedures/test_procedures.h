@@ -25,7 +25,7 @@ public:
 // A free real variable with value v.
 inline void Set(QX_REALVARIABLE& v, double value) { QX_ProcedureType::SetCurrentValue(v, value); }
 
-// Fixes a variable (specification code 4): it is no solver variable then.
+// Fixes a variable (SPEC code 4): it is no solver variable then.
 inline void Fix(QX_REALVARIABLE& v) { v.SetUserAttribute(QX_Attr::SPEC, SUValue(zkt::kSpecFixed)); }
 
 // The controls of the test procedure library, found through the host's loader.

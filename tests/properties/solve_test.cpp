@@ -19,7 +19,7 @@ using Flash2Run = props_test::ModelRun<QX_PROPS_FLASH2>;
 using Flash3Run = props_test::ModelRun<QX_PROPS_FLASH3>;
 using Outcome = qxrec::SolveReport::Outcome;
 
-// T, P and the feed composition given and fixed (specification code 4).
+// T, P and the feed composition given and fixed (SPEC code 4).
 Values Given(const std::vector<std::string>& components, double t, double p, const std::vector<double>& z) {
     Values v = {{"T", std::to_string(t)}, {"T.SPEC", "4"}, {"P", std::to_string(p)}, {"P.SPEC", "4"}};
     for (size_t i = 0; i < components.size(); ++i) {

@@ -35,7 +35,7 @@ const char* kUsage =
     "without regard to case; --components @FILE reads them from a file, one per line or separated\n"
     "by commas. --option takes a text of the option's valid set (case ignored). --set takes a member\n"
     "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\"), or a global parameter by its member's name\n"
-    "(GLOBALRFLOW), and a finite number, a specification code (1, 2, 4 or 8), a text, true or false,\n"
+    "(GLOBALRFLOW), and a finite number, a SPEC code (1, 2, 4 or 8), a text, true or false,\n"
     "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
     "--components and --assign are given at most once. --sub-models runs the sub-models that the\n"
     "type's arrays hold through the host sequence as well and lists them.\n"
@@ -48,7 +48,7 @@ const char* kUsage =
     "--structure TYPE:NAME makes a named structure of that exported type (QEVRXNCFG, CHEMISTRY) in the\n"
     "flowsheet; --set NAME.MEMBER=VALUE fills it, and the type reaches it by the name its structure\n"
     "reference holds (--set IRXNCFG=NAME).\n"
-    "--solve then solves the sent equations for the free variables (specification code 4 fixes\n"
+    "--solve then solves the sent equations for the free variables (SPEC code 4 fixes\n"
     "one: --set T.SPEC=4) and prints their values, the iterations and the residual norm.\n"
     "The library is FLOWHOST_LIBRARY, else libFlowlib270_1.so in ../lib beside this program.\n";
 
@@ -172,7 +172,7 @@ bool ComponentNames(const std::string& argument, std::vector<std::string>& names
 
 // What the driver refuses from a user though the host takes it from a type: an option text
 // outside the option's valid set (compared without regard to case, as the host compares), a
-// number that is not finite, and a specification code other than 1, 2, 4 and 8.
+// number that is not finite, and a SPEC code other than 1, 2, 4 and 8.
 bool CheckUserValue(QX_VarParamProp& target, const std::string& path, const std::string& text, std::string& error) {
     if (auto* option = dynamic_cast<QX_STRINGPARAMETER*>(&target)) {
         const SUValue& valid = option->Attribute(QX_Attr::VALID);
@@ -188,7 +188,7 @@ bool CheckUserValue(QX_VarParamProp& target, const std::string& path, const std:
         const bool number = !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
         // The host's codes: 1 frees a variable, 4 fixes it, 2 and 8 are initial conditions.
         if (number && code != 1 && code != 2 && code != 4 && code != 8) {
-            error = path + ": " + text + " is not a specification code; give 1, 2, 4 or 8";
+            error = path + ": " + text + " is not a SPEC code; give 1, 2, 4 or 8";
             return false;
         }
         return true;

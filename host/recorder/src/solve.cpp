@@ -65,7 +65,7 @@ struct ModelEntry {
 
 #if defined(QXREC_KINSOL)
 
-// A real variable that the solver may change: free by its specification and no time derivative.
+// A real variable that the solver may change: free by its SPEC code and no time derivative.
 bool IsFree(const QX_VarParam& v) { return QX_ProcedureType::IsSolverVariable(v) && !IsTimeDerivative(&v); }
 
 std::string Join(const std::vector<std::string>& items) {
@@ -514,7 +514,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
     classes.Close();
 
     // A connected class with a fixed member is fixed: its other members take that value. Two fixed
-    // members of one class are one specification too many.
+    // members of one class are one fixed variable too many.
     std::vector<std::string> overFixed;
     std::unordered_set<const QX_VarParam*> fixedClasses;
     std::vector<QX_VarParam*> roots;

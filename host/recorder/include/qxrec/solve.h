@@ -51,7 +51,7 @@ bool SolverBuilt();
 //
 // The system: every equation sent by each model of the containers' trees, a run-time conditional
 // decided at the current values, and every procedure equation through its procedure's Residuals
-// and Jacobian. The unknowns: the free solver variables (real, not fixed by specification code 4)
+// and Jacobian. The unknowns: the free solver variables (real, not fixed by SPEC code 4)
 // that the chosen equations contain; a time derivative counts as fixed (0 in a steady state). The
 // conditionals stay as decided while Newton's method runs; at its solution they are decided again
 // and, where one changed, the system is solved anew.

@@ -195,7 +195,7 @@ public:
     void SetUpdateController(QX_IncrementalUpdate* controller) { m_pController = controller; }
 
     // Variable access for wrappers. Only free real variables are solver variables: a real variable
-    // fixed by its specification code (zkt::IsFixedSpec), parameters, options and sets are not.
+    // fixed by its SPEC code (zkt::IsFixedSpec), parameters, options and sets are not.
     static bool IsSolverVariable(const QX_VarParam& variable);
     static double Real(const QX_VarParam& variable) { return variable.Attribute(QX_Attr::VALUE).Real(); }
     static int32_t Integer(const QX_VarParam& variable) { return variable.Attribute(QX_Attr::VALUE).Integer(); }

@@ -18,7 +18,7 @@ inline constexpr uint16_t SU_SET = 8;
 inline constexpr uint16_t SU_INTSET = SU_SET | SU_INTEGER;
 inline constexpr uint16_t SU_STRSET = SU_SET | SU_TEXT;
 
-// Specification code of a variable; the host gives the codes their meaning. In this host's
+// SPEC code of a variable; the host gives the codes their meaning. In this host's
 // steady state only `kSpecFixed` fixes a variable (it is then no solver variable); `kSpecFree`
 // frees it; codes 2 and 8 are initial-condition codes of dynamic runs and count as free; a new
 // variable holds 0 and is free.
