@@ -483,15 +483,15 @@ void Wrapper<Base>::Pack() {
         double* const cells = reinterpret_cast<double*>(Slot(0));
         QX_VarParam* const* const variables = this->m_ppVars;
         const int32_t n = this->m_nInputVarElements;
-        bool changed = false;
+        // Stored whether or not it changed, so that the loop has no branch of its own; a value
+        // that is no number compares unequal and so always counts as changed.
+        bool same = true;
         for (int32_t e = 0; e < n; ++e) {
             const double value = Base::Real(*variables[e]);
-            if (!(cells[e] == value)) {  // a value that is no number always counts as changed
-                cells[e] = value;
-                changed = true;
-            }
+            same &= cells[e] == value;
+            cells[e] = value;
         }
-        if (changed) this->m_bChanged = true;
+        if (!same) this->m_bChanged = true;
         this->m_ppVarCursor = this->m_ppVars + n;
         m_argCursor = InputCount();
         m_dimCursor = m_inputDims;

@@ -9,7 +9,6 @@
 
 namespace {
 
-zkt::TraceSink* g_sink = nullptr;
 double g_time = 0.0;
 
 void Note(const QX_Containable* object, const std::string& text) {
@@ -25,13 +24,15 @@ void Note(const QX_Containable* object, const std::string& text) {
 
 namespace zkt {
 
+TraceSink* g_traceSink = nullptr;
+
 TraceSink* SetTraceSink(TraceSink* sink) {
-    TraceSink* previous = g_sink;
-    g_sink = sink;
+    TraceSink* previous = g_traceSink;
+    g_traceSink = sink;
     return previous;
 }
 
-TraceSink* GetTraceSink() { return g_sink; }
+TraceSink* GetTraceSink() { return g_traceSink; }
 
 const char* EventKindName(EventKind kind) {
     static const char* const names[] = {"register",       "hostporttype", "externalsmap",

@@ -75,7 +75,12 @@ public:
 ZKT_API TraceSink* SetTraceSink(TraceSink* sink);
 ZKT_API TraceSink* GetTraceSink();
 
-inline bool Tracing() { return GetTraceSink() != nullptr; }
+// The installed sink itself, for the inline test below: every call of a procedure asks whether a
+// trace is kept, twice, so the answer is one load rather than a call into the runtime. Written
+// only by SetTraceSink.
+extern ZKT_API TraceSink* g_traceSink;
+
+inline bool Tracing() { return g_traceSink != nullptr; }
 inline void Emit(const Event& event) {
     if (TraceSink* sink = GetTraceSink()) sink->On(event);
 }
