@@ -67,7 +67,7 @@ bool Binds(Factory factory) {
 struct Case {
     std::string type;
     std::vector<std::string> components;
-    bool bound = false;  // references bound to a stand-in holder
+    bool bound = false;  // references bound to a stand-in holder, the sub-models driven too
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -114,9 +114,19 @@ TEST_P(Conformance, WholeHostSequence) {
             components, error))
             << error;
         session.BindHolder();
+        session.RunSubModels(true);
     }
     session.SetComponents(components);
     session.Run();
+
+    // Bound as a holder binds them, the references of every sub-model too, however deep and
+    // whenever it was made, lead somewhere before anything reads through them.
+    if (c.bound) {
+        std::set<std::string> unbound;
+        for (auto& r : session.Trace().Select(nullptr, {zkt::EventKind::UnboundLink}))
+            unbound.insert(r.objectPath + " " + r.text);
+        EXPECT_EQ(unbound, std::set<std::string>{});
+    }
 
     // Registration order of the container and of every member container, per owner; the members
     // that a container's exported ancestor registers come first and are checked on that type.

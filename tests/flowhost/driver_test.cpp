@@ -356,8 +356,9 @@ TEST(Driver, BindGivesTheReactionTypesADefaultConfiguration) {
 
 // Bound, alone and with its sub-models, no reaction type looks up an element that its array does
 // not hold at any point of the sequence, while the tree settles too: a statement that needs one is
-// skipped until the host has sized the array.
-TEST(Driver, TheReactionTypesBoundLookUpNoMissingElement) {
+// skipped until the host has sized the array. Nor does it read through a reference left unbound:
+// a sub-model is bound before its first call, however deep it is made.
+TEST(Driver, TheReactionTypesBoundLookUpNoMissingElementNorUnboundReference) {
     const std::vector<std::string> types = {
         "QEVRXNATTRDEF",    "RXNCLSDEFSTRUCT",     "CSTOICHPARAM",    "QEVRXNBASECFG",    "POWERLAWRXNPARAM",
         "GLHHWRXNPARAM",    "GLHHWCLSPARAM",       "ADSPARAM",        "LHHWRXNPARAM",     "EQUILRXNPARAM",
@@ -374,11 +375,12 @@ TEST(Driver, TheReactionTypesBoundLookUpNoMissingElement) {
             const Outcome o = Flowhost(args);
             ASSERT_EQ(o.exitCode, 0) << type << ": " << o.err;
             const nlohmann::json report = nlohmann::json::parse(o.out);
-            std::vector<std::string> missing;
+            std::vector<std::string> flagged;
             for (auto& note : report["notes"])
-                if (note.get<std::string>().rfind("missing:", 0) == 0) missing.push_back(note.get<std::string>());
-            EXPECT_TRUE(missing.empty()) << type << (subModels ? " with its sub-models" : "") << ": "
-                                         << ::testing::PrintToString(missing);
+                for (const char* kind : {"missing:", "unbound:"})
+                    if (note.get<std::string>().rfind(kind, 0) == 0) flagged.push_back(note.get<std::string>());
+            EXPECT_TRUE(flagged.empty()) << type << (subModels ? " with its sub-models" : "") << ": "
+                                         << ::testing::PrintToString(flagged);
             EXPECT_EQ(report["missing_elements"], 0) << type;
         }
     // A configuration of the user's whose stoichiometry is not given and whose second reaction

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "frame/container.h"
 #include "library.h"
@@ -171,6 +173,55 @@ TEST(Session, ABoundModelOnItsHoldersVariablesSendsWhatItsPlainModelSends) {
         EXPECT_EQ(ext.missingElements, 0) << ext.id;
         EXPECT_EQ(ext.allocationsLive, 0) << ext.id;
     }
+}
+
+// A plug-flow rate model holds its reaction model, which holds a union per reaction, which holds
+// the reaction's rate law: each level is made by the assignments of the one above it. Bound with
+// its sub-models, every rate law is bound as it is made, down to its reaction name in its union,
+// and its rate statement reads the reaction model's rate of that reaction through its union.
+TEST(Session, APlugFlowRateModelsRateLawsAreBoundAndSendTheirReactionsRates) {
+    qxrec::RunRequest request;
+    request.components = {"A", "B", "C"};
+    request.bind = true;
+    request.subModels = true;
+    request.structureFactory = [](const std::string& type) -> QX_Container* {
+        return type == "QEVRXNCFG" ? Make<QX_QEVRXNCFG>() : nullptr;
+    };
+    // The default configuration's reactions R1 to R4, of the classes whose law sends the rate.
+    const std::vector<std::vector<std::string>> laws = {
+        {"IRXNMODEL(1).RXNDIST(\"R1\").POWERLAW(1)", "ReactionRate", "(IRXNMODEL(1).RATE(\"R1\") - "},
+        {"IRXNMODEL(1).RXNDIST(\"R2\").LHHW(1)", "ReactionRate",
+         "((IRXNMODEL(1).RATE(\"R2\") * IRXNMODEL(1).RXNDIST(\"R2\").LHHW(1).ADSEXPRESS) - "},
+        {"IRXNMODEL(1).RXNDIST(\"R3\").GLHHW(1)", "ReactionRate",
+         "((IRXNMODEL(1).RATE(\"R3\") * IRXNMODEL(1).CLSDIST(3).GLHHW(1).ADSEXPRESS) - "},
+        {"IRXNMODEL(1).RXNDIST(\"R4\").EQUIL(1)", "DynEquilRate", "(IRXNMODEL(1).RATE(\"R4\") - "},
+    };
+    std::map<std::string, std::vector<std::string>> sent;  // by sub-model path: "NAME: INFIX"
+    qxrec::Report report;
+    std::string error;
+    ASSERT_TRUE(qxrec::RunType(Make<QX_QEVPLUGRXNRATE>, request, report, error, [&](qxrec::Session& session) {
+        QX_Container& top = session.Container();
+        std::function<void(QX_Containable*)> walk = [&](QX_Containable* object) {
+            if (auto* model = dynamic_cast<QX_ModelType*>(object); model && dynamic_cast<QX_Container*>(object))
+                for (auto& e : model->Expressions().equations)
+                    sent[qxrec::PathOf(object, &top)].push_back(e.name + ": " + qxrec::Infix(e.tokens, &top));
+            for (QX_Containable* member : object->Members()) walk(member);
+            if (auto* array = dynamic_cast<QX_Matrix*>(object))
+                for (size_t i = 0; i < array->ElementCount(); ++i) walk(array->ElementAt(i));
+        };
+        walk(&top);
+    })) << error;
+    for (auto& law : laws) {
+        const std::vector<std::string>& statements = sent[law[0]];
+        const std::string wanted = law[1] + ": " + law[2];
+        EXPECT_TRUE(std::any_of(statements.begin(), statements.end(),
+                                [&](const std::string& s) { return s.rfind(wanted, 0) == 0; }))
+            << law[0] << " sends no " << wanted << "...: " << ::testing::PrintToString(statements);
+    }
+    for (auto& note : report.notes) EXPECT_NE(note.rfind("unbound:", 0), 0u) << note;
+    EXPECT_TRUE(report.twin) << report.twinDetail;
+    EXPECT_EQ(report.missingElements, 0);
+    EXPECT_EQ(report.allocationsLive, 0);
 }
 
 void Note(const char* text) {

@@ -139,13 +139,6 @@ void Walk(QX_Containable* object, const std::function<void(QX_Containable*)>& vi
         for (size_t i = 0; i < array->ElementCount(); ++i) Walk(array->ElementAt(i), visit);
 }
 
-// The host sizes the arrays of every container of the tree, member ports and array elements too.
-void SetDimsAll(QX_Containable* root) {
-    Walk(root, [](QX_Containable* object) {
-        if (auto* container = dynamic_cast<QX_Container*>(object)) container->SetDims();
-    });
-}
-
 // The host's note on an assignment that the target did not take because it holds the user's value.
 const char* const kKeptNote = "kept the user's value";
 
@@ -401,16 +394,43 @@ QX_Containable* Enclosing(QX_ExternalBase& reference) {
     return nullptr;
 }
 
+// Binds a reference to the member of its name above it, when it is unbound and there is one.
+void BindByName(QX_ExternalBase& reference) {
+    if (reference.Bound()) return;
+    if (QX_Containable* target = Enclosing(reference)) reference.ExternalBind(target);
+}
+
 // Binds every unbound reference below root, owners before what they hold, as the host does by name.
 void BindBelow(QX_Containable* root) {
     Walk(root, [root](QX_Containable* object) {
         if (object == root) return;
-        if (auto* reference = dynamic_cast<QX_ExternalBase*>(object); reference && !reference->Bound())
-            if (QX_Containable* target = Enclosing(*reference)) reference->ExternalBind(target);
+        if (auto* reference = dynamic_cast<QX_ExternalBase*>(object)) BindByName(*reference);
     });
 }
 
 }  // namespace
+
+// The host binds what an object refers to as it makes the object, before it calls it: each
+// container's own globals and structure references go to the flowsheet and, in a bound run, its
+// references to the member of their name above it, and only then is it sized. So a sub-model
+// that the last round's assignments or its owner's sizing made reads what it refers to in its
+// first SetDims as in every later call, however deep it sits.
+void Session::SetDimsAll(QX_Containable* root) {
+    Walk(root, [this](QX_Containable* object) {
+        auto* container = dynamic_cast<QX_Container*>(object);
+        if (container == nullptr) return;
+        for (QX_Containable* member : container->Members()) {
+            if (auto* global = dynamic_cast<QX_GlobalBase*>(member)) {
+                if (!global->Bound()) m_flowsheet->Bind(global);
+            } else if (dynamic_cast<QX_GlobalStructureRefBase*>(member) != nullptr) {
+                m_flowsheet->Bind(member);
+            } else if (auto* reference = dynamic_cast<QX_ExternalBase*>(member); reference && m_held) {
+                BindByName(*reference);
+            }
+        }
+        container->SetDims();
+    });
+}
 
 namespace {
 
@@ -686,14 +706,17 @@ Session::Passes Session::EquationPasses(QX_Container& c) {
 void Session::Run(int32_t a, int32_t b) {
     QX_Container& c = *m_container;
     // The host calls SetDims and ExecuteAssignments again while the assignments change the
-    // internal index sets, so that the last call runs over arrays of their final size. Sub-models
-    // made in a round are bound after their first dimensioning, so the host dimensions them again
-    // in another round. Asked to, it drives the sub-models as well: their own assignments come
-    // first, so that what the container gives them prevails.
+    // internal index sets or make or drop sub-models, so that the last call runs over arrays of
+    // their final size and every sub-model has been sized and assigned. Each round reaches one
+    // level further down a tree of sub-models that make their own (a rate model's reaction model,
+    // its per-reaction unions, their rate laws), hence the rounds' limit. Asked to, it drives the
+    // sub-models as well: their own assignments come first, so that what the container gives
+    // them prevails.
+    constexpr int kRounds = 8;
     std::vector<std::string> previous;
     std::vector<QX_Container*> known;
     SettleStructures();
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         SetDimsAll(&c);
         m_flowsheet->Bind(&c);  // members that dimensioning made
         if (Holder()) {
@@ -702,13 +725,14 @@ void Session::Run(int32_t a, int32_t b) {
         }
         const size_t roundMark = m_roundMark = m_recorder.Mark();
         const auto elements = Elements();
-        const bool newElements = elements != known;
-        known = elements;
+        bool newElements = elements != known;
         if (m_subModels)
             for (auto it = elements.rbegin(); it != elements.rend(); ++it) (*it)->ExecuteAssignments(a, b);
         m_assignMark = m_recorder.Mark();
         c.ExecuteAssignments(a, b);
         m_assignEnd = m_recorder.Mark();
+        known = Elements();  // what the assignments made or dropped is new to the next round
+        newElements = newElements || known != elements;
         std::vector<std::string> sets;
         for (size_t i = roundMark; i < m_assignEnd; ++i)
             if (m_recorder.Records()[i].kind == zkt::EventKind::IndexSet)
@@ -1010,7 +1034,7 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
     if (request.bind) session.BindHolder();
     session.SetComponents(components);
     session.SettleStructures();
-    SetDimsAll(&session.Container());  // array elements exist before values are given to them
+    session.SetDimsAll(&session.Container());  // array elements exist before values are given to them
     session.SettleHolder();
     for (auto& [name, value] : request.options) {
         QX_VarParamProp* target = session.Find(name, error);

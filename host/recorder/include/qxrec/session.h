@@ -117,8 +117,8 @@ public:
     // members of a stand-in holder container that owns a member of each referenced name and
     // type (its text-indexed arrays over the component list, its integer-indexed arrays over
     // {1}); a reference of a container below goes to the member of its name of the nearest
-    // container above it, as Run binds them again after every dimensioning and as a second call
-    // binds what was made since.
+    // container above it. Run binds those of every container before it sizes it, so a sub-model
+    // made since is bound before its first call; a second call binds what was made since.
     void BindHolder();
     QX_Container* Holder();
 
@@ -147,6 +147,11 @@ public:
     bool SetUser(const std::string& path, const std::string& text, std::string& error);
     // The held values that the element made for them did not take, each as "PATH: why".
     const std::vector<std::string>& HeldFailures() const { return *m_heldFailures; }
+
+    // Sizes the arrays of every container of the tree below root (member ports and array elements
+    // too), each container's globals and structure references bound to the flowsheet first and,
+    // once BindHolder was called, its references to the member of their name above it.
+    void SetDimsAll(QX_Containable* root);
 
     // Sizes and assigns the named structures until their sets settle, as the host does before it
     // runs the models that read them.
