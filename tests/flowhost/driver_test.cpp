@@ -51,10 +51,12 @@ struct Scratch {
     }
 };
 
-// Runs the built driver with the arguments; library, when given, is its FLOWHOST_LIBRARY.
-Outcome Flowhost(const std::vector<std::string>& args, const std::string& library = "") {
+// Runs the built driver with the arguments; library, when given, is its FLOWHOST_LIBRARY, and
+// output, when given, the file its standard output goes to (out is then left empty).
+Outcome Flowhost(const std::vector<std::string>& args, const std::string& library = "",
+                 const std::string& output = "") {
     Scratch scratch;
-    const std::string outPath = scratch.dir + "/out", errPath = scratch.dir + "/err";
+    const std::string outPath = output.empty() ? scratch.dir + "/out" : output, errPath = scratch.dir + "/err";
     std::vector<char*> argv{const_cast<char*>(FLOWHOST_PATH)};
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -78,7 +80,7 @@ Outcome Flowhost(const std::vector<std::string>& args, const std::string& librar
     int status = 0;
     waitpid(pid, &status, 0);
     o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = Slurp(outPath);
+    if (output.empty()) o.out = Slurp(outPath);
     o.err = Slurp(errPath);
     return o;
 }
@@ -192,6 +194,24 @@ TEST(Driver, HelpAfterATypeShowsTheHelp) {
         EXPECT_EQ(o.exitCode, 0);
         EXPECT_EQ(o.out.rfind("usage: flowhost TYPE", 0), 0u) << o.out;
         EXPECT_EQ(o.err, "");
+    }
+}
+
+// Output that cannot be written in full (a full disk) is a failure, said in one line.
+TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    const std::vector<std::vector<std::string>> cases = {
+        {"WORKSTREAM"},
+        {"WORKSTREAM", "--json"},
+        {"--list"},
+        {"--help"},
+        {"--variable-type", "QX_TEMPERATURE"},
+        {"--option-type", "QX_YESNO", "--json"},
+    };
+    for (auto& args : cases) {
+        const Outcome o = Flowhost(args, "", "/dev/full");
+        EXPECT_EQ(o.exitCode, 2) << args[0];
+        EXPECT_EQ(o.err, "flowhost: cannot write the output: No space left on device\n") << args[0];
     }
 }
 

@@ -292,9 +292,7 @@ bool ParseRun(const std::vector<std::string>& args, RunArguments& out, std::stri
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs(kUsage, stderr);
@@ -352,6 +350,20 @@ int main(int argc, char** argv) {
     } else {
         qxrec::WriteText(std::cout, report);
     }
-    std::cout.flush();
     return report.twin && report.missingElements == 0 && report.allocationsLive == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rc = Main(argc, argv);
+    // Output that did not reach its file in full (a full disk, a closed pipe) is no success,
+    // whatever the run found.
+    errno = 0;
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+        const int code = errno;
+        return Fail(std::string("cannot write the output") + (code ? std::string(": ") + std::strerror(code) : ""));
+    }
+    return rc;
 }
