@@ -106,6 +106,12 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"infinite bound", {"WORKSTREAM", "--set", "W.LOWER=-inf"}, "W.LOWER: \"-inf\" is not a finite number"},
         {"SPEC code 3", {"WORKSTREAM", "--set", "W.SPEC=3"}, "W.SPEC: 3 is not a SPEC code; give 1, 2, 4 or 8"},
         {"SPEC code 0", {"WORKSTREAM", "--set", "W.SPEC=0"}, "give 1, 2, 4 or 8"},
+        // A text that does not fit its target names the target.
+        {"text for a number", {"WORKSTREAM", "--set", "W=abc"}, "W: \"abc\" is not a number"},
+        {"number beyond a double", {"WORKSTREAM", "--set", "W.UPPER=1e309"}, "W.UPPER: \"1e309\" is out of the range"},
+        {"number below a double", {"WORKSTREAM", "--set", "W=1e-400"}, "W: \"1e-400\" is out of the range"},
+        {"text for a logical", {"WORKSTREAM", "--set", "IN_WS.FLAG=maybe"}, "IN_WS.FLAG: \"maybe\" is not a logical"},
+        {"text for an integer", {"TIMEDATA", "--set", "NPTS=2.5"}, "NPTS: \"2.5\" is not a 32-bit integer"},
         {"trailing empty component", {"PROPS_FLASH2", "--components", "A,B,"}, "--components: an empty component name"},
         {"empty component between", {"PROPS_FLASH2", "--components", "A,,B"}, "an empty component name"},
         {"repeated component",
@@ -132,7 +138,7 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
          {"PROPS_FLASH2", "--components", "A", "--components", "B"},
          "--components is given twice; give it once"},
         {"--assign twice", {"WORKSTREAM", "--assign", "1,0", "--assign", "2,0"}, "--assign is given twice"},
-        {"integer set element", {"TIMEDATA", "--set", "TIMESET=1,x"}, "\"x\" in \"1,x\" is not an integer"},
+        {"integer set element", {"TIMEDATA", "--set", "TIMESET=1,x"}, "TIMESET: \"x\" in \"1,x\" is not an integer"},
         {"range without a first element", {"TIMEDATA", "--set", "TIMESET=:4"}, "has no first element"},
         {"range too long", {"TIMEDATA", "--set", "TIMESET=0\":2000000\""}, "is too long"},
         // Values for elements that the type's assignments make are held until the run made them.

@@ -306,6 +306,10 @@ bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string&
     if (code == SU_REAL) {
         double d = 0.0;
         auto res = std::from_chars(text.data(), text.data() + text.size(), d);
+        if (!text.empty() && res.ec == std::errc::result_out_of_range && res.ptr == text.data() + text.size()) {
+            error = "\"" + text + "\" is out of the range of a double-precision number";
+            return false;
+        }
         if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size()) {
             error = "\"" + text + "\" is not a number";
             return false;
@@ -614,7 +618,9 @@ bool Session::SetUser(const std::string& path, const std::string& text, std::str
         case Given::kNotFound:
             if (!rootName.empty()) error += " of " + rootName;
             return false;
-        case Given::kRefused: return false;
+        case Given::kRefused:
+            error = path + ": " + error;  // which of the user's values did not fit
+            return false;
     }
     return false;
 }
@@ -1020,7 +1026,10 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
             return false;
         }
         if (request.check && !request.check(*target, name, value, error)) return false;
-        if (!SetUserValue(*target, value, error)) return false;
+        if (!SetUserValue(*target, value, error)) {
+            error = name + ": " + error;
+            return false;
+        }
     }
     for (auto& [name, value] : request.values) {
         // A target that exists is checked now; one in an element that the assignments make is
