@@ -221,6 +221,33 @@ TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
     }
 }
 
+// Time data whose times the user gives so that a time its statements read holds no data point
+// (none at 0, at the last time, or a step after a point): the statements that need one are
+// skipped, and no element is looked up that the data points do not hold.
+TEST(Driver, TimeDataReadsOnlyTheDataPointsItHolds) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--set", "TIMESET=1\":4\""},
+        {"--set", "NPTS=0"},
+        {"--set", "TIMESET2=5"},
+        {"--set", "NPTS=3", "--set", "TIMESET=0,36"},
+        {"--set", "MODE=Step", "--set", "TIMESET=1"},
+        {"--set", "ACTIVE=Off", "--set", "TIMESET=1"},
+    };
+    for (auto args : cases) {
+        args.insert(args.begin(), "TIMEDATA");
+        args.push_back("--json");
+        const Outcome o = Flowhost(args);
+        EXPECT_EQ(o.exitCode, 0) << args[2] << ": " << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        EXPECT_EQ(report["missing_elements"], 0) << args[2];
+        for (auto& note : report["notes"]) EXPECT_NE(note.get<std::string>().rfind("missing:", 0), 0u) << note;
+    }
+    // Consistent times still send the output's equation.
+    const Outcome o = Flowhost({"TIMEDATA", "--set", "NPTS=3", "--json"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(nlohmann::json::parse(o.out)["equation_count"], 4);
+}
+
 // An integer set given by the user is an integer set: its arrays' integer elements exist.
 TEST(Driver, IntegerSetsTakeIntegers) {
     const Outcome time = Flowhost({"TIMEDATA", "--set", "TIMESET=0"});
