@@ -246,10 +246,13 @@ void QX_GLHHWRXNRATE::Equations(Pass& eq) {
 
     if (k && t) qx::rxn::RateConstant(eq, 1, *this, u, *k, *t);
     qx::rxn::UserConcentrations(eq, 2, "ConcU", *this, u.CONCUNITCONV1, u.CONCUNITCONV2);
+    // A component outside the model's own active components has no concentration in the user's
+    // units: its factor is passed over.
     if (cm)
         for (QX_StringSetIter c(forward); c.Next();)
-            qx::rxn::PowerFactor(eq, 3, *cm, "QX_Eqn7", "QX_Eqn8", 112745600, CONCUSER(c.v()), u.EXPONENT(c.v()),
-                                 COMPDRVFORCETERM(c.v()));
+            if (auto* user = Find<QX_REALVARIABLE>(CONCUSER, c.v()))
+                qx::rxn::PowerFactor(eq, 3, *cm, "QX_Eqn7", "QX_Eqn8", 112745600, *user, u.EXPONENT(c.v()),
+                                     COMPDRVFORCETERM(c.v()));
     if (term)
         eq.Equation(4, "DFTerm", V(*term),
                     ((qx::R(1.0) / V(DRVSCALE)) * V(DFC)) *
@@ -270,8 +273,9 @@ void QX_GLHHWRXNRATE::Equations(Pass& eq) {
         }
         if (cm)
             for (QX_StringSetIter c(reverse); c.Next();)
-                qx::rxn::PowerFactor(eq, 5, *cm, "QX_Eqn16", "QX_Eqn17", 112747072, CONCUSER(c.v()),
-                                     u.EXPONENTREV(c.v()), COMPDRVFORCETERMREV(c.v()));
+                if (auto* user = Find<QX_REALVARIABLE>(CONCUSER, c.v()))
+                    qx::rxn::PowerFactor(eq, 5, *cm, "QX_Eqn16", "QX_Eqn17", 112747072, *user, u.EXPONENTREV(c.v()),
+                                         COMPDRVFORCETERMREV(c.v()));
         if (termrev)
             eq.Equation(5, "DFTermrev", V(*termrev),
                         ((qx::R(1.0) / V(DRVSCALE)) * V(DFCREV)) *

@@ -369,11 +369,13 @@ void QX_LHHWRXNRATE::Equations(Pass& eq) {
     // 5: rate constant.
     if (k && t) qx::rxn::RateConstant(eq, 5, *this, u, *k, *t);
 
-    // 6, 7: forward factors and driving force.
+    // 6, 7: forward factors and driving force. A component outside the model's own active
+    // components has no concentration in the user's units: its factor is passed over.
     if (cm)
         for (QX_StringSetIter c(forward); c.Next();)
-            qx::rxn::PowerFactor(eq, 6, *cm, "QX_Eqn13", "QX_Eqn14", 112740608, CONCUSER(c.v()), u.EXPONENT(c.v()),
-                                 COMPDRVFORCETERM(c.v()));
+            if (auto* user = Find<QX_REALVARIABLE>(CONCUSER, c.v()))
+                qx::rxn::PowerFactor(eq, 6, *cm, "QX_Eqn13", "QX_Eqn14", 112740608, *user, u.EXPONENT(c.v()),
+                                     COMPDRVFORCETERM(c.v()));
     if (term)
         eq.Equation(7, "DFTerm", V(*term),
                     ((qx::R(1.0) / V(DRVSCALE)) * V(DFC)) *
@@ -396,8 +398,9 @@ void QX_LHHWRXNRATE::Equations(Pass& eq) {
         }
         if (cm)
             for (QX_StringSetIter c(reverse); c.Next();)
-                qx::rxn::PowerFactor(eq, 8, *cm, "QX_Eqn22", "QX_Eqn23", 112742144, CONCUSER(c.v()),
-                                     u.EXPONENTREV(c.v()), COMPDRVFORCETERMREV(c.v()));
+                if (auto* user = Find<QX_REALVARIABLE>(CONCUSER, c.v()))
+                    qx::rxn::PowerFactor(eq, 8, *cm, "QX_Eqn22", "QX_Eqn23", 112742144, *user, u.EXPONENTREV(c.v()),
+                                         COMPDRVFORCETERMREV(c.v()));
         if (termrev)
             eq.Equation(8, "DFTermrev", V(*termrev),
                         ((qx::R(1.0) / V(DRVSCALE)) * V(DFCREV)) *

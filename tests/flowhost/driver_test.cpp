@@ -434,6 +434,14 @@ TEST(Driver, TheReactionTypesBoundLookUpNoMissingElement) {
                                          << ::testing::PrintToString(missing);
             EXPECT_EQ(report["missing_elements"], 0) << type;
         }
+    // Active components of the user's that leave out a species of the reaction (A + B -> C): its
+    // concentration in the user's units does not exist, and its factor is passed over.
+    for (const char* type : {"POWERLAWRXNRATE", "LHHWRXNRATE", "GLHHWRXNRATE"})
+        for (const char* active : {"ACTIVECOMPS=A", "ACTIVECOMPS="}) {
+            const Outcome o = Flowhost({type, "--bind", "--set", active, "--json"});
+            EXPECT_EQ(o.exitCode, 0) << type << " " << active << ": " << o.err;
+            EXPECT_EQ(nlohmann::json::parse(o.out)["missing_elements"], 0) << type << " " << active;
+        }
     // A configuration of the user's whose stoichiometry is not given and whose second reaction
     // names a species outside the component list: the heat-of-reaction statements that need such
     // a coefficient or fraction are skipped, the others sent.
