@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -454,6 +455,27 @@ TEST(Driver, TheReactionTypesBoundLookUpNoMissingElement) {
     EXPECT_EQ(report["missing_elements"], 0);
     EXPECT_GT(report["equation_count"], 0);
     for (auto& note : report["notes"]) EXPECT_NE(note.get<std::string>().rfind("missing:", 0), 0u) << note;
+}
+
+// A configuration of many reactions given value by value: its run time grows with the number of
+// values, not with their square (the structures once settled after every value).
+TEST(Driver, AConfigurationGivenValueByValueRunsInTime) {
+    const int reactions = 200;
+    std::string set;
+    std::vector<std::string> args = {"QEVRXNCFGMODEL", "--components", "A,B,C", "--structure", "QEVRXNCFG:CFG"};
+    for (int r = 1; r <= reactions; ++r) set += (r > 1 ? ",R" : "R") + std::to_string(r);
+    args.insert(args.end(), {"--set", "CFG.RXNSET=" + set});
+    for (int r = 1; r <= reactions; ++r) {
+        const std::string element = "CFG.RXNPARAM(\"R" + std::to_string(r) + "\").";
+        args.insert(args.end(), {"--set", element + "REACTANTS=A,B", "--set", element + "PRODUCTS=C"});
+    }
+    args.insert(args.end(), {"--set", "IRXNCFG=CFG", "--json"});
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome o = Flowhost(args);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(nlohmann::json::parse(o.out)["missing_elements"], 0);
+    EXPECT_LT(seconds, 20.0);  // a fraction of a second; it took most of a minute
 }
 
 TEST(JsonString, QuotesAndReadsBytesThatAreNotUtf8AsTheirCharacter) {

@@ -1031,14 +1031,24 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
             return false;
         }
     }
+    bool settled = true;  // no value was given since the structures last settled
     for (auto& [name, value] : request.values) {
         // A target that exists is checked now; one in an element that the assignments make is
         // held for it (Session::SetUser) and checked after the run.
         std::string later;
         QX_VarParamProp* target = session.Find(name, later);
+        if (target == nullptr && !settled) {
+            // A structure's values may address what its earlier values size. The structures settle
+            // when a value finds no target, not after every value: each settling is a pass over all
+            // of them, which made a configuration of n reactions cost n passes.
+            session.SettleStructures();
+            settled = true;
+            later.clear();
+            target = session.Find(name, later);
+        }
         if (target != nullptr && request.check && !request.check(*target, name, value, error)) return false;
         if (!session.SetUser(name, value, error)) return false;
-        session.SettleStructures();  // a structure's next values may address what this one sized
+        settled = false;
     }
     session.Run(request.a, request.b);
     // A value that no target took is the user's input not used: never dropped in silence.
