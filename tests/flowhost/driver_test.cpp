@@ -380,6 +380,19 @@ TEST(Driver, BindGivesAStructureReferenceADefaultStructure) {
     EXPECT_TRUE(on["notes"].empty()) << on["notes"];
 }
 
+// The electrolyte flash's local reactions of the user's that the chemistry does not hold have no
+// elements in the flash's reaction-indexed arrays: they add no statement and no term.
+TEST(Driver, TheElectrolyteFlashPassesOverReactionsOutsideItsChemistry) {
+    for (const char* type : {"PROPS_EFLASH", "PROPS_EFLASH_EXT"})
+        for (const char* set : {"NRXN=0\":5\"", "NSRXN=0\":5\"", "NSRXN=-3\":-1\""}) {
+            const Outcome o = Flowhost({type, "--components", "A", "--bind", "--set", set, "--json"});
+            ASSERT_EQ(o.exitCode, 0) << type << " " << set << ": " << o.err;
+            const nlohmann::json report = nlohmann::json::parse(o.out);
+            EXPECT_EQ(report["missing_elements"], 0) << type << " " << set;
+            EXPECT_TRUE(report["twin"].get<bool>()) << type << " " << set;
+        }
+}
+
 // Bound, the reaction types read a default configuration of one reaction of their rate-law class
 // (one of each class above the rate laws) and send the statements that need it; the holder's
 // indices name its first reaction.
