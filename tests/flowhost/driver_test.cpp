@@ -456,6 +456,15 @@ TEST(Driver, TheReactionTypesBoundLookUpNoMissingElement) {
             EXPECT_EQ(o.exitCode, 0) << type << " " << active << ": " << o.err;
             EXPECT_EQ(nlohmann::json::parse(o.out)["missing_elements"], 0) << type << " " << active;
         }
+    // The plug-flow rate model's points given by the user (the set its assignments would give): the
+    // rate laws below it are sized before their reaction is reached, and send no factor or driving
+    // force over a component whose factor they do not hold yet.
+    {
+        const Outcome o =
+            Flowhost({"QEVPLUGRXNRATE", "--bind", "--sub-models", "--set", "QX_IRXNMODEL_SET1=1", "--json"});
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(nlohmann::json::parse(o.out)["missing_elements"], 0);
+    }
     // A configuration of the user's whose stoichiometry is not given and whose second reaction
     // names a species outside the component list: the heat-of-reaction statements that need such
     // a coefficient or fraction are skipped, the others sent.
