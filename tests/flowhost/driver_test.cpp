@@ -113,6 +113,10 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"number below a double", {"WORKSTREAM", "--set", "W=1e-400"}, "W: \"1e-400\" is out of the range"},
         {"text for a logical", {"WORKSTREAM", "--set", "IN_WS.FLAG=maybe"}, "IN_WS.FLAG: \"maybe\" is not a logical"},
         {"text for an integer", {"TIMEDATA", "--set", "NPTS=2.5"}, "NPTS: \"2.5\" is not a 32-bit integer"},
+        // The user's text is shown on the one line, its control characters escaped.
+        {"line break in a value", {"WORKSTREAM", "--set", "W=1\n2"}, "W: \"1\\n2\" is not a number"},
+        {"line break in a name", {"WORKSTREAM", "--set", "W\r\tX=1"}, "no member \"W\\r\\tX\""},
+        {"control character in a type", {"WORK\x1bSTREAM"}, "unknown type WORK\\x1bSTREAM"},
         {"trailing empty component", {"PROPS_FLASH2", "--components", "A,B,"}, "--components: an empty component name"},
         {"empty component between", {"PROPS_FLASH2", "--components", "A,,B"}, "an empty component name"},
         {"repeated component",

@@ -19,6 +19,8 @@
 
 namespace {
 
+using flowhost::Fail;
+
 const char* const kTypes[] = {
 #define QX_EXPORTED_TYPE(NAME) #NAME,
 #include "frame/exported_types.def"
@@ -51,11 +53,6 @@ const char* kUsage =
     "--solve then solves the sent equations for the free variables (SPEC code 4 fixes\n"
     "one: --set T.SPEC=4) and prints their values, the iterations and the residual norm.\n"
     "The library is FLOWHOST_LIBRARY, else libFlowlib270_1.so in ../lib beside this program.\n";
-
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "flowhost: %s\n", message.c_str());
-    return 2;
-}
 
 std::string LibraryPath() {
     if (const char* env = std::getenv("FLOWHOST_LIBRARY"); env && *env) return env;
