@@ -135,10 +135,15 @@ void QX_SIGNALSELECTOR::Assignments(qx::Assigner& as) {
     as.Set(5, *SELSIG, 1.0);
     as.Set(6, (*SELSIG).LOWER(), 1);
     as.Set(7, (*SELSIG).UPPER(), (*NSIGNAL).v());
+    // On the first call the inputs follow the signal count from before statement 3: an input that
+    // the array does not hold yet gets its start values on the next call.
+    auto held = [&](int32_t k) { return (*INPUT_).FindElement({zkt::Index::Int(k)}) != nullptr; };
     QX_IntegerSetIter i(qx::RangeTo((*NSIGNAL).v()));
-    while (i.Next()) as.Spec(8, (*INPUT_)(i.v()), 4);
+    while (i.Next())
+        if (held(i.v())) as.Spec(8, (*INPUT_)(i.v()), 4);
     i = QX_IntegerSetIter(qx::RangeTo((*NSIGNAL).v()));
-    while (i.Next()) as.Set(9, (*INPUT_)(i.v()), 0);
+    while (i.Next())
+        if (held(i.v())) as.Set(9, (*INPUT_)(i.v()), 0);
 }
 
 // SIG(i) follows INPUT_(i) while i lies within 0.4 of SELSIG, else 0; OUTPUT_ is their sum.

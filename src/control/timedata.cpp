@@ -54,14 +54,26 @@ void QX_TIMEDATA::Assignments(qx::Assigner& as) {
     as.Set(12, *ACTIVE, "On");
     as.Set(13, *CYCLE, "No");
     as.Set(14, *TIMESCALER, (*GLOBALTIMESCALER).v());
-    as.Set(15, *OUTPUT_, (*X)(0).v());
+    if (HasPoint(0)) as.Set(15, *OUTPUT_, (*X)(0).v());
     if (!Is(*CYCLE, "No")) as.Set(16, *ENDTIME, Clamp(qx::Product((*NPTS).v(), (*SAMPLE_TIME).v())));
 }
 
 int32_t QX_TIMEDATA::LastTime() { return Clamp(qx::Product((*NPTS).fv() - 1, (*SAMPLE_TIME).fv())); }
 
+int32_t QX_TIMEDATA::NextTime(int32_t time) { return Clamp(int64_t{time} + (*SAMPLE_TIME).fv()); }
+
+bool QX_TIMEDATA::HasPoint(int32_t time) { return (*X).FindElement({zkt::Index::Int(time)}) != nullptr; }
+
+// Whether every time of TIMESET2 has its data point and, for ramps, the point a step later too.
+bool QX_TIMEDATA::HasIntervalPoints(bool ramp) {
+    for (QX_IntegerSetIter k((*TIMESET2).v()); k.Next();)
+        if (!HasPoint(k.v()) || (ramp && !HasPoint(NextTime(k.v())))) return false;
+    return true;
+}
+
 // The output follows the data points as steps or ramps; the interval is looked up through
-// comparisons that the host evaluates.
+// comparisons that the host evaluates. The times come from NPTS and SAMPLE_TIME unless the user
+// gives TIMESET or TIMESET2: an output statement that reads a time without a data point is skipped.
 template <class Pass>
 void QX_TIMEDATA::Equations(Pass& eq) {
     auto seconds = [&] { return qx::Time() * V(*TIMESCALER); };
@@ -76,17 +88,19 @@ void QX_TIMEDATA::Equations(Pass& eq) {
     // The last point holds from its time on.
     auto last = [&] { return (V(*TIMESEC) >= ((V(*NPTS) - I(1)) * V(*SAMPLE_TIME))) * V((*X)(LastTime())); };
     auto inInterval = [&](QX_IntegerSetIter& k) { return Abs(It(k) - V(*TIME1)) < (R(0.1) * V(*SAMPLE_TIME)); };
-    if (Is(*ACTIVE, "On") && Is(*MODE, "Step")) {
+    const bool active = Is(*ACTIVE, "On"), steps = Is(*MODE, "Step");
+    if (active && steps) {
         auto step = [&](QX_IntegerSetIter& k) { return inInterval(k) * V((*X)(k.v())); };
-        eq.Equation(4, "QX_Eqn6", V(*OUTPUT_), qx::Sum((*TIMESET2).v(), step) + last());
-    } else if (Is(*ACTIVE, "On")) {
+        if (HasPoint(LastTime()) && HasIntervalPoints(false))
+            eq.Equation(4, "QX_Eqn6", V(*OUTPUT_), qx::Sum((*TIMESET2).v(), step) + last());
+    } else if (active) {
         auto ramp = [&](QX_IntegerSetIter& k) {
-            const int32_t next = Clamp(int64_t{k.v()} + (*SAMPLE_TIME).fv());
             return inInterval(k) * (((I(1) - (V(*TIME2) / V(*SAMPLE_TIME))) * V((*X)(k.v()))) +
-                                    ((V(*TIME2) / V(*SAMPLE_TIME)) * V((*X)(next))));
+                                    ((V(*TIME2) / V(*SAMPLE_TIME)) * V((*X)(NextTime(k.v())))));
         };
-        eq.Equation(4, "QX_Eqn7", V(*OUTPUT_), qx::Sum((*TIMESET2).v(), ramp) + last());
-    } else {
+        if (HasPoint(LastTime()) && HasIntervalPoints(true))
+            eq.Equation(4, "QX_Eqn7", V(*OUTPUT_), qx::Sum((*TIMESET2).v(), ramp) + last());
+    } else if (HasPoint(0)) {
         eq.Equation(4, "QX_Eqn8", V(*OUTPUT_), V((*X)(0)));
     }
 }
@@ -125,7 +139,7 @@ double QX_TIMEDATA::Sigma115196448() {
     double sum = 0.0;
     QX_IntegerSetIter k((*TIMESET2).v());
     while (k.Next())
-        if (std::fabs(k.v() - (*TIME1).v()) < 0.1 * (*SAMPLE_TIME).v()) sum += (*X)(k.v()).v();
+        if (std::fabs(k.v() - (*TIME1).v()) < 0.1 * (*SAMPLE_TIME).v() && HasPoint(k.v())) sum += (*X)(k.v()).v();
     return sum;
 }
 
@@ -134,9 +148,9 @@ double QX_TIMEDATA::Sigma115197688() {
     const double s = (*SAMPLE_TIME).v();
     QX_IntegerSetIter k((*TIMESET2).v());
     while (k.Next()) {
-        if (!(std::fabs(k.v() - (*TIME1).v()) < 0.1 * s)) continue;
+        if (!(std::fabs(k.v() - (*TIME1).v()) < 0.1 * s) || !HasPoint(k.v()) || !HasPoint(NextTime(k.v()))) continue;
         const double t = (*TIME2).v() / s;
-        sum += (1 - t) * (*X)(k.v()).v() + t * (*X)(Clamp(int64_t{k.v()} + (*SAMPLE_TIME).v())).v();
+        sum += (1 - t) * (*X)(k.v()).v() + t * (*X)(NextTime(k.v())).v();
     }
     return sum;
 }

@@ -45,4 +45,9 @@ private:
     // The data point times over 0 .. last, into the helper's static set.
     SUValue& Times(SUValue& result, int64_t last);
     int32_t LastTime();
+    // The time a step after time.
+    int32_t NextTime(int32_t time);
+    // Whether X holds a data point at that time: looked up without making one.
+    bool HasPoint(int32_t time);
+    bool HasIntervalPoints(bool ramp);
 };

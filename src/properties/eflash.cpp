@@ -158,7 +158,8 @@ void FlashAssignments(qx::Assigner& as, M& m, const EflashShared& r, bool ext, c
         }
     }
 
-    for (QX_IntegerSetIter s(m.NSRXN.v()); s.Next();) as.Set(75 + d, m.XIONPROD(s.v()), ionProduct(s));
+    const QX_SetValue salts = qx::props::HeldReactions(m.NSRXN.v(), chem().NSRXN.v());
+    for (QX_IntegerSetIter s(salts); s.Next();) as.Set(75 + d, m.XIONPROD(s.v()), ionProduct(s));
 
     // Start values by component type: no salt or dissociating species in the liquid, no vapour
     // of what does not evaporate, and each salt phase of its salt, its slack from how much of the
@@ -167,7 +168,7 @@ void FlashAssignments(qx::Assigner& as, M& m, const EflashShared& r, bool ext, c
         const char* type = qx::props::ComponentType(chem(), i.v());
         if (Is(type, "Salt") || Is(type, "Dis")) as.Set(76 + d, m.X(i.v()), 0.0);
         if (r.Y && Is(m.VALIDPHASES.v(), "Vapor-Liquid") && !Is(type, "VLE")) as.Set(77 + d, (*r.Y)(i.v()), 0.0);
-        for (QX_IntegerSetIter s(m.NSRXN.v()); s.Next();) {
+        for (QX_IntegerSetIter s(salts); s.Next();) {
             if (Is(type, "Salt") && qx::props::SaltReaction(chem(), i.v()) == s.v()) {
                 as.Set(78 + d, m.W(s.v(), i.v()), 1.0);
                 if (r.XS) as.Set(79 + d, m.XSALT(s.v()), (*r.XS)(i.v()).v());

@@ -59,9 +59,9 @@ template <class Pass, class M>
 void FlashEquations(Pass& eq, M& m, const EflashShared& r, const EflashIds& ids) {
     QX_COMPONENTLISTNAME& list = m.Components();
     const SUValue& components = list.v();
-    const SUValue& salts = m.NSRXN.v();
-    const SUValue& reactions = m.NRXN.v();
     auto chem = [&]() -> QX_CHEMISTRY& { return *m.CHEM; };
+    const QX_SetValue salts = qx::props::HeldReactions(m.NSRXN.v(), chem().NSRXN.v());
+    const QX_SetValue reactions = qx::props::HeldReactions(m.NRXN.v(), chem().NRXN.v());
     const bool entropy = Is(m.ENTROPYCALCULATION.v(), "Yes");
     const char* phases = m.VALIDPHASES.v();
     const bool vapourLiquid = Is(phases, "Vapor-Liquid");

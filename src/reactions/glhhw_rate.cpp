@@ -246,11 +246,15 @@ void QX_GLHHWRXNRATE::Equations(Pass& eq) {
 
     if (k && t) qx::rxn::RateConstant(eq, 1, *this, u, *k, *t);
     qx::rxn::UserConcentrations(eq, 2, "ConcU", *this, u.CONCUNITCONV1, u.CONCUNITCONV2);
+    // A component outside the model's own active components has no concentration in the user's
+    // units, and one that the law has not sized its factors over yet has no factor: neither sends a
+    // factor, and the driving force waits for every factor.
     if (cm)
         for (QX_StringSetIter c(forward); c.Next();)
-            qx::rxn::PowerFactor(eq, 3, *cm, "QX_Eqn7", "QX_Eqn8", 112745600, CONCUSER(c.v()), u.EXPONENT(c.v()),
-                                 COMPDRVFORCETERM(c.v()));
-    if (term)
+            if (auto* user = Find<QX_REALVARIABLE>(CONCUSER, c.v()))
+                if (auto* x = Find<QX_REALVARIABLE>(COMPDRVFORCETERM, c.v()))
+                    qx::rxn::PowerFactor(eq, 3, *cm, "QX_Eqn7", "QX_Eqn8", 112745600, *user, u.EXPONENT(c.v()), *x);
+    if (term && qx::rxn::Holds(COMPDRVFORCETERM, forward))
         eq.Equation(4, "DFTerm", V(*term),
                     ((qx::R(1.0) / V(DRVSCALE)) * V(DFC)) *
                         qx::Product(forward, [&](QX_StringSetIter& c) { return V(COMPDRVFORCETERM(c.v())); }));
@@ -270,9 +274,11 @@ void QX_GLHHWRXNRATE::Equations(Pass& eq) {
         }
         if (cm)
             for (QX_StringSetIter c(reverse); c.Next();)
-                qx::rxn::PowerFactor(eq, 5, *cm, "QX_Eqn16", "QX_Eqn17", 112747072, CONCUSER(c.v()),
-                                     u.EXPONENTREV(c.v()), COMPDRVFORCETERMREV(c.v()));
-        if (termrev)
+                if (auto* user = Find<QX_REALVARIABLE>(CONCUSER, c.v()))
+                    if (auto* x = Find<QX_REALVARIABLE>(COMPDRVFORCETERMREV, c.v()))
+                        qx::rxn::PowerFactor(eq, 5, *cm, "QX_Eqn16", "QX_Eqn17", 112747072, *user, u.EXPONENTREV(c.v()),
+                                             *x);
+        if (termrev && qx::rxn::Holds(COMPDRVFORCETERMREV, reverse))
             eq.Equation(5, "DFTermrev", V(*termrev),
                         ((qx::R(1.0) / V(DRVSCALE)) * V(DFCREV)) *
                             qx::Product(reverse, [&](QX_StringSetIter& c) { return V(COMPDRVFORCETERMREV(c.v())); }));

@@ -27,6 +27,14 @@ T* Bound(QX_External<A>& reference, Key... key) {
     return Find<T>(*reference, key...);
 }
 
+// Whether a law's per-component array holds an element for every component of the set: a statement
+// over the whole set is sent only then.
+inline bool Holds(const QX_Matrix& array, const SUValue& set) {
+    for (QX_StringSetIter c(set); c.Next();)
+        if (Existing(array, {Key(c.v())}) == nullptr) return false;
+    return true;
+}
+
 // The configuration model that ICFG selects, or null.
 template <class M>
 QX_QEVRXNCFGMODEL* ConfigurationModel(M& m) {

@@ -369,12 +369,16 @@ void QX_LHHWRXNRATE::Equations(Pass& eq) {
     // 5: rate constant.
     if (k && t) qx::rxn::RateConstant(eq, 5, *this, u, *k, *t);
 
-    // 6, 7: forward factors and driving force.
+    // 6, 7: forward factors and driving force. A component outside the model's own active
+    // components has no concentration in the user's units, and one that the law has not sized its
+    // factors over yet has no factor: neither sends a factor, and the driving force waits for every
+    // factor.
     if (cm)
         for (QX_StringSetIter c(forward); c.Next();)
-            qx::rxn::PowerFactor(eq, 6, *cm, "QX_Eqn13", "QX_Eqn14", 112740608, CONCUSER(c.v()), u.EXPONENT(c.v()),
-                                 COMPDRVFORCETERM(c.v()));
-    if (term)
+            if (auto* user = Find<QX_REALVARIABLE>(CONCUSER, c.v()))
+                if (auto* x = Find<QX_REALVARIABLE>(COMPDRVFORCETERM, c.v()))
+                    qx::rxn::PowerFactor(eq, 6, *cm, "QX_Eqn13", "QX_Eqn14", 112740608, *user, u.EXPONENT(c.v()), *x);
+    if (term && qx::rxn::Holds(COMPDRVFORCETERM, forward))
         eq.Equation(7, "DFTerm", V(*term),
                     ((qx::R(1.0) / V(DRVSCALE)) * V(DFC)) *
                         qx::Product(forward, [&](QX_StringSetIter& c) { return V(COMPDRVFORCETERM(c.v())); }));
@@ -396,9 +400,11 @@ void QX_LHHWRXNRATE::Equations(Pass& eq) {
         }
         if (cm)
             for (QX_StringSetIter c(reverse); c.Next();)
-                qx::rxn::PowerFactor(eq, 8, *cm, "QX_Eqn22", "QX_Eqn23", 112742144, CONCUSER(c.v()),
-                                     u.EXPONENTREV(c.v()), COMPDRVFORCETERMREV(c.v()));
-        if (termrev)
+                if (auto* user = Find<QX_REALVARIABLE>(CONCUSER, c.v()))
+                    if (auto* x = Find<QX_REALVARIABLE>(COMPDRVFORCETERMREV, c.v()))
+                        qx::rxn::PowerFactor(eq, 8, *cm, "QX_Eqn22", "QX_Eqn23", 112742144, *user, u.EXPONENTREV(c.v()),
+                                             *x);
+        if (termrev && qx::rxn::Holds(COMPDRVFORCETERMREV, reverse))
             eq.Equation(8, "DFTermrev", V(*termrev),
                         ((qx::R(1.0) / V(DRVSCALE)) * V(DFCREV)) *
                             qx::Product(reverse, [&](QX_StringSetIter& c) { return V(COMPDRVFORCETERMREV(c.v())); }));

@@ -406,32 +406,37 @@ void QX_POWERLAWRXNRATE::Equations(Pass& eq) {
     // Concentrations in the user's units, from the concentration type's conversion.
     qx::rxn::UserConcentrations(eq, 2, "QX_Eqn6", *this, u.CONCUNITCONV1, u.CONCUNITCONV2);
 
-    // Power factors: an expression, or the power procedure.
+    // Power factors: an expression, or the power procedure. A component outside the model's own
+    // active components has no concentration in the user's units, and one that the law has not
+    // sized its factors over yet has no factor: neither sends a factor, and the driving force waits
+    // for every factor.
     const bool standard = cm && Is(cm->POWMETHOD.v(), "Standard");
-    auto floor = [&](const char* c, QX_REALVARIABLE& e) { return Pow(Max(V(CONCUSER(c)), qx::R(1e-35)), V(e)); };
     if (cm) {
         const bool pressureLike = Is(u.CBASIS.v(), "Partial pressure") || Is(u.CBASIS.v(), "Fugacity");
         for (QX_StringSetIter i(forward); i.Next();) {
             const char* c = i.v();
+            auto* user = Find<QX_REALVARIABLE>(CONCUSER, c);
+            auto* x = Find<QX_REALVARIABLE>(COMPDRVFORCETERM, c);
+            if (user == nullptr || x == nullptr) continue;
+            auto floor = [&](QX_REALVARIABLE& e) { return Pow(Max(V(*user), qx::R(1e-35)), V(e)); };
             if (standard && pressureLike) {
                 eq.Tree(3, "QX_Eqn7",
-                        qx::Op(EOP_NEG, qx::R(0.001) *
-                                            (V(u.CONCUNITCONV1) * (V(COMPDRVFORCETERM(c)) - floor(c, u.EXPONENT(c))))));
+                        qx::Op(EOP_NEG, qx::R(0.001) * (V(u.CONCUNITCONV1) * (V(*x) - floor(u.EXPONENT(c))))));
             } else if (standard) {
-                eq.Tree(3, "QX_Eqn8", qx::Op(EOP_NEG, I(100) * (V(COMPDRVFORCETERM(c)) - floor(c, u.EXPONENT(c)))));
+                eq.Tree(3, "QX_Eqn8", qx::Op(EOP_NEG, I(100) * (V(*x) - floor(u.EXPONENT(c)))));
             } else {
                 qx::Call<QXProc_PPOW>(eq, 3, 111493448, "QX_Eqn9", 0, [&](auto& w) {
-                    w.Argument(CONCUSER(c));
+                    w.Argument(*user);
                     w.Argument(u.EXPONENT(c));
                     w.Argument(cm->EPSPOW);
-                    w.Argument(COMPDRVFORCETERM(c));
+                    w.Argument(*x);
                 });
             }
         }
     }
 
     // Forward driving force.
-    if (term)
+    if (term && qx::rxn::Holds(COMPDRVFORCETERM, forward))
         eq.Equation(4, "DFTerm", V(*term),
                     ((qx::R(1.0) / V(DRVSCALE)) * V(DFC)) *
                         qx::Product(forward, [&](QX_StringSetIter& i) { return V(COMPDRVFORCETERM(i.v())); }));
@@ -452,9 +457,11 @@ void QX_POWERLAWRXNRATE::Equations(Pass& eq) {
         }
         if (cm)
             for (QX_StringSetIter i(reverse); i.Next();)
-                qx::rxn::PowerFactor(eq, 5, *cm, "QX_Eqn17", "QX_Eqn18", 111494984, CONCUSER(i.v()),
-                                     u.EXPONENTREV(i.v()), COMPDRVFORCETERMREV(i.v()));
-        if (termrev)
+                if (auto* user = Find<QX_REALVARIABLE>(CONCUSER, i.v()))
+                    if (auto* x = Find<QX_REALVARIABLE>(COMPDRVFORCETERMREV, i.v()))
+                        qx::rxn::PowerFactor(eq, 5, *cm, "QX_Eqn17", "QX_Eqn18", 111494984, *user, u.EXPONENTREV(i.v()),
+                                             *x);
+        if (termrev && qx::rxn::Holds(COMPDRVFORCETERMREV, reverse))
             eq.Equation(5, "DFTermrev", V(*termrev),
                         ((qx::R(1.0) / V(DRVSCALE)) * V(DFCREV)) *
                             qx::Product(reverse, [&](QX_StringSetIter& i) { return V(COMPDRVFORCETERMREV(i.v())); }));

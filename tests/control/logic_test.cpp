@@ -142,6 +142,14 @@ TEST(SignalSelector, PerSignalConditionalsAndTheSum) {
     EXPECT_EQ(report.missingElements, 0);
 }
 
+// On the first call the index sets follow the signal count from before the assignments set it:
+// the start values go only to the inputs that the array holds, and no input is made on demand.
+TEST(SignalSelector, StartValuesGoOnlyToTheInputsItHolds) {
+    ModelRun<QX_SIGNALSELECTOR> run({});
+    for (auto& r : run.session.Trace().Records()) EXPECT_NE(r.kind, zkt::EventKind::MissingElement) << r.objectPath;
+    EXPECT_EQ((*run.model().INPUT_)(2).SPEC().v(), 4);  // given on the next call
+}
+
 TEST(SignalSelector, NoSignalsLeavesTheEmptySum) {
     ModelRun<QX_SIGNALSELECTOR> run({{"NSIGNAL", "0"}});
     ASSERT_EQ(run.exprs().equations.size(), 1u);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,10 +52,12 @@ struct Scratch {
     }
 };
 
-// Runs the built driver with the arguments; library, when given, is its FLOWHOST_LIBRARY.
-Outcome Flowhost(const std::vector<std::string>& args, const std::string& library = "") {
+// Runs the built driver with the arguments; library, when given, is its FLOWHOST_LIBRARY, and
+// output, when given, the file its standard output goes to (out is then left empty).
+Outcome Flowhost(const std::vector<std::string>& args, const std::string& library = "",
+                 const std::string& output = "") {
     Scratch scratch;
-    const std::string outPath = scratch.dir + "/out", errPath = scratch.dir + "/err";
+    const std::string outPath = output.empty() ? scratch.dir + "/out" : output, errPath = scratch.dir + "/err";
     std::vector<char*> argv{const_cast<char*>(FLOWHOST_PATH)};
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -78,7 +81,7 @@ Outcome Flowhost(const std::vector<std::string>& args, const std::string& librar
     int status = 0;
     waitpid(pid, &status, 0);
     o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = Slurp(outPath);
+    if (output.empty()) o.out = Slurp(outPath);
     o.err = Slurp(errPath);
     return o;
 }
@@ -104,6 +107,16 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"infinite bound", {"WORKSTREAM", "--set", "W.LOWER=-inf"}, "W.LOWER: \"-inf\" is not a finite number"},
         {"SPEC code 3", {"WORKSTREAM", "--set", "W.SPEC=3"}, "W.SPEC: 3 is not a SPEC code; give 1, 2, 4 or 8"},
         {"SPEC code 0", {"WORKSTREAM", "--set", "W.SPEC=0"}, "give 1, 2, 4 or 8"},
+        // A text that does not fit its target names the target.
+        {"text for a number", {"WORKSTREAM", "--set", "W=abc"}, "W: \"abc\" is not a number"},
+        {"number beyond a double", {"WORKSTREAM", "--set", "W.UPPER=1e309"}, "W.UPPER: \"1e309\" is out of the range"},
+        {"number below a double", {"WORKSTREAM", "--set", "W=1e-400"}, "W: \"1e-400\" is out of the range"},
+        {"text for a logical", {"WORKSTREAM", "--set", "IN_WS.FLAG=maybe"}, "IN_WS.FLAG: \"maybe\" is not a logical"},
+        {"text for an integer", {"TIMEDATA", "--set", "NPTS=2.5"}, "NPTS: \"2.5\" is not a 32-bit integer"},
+        // The user's text is shown on the one line, its control characters escaped.
+        {"line break in a value", {"WORKSTREAM", "--set", "W=1\n2"}, "W: \"1\\n2\" is not a number"},
+        {"line break in a name", {"WORKSTREAM", "--set", "W\r\tX=1"}, "no member \"W\\r\\tX\""},
+        {"control character in a type", {"WORK\x1bSTREAM"}, "unknown type WORK\\x1bSTREAM"},
         {"trailing empty component", {"PROPS_FLASH2", "--components", "A,B,"}, "--components: an empty component name"},
         {"empty component between", {"PROPS_FLASH2", "--components", "A,,B"}, "an empty component name"},
         {"repeated component",
@@ -130,7 +143,7 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
          {"PROPS_FLASH2", "--components", "A", "--components", "B"},
          "--components is given twice; give it once"},
         {"--assign twice", {"WORKSTREAM", "--assign", "1,0", "--assign", "2,0"}, "--assign is given twice"},
-        {"integer set element", {"TIMEDATA", "--set", "TIMESET=1,x"}, "\"x\" in \"1,x\" is not an integer"},
+        {"integer set element", {"TIMEDATA", "--set", "TIMESET=1,x"}, "TIMESET: \"x\" in \"1,x\" is not an integer"},
         {"range without a first element", {"TIMEDATA", "--set", "TIMESET=:4"}, "has no first element"},
         {"range too long", {"TIMEDATA", "--set", "TIMESET=0\":2000000\""}, "is too long"},
         // Values for elements that the type's assignments make are held until the run made them.
@@ -193,6 +206,51 @@ TEST(Driver, HelpAfterATypeShowsTheHelp) {
         EXPECT_EQ(o.out.rfind("usage: flowhost TYPE", 0), 0u) << o.out;
         EXPECT_EQ(o.err, "");
     }
+}
+
+// Output that cannot be written in full (a full disk) is a failure, said in one line.
+TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    const std::vector<std::vector<std::string>> cases = {
+        {"WORKSTREAM"},
+        {"WORKSTREAM", "--json"},
+        {"--list"},
+        {"--help"},
+        {"--variable-type", "QX_TEMPERATURE"},
+        {"--option-type", "QX_YESNO", "--json"},
+    };
+    for (auto& args : cases) {
+        const Outcome o = Flowhost(args, "", "/dev/full");
+        EXPECT_EQ(o.exitCode, 2) << args[0];
+        EXPECT_EQ(o.err, "flowhost: cannot write the output: No space left on device\n") << args[0];
+    }
+}
+
+// Time data whose times the user gives so that a time its statements read holds no data point
+// (none at 0, at the last time, or a step after a point): the statements that need one are
+// skipped, and no element is looked up that the data points do not hold.
+TEST(Driver, TimeDataReadsOnlyTheDataPointsItHolds) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--set", "TIMESET=1\":4\""},
+        {"--set", "NPTS=0"},
+        {"--set", "TIMESET2=5"},
+        {"--set", "NPTS=3", "--set", "TIMESET=0,36"},
+        {"--set", "MODE=Step", "--set", "TIMESET=1"},
+        {"--set", "ACTIVE=Off", "--set", "TIMESET=1"},
+    };
+    for (auto args : cases) {
+        args.insert(args.begin(), "TIMEDATA");
+        args.push_back("--json");
+        const Outcome o = Flowhost(args);
+        EXPECT_EQ(o.exitCode, 0) << args[2] << ": " << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        EXPECT_EQ(report["missing_elements"], 0) << args[2];
+        for (auto& note : report["notes"]) EXPECT_NE(note.get<std::string>().rfind("missing:", 0), 0u) << note;
+    }
+    // Consistent times still send the output's equation.
+    const Outcome o = Flowhost({"TIMEDATA", "--set", "NPTS=3", "--json"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(nlohmann::json::parse(o.out)["equation_count"], 4);
 }
 
 // An integer set given by the user is an integer set: its arrays' integer elements exist.
@@ -326,6 +384,19 @@ TEST(Driver, BindGivesAStructureReferenceADefaultStructure) {
     EXPECT_TRUE(on["notes"].empty()) << on["notes"];
 }
 
+// The electrolyte flash's local reactions of the user's that the chemistry does not hold have no
+// elements in the flash's reaction-indexed arrays: they add no statement and no term.
+TEST(Driver, TheElectrolyteFlashPassesOverReactionsOutsideItsChemistry) {
+    for (const char* type : {"PROPS_EFLASH", "PROPS_EFLASH_EXT"})
+        for (const char* set : {"NRXN=0\":5\"", "NSRXN=0\":5\"", "NSRXN=-3\":-1\""}) {
+            const Outcome o = Flowhost({type, "--components", "A", "--bind", "--set", set, "--json"});
+            ASSERT_EQ(o.exitCode, 0) << type << " " << set << ": " << o.err;
+            const nlohmann::json report = nlohmann::json::parse(o.out);
+            EXPECT_EQ(report["missing_elements"], 0) << type << " " << set;
+            EXPECT_TRUE(report["twin"].get<bool>()) << type << " " << set;
+        }
+}
+
 // Bound, the reaction types read a default configuration of one reaction of their rate-law class
 // (one of each class above the rate laws) and send the statements that need it; the holder's
 // indices name its first reaction.
@@ -383,6 +454,23 @@ TEST(Driver, TheReactionTypesBoundLookUpNoMissingElementNorUnboundReference) {
                                          << ::testing::PrintToString(flagged);
             EXPECT_EQ(report["missing_elements"], 0) << type;
         }
+    // Active components of the user's that leave out a species of the reaction (A + B -> C): its
+    // concentration in the user's units does not exist, and its factor is passed over.
+    for (const char* type : {"POWERLAWRXNRATE", "LHHWRXNRATE", "GLHHWRXNRATE"})
+        for (const char* active : {"ACTIVECOMPS=A", "ACTIVECOMPS="}) {
+            const Outcome o = Flowhost({type, "--bind", "--set", active, "--json"});
+            EXPECT_EQ(o.exitCode, 0) << type << " " << active << ": " << o.err;
+            EXPECT_EQ(nlohmann::json::parse(o.out)["missing_elements"], 0) << type << " " << active;
+        }
+    // The plug-flow rate model's points given by the user (the set its assignments would give): the
+    // rate laws below it are sized before their reaction is reached, and send no factor or driving
+    // force over a component whose factor they do not hold yet.
+    {
+        const Outcome o =
+            Flowhost({"QEVPLUGRXNRATE", "--bind", "--sub-models", "--set", "QX_IRXNMODEL_SET1=1", "--json"});
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(nlohmann::json::parse(o.out)["missing_elements"], 0);
+    }
     // A configuration of the user's whose stoichiometry is not given and whose second reaction
     // names a species outside the component list: the heat-of-reaction statements that need such
     // a coefficient or fraction are skipped, the others sent.
@@ -395,6 +483,27 @@ TEST(Driver, TheReactionTypesBoundLookUpNoMissingElementNorUnboundReference) {
     EXPECT_EQ(report["missing_elements"], 0);
     EXPECT_GT(report["equation_count"], 0);
     for (auto& note : report["notes"]) EXPECT_NE(note.get<std::string>().rfind("missing:", 0), 0u) << note;
+}
+
+// A configuration of many reactions given value by value: its run time grows with the number of
+// values, not with their square (the structures once settled after every value).
+TEST(Driver, AConfigurationGivenValueByValueRunsInTime) {
+    const int reactions = 200;
+    std::string set;
+    std::vector<std::string> args = {"QEVRXNCFGMODEL", "--components", "A,B,C", "--structure", "QEVRXNCFG:CFG"};
+    for (int r = 1; r <= reactions; ++r) set += (r > 1 ? ",R" : "R") + std::to_string(r);
+    args.insert(args.end(), {"--set", "CFG.RXNSET=" + set});
+    for (int r = 1; r <= reactions; ++r) {
+        const std::string element = "CFG.RXNPARAM(\"R" + std::to_string(r) + "\").";
+        args.insert(args.end(), {"--set", element + "REACTANTS=A,B", "--set", element + "PRODUCTS=C"});
+    }
+    args.insert(args.end(), {"--set", "IRXNCFG=CFG", "--json"});
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome o = Flowhost(args);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(nlohmann::json::parse(o.out)["missing_elements"], 0);
+    EXPECT_LT(seconds, 20.0);  // a fraction of a second; it took most of a minute
 }
 
 TEST(JsonString, QuotesAndReadsBytesThatAreNotUtf8AsTheirCharacter) {

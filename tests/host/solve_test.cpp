@@ -367,6 +367,10 @@ TEST(SolveDriver, ExitStatusAndReport) {
     EXPECT_EQ(square, 2) << text;
     EXPECT_NE(text.find("flowhost: WORKSTREAM: the system is not square: 4 equations, 5 unknowns"), std::string::npos)
         << text;
+    // A component name with a line break stays on the message's one line.
+    auto [broken, named] = run("PROPS_FLASH2 --components 'A\nB' --solve");
+    EXPECT_EQ(broken, 2) << named;
+    EXPECT_NE(named.find("free variables in excess: X(\"A\\nB\"), T, P\n"), std::string::npos) << named;
 
     const std::string flash =
         "PROPS_FLASH2 --components WATER,METHANE --set T=25 --set T.SPEC=4 --set P=5 --set P.SPEC=4 "

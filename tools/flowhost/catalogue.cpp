@@ -58,11 +58,6 @@ const Answer* Find(const std::vector<Answer>& answers, const std::string& key) {
     return nullptr;
 }
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "flowhost: %s\n", message.c_str());
-    return 2;
-}
-
 std::string Quoted(const std::string& s) { return qxrec::JsonString(s); }
 
 // An answer as JSON: a number, a string, or null where the type has no such accessor or
@@ -213,6 +208,29 @@ std::string NumberText(double value) {
     size_t whole = static_cast<size_t>(exponent) + 1;
     if (digits.size() <= whole) return sign + digits + std::string(whole - digits.size(), '0');
     return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+int Fail(const std::string& message) {
+    std::string line;
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            static const char kDigits[] = "0123456789abcdef";
+            line += "\\x";
+            line += kDigits[byte >> 4];
+            line += kDigits[byte & 15];
+        } else {
+            line += c;
+        }
+    }
+    std::fprintf(stderr, "flowhost: %s\n", line.c_str());
+    return 2;
 }
 
 int CatalogueCommand(void* library, const std::vector<std::string>& args) {

@@ -16,4 +16,9 @@ int CatalogueCommand(void* library, const std::vector<std::string>& args);
 // 2e35). The text is also a JSON number; a value that is not finite gives "null".
 std::string NumberText(double value);
 
+// Writes "flowhost: MESSAGE" as one line on the error stream and returns 2, the exit status of a
+// refusal. A control character in the message (from a name or a value the user gave) is written
+// as \n, \r, \t or \xHH, so that the message stays on its line.
+int Fail(const std::string& message);
+
 }  // namespace flowhost

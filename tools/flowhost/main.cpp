@@ -19,6 +19,8 @@
 
 namespace {
 
+using flowhost::Fail;
+
 const char* const kTypes[] = {
 #define QX_EXPORTED_TYPE(NAME) #NAME,
 #include "frame/exported_types.def"
@@ -51,11 +53,6 @@ const char* kUsage =
     "--solve then solves the sent equations for the free variables (SPEC code 4 fixes\n"
     "one: --set T.SPEC=4) and prints their values, the iterations and the residual norm.\n"
     "The library is FLOWHOST_LIBRARY, else libFlowlib270_1.so in ../lib beside this program.\n";
-
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "flowhost: %s\n", message.c_str());
-    return 2;
-}
 
 std::string LibraryPath() {
     if (const char* env = std::getenv("FLOWHOST_LIBRARY"); env && *env) return env;
@@ -292,9 +289,7 @@ bool ParseRun(const std::vector<std::string>& args, RunArguments& out, std::stri
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fputs(kUsage, stderr);
@@ -352,6 +347,20 @@ int main(int argc, char** argv) {
     } else {
         qxrec::WriteText(std::cout, report);
     }
-    std::cout.flush();
     return report.twin && report.missingElements == 0 && report.allocationsLive == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rc = Main(argc, argv);
+    // Output that did not reach its file in full (a full disk, a closed pipe) is no success,
+    // whatever the run found.
+    errno = 0;
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
+        const int code = errno;
+        return Fail(std::string("cannot write the output") + (code ? std::string(": ") + std::strerror(code) : ""));
+    }
+    return rc;
 }

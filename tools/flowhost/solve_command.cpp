@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "catalogue.h"
 #include "qxrec/solve.h"
 
 namespace flowhost {
@@ -19,10 +20,8 @@ int SolveCommand(const std::string& type, const std::function<QX_Container*()>& 
     qxrec::SolveReport solved;
     std::string error;
     if (!qxrec::RunType(factory, request, report, error,
-                        [&](qxrec::Session& session) { solved = qxrec::Solve(session.Container()); })) {
-        std::fprintf(stderr, "flowhost: %s: %s\n", type.c_str(), error.c_str());
-        return 2;
-    }
+                        [&](qxrec::Session& session) { solved = qxrec::Solve(session.Container()); }))
+        return Fail(type + ": " + error);
     if (json) {
         // The report's object gains the "solve" member.
         std::string text = qxrec::ToJson(report);
@@ -33,13 +32,12 @@ int SolveCommand(const std::string& type, const std::function<QX_Container*()>& 
     }
     switch (solved.outcome) {
         case qxrec::SolveReport::Outcome::kConverged: break;
-        case qxrec::SolveReport::Outcome::kNotConverged:
-            std::fprintf(stderr, "flowhost: %s: %s\n", type.c_str(), solved.message.c_str());
+        case qxrec::SolveReport::Outcome::kNotConverged: {
+            Fail(type + ": " + solved.message);  // the reason, on the one line of a refusal
             return 1;
+        }
         case qxrec::SolveReport::Outcome::kNotSquare:
-        case qxrec::SolveReport::Outcome::kNotBuilt:
-            std::fprintf(stderr, "flowhost: %s: %s\n", type.c_str(), solved.message.c_str());
-            return 2;
+        case qxrec::SolveReport::Outcome::kNotBuilt: return Fail(type + ": " + solved.message);
     }
     return report.twin && report.missingElements == 0 && report.allocationsLive == 0 ? 0 : 1;
 }

@@ -299,6 +299,10 @@ bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string&
     if (code == SU_REAL) {
         double d = 0.0;
         auto res = std::from_chars(text.data(), text.data() + text.size(), d);
+        if (!text.empty() && res.ec == std::errc::result_out_of_range && res.ptr == text.data() + text.size()) {
+            error = "\"" + text + "\" is out of the range of a double-precision number";
+            return false;
+        }
         if (text.empty() || res.ec != std::errc() || res.ptr != text.data() + text.size()) {
             error = "\"" + text + "\" is not a number";
             return false;
@@ -634,7 +638,9 @@ bool Session::SetUser(const std::string& path, const std::string& text, std::str
         case Given::kNotFound:
             if (!rootName.empty()) error += " of " + rootName;
             return false;
-        case Given::kRefused: return false;
+        case Given::kRefused:
+            error = path + ": " + error;  // which of the user's values did not fit
+            return false;
     }
     return false;
 }
@@ -1044,16 +1050,29 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
             return false;
         }
         if (request.check && !request.check(*target, name, value, error)) return false;
-        if (!SetUserValue(*target, value, error)) return false;
+        if (!SetUserValue(*target, value, error)) {
+            error = name + ": " + error;
+            return false;
+        }
     }
+    bool settled = true;  // no value was given since the structures last settled
     for (auto& [name, value] : request.values) {
         // A target that exists is checked now; one in an element that the assignments make is
         // held for it (Session::SetUser) and checked after the run.
         std::string later;
         QX_VarParamProp* target = session.Find(name, later);
+        if (target == nullptr && !settled) {
+            // A structure's values may address what its earlier values size. The structures settle
+            // when a value finds no target, not after every value: each settling is a pass over all
+            // of them, which made a configuration of n reactions cost n passes.
+            session.SettleStructures();
+            settled = true;
+            later.clear();
+            target = session.Find(name, later);
+        }
         if (target != nullptr && request.check && !request.check(*target, name, value, error)) return false;
         if (!session.SetUser(name, value, error)) return false;
-        session.SettleStructures();  // a structure's next values may address what this one sized
+        settled = false;
     }
     session.Run(request.a, request.b);
     // A value that no target took is the user's input not used: never dropped in silence.
