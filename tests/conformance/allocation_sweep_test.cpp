@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,39 +22,28 @@ const char* const kTypes[] = {
 
 using Factory = QX_Container* (*)();
 
-class AllocationSweep : public testing::TestWithParam<const char*> {};
-
-TEST_P(AllocationSweep, EveryFailedAllocationIsSurvivedAndNothingLeaks) {
-    void* library = dlopen(FLOWLIB_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr);
-    auto factory = reinterpret_cast<Factory>(dlsym(library, (std::string(GetParam()) + "Factory").c_str()));
-    ASSERT_NE(factory, nullptr);
-
+// Runs the host sequence with its k-th allocation failing, for k = 1, 2, ... until a run meets no
+// failure: every run returns every block, and a run either hands over as many equations as
+// SetUpEquations declared or has JacPattern report the failure. run makes one sequence and
+// returns its report, or nothing where the host could not make the container. The count of runs
+// whose JacPattern reported missing equations.
+template <class Run>
+int Sweep(const Run& run) {
     constexpr uint64_t kMostAllocations = 20000;
+    int failedPasses = 0;
     uint64_t k = 1;
-    int failedPasses = 0;  // runs whose JacPattern reported missing equations
-    size_t calls = 0;      // procedure calls handed over in the last run, the one without a failure
     for (; k <= kMostAllocations; ++k) {
         const auto before = zkt::alloc_stats();
         zkt::alloc_fail_at(k);
-        {
-            qxrec::Session session(factory);
-            if (session.Created()) {
-                session.SetComponents({"WATER", "METHANE", "ETHANE"});
-                session.Run();
-                calls = 0;
-                for (auto& call : session.Trace().Select(&session.Container(), {zkt::EventKind::ProcCall}))
-                    if (call.object != nullptr) ++calls;
-                qxrec::Report report = session.Finish();
-                EXPECT_EQ(report.allocationsLive, 0) << "k = " << k;
-                // A procedure object (or its buffers, or one of its equations) that the allocator
-                // refused makes JacPattern fail: it never hands over fewer equations than
-                // SetUpEquations declared as a success.
-                if (report.emitted < 0) {
-                    ++failedPasses;
-                } else {
-                    EXPECT_EQ(report.emitted, report.equationCount) << "k = " << k;
-                }
+        if (const std::optional<qxrec::Report> report = run()) {
+            EXPECT_EQ(report->allocationsLive, 0) << "k = " << k;
+            // A procedure object (or its buffers, or one of its equations) that the allocator
+            // refused makes JacPattern fail: it never hands over fewer equations than
+            // SetUpEquations declared as a success.
+            if (report->emitted < 0) {
+                ++failedPasses;
+            } else {
+                EXPECT_EQ(report->emitted, report->equationCount) << "k = " << k;
             }
         }
         zkt::alloc_fail_at(0);
@@ -61,6 +51,30 @@ TEST_P(AllocationSweep, EveryFailedAllocationIsSurvivedAndNothingLeaks) {
         if (zkt::alloc_stats().failed == before.failed) break;  // the k-th allocation never came
     }
     EXPECT_LE(k, kMostAllocations) << "the sweep did not reach the end of the sequence";
+    return failedPasses;
+}
+
+Factory FactoryOf(const std::string& type) {
+    void* library = dlopen(FLOWLIB_PATH, RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<Factory>(dlsym(library, (type + "Factory").c_str())) : nullptr;
+}
+
+class AllocationSweep : public testing::TestWithParam<const char*> {};
+
+TEST_P(AllocationSweep, EveryFailedAllocationIsSurvivedAndNothingLeaks) {
+    const Factory factory = FactoryOf(GetParam());
+    ASSERT_NE(factory, nullptr);
+    size_t calls = 0;  // procedure calls handed over in the last run, the one without a failure
+    const int failedPasses = Sweep([&]() -> std::optional<qxrec::Report> {
+        qxrec::Session session(factory);
+        if (!session.Created()) return std::nullopt;
+        session.SetComponents({"WATER", "METHANE", "ETHANE"});
+        session.Run();
+        calls = 0;
+        for (auto& call : session.Trace().Select(&session.Container(), {zkt::EventKind::ProcCall}))
+            if (call.object != nullptr) ++calls;
+        return session.Finish();
+    });
     if (calls > 0) {
         EXPECT_GT(failedPasses, 0) << "no refused procedure object made JacPattern fail";
     }
@@ -123,39 +137,21 @@ class SettingSweep : public testing::TestWithParam<Setting> {};
 // As above, and the run without a failure sends each of the setting's procedure statements.
 TEST_P(SettingSweep, EveryFailedAllocationIsReportedAndNothingLeaks) {
     const Setting& setting = GetParam();
-    void* library = dlopen(FLOWLIB_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr);
-    auto factory = reinterpret_cast<Factory>(dlsym(library, (std::string(setting.type) + "Factory").c_str()));
+    const Factory factory = FactoryOf(setting.type);
     ASSERT_NE(factory, nullptr);
     qxrec::RunRequest request;
     request.components = setting.components;
     request.values = setting.values;
-
-    constexpr uint64_t kMostAllocations = 20000;
-    uint64_t k = 1;
-    int failedPasses = 0;
-    qxrec::Report report;  // of the last run, the one without a failure
-    for (; k <= kMostAllocations; ++k) {
-        const auto before = zkt::alloc_stats();
-        zkt::alloc_fail_at(k);
-        report = {};
+    qxrec::Report last;  // of the last run, the one without a failure
+    const int failedPasses = Sweep([&]() -> std::optional<qxrec::Report> {
+        last = {};
         std::string error;
-        if (qxrec::RunType(factory, request, report, error)) {
-            EXPECT_EQ(report.allocationsLive, 0) << "k = " << k;
-            if (report.emitted < 0) {
-                ++failedPasses;
-            } else {
-                EXPECT_EQ(report.emitted, report.equationCount) << "k = " << k;
-            }
-        }
-        zkt::alloc_fail_at(0);
-        EXPECT_EQ(zkt::alloc_stats().live, before.live) << "k = " << k;
-        if (zkt::alloc_stats().failed == before.failed) break;  // the k-th allocation never came
-    }
-    ASSERT_LE(k, kMostAllocations) << "the sweep did not reach the end of the sequence";
+        if (!qxrec::RunType(factory, request, last, error)) return std::nullopt;
+        return last;
+    });
     EXPECT_GT(failedPasses, 0) << "no refused procedure object made JacPattern fail";
     std::set<std::string> procedures;
-    for (const qxrec::EquationReport& e : report.equations)
+    for (const qxrec::EquationReport& e : last.equations)
         if (const size_t bracket = e.name.find('['); bracket != std::string::npos)
             procedures.insert(e.name.substr(0, bracket));
     EXPECT_EQ(procedures, setting.procedures);
