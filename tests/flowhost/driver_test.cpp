@@ -199,6 +199,25 @@ TEST(Driver, RunsTheSubModelsInsideTheirHolder) {
     EXPECT_EQ(Flowhost({"MATERIALSTREAM"}).out.find("sub-model"), std::string::npos);
 }
 
+// A faulty report is still printed in full; exit status 1 and one line on the error stream say
+// why, with or without --solve. The help says what exit status 1 means.
+TEST(Driver, AFaultyRunSaysWhyOnTheErrorStream) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"WORKSTREAM"}, {"WORKSTREAM", "--json"}, {"WORKSTREAM", "--solve"}}) {
+        SCOPED_TRACE(args.back());
+        const Outcome o = Flowhost(args, FAULTY_LIBRARY);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.err,
+                  "flowhost: WORKSTREAM: the run is faulty: 1 array element was looked up that did not exist, the "
+                  "two equation passes differ (the report says more)\n");
+        EXPECT_NE(o.out.find(args.back() == "--json" ? "\"missing_elements\":1" : "the two equation passes differ"),
+                  std::string::npos)
+            << o.out;
+    }
+    const Outcome help = Flowhost({"--help"});
+    EXPECT_NE(help.out.find("1 when it is faulty"), std::string::npos) << help.out;
+}
+
 TEST(Driver, HelpAfterATypeShowsTheHelp) {
     for (const char* flag : {"--help", "-h"}) {
         const Outcome o = Flowhost({"WORKSTREAM", flag});
