@@ -344,6 +344,35 @@ TEST(Driver, RefusesAStructureOfAnUnknownTypeOrNameWithOneLine) {
     }
 }
 
+// A structure reference that the user gives a name that names no structure of its type reads a
+// dummy, as the host does; the report says so in one note, whether or not the type read it.
+TEST(Driver, AStructureNameThatNamesNothingIsNoted) {
+    const std::string none =
+        "unbound: IRXNCFG NOPE (no structure of the flowsheet has that name; the type reads a dummy)";
+    const std::string other =
+        "unbound: IRXNCFG C (the structure of that name is not of the reference's type; the type reads a dummy)";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"POWERLAWRXNRATE", "--set", "IRXNCFG=NOPE"}, none},  // a type that does not read it
+        {{"QEVRXNCFGMODEL", "--set", "IRXNCFG=NOPE"}, none},
+        {{"QEVRXNDISTUNION", "--bind", "--set", "IRXNCFG=NOPE"}, none},
+        {{"CALCDHRXN", "--structure", "QEVRXNCFG:CFG", "--set", "IRXNCFG=NOPE"}, none},
+        {{"CALCDHRXN", "--structure", "CHEMISTRY:C", "--set", "IRXNCFG=C"}, other},
+        {{"CALCDHRXN", "--structure", "QEVRXNCFG:CFG", "--set", "IRXNCFG=cfg"}, ""},  // case is ignored
+        {{"CALCDHRXN", "--set", "IRXNCFG="}, ""},                                     // no name given
+    };
+    for (auto [args, note] : cases) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        args.push_back("--json");
+        const Outcome o = Flowhost(args);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        std::vector<std::string> dummies;
+        for (auto& n : report["notes"])
+            if (n.get<std::string>().find("reads a dummy") != std::string::npos) dummies.push_back(n);
+        EXPECT_EQ(dummies, note.empty() ? std::vector<std::string>{} : std::vector<std::string>{note});
+    }
+}
+
 // Bound, a model on its holder's variables sends its statements, and --set reaches the holder's
 // members by the reference's name and as HOLDER.NAME.
 TEST(Driver, BindGivesTheReferencesAHolderThatSetReaches) {

@@ -1097,8 +1097,25 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
             }
         }
     }
+    // The host reads a dummy structure through a reference whose name names no structure of its
+    // type: accepted, but a name the user gave is then one they meant to reach, so the report
+    // says so once for each such reference, whether or not the type read it.
+    std::vector<std::string> notes;
+    for (auto& [name, value] : request.values) {
+        std::string lost;
+        auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(session.Find(name, lost));
+        if (reference == nullptr || reference->v() == nullptr || *reference->v() == '\0') continue;
+        QX_ModelType* structure = session.Globals().FindStructure(reference->v());
+        if (structure && reference->CheckCompatibleStructureType(structure)) continue;
+        const std::string note =
+            std::string(zkt::EventKindName(zkt::EventKind::UnboundLink)) + ": " + name + " " + reference->v() +
+            (structure ? " (the structure of that name is not of the reference's type; the type reads a dummy)"
+                       : " (no structure of the flowsheet has that name; the type reads a dummy)");
+        if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
+    }
     if (afterRun) afterRun(session);
     report = session.Finish();
+    report.notes.insert(report.notes.end(), notes.begin(), notes.end());
     return true;
 }
 

@@ -220,7 +220,8 @@ struct RunRequest {
 // member or option, a value that does not fit) and a factory that gives nothing come back as a
 // message; the container is then released unused. The run keeps no records of single terms:
 // its report takes them from the container. afterRun, when given, sees the session after the
-// sequence and before the release (the solve step).
+// sequence and before the release (the solve step). A structure reference that the values give
+// a name that names no structure of its type reads a dummy, as in the host, and gets a note.
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
              std::string& error, const std::function<void(Session&)>& afterRun = {});
 
