@@ -103,6 +103,13 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
          {"TIMEDATA", "--option", "MODE=Nonsense"},
          "the option takes Ramp, Step"},
         {"option text through --set", {"PROPS_FLASH2", "--set", "FLASHBASIS=Smooth"}, "is not a valid text"},
+        // An option waits for the values that make its element, and is refused when they do not.
+        {"option of an element that no value makes",
+         {"CHEMISTRY", "--option", "RXN_TYPE(3)=Salt", "--set", "NRXN=1\":2\""},
+         "\"RXN_TYPE(3)\" is not an element of \"RXN_TYPE\""},
+        {"option of an element outside its valid set",
+         {"CHEMISTRY", "--option", "RXN_TYPE(3)=Nope", "--set", "NRXN=1\":3\""},
+         "RXN_TYPE(3): \"Nope\" is not a valid text; the option takes Dis, Equil, Salt"},
         {"not a number", {"WORKSTREAM", "--set", "W=nan"}, "W: \"nan\" is not a finite number"},
         {"infinite bound", {"WORKSTREAM", "--set", "W.LOWER=-inf"}, "W.LOWER: \"-inf\" is not a finite number"},
         {"SPEC code 3", {"WORKSTREAM", "--set", "W.SPEC=3"}, "W.SPEC: 3 is not a SPEC code; give 1, 2, 4 or 8"},
@@ -174,6 +181,9 @@ TEST(Driver, AcceptsWhatTheHostWouldTake) {
     const std::vector<std::vector<std::string>> cases = {
         {"PROPS_FLASH2", "--option", "FLASHBASIS=smoothequation"},  // case is ignored
         {"TIMEDATA", "--option", "MODE=ramp"},
+        {"CHEMISTRY", "--option", "RXN_TYPE(3)=Salt", "--set", "NRXN=1\":3\""},  // the element a value makes
+        {"QEVRXNCFGMODEL", "--structure", "QEVRXNCFG:CFG", "--option", "CFG.RXNPARAM(\"R1\").REVERSIBLE=Yes", "--set",
+         "CFG.RXNSET=R1", "--set", "IRXNCFG=CFG"},
         {"WORKSTREAM", "--set", "W.SPEC=8", "--set", "W=1e300"},
         {"WORKSTREAM", "--json", "--json"},
         {"PROPS_FLASH2", "--components", ""},  // no components

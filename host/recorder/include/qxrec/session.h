@@ -198,8 +198,9 @@ private:
 // Everything a host run needs from outside: the component list, options and values.
 struct RunRequest {
     std::vector<std::string> components;
-    std::vector<std::pair<std::string, std::string>> options;  // NAME=VALUE of string parameters
-    std::vector<std::pair<std::string, std::string>> values;   // MEMBER=VALUE of any target
+    // NAME=VALUE of string parameters; one whose target a value makes is given after the values.
+    std::vector<std::pair<std::string, std::string>> options;
+    std::vector<std::pair<std::string, std::string>> values;  // MEMBER=VALUE of any target
     int32_t a = 1;
     int32_t b = 0;
     // When set, sees each option and value (target, path, text) before it is given and again
