@@ -103,6 +103,13 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
          {"TIMEDATA", "--option", "MODE=Nonsense"},
          "the option takes Ramp, Step"},
         {"option text through --set", {"PROPS_FLASH2", "--set", "FLASHBASIS=Smooth"}, "is not a valid text"},
+        // An option waits for the values that make its element, and is refused when they do not.
+        {"option of an element that no value makes",
+         {"CHEMISTRY", "--option", "RXN_TYPE(3)=Salt", "--set", "NRXN=1\":2\""},
+         "\"RXN_TYPE(3)\" is not an element of \"RXN_TYPE\""},
+        {"option of an element outside its valid set",
+         {"CHEMISTRY", "--option", "RXN_TYPE(3)=Nope", "--set", "NRXN=1\":3\""},
+         "RXN_TYPE(3): \"Nope\" is not a valid text; the option takes Dis, Equil, Salt"},
         {"not a number", {"WORKSTREAM", "--set", "W=nan"}, "W: \"nan\" is not a finite number"},
         {"infinite bound", {"WORKSTREAM", "--set", "W.LOWER=-inf"}, "W.LOWER: \"-inf\" is not a finite number"},
         {"SPEC code 3", {"WORKSTREAM", "--set", "W.SPEC=3"}, "W.SPEC: 3 is not a SPEC code; give 1, 2, 4 or 8"},
@@ -174,6 +181,9 @@ TEST(Driver, AcceptsWhatTheHostWouldTake) {
     const std::vector<std::vector<std::string>> cases = {
         {"PROPS_FLASH2", "--option", "FLASHBASIS=smoothequation"},  // case is ignored
         {"TIMEDATA", "--option", "MODE=ramp"},
+        {"CHEMISTRY", "--option", "RXN_TYPE(3)=Salt", "--set", "NRXN=1\":3\""},  // the element a value makes
+        {"QEVRXNCFGMODEL", "--structure", "QEVRXNCFG:CFG", "--option", "CFG.RXNPARAM(\"R1\").REVERSIBLE=Yes", "--set",
+         "CFG.RXNSET=R1", "--set", "IRXNCFG=CFG"},
         {"WORKSTREAM", "--set", "W.SPEC=8", "--set", "W=1e300"},
         {"WORKSTREAM", "--json", "--json"},
         {"PROPS_FLASH2", "--components", ""},  // no components
@@ -197,6 +207,25 @@ TEST(Driver, RunsTheSubModelsInsideTheirHolder) {
     EXPECT_NE(o.out.find("  sub-model PFLASH2(1): "), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("  sub-model PFLASH2_REV(1): "), std::string::npos) << o.out;
     EXPECT_EQ(Flowhost({"MATERIALSTREAM"}).out.find("sub-model"), std::string::npos);
+}
+
+// A faulty report is still printed in full; exit status 1 and one line on the error stream say
+// why, with or without --solve. The help says what exit status 1 means.
+TEST(Driver, AFaultyRunSaysWhyOnTheErrorStream) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"WORKSTREAM"}, {"WORKSTREAM", "--json"}, {"WORKSTREAM", "--solve"}}) {
+        SCOPED_TRACE(args.back());
+        const Outcome o = Flowhost(args, FAULTY_LIBRARY);
+        EXPECT_EQ(o.exitCode, 1);
+        EXPECT_EQ(o.err,
+                  "flowhost: WORKSTREAM: the run is faulty: 1 array element was looked up that did not exist, the "
+                  "two equation passes differ (the report says more)\n");
+        EXPECT_NE(o.out.find(args.back() == "--json" ? "\"missing_elements\":1" : "the two equation passes differ"),
+                  std::string::npos)
+            << o.out;
+    }
+    const Outcome help = Flowhost({"--help"});
+    EXPECT_NE(help.out.find("1 when it is faulty"), std::string::npos) << help.out;
 }
 
 TEST(Driver, HelpAfterATypeShowsTheHelp) {
@@ -322,6 +351,35 @@ TEST(Driver, RefusesAStructureOfAnUnknownTypeOrNameWithOneLine) {
         EXPECT_EQ(o.exitCode, 2) << line;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << line << o.err;
         EXPECT_TRUE(o.out.empty()) << line;
+    }
+}
+
+// A structure reference that the user gives a name that names no structure of its type reads a
+// dummy, as the host does; the report says so in one note, whether or not the type read it.
+TEST(Driver, AStructureNameThatNamesNothingIsNoted) {
+    const std::string none =
+        "unbound: IRXNCFG NOPE (no structure of the flowsheet has that name; the type reads a dummy)";
+    const std::string other =
+        "unbound: IRXNCFG C (the structure of that name is not of the reference's type; the type reads a dummy)";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"POWERLAWRXNRATE", "--set", "IRXNCFG=NOPE"}, none},  // a type that does not read it
+        {{"QEVRXNCFGMODEL", "--set", "IRXNCFG=NOPE"}, none},
+        {{"QEVRXNDISTUNION", "--bind", "--set", "IRXNCFG=NOPE"}, none},
+        {{"CALCDHRXN", "--structure", "QEVRXNCFG:CFG", "--set", "IRXNCFG=NOPE"}, none},
+        {{"CALCDHRXN", "--structure", "CHEMISTRY:C", "--set", "IRXNCFG=C"}, other},
+        {{"CALCDHRXN", "--structure", "QEVRXNCFG:CFG", "--set", "IRXNCFG=cfg"}, ""},  // case is ignored
+        {{"CALCDHRXN", "--set", "IRXNCFG="}, ""},                                     // no name given
+    };
+    for (auto [args, note] : cases) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        args.push_back("--json");
+        const Outcome o = Flowhost(args);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        std::vector<std::string> dummies;
+        for (auto& n : report["notes"])
+            if (n.get<std::string>().find("reads a dummy") != std::string::npos) dummies.push_back(n);
+        EXPECT_EQ(dummies, note.empty() ? std::vector<std::string>{} : std::vector<std::string>{note});
     }
 }
 

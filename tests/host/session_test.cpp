@@ -224,6 +224,71 @@ TEST(Session, APlugFlowRateModelsRateLawsAreBoundAndSendTheirReactionsRates) {
     EXPECT_EQ(report.allocationsLive, 0);
 }
 
+// An option of an element that only a value makes, in a structure (a reaction's union, made from
+// the configuration's reaction set) and in the container (a reaction type, made from its count):
+// it waits for the values and reaches its element; one that then names nothing, or whose text is
+// outside its valid set, is refused.
+TEST(Session, AnOptionReachesAnElementThatAValueMakes) {
+    struct Case {
+        std::function<QX_Container*()> factory;
+        std::vector<std::pair<std::string, std::string>> structures, options, values;
+        std::string refused;  // a part of the message, or empty where the option is given
+    };
+    const std::vector<Case> cases = {
+        {Make<QX_QEVRXNCFGMODEL>,
+         {{"QEVRXNCFG", "CFG"}},
+         {{"CFG.RXNPARAM(\"R1\").REVERSIBLE", "Yes"}},
+         {{"CFG.RXNSET", "R1"}, {"IRXNCFG", "CFG"}},
+         ""},
+        {Make<QX_CHEMISTRY>, {}, {{"RXN_TYPE(3)", "salt"}}, {{"NRXN", "1\":3\""}}, ""},
+        {Make<QX_QEVRXNCFGMODEL>,
+         {{"QEVRXNCFG", "CFG"}},
+         {{"CFG.RXNPARAM(\"R2\").REVERSIBLE", "Yes"}},
+         {{"CFG.RXNSET", "R1"}},
+         "\"RXNPARAM(\"R2\")\" is not an element of \"RXNPARAM\" of CFG"},
+        {Make<QX_CHEMISTRY>,
+         {},
+         {{"RXN_TYPE(3)", "Nope"}},
+         {{"NRXN", "1\":3\""}},
+         "RXN_TYPE(3): \"Nope\" is not a valid text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.front().first + "=" + c.options.front().second);
+        qxrec::RunRequest request;
+        request.components = {"A", "B", "C"};
+        request.structures = c.structures;
+        request.structureFactory = [](const std::string& type) -> QX_Container* {
+            return type == "QEVRXNCFG" ? Make<QX_QEVRXNCFG>() : nullptr;
+        };
+        request.options = c.options;
+        request.values = c.values;
+        // As the driver checks a user's option: a text of its valid set.
+        request.check = [](QX_VarParamProp& target, const std::string& path, const std::string& text,
+                           std::string& error) {
+            auto* option = dynamic_cast<QX_STRINGPARAMETER*>(&target);
+            const SUValue& valid = option ? option->Attribute(QX_Attr::VALID) : SUValue();
+            if (option == nullptr || valid.SetSize() == 0 || (valid >= text.c_str())) return true;
+            error = path + ": \"" + text + "\" is not a valid text";
+            return false;
+        };
+        std::string given;
+        qxrec::Report report;
+        std::string error;
+        const bool ran = qxrec::RunType(c.factory, request, report, error, [&](qxrec::Session& session) {
+            std::string lost;
+            auto* option = dynamic_cast<QX_STRINGPARAMETER*>(session.Find(c.options.front().first, lost));
+            if (option && option->v()) given = option->v();
+        });
+        if (c.refused.empty()) {
+            ASSERT_TRUE(ran) << error;
+            EXPECT_EQ(given, c.options.front().second);
+        } else {
+            EXPECT_FALSE(ran);
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+        }
+    }
+}
+
 void Note(const char* text) {
     zkt::Event e;
     e.kind = zkt::EventKind::Note;

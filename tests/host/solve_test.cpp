@@ -210,6 +210,20 @@ class QX_SOLVEFLIP : public qx::Container<QX_SOLVEFLIP, QX_GENERICMODEL> {
     QX_REALVARIABLE W;
 };
 
+// One equation whose residuals are finite but their squares are not: 2^700 X = 3 2^700.
+class QX_SOLVESTEEP : public qx::Container<QX_SOLVESTEEP, QX_GENERICMODEL> {
+    QX_CONTAINER(QX_SOLVESTEEP, "Model SOLVESTEEP\tV8.0")
+
+    void Register() { qx::Register(this, X, "X", nullptr); }
+
+    template <class Pass>
+    void Equations(Pass& eq) {
+        eq.Equation(1, "QX_Eqn1", qx::R(0x1p700) * V(X), qx::R(3.0 * 0x1p700));
+    }
+
+    QX_REALVARIABLE X;
+};
+
 template <class M>
 QX_Container* Make() {
     auto* m = new M(true);
@@ -253,6 +267,20 @@ TEST(SolveConditionals, NestedBranchesDecidedAtTheValuesAndAgainAtTheSolution) {
     EXPECT_EQ(r.message,
               "the run-time conditionals still change their branches after 3 solves: QX_If1; the last "
               "residual norm is 0");
+}
+
+// Residuals near the largest double are finite numbers: their norm does not overflow, and the
+// solve finds the solution as it would at a small scale.
+TEST(SolveScale, ResidualsWhoseSquaresOverflowStillSolve) {
+    qxrec::Session session(Make<QX_SOLVESTEEP>);
+    auto& m = static_cast<QX_SOLVESTEEP&>(session.Container());
+    QX_ProcedureType::SetCurrentValue(m.X, 1.0);
+    session.Run();
+    const qxrec::SolveReport r = qxrec::Solve(m);
+    ASSERT_EQ(r.outcome, Outcome::kConverged) << r.message;
+    EXPECT_EQ(m.X.v(), 3.0);
+    EXPECT_EQ(r.residualNorm, 0.0);
+    EXPECT_EQ(r.iterations, 1);
 }
 
 // The work stream: W and SPEED fixed while nobody feeds it, its ports' variables solved; a freed
@@ -362,6 +390,16 @@ TEST(SolveDriver, ExitStatusAndReport) {
                         "\"OUT_WS.SPEED\":3600}}}\n"),
               std::string::npos)
         << json;
+
+    // A residual of 1e300 is a finite number; the step to the solution is too long for the solver
+    // to measure, and the message says so rather than blame the residual.
+    auto [huge, stopped] = run("WORKSTREAM --set W=1e300 --solve");
+    EXPECT_EQ(huge, 1) << stopped;
+    EXPECT_NE(stopped.find("flowhost: WORKSTREAM: no solution after 1 iteration: the solver's step no longer changes "
+                           "the variables"),
+              std::string::npos)
+        << stopped;
+    EXPECT_EQ(stopped.find("no number"), std::string::npos) << stopped;
 
     auto [square, text] = run("WORKSTREAM --set W.SPEC=1 --solve");
     EXPECT_EQ(square, 2) << text;

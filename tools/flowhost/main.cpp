@@ -52,7 +52,11 @@ const char* kUsage =
     "reference holds (--set IRXNCFG=NAME).\n"
     "--solve then solves the sent equations for the free variables (SPEC code 4 fixes\n"
     "one: --set T.SPEC=4) and prints their values, the iterations and the residual norm.\n"
-    "The library is FLOWHOST_LIBRARY, else libFlowlib270_1.so in ../lib beside this program.\n";
+    "The library is FLOWHOST_LIBRARY, else libFlowlib270_1.so in ../lib beside this program.\n"
+    "Exit status: 0 when the run's report is sound; 1 when it is faulty (array elements looked up\n"
+    "that did not exist, equation passes that differ, allocations live after release: the report is\n"
+    "still printed, and one line on the error stream says why) or --solve found no solution; 2 when\n"
+    "the arguments are refused, the output cannot be written or the system to solve is not square.\n";
 
 std::string LibraryPath() {
     if (const char* env = std::getenv("FLOWHOST_LIBRARY"); env && *env) return env;
@@ -347,7 +351,7 @@ int Main(int argc, char** argv) {
     } else {
         qxrec::WriteText(std::cout, report);
     }
-    return report.twin && report.missingElements == 0 && report.allocationsLive == 0 ? 0 : 1;
+    return flowhost::ReportStatus(run.type, report);
 }
 
 }  // namespace

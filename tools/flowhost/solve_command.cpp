@@ -9,6 +9,20 @@
 
 namespace flowhost {
 
+int ReportStatus(const std::string& type, const qxrec::Report& report) {
+    std::string faults;
+    auto add = [&faults](const std::string& fault) { faults += (faults.empty() ? "" : ", ") + fault; };
+    if (report.missingElements > 0)
+        add(std::to_string(report.missingElements) + (report.missingElements == 1
+                                                          ? " array element was looked up that did not exist"
+                                                          : " array elements were looked up that did not exist"));
+    if (!report.twin) add("the two equation passes differ");
+    if (report.allocationsLive != 0) add(std::to_string(report.allocationsLive) + " allocations live after release");
+    if (faults.empty()) return 0;
+    Fail(type + ": the run is faulty: " + faults + " (the report says more)");
+    return 1;
+}
+
 int SolveCommand(const std::string& type, const std::function<QX_Container*()>& factory,
                  const qxrec::RunRequest& request, bool json) {
     if (!qxrec::SolverBuilt()) {
@@ -39,7 +53,7 @@ int SolveCommand(const std::string& type, const std::function<QX_Container*()>& 
         case qxrec::SolveReport::Outcome::kNotSquare:
         case qxrec::SolveReport::Outcome::kNotBuilt: return Fail(type + ": " + solved.message);
     }
-    return report.twin && report.missingElements == 0 && report.allocationsLive == 0 ? 0 : 1;
+    return ReportStatus(type, report);
 }
 
 }  // namespace flowhost

@@ -1042,18 +1042,29 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
     session.SettleStructures();
     session.SetDimsAll(&session.Container());  // array elements exist before values are given to them
     session.SettleHolder();
-    for (auto& [name, value] : request.options) {
-        QX_VarParamProp* target = session.Find(name, error);
-        if (target == nullptr) return false;
-        if (dynamic_cast<QX_STRINGPARAMETER*>(target) == nullptr) {
+    auto giveOption = [&](QX_VarParamProp& target, const std::string& name, const std::string& value) {
+        if (dynamic_cast<QX_STRINGPARAMETER*>(&target) == nullptr) {
             error = "\"" + name + "\" is not an option";
             return false;
         }
-        if (request.check && !request.check(*target, name, value, error)) return false;
-        if (!SetUserValue(*target, value, error)) {
+        if (request.check && !request.check(target, name, value, error)) return false;
+        if (!SetUserValue(target, value, error)) {
             error = name + ": " + error;
             return false;
         }
+        return true;
+    };
+    // An option whose target does not exist yet (an element of a structure's array that a value
+    // sizes) waits until the values have been given and the structures settled.
+    std::vector<const std::pair<std::string, std::string>*> waiting;
+    for (auto& option : request.options) {
+        std::string later;
+        QX_VarParamProp* target = session.Find(option.first, later);
+        if (target == nullptr) {
+            waiting.push_back(&option);
+            continue;
+        }
+        if (!giveOption(*target, option.first, option.second)) return false;
     }
     bool settled = true;  // no value was given since the structures last settled
     for (auto& [name, value] : request.values) {
@@ -1073,6 +1084,14 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         if (target != nullptr && request.check && !request.check(*target, name, value, error)) return false;
         if (!session.SetUser(name, value, error)) return false;
         settled = false;
+    }
+    if (!waiting.empty()) {
+        session.SettleStructures();
+        session.SetDimsAll(&session.Container());
+        for (const auto* option : waiting) {
+            QX_VarParamProp* target = session.Find(option->first, error);
+            if (target == nullptr || !giveOption(*target, option->first, option->second)) return false;
+        }
     }
     session.Run(request.a, request.b);
     // A value that no target took is the user's input not used: never dropped in silence.
@@ -1097,8 +1116,25 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
             }
         }
     }
+    // The host reads a dummy structure through a reference whose name names no structure of its
+    // type: accepted, but a name the user gave is then one they meant to reach, so the report
+    // says so once for each such reference, whether or not the type read it.
+    std::vector<std::string> notes;
+    for (auto& [name, value] : request.values) {
+        std::string lost;
+        auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(session.Find(name, lost));
+        if (reference == nullptr || reference->v() == nullptr || *reference->v() == '\0') continue;
+        QX_ModelType* structure = session.Globals().FindStructure(reference->v());
+        if (structure && reference->CheckCompatibleStructureType(structure)) continue;
+        const std::string note =
+            std::string(zkt::EventKindName(zkt::EventKind::UnboundLink)) + ": " + name + " " + reference->v() +
+            (structure ? " (the structure of that name is not of the reference's type; the type reads a dummy)"
+                       : " (no structure of the flowsheet has that name; the type reads a dummy)");
+        if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
+    }
     if (afterRun) afterRun(session);
     report = session.Finish();
+    report.notes.insert(report.notes.end(), notes.begin(), notes.end());
     return true;
 }
 

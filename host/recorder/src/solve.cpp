@@ -224,8 +224,15 @@ public:
     // 0 on success, 1 when a procedure failed or a residual is no number (the line search then
     // tries a shorter step), -1 on a malformed equation; error tells which.
     int Residuals(const double* u, double* f) {
-        Write(u);
         error.clear();
+        // A point that is no number comes from the solver, not from an equation: say so rather
+        // than blame the first residual that reads it.
+        for (size_t j = 0; j < m_columns.size(); ++j)
+            if (!std::isfinite(u[j])) {
+                error = "the solver's step gave a variable that is no number";
+                return 1;
+            }
+        Write(u);
         std::unordered_map<QX_ProcedureType*, std::pair<int32_t, std::vector<double>>> calls;
         for (size_t i = 0; i < m_rows.size(); ++i) {
             const Row& row = m_rows[i];
@@ -316,6 +323,8 @@ public:
         return 0;
     }
 
+    size_t RowCount() const { return m_rows.size(); }
+
     std::string error;
 
 private:
@@ -360,6 +369,11 @@ std::string Reason(int flag, const std::string& evaluation, const std::string& s
         case KIN_MAXITER_REACHED:
             return "the iteration limit (" + std::to_string(std::max(maxIterations, 1)) + ") was reached";
         case KIN_LINESEARCH_NONCONV: return with("the line search found no step that lowers the residuals", evaluation);
+        case KIN_STEP_LT_STPTOL:
+            // The step tolerance is set far below any real step: the step was nothing, as when the
+            // Newton step is too long for its length to be a number and is cut to none.
+            return "the solver's step no longer changes the variables (its length is too large to be a number, "
+                   "or too small to move them)";
         case KIN_MXNEWT_5X_EXCEEDED: return "five steps in a row took the longest step allowed: the iterates diverge";
         case KIN_LSETUP_FAIL:
             return evaluation.empty() ? "the Jacobian matrix is singular"
@@ -378,6 +392,9 @@ struct NewtonResult {
     int32_t iterations = 0;
     std::string message;
 };
+
+// The largest residual whose square, summed over many equations, stays far from overflowing.
+constexpr double kLargestPlainResidual = 0x1p256;
 
 NewtonResult Newton(Evaluation& evaluation, const std::vector<std::vector<QX_VarParam*>>& columns,
                     const SolveOptions& options) {
@@ -404,7 +421,20 @@ NewtonResult Newton(Evaluation& evaluation, const std::vector<std::vector<QX_Var
             const double scale = v.Attribute(QX_Attr::SCALE).Real();
             NV_Ith_S(uScale, j) = std::isfinite(scale) && scale > 0.0 ? 1.0 / scale : 1.0;
         }
-        N_VConst(1.0, fScale);
+        // The residuals' scale: 1, unless the residuals at the start are so large that the solver's
+        // sum of their squares would overflow (a residual of 1e300 is finite, its square is not).
+        // Then all are scaled alike by a power of two near the largest magnitude, which leaves
+        // every step, every line-search decision and the tolerance as they were, only exact
+        // powers of two smaller.
+        double residualScale = 1.0;
+        std::vector<double> start(evaluation.RowCount());
+        if (!start.empty() && evaluation.Residuals(N_VGetArrayPointer(u), start.data()) == 0) {
+            double largest = 0.0;
+            for (double r : start) largest = std::max(largest, std::fabs(r));
+            if (largest > kLargestPlainResidual) residualScale = std::ldexp(1.0, -std::ilogb(largest));
+        }
+        evaluation.error.clear();
+        N_VConst(residualScale, fScale);
         const bool ready = KINInit(kinsol, KinsolResiduals, u) == KIN_SUCCESS &&
                            KINSetUserData(kinsol, &run) == KIN_SUCCESS &&
                            KINSetErrHandlerFn(kinsol, KinsolMessage, &run) == KIN_SUCCESS &&
@@ -412,7 +442,7 @@ NewtonResult Newton(Evaluation& evaluation, const std::vector<std::vector<QX_Var
                            KINSetJacFn(kinsol, KinsolJacobian) == KINLS_SUCCESS &&
                            KINSetMaxSetupCalls(kinsol, 1) == KIN_SUCCESS &&  // a new Jacobian every iteration
                            KINSetNumMaxIters(kinsol, std::max(options.maxIterations, 1)) == KIN_SUCCESS &&
-                           KINSetFuncNormTol(kinsol, options.tolerance) == KIN_SUCCESS &&
+                           KINSetFuncNormTol(kinsol, options.tolerance * residualScale) == KIN_SUCCESS &&
                            KINSetScaledStepTol(kinsol, 1e-300) == KIN_SUCCESS;  // stop on the residuals only
         if (ready) flag = KINSol(kinsol, u, KIN_LINESEARCH, uScale, fScale);
         long iterations = 0;

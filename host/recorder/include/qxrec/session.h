@@ -198,8 +198,9 @@ private:
 // Everything a host run needs from outside: the component list, options and values.
 struct RunRequest {
     std::vector<std::string> components;
-    std::vector<std::pair<std::string, std::string>> options;  // NAME=VALUE of string parameters
-    std::vector<std::pair<std::string, std::string>> values;   // MEMBER=VALUE of any target
+    // NAME=VALUE of string parameters; one whose target a value makes is given after the values.
+    std::vector<std::pair<std::string, std::string>> options;
+    std::vector<std::pair<std::string, std::string>> values;  // MEMBER=VALUE of any target
     int32_t a = 1;
     int32_t b = 0;
     // When set, sees each option and value (target, path, text) before it is given and again
@@ -220,7 +221,8 @@ struct RunRequest {
 // member or option, a value that does not fit) and a factory that gives nothing come back as a
 // message; the container is then released unused. The run keeps no records of single terms:
 // its report takes them from the container. afterRun, when given, sees the session after the
-// sequence and before the release (the solve step).
+// sequence and before the release (the solve step). A structure reference that the values give
+// a name that names no structure of its type reads a dummy, as in the host, and gets a note.
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
              std::string& error, const std::function<void(Session&)>& afterRun = {});
 
