@@ -119,18 +119,6 @@ void Run(benchmark::State& state, const char* type, bool bound) {
 void Recorded(benchmark::State& state, const char* type) { Run(state, type, false); }
 void Bound(benchmark::State& state, const char* type) { Run(state, type, true); }
 
-// Whether the type holds references or structure references, which a bound run binds or names a
-// default structure for (others run as when unbound).
-bool HasReferences(const char* type) {
-    Factory factory = FindFactory(type);
-    if (factory == nullptr) return false;
-    qxrec::Session session(factory);
-    if (!session.Created()) return false;
-    for (QX_Containable* member : session.Container().Members())
-        if (dynamic_cast<QX_ExternalBase*>(member) || dynamic_cast<QX_GlobalStructureRefBase*>(member)) return true;
-    return false;
-}
-
 // An output that only counts what is written to it.
 class CountingBuffer : public std::streambuf {
 public:
@@ -183,7 +171,7 @@ const bool kRegistered = [] {
             ->Arg(1)
             ->Arg(10)
             ->Arg(100);
-        if (HasReferences(type))
+        if (qxrec::HoldsReferences(FindFactory(type)))
             benchmark::RegisterBenchmark((std::string("Bound/") + type).c_str(), Bound, type)
                 ->Arg(1)
                 ->Arg(10)

@@ -38,6 +38,16 @@ void RegisterDrivingForceCoefficients(S& s) {
 // The literal range 1 to 4 of the adsorption-constant coefficients.
 QX_IntSetValue OneToFour() { return QX_IntSetValue("1\":4\""); }
 
+// Calls statement with each adsorption coefficient KADSCOEF(t, k) of the terms and the four
+// coefficients. The array is sized by the coefficient index set and the terms: until the host has
+// sized it, the elements are missing and the statements for them skipped.
+template <class Array, class Statement>
+void EachAdsorptionCoefficient(Array& coefficients, const SUValue& terms, const Statement& statement) {
+    for (QX_IntegerSetIter t(terms); t.Next();)
+        for (QX_IntegerSetIter k(OneToFour()); k.Next();)
+            if (auto* c = qx::rxn::Find<QX_REALVARIABLE>(coefficients, t.v(), k.v())) statement(*c);
+}
+
 }  // namespace
 
 // ---- class definition ----
@@ -110,13 +120,7 @@ void QX_GLHHWCLSPARAM::Assignments(qx::Assigner& as) {
     as.Set(2, NADSTERM, int32_t{1});
     as.Set(3, ADSTERMSET, QX_SetValue(qx::RangeTo(NADSTERM.v())));
     const QX_SetValue terms(ADSTERMSET.v());
-    // The coefficients are sized by the index set of statement 1 and the terms of statement 3:
-    // until the host has sized the array, the elements are missing and their assignments skipped.
-    auto each = [&](const auto& statement) {
-        for (QX_IntegerSetIter t(terms); t.Next();)
-            for (QX_IntegerSetIter k(OneToFour()); k.Next();)
-                if (auto* c = qx::rxn::Find<QX_REALVARIABLE>(KADSCOEF, t.v(), k.v())) statement(*c);
-    };
+    auto each = [&](const auto& statement) { EachAdsorptionCoefficient(KADSCOEF, terms, statement); };
     each([&](QX_REALVARIABLE& c) { as.Set(4, c, int32_t{0}); });
     each([&](QX_REALVARIABLE& c) { as.Spec(5, c, 4); });
     as.Set(6, ADS_POWER, int32_t{0});
@@ -153,13 +157,7 @@ void QX_LHHWRXNPARAM::Assignments(qx::Assigner& as) {
     as.Set(2, NADSTERM, int32_t{1});
     as.Set(3, ADSTERMSET, QX_SetValue(qx::RangeTo(NADSTERM.v())));
     const QX_SetValue terms(ADSTERMSET.v());
-    // As for the class's coefficients: assignments to elements the host has not made yet are
-    // skipped.
-    auto each = [&](const auto& statement) {
-        for (QX_IntegerSetIter t(terms); t.Next();)
-            for (QX_IntegerSetIter k(OneToFour()); k.Next();)
-                if (auto* c = qx::rxn::Find<QX_REALVARIABLE>(KADSCOEF, t.v(), k.v())) statement(*c);
-    };
+    auto each = [&](const auto& statement) { EachAdsorptionCoefficient(KADSCOEF, terms, statement); };
     each([&](QX_REALVARIABLE& c) { as.Set(4, c, int32_t{0}); });
     each([&](QX_REALVARIABLE& c) { as.Spec(5, c, 4); });
     each([&](QX_REALVARIABLE& c) { as.Set(6, c.LOWER(), -1e15); });

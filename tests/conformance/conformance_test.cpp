@@ -53,17 +53,6 @@ const std::vector<std::string>& AncestorRegistrations(const std::string& type, Q
     return it->second;
 }
 
-// Whether a type holds references or structure references: only such a type runs differently
-// when the host binds what a holder binds.
-bool Binds(Factory factory) {
-    if (factory == nullptr) return false;
-    qxrec::Session session(factory);
-    if (!session.Created()) return false;
-    for (QX_Containable* member : session.Container().Members())
-        if (dynamic_cast<QX_ExternalBase*>(member) || dynamic_cast<QX_GlobalStructureRefBase*>(member)) return true;
-    return false;
-}
-
 struct Case {
     std::string type;
     std::vector<std::string> components;
@@ -83,7 +72,7 @@ std::vector<Case> Cases() {
     std::vector<Case> out;
     const std::vector<std::vector<std::string>> lists = {{}, {"WATER"}, {"WATER", "METHANE", "ETHANE"}};
     for (const char* type : kTypes) {
-        const bool binds = Binds(FindFactory(type));
+        const bool binds = qxrec::HoldsReferences(FindFactory(type));
         for (auto& list : lists) {
             out.push_back({type, list, false});
             if (binds) out.push_back({type, list, true});

@@ -1011,6 +1011,15 @@ bool Session::AddDefaultStructures(const std::function<QX_Container*(const std::
     return true;
 }
 
+bool HoldsReferences(const std::function<QX_Container*()>& factory) {
+    if (!factory) return false;
+    Session session(factory);
+    if (!session.Created()) return false;
+    for (QX_Containable* member : session.Container().Members())
+        if (dynamic_cast<QX_ExternalBase*>(member) || dynamic_cast<QX_GlobalStructureRefBase*>(member)) return true;
+    return false;
+}
+
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
              std::string& error, const std::function<void(Session&)>& afterRun) {
     Session session(factory);

@@ -217,6 +217,10 @@ struct RunRequest {
     std::function<QX_Container*(const std::string& type)> structureFactory;
 };
 
+// Whether the factory's container holds references or structure references: only such a type
+// runs differently when the host binds what a holder binds (RunRequest::bind).
+bool HoldsReferences(const std::function<QX_Container*()>& factory);
+
 // Runs the whole sequence on a container from a factory. Errors in the request (an unknown
 // member or option, a value that does not fit) and a factory that gives nothing come back as a
 // message; the container is then released unused. The run keeps no records of single terms:
