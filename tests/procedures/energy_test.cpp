@@ -304,8 +304,8 @@ TEST(EnergyProcedureCalls, ValuesFromTheStandIn) {
         // Without a list the entry knows no component: a heavy pseudo-component of weight 100.
         {"no list", Evaluate<QXProc_PMOLWEIGHT>(nullptr, {{1}}), 100},
         // Inputs outside the range: failure.
-        {"below -200 C", Evaluate<QXProc_PENTH_MOL_LIQ>(water, {{-201}, {1}, {1}}), kFailed},
-        {"above 1000 C", Evaluate<QXProc_PDENS_MOL_VAP>(water, {{1001}, {1}, {1}}), kFailed},
+        {"below -246 C", Evaluate<QXProc_PENTH_MOL_LIQ>(water, {{-247}, {1}, {1}}), kFailed},
+        {"above 5000 C", Evaluate<QXProc_PDENS_MOL_VAP>(water, {{5001}, {1}, {1}}), kFailed},
         {"no pressure", Evaluate<QXProc_PENTR_MOL_VAP>(water, {{25}, {0}, {1}}), kFailed},
         {"negative fraction", Evaluate<QXProc_PMOLWEIGHT>(waterMethanol, {{1.1, -0.1}}), kFailed},
         {"no volume", Evaluate<QXProc_PDENS_MOL_LIQ>(waterMethanol, {{25}, {1}, {0, 0}}), kFailed},
@@ -618,6 +618,91 @@ TEST(EnergyProcedureCalls, NoListNoBracketing) {
     EXPECT_EQ(Calls(trace, "VI55ZE_gpi0wx"), 1);
     Evaluate<QXProc_PMOLWEIGHT>("WATER\"", {{0.5}});
     EXPECT_EQ(trace.Count(zkt::EventKind::PropertiesBegin), 1u);
+}
+
+// Every entry of the stand-in property library that takes a state answers with finite values (and
+// derivatives, where it returns them) wherever the temperature and pressure variable types' bounds
+// allow: -246 C to 5000 C, 1e-30 to 5e6 bar, for pure, trace and mixed compositions with a
+// pseudo-component among them.
+template <class W>
+std::string Sweep(const char* components, int32_t n, const std::vector<int32_t>& sizes, double tC, double p,
+                  const std::vector<double>& x) {
+    QX_COMPONENTLISTNAME list;
+    list.Reset(QX_StrSetValue(components));
+    Bound<W> b(sizes);
+    b.Values(0, {tC});
+    if (W::InputArgs() > 1 && W::Dimensions(1) == 0) b.Values(1, {p});
+    for (int a = 1; a < W::InputArgs(); ++a)
+        if (b.Elements(a) == static_cast<size_t>(n)) b.Values(a, x);
+    W w(false, 0, &list);
+    Store(w, b);
+    std::vector<double> r(1024, kUnset);
+    int32_t count = 0;
+    if (w.Residuals(r.data(), count) < 0) return "failed";
+    for (int32_t k = 0; k < count; ++k)
+        if (!std::isfinite(r[static_cast<size_t>(k)])) return "no finite value";
+    if (!W::ReturnsDerivatives()) return "";
+    std::vector<double> j(4096, kUnset);
+    count = 0;
+    if (w.Jacobian(j.data(), count) < 0) return "derivatives failed";
+    for (int32_t k = 0; k < count; ++k)
+        if (!std::isfinite(j[static_cast<size_t>(k)])) return "no finite derivative";
+    return "";
+}
+
+TEST(EnergyProcedureCalls, FiniteOverTheVariableTypesBounds) {
+    const char* components = "WATER\"METHANE\"HEAVY-CUT\"";
+    constexpr int32_t n = 3;
+    using Entry =
+        std::string (*)(const char*, int32_t, const std::vector<int32_t>&, double, double, const std::vector<double>&);
+    struct Procedure {
+        const char* name;
+        Entry run;
+        std::vector<int32_t> sizes;
+    };
+    const std::vector<int32_t> phase = {n}, flash = {n, n, n}, pairs = {n, n, n}, each = {n, n};
+    const std::vector<Procedure> procedures = {
+        {"liquid enthalpy", Sweep<QXProc_PENTH_MOL_LIQ>, phase},
+        {"gas enthalpy", Sweep<QXProc_PENTH_MOL_VAP>, phase},
+        {"free-water enthalpy", Sweep<QXProc_PENTH_MOL_WAT>, {}},
+        {"mixture enthalpy", Sweep<QXProc_PENTH_MOL>, phase},
+        {"solid enthalpy", Sweep<QXProc_PENTH_MOL_SOL_PK>, phase},
+        {"gas entropy", Sweep<QXProc_PENTR_MOL_VAP>, phase},
+        {"liquid entropy", Sweep<QXProc_PENTR_MOL_LIQ>, phase},
+        {"mixture entropy", Sweep<QXProc_PENTR_MOL>, phase},
+        {"liquid Gibbs energy", Sweep<QXProc_PGIBBS_MOL_LIQ>, phase},
+        {"gas Gibbs energy", Sweep<QXProc_PGIBBS_MOL_VAP>, phase},
+        {"liquid cp", Sweep<QXProc_PCP_MOL_LIQ>, phase},
+        {"gas cv", Sweep<QXProc_PCV_MOL_VAP>, phase},
+        {"liquid molar density", Sweep<QXProc_PDENS_MOL_LIQ>, phase},
+        {"gas molar density", Sweep<QXProc_PDENS_MOL_VAP>, phase},
+        {"liquid mass density", Sweep<QXProc_PDENS_MASS_LIQ>, phase},
+        {"gas mass density", Sweep<QXProc_PDENS_MASS_VAP>, phase},
+        {"surface tension", Sweep<QXProc_PSURF_TENS>, phase},
+        {"vapour pressure", Sweep<QXProc_PVAP_PRESSURE>, phase},
+        {"vapour pressures", Sweep<QXProc_PVAP_PRESSURES>, {n}},
+        {"liquid conductivity", Sweep<QXProc_PCOND_LIQ>, phase},
+        {"gas conductivity", Sweep<QXProc_PCOND_VAP>, phase},
+        {"liquid viscosity", Sweep<QXProc_PVISC_LIQ>, phase},
+        {"gas viscosity", Sweep<QXProc_PVISC_VAP>, phase},
+        {"liquid diffusivities", Sweep<QXProc_PDIFFUS_LIQ>, each},
+        {"gas diffusivities", Sweep<QXProc_PDIFFUS_VAP>, each},
+        {"K-values", Sweep<QXProc_PKVALUES>, pairs},
+        {"flash", Sweep<QXProc_PFLASH>, flash},
+    };
+    struct Corner {
+        double tC, p;
+        std::vector<double> x;
+    };
+    const std::vector<double> pure = {1, 0, 0}, trace = {1e-12, 1e-12, 1 - 2e-12}, mixed = {0.5, 0.3, 0.2};
+    std::vector<Corner> corners = {{25, 100, mixed}, {25, 1000, pure}};
+    for (double tC : {-246.0, 5000.0})
+        for (double p : {1e-30, 5e6})
+            for (const auto* x : {&pure, &trace, &mixed}) corners.push_back({tC, p, *x});
+    for (const Procedure& procedure : procedures)
+        for (const Corner& c : corners)
+            EXPECT_EQ(procedure.run(components, n, procedure.sizes, c.tC, c.p, c.x), "")
+                << procedure.name << " at " << c.tC << " C, " << c.p << " bar, x1 " << c.x[0];
 }
 
 }  // namespace

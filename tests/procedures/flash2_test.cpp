@@ -388,9 +388,9 @@ TEST_F(Flash2Call, InputsOutsideTheRangeFail) {
              Bench<QXProc_PFLASH> b(&list, {{95.0}, {-1.0}, z, o, o, {0.0}, {0.0}, {0.0}});
              return run(b);
          }},
-        {"a temperature above 1000 C",
+        {"a temperature above 5000 C",
          [&] {
-             Bench<QXProc_PFLASH> b(&list, {{2000.0}, {1.0}, z, o, o, {0.0}, {0.0}, {0.0}});
+             Bench<QXProc_PFLASH> b(&list, {{5001.0}, {1.0}, z, o, o, {0.0}, {0.0}, {0.0}});
              return run(b);
          }},
         {"a temperature that is no number",
@@ -423,9 +423,9 @@ TEST_F(Flash2Call, InputsOutsideTheRangeFail) {
              Bench<QXProc_PFLASHP_MOL> b(&list, {{95.0}, {1.0}, z, {-1.0}, sf, {1.0}, o, o, {0.0}, {0.0}, {0.0}});
              return run(b);
          }},
-        {"a bubble point above 1000 bar",
+        {"a bubble point above 5e6 bar",
          [&] {
-             Bench<QXProc_PBUBT> b(&list, {{2000.0}, z, {0.0}});
+             Bench<QXProc_PBUBT> b(&list, {{6e6}, z, {0.0}});
              return run(b);
          }},
         {"a polydispersity without segments",

@@ -409,7 +409,7 @@ TEST_F(Flash3ProcedureCall, InputsOutsideTheRangeFail) {
     };
     const std::vector<Failure> failures = {
         {"no pressure", "PFLASH3", [](Members& x) { Set(x.P, 0.0); }},
-        {"a temperature above the range", "PFLASH3", [](Members& x) { Set(x.T, 1500.0); }},
+        {"a temperature above the range", "PFLASH3", [](Members& x) { Set(x.T, 5100.0); }},
         {"a negative mole fraction", "PFLASH3", [](Members& x) { Set(x.Z[1], -0.1); }},
         {"an unknown rigour", "PFLASH3", [](Members& x) { Members::Text(x.RIGOR, "HALF"); }},
         {"an unknown method", "PFLASH3KC", [](Members& x) { Members::Text(x.LIQIDMETHOD, "Colour"); }},

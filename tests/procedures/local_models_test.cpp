@@ -692,7 +692,7 @@ TEST_F(LocalModelCall, InputsOutsideTheirRangeFail) {
         {"a temperature above the property library's range",
          [&] {
              return run(Bench<QXProc_PYKX>(
-                 &list, {V(two), V(two), V(two), Const(0.0), V(1100.0), V(2.0), Option("Vapor-Liquid"), V(zero)}));
+                 &list, {V(two), V(two), V(two), Const(0.0), V(5100.0), V(2.0), Option("Vapor-Liquid"), V(zero)}));
          }},
     };
     for (const Case& c : cases) EXPECT_EQ(c.call(), zkt::kProcFailed) << c.what;

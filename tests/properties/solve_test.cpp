@@ -123,7 +123,7 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
     Values temperatureFree = given;
     temperatureFree[1] = {"T.SPEC", "1"};
     Values outOfRange = given;
-    outOfRange[0] = {"T", "2000"};  // C, beyond the stand-in library's range
+    outOfRange[0] = {"T", "6000"};  // C, beyond the stand-in library's range
     struct Case {
         const char* label;
         Values values;

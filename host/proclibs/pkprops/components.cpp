@@ -52,19 +52,37 @@ int32_t Count() { return zkt_component_count(); }
 
 const Component& At(int32_t i) { return Lookup(zkt_component_name(i)); }
 
-// ln(P/Pc) = f0(Tr) + omega f1(Tr), the corresponding-states form of the vapour pressure.
-double VaporPressure(const Component& c, double tK) {
+namespace {
+
+// ln(P/Pc) = f0(Tr) + omega f1(Tr), the corresponding-states form, up to Tc.
+double LnCorrespondingStates(const Component& c, double tK) {
     const double tr = tK / c.tc;
     const double f0 = 5.92714 - 6.09648 / tr - 1.28862 * std::log(tr) + 0.169347 * std::pow(tr, 6);
     const double f1 = 15.2518 - 15.6875 / tr - 13.4721 * std::log(tr) + 0.43577 * std::pow(tr, 6);
-    return c.pc * std::exp(f0 + c.omega * f1);
+    return std::log(c.pc) + f0 + c.omega * f1;
 }
 
-double DLnVaporPressureDT(const Component& c, double tK) {
+double DLnCorrespondingStatesDT(const Component& c, double tK) {
     const double tr = tK / c.tc;
     const double df0 = 6.09648 / (tr * tr) - 1.28862 / tr + 6 * 0.169347 * std::pow(tr, 5);
     const double df1 = 15.6875 / (tr * tr) - 13.4721 / tr + 6 * 0.43577 * std::pow(tr, 5);
     return (df0 + c.omega * df1) / c.tc;
+}
+
+}  // namespace
+
+// Above Tc the form's sixth powers of Tr would raise the pressure without bound (overflowing at a
+// few Tc); the continuation keeps ln P and its slope continuous at Tc.
+double LnVaporPressure(const Component& c, double tK) {
+    if (tK <= c.tc) return LnCorrespondingStates(c, tK);
+    return LnCorrespondingStates(c, c.tc) + c.tc * DLnCorrespondingStatesDT(c, c.tc) * (1.0 - c.tc / tK);
+}
+
+double VaporPressure(const Component& c, double tK) { return std::exp(LnVaporPressure(c, tK)); }
+
+double DLnVaporPressureDT(const Component& c, double tK) {
+    if (tK <= c.tc) return DLnCorrespondingStatesDT(c, tK);
+    return DLnCorrespondingStatesDT(c, c.tc) * (c.tc / tK) * (c.tc / tK);
 }
 
 }  // namespace pk

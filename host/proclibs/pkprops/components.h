@@ -28,7 +28,20 @@ const Component& Lookup(const char* name);
 int32_t Count();
 const Component& At(int32_t i);
 
-// Vapour pressure (bar) at T (K): the three-parameter corresponding-states correlation.
+// The states where the library's correlations answer: the bounds of the temperature and pressure
+// variable types (-246 C to 5000 C, 1e-30 bar to 5e6 bar). Every correlation gives a finite value
+// there; states outside are reported as failures. The temperature limits lie a hair outside the
+// bounds, so that the bounds in C pass the conversion to K whatever its rounding.
+inline constexpr double kTMin = 27.15 - 1e-9;    // K (-246 C)
+inline constexpr double kTMax = 5273.15 + 1e-9;  // K (5000 C)
+inline constexpr double kPMin = 1e-30;           // bar
+inline constexpr double kPMax = 5e6;             // bar
+
+// ln of the vapour pressure (bar) at T (K): the three-parameter corresponding-states correlation up
+// to the critical temperature and, above it, its Clausius-Clapeyron continuation (ln P linear in
+// 1/T with the slope at Tc), so that a supercritical component keeps a finite, smooth value.
+double LnVaporPressure(const Component& c, double tK);
+// Vapour pressure (bar) at T (K): exp(LnVaporPressure).
 double VaporPressure(const Component& c, double tK);
 // d ln(VaporPressure) / dT at T (K), 1/K.
 double DLnVaporPressureDT(const Component& c, double tK);

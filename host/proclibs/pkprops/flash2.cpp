@@ -203,16 +203,6 @@ bool Finish(const Mixture& m, const std::vector<double>& k, double vf, Phases& r
 
 }  // namespace
 
-double LnPsat(const Component& c, double tK) {
-    if (tK <= c.tc) return std::log(VaporPressure(c, tK));
-    return std::log(VaporPressure(c, c.tc)) + c.tc * DLnVaporPressureDT(c, c.tc) * (1.0 - c.tc / tK);
-}
-
-double DLnPsatDT(const Component& c, double tK) {
-    if (tK <= c.tc) return DLnVaporPressureDT(c, tK);
-    return DLnVaporPressureDT(c, c.tc) * (c.tc / tK) * (c.tc / tK);
-}
-
 double GasEnthalpy(const Component& c, double tK) { return c.cpig * (tK - 298.15); }
 
 double VaporizationEnthalpy(const Component& c, double tK) {

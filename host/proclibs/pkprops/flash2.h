@@ -2,9 +2,8 @@
 // ideal-liquid enthalpies, and the vapour-liquid flash for each pair of given quantities. Other
 // procedure families of the library may use it for their own phase equilibria and enthalpies.
 //
-// Model: K_i = Psat_i(T) / P with Psat from VaporPressure (components.h) up to the critical
-// temperature and, above it, its Clausius-Clapeyron continuation (ln Psat linear in 1/T with the
-// slope at Tc), so that a supercritical component keeps a finite, smooth K-value. The vapour is an
+// Model: K_i = Psat_i(T) / P with Psat from LnVaporPressure (components.h), continued above the
+// critical temperature, so that a supercritical component keeps a finite, smooth K-value. The vapour is an
 // ideal gas, H_i = cp_i (T - 298.15 K); the liquid is an ideal solution, H_i minus the heat of
 // vaporization from the Watson relation dHvap(T) = Hvap (Tc - T)^0.38 / (Tc - Tb)^0.38, which is 0
 // at and above Tc. Enthalpies are in kJ/kmol relative to the ideal gas at 25 C.
@@ -18,15 +17,11 @@
 
 namespace pk {
 
-// The range of the model: states outside it are reported as failures.
-inline constexpr double kTMin = 73.15;    // K (-200 C)
-inline constexpr double kTMax = 1273.15;  // K (1000 C)
-inline constexpr double kPMin = 1e-6;     // bar
-inline constexpr double kPMax = 1000.0;   // bar
+// The range of the model is the library's (kTMin to kTMax, kPMin to kPMax in components.h).
 
 // ln Psat (Psat in bar) and its derivative by T (1/K) at T (K), continued above Tc.
-double LnPsat(const Component& c, double tK);
-double DLnPsatDT(const Component& c, double tK);
+inline double LnPsat(const Component& c, double tK) { return LnVaporPressure(c, tK); }
+inline double DLnPsatDT(const Component& c, double tK) { return DLnVaporPressureDT(c, tK); }
 
 // Molar enthalpies of the pure component at T (K), kJ/kmol.
 double GasEnthalpy(const Component& c, double tK);

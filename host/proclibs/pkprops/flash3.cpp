@@ -52,11 +52,9 @@
 namespace pk {
 namespace {
 
-constexpr double kTMinC = -200.0;  // C
-constexpr double kTMaxC = 1000.0;  // C
-constexpr double kPMin = 1e-6;     // bar
-constexpr double kPMax = 1000.0;   // bar
-constexpr double kTRefC = 25.0;    // C, zero of the enthalpies
+constexpr double kTMinC = kTMin - kCtoK;  // C
+constexpr double kTMaxC = kTMax - kCtoK;  // C
+constexpr double kTRefC = 25.0;           // C, zero of the enthalpies
 constexpr double kGJperKJ = 1e-6;
 constexpr int kTextWidth = 40;  // a text field of the Fortran convention
 constexpr double kKFloor = 1e-250, kKCeiling = 1e250;
@@ -72,10 +70,7 @@ Solubility SolubilitiesAt(double tC) {
     return s;
 }
 
-double LnPsat(const Component& c, double tK) {
-    if (tK <= c.tc) return std::log(VaporPressure(c, tK));
-    return std::log(VaporPressure(c, c.tc)) + DLnVaporPressureDT(c, c.tc) * c.tc * c.tc * (1.0 / c.tc - 1.0 / tK);
-}
+double LnPsat(const Component& c, double tK) { return LnVaporPressure(c, tK); }
 
 // Heat of vaporization (kJ/kmol) by the Watson relation from the normal boiling point; 0 from Tc on.
 double Vaporization(const Component& c, double tK) {

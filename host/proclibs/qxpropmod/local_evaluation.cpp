@@ -50,10 +50,10 @@ constexpr int32_t kValues = 0;
 constexpr int32_t kValuesAndDerivatives = 4;
 
 // The range of T (K) and P (bar) of the stand-in property library's ideal model.
-constexpr double kTMin = 73.15;
-constexpr double kTMax = 1273.15;
-constexpr double kPMin = 1e-6;
-constexpr double kPMax = 1000.0;
+using pk::kPMax;
+using pk::kPMin;
+using pk::kTMax;
+using pk::kTMin;
 
 // The argument list of one call.
 struct Call {
@@ -478,14 +478,8 @@ Relation Relate(bool murphree, double y, double x, double e, double f, double yi
 }
 
 // ln Psat (bar) of the property library's ideal model and its derivative by T, at T (K).
-double LnPsat(const pk::Component& c, double tK) {
-    if (tK <= c.tc) return std::log(pk::VaporPressure(c, tK));
-    return std::log(pk::VaporPressure(c, c.tc)) + c.tc * pk::DLnVaporPressureDT(c, c.tc) * (1.0 - c.tc / tK);
-}
-double DLnPsatDT(const pk::Component& c, double tK) {
-    if (tK <= c.tc) return pk::DLnVaporPressureDT(c, tK);
-    return pk::DLnVaporPressureDT(c, c.tc) * (c.tc / tK) * (c.tc / tK);
-}
+double LnPsat(const pk::Component& c, double tK) { return pk::LnVaporPressure(c, tK); }
+double DLnPsatDT(const pk::Component& c, double tK) { return pk::DLnVaporPressureDT(c, tK); }
 
 // The phase settings in which the relation holds between a vapour and a liquid.
 bool VapourAndLiquid(const std::string& phases) {
