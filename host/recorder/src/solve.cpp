@@ -21,6 +21,10 @@
 #if defined(QXREC_KLU)
 #include <klu.h>
 
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
+
 #include "compiled.h"
 #endif
 
@@ -359,6 +363,46 @@ public:
         return 0;
     }
 
+    // Values that the equations fix one at a time, as a host assigns them before it solves: an
+    // equation whose unknowns are all settled but one, in which it is linear, settles that one
+    // (the connections of a model to its sub-models, the feed's own relations). The unknowns that
+    // sit in no such chain keep their values.
+    void Settle(double* u) {
+        std::vector<bool> settled(m_columns.size(), false);
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (size_t i = 0; i < m_rows.size(); ++i) {
+                if (m_rows[i].procedure != nullptr) continue;
+                const size_t tree = m_shape[i].tree;
+                const int64_t* columns = m_trees.Columns(tree);
+                int64_t open = -1;
+                size_t slot = 0, count = 0;
+                for (size_t k = 0; k < m_trees.ColumnCount(tree); ++k)
+                    if (!settled[static_cast<size_t>(columns[k])]) {
+                        open = columns[k];
+                        slot = k;
+                        ++count;
+                    }
+                if (count != 1) continue;
+                const auto j = static_cast<size_t>(open);
+                const double value = m_trees.Gradient(tree, u, m_gradient.data());
+                const double slope = m_gradient[slot];
+                if (!std::isfinite(value) || !std::isfinite(slope) || slope == 0.0) continue;
+                const double old = u[j];
+                u[j] = old - value / slope;
+                const double again = m_trees.Gradient(tree, u, m_gradient.data());
+                // Linear in it: the same slope, and the residual gone but for rounding.
+                if (std::isfinite(u[j]) && m_gradient[slot] == slope &&
+                    std::fabs(again) <= 1e-12 * std::max(std::fabs(value), 1.0)) {
+                    settled[j] = true;
+                    changed = true;
+                } else {
+                    u[j] = old;
+                }
+            }
+        }
+    }
+
     std::string error;
 
 private:
@@ -439,7 +483,7 @@ struct NewtonResult {
 class Newton {
 public:
     Newton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns, const SolveOptions& options)
-        : m_system(system), m_options(options), m_n(columns.size()), m_m(system.Rows()) {
+        : m_system(system), m_columns(columns), m_options(options), m_n(columns.size()), m_m(system.Rows()) {
         m_x.resize(m_n);
         m_lower.assign(m_n, -HUGE_VAL);
         m_upper.assign(m_n, HUGE_VAL);
@@ -458,8 +502,17 @@ public:
         }
     }
 
-    NewtonResult Run() {
+    // prepare runs once the settled values are written into the variables (before the first
+    // step), and may change the unknowns' start values.
+    NewtonResult Run(const std::function<void()>& prepare) {
         NewtonResult result;
+        m_system.Settle(m_x.data());
+        for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j]);
+        m_system.Write(m_x.data());
+        if (prepare) {
+            prepare();
+            for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, QX_ProcedureType::Real(*m_columns[j].front()));
+        }
         std::vector<double> f(m_m), values(m_system.Nonzeros()), trial(m_n), ft(m_m), step(m_n);
         if (m_system.Residuals(m_x.data(), f.data()) != 0) {
             result.message = "the residuals cannot be evaluated at the start values: " + m_system.error;
@@ -474,6 +527,13 @@ public:
             }
             Scale(values);
             const double norm = ScaledNorm(f);
+            if (getenv("QXDBG")) {
+                size_t worst = 0;
+                for (size_t i = 0; i < m_m; ++i)
+                    if (std::fabs(f[i]) / m_rowScale[i] > std::fabs(f[worst]) / m_rowScale[worst]) worst = i;
+                fprintf(stderr, "it %d norm %g worst row %zu f %g alpha %g\n", result.iterations, norm, worst, f[worst],
+                        m_dbgAlpha);
+            }
             if (norm <= m_options.tolerance) {
                 result.converged = true;
                 break;
@@ -487,16 +547,29 @@ public:
             // The scaled Jacobian, the Newton step and, where it fails or goes nowhere, the
             // regularised steps, from the least regularised on.
             std::vector<double> scaled = ScaledValues(values);
+            // A step that would take variables past the bounds they sit at is taken with those
+            // held (least squares over the others), and else cut at the bounds.
+            auto attempt = [&](double lambda) {
+                const std::vector<bool> held = Outward(step);
+                if (std::find(held.begin(), held.end(), true) != held.end()) {
+                    std::vector<double> reduced(m_n);
+                    if (Regularised(scaled, f, std::max(lambda, 1e-12), reduced, held) &&
+                        Search(reduced, scaled, f, trial, ft))
+                        return true;
+                }
+                return Search(step, scaled, f, trial, ft);
+            };
             bool moved = false;
             if (m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
                             analysed)) {
                 analysed = true;
                 for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
                 m_lu.Solve(step.data());
-                moved = Search(step, scaled, f, trial, ft);
+                moved = attempt(0.0);
             }
+            const std::vector<bool> none(m_n, false);
             for (double lambda = 1e-10; !moved && lambda <= 1e2; lambda *= 1e3)
-                moved = Regularised(scaled, f, lambda, step) && Search(step, scaled, f, trial, ft);
+                moved = Regularised(scaled, f, lambda, step, none) && attempt(lambda);
             if (!moved) {
                 result.message = "no step lowers the residuals";
                 if (!m_lastError.empty()) result.message += " (the shortest step tried: " + m_lastError + ")";
@@ -547,14 +620,15 @@ private:
     // The step of (Js' Js + lambda D) z = -Js' fs with Js the rows' and columns' scaled Jacobian, D
     // its columns' squared norms (at least lambda itself), and the step S z.
     bool Regularised(const std::vector<double>& scaled, const std::vector<double>& f, double lambda,
-                     std::vector<double>& step) {
+                     std::vector<double>& step, const std::vector<bool>& held) {
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
         // Rows of the column-scaled matrix, for the products of columns.
         std::vector<std::vector<std::pair<size_t, double>>> rows(m_m);
         for (size_t j = 0; j < m_n; ++j)
-            for (int32_t k = start[j]; k < start[j + 1]; ++k)
-                rows[static_cast<size_t>(row[k])].emplace_back(j, scaled[static_cast<size_t>(k)] * ColumnScale(j));
+            if (!held[j])
+                for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                    rows[static_cast<size_t>(row[k])].emplace_back(j, scaled[static_cast<size_t>(k)] * ColumnScale(j));
         std::vector<std::map<size_t, double>> normal(m_n);
         std::vector<double> rhs(m_n, 0.0);
         for (size_t i = 0; i < m_m; ++i)
@@ -611,6 +685,7 @@ private:
             const double next = Merit(ft);
             const bool enough = slope < 0.0 ? next <= merit + 1e-4 * alpha * slope : next < merit;
             if (enough || ScaledNorm(ft) <= m_options.tolerance) {
+                m_dbgAlpha = alpha;
                 m_x.swap(trial);
                 f.swap(ft);
                 return true;
@@ -620,6 +695,13 @@ private:
         return false;
     }
 
+    // By column: whether the variable sits at a bound which the step would take it past.
+    std::vector<bool> Outward(const std::vector<double>& step) const {
+        std::vector<bool> held(m_n, false);
+        for (size_t j = 0; j < m_n; ++j)
+            held[j] = (m_x[j] <= m_lower[j] && step[j] < 0.0) || (m_x[j] >= m_upper[j] && step[j] > 0.0);
+        return held;
+    }
     // The variables that sit at a bound which the step would take them past.
     std::vector<size_t> HeldAtBounds(const std::vector<double>& step) const {
         std::vector<size_t> held;
@@ -629,11 +711,99 @@ private:
     }
 
     System& m_system;
+    const std::vector<std::vector<QX_VarParam*>>& m_columns;
     const SolveOptions& m_options;
     size_t m_n, m_m;
     std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
     SparseLU m_lu;
     std::string m_lastError;
+    double m_dbgAlpha = 0;
+};
+
+// A host initialises a flash on the equation basis before it solves it: the stand-in property
+// library's direct flash (T, P and the feed given) at the start values gives the phases'
+// compositions, the phase fractions, their slacks and enthalpies, so that Newton's method starts
+// beside the solution rather than from phases alike, where the split of the phases has no
+// direction. Only the unknowns among them are set; a flash that fails leaves the start values.
+class FlashInitialiser {
+public:
+    explicit FlashInitialiser(std::function<bool(const QX_Containable*)> isUnknown)
+        : m_isUnknown(std::move(isUnknown)) {}
+
+    void Initialise(QX_ModelType& model) {
+        std::string why;
+        auto find = [&](const std::string& path) { return dynamic_cast<QX_VarParam*>(FindTarget(&model, path, why)); };
+        QX_VarParam* basis = find("FLASHBASIS");
+        if (basis == nullptr) return;
+        const char* text = QX_ProcedureType::String(*basis);
+        if (text == nullptr ||
+            (SUValue::CompareCI(text, "Equation") != 0 && SUValue::CompareCI(text, "SmoothEquation") != 0))
+            return;
+        QX_COMPONENTLISTNAME* list = nullptr;
+        for (QX_Containable* member : model.Members())
+            if ((list = dynamic_cast<QX_COMPONENTLISTNAME*>(member)) != nullptr) break;
+        QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF"), *lf = find("LF");
+        const QX_ProcEntry flash = Entry();
+        if (list == nullptr || t == nullptr || p == nullptr || vf == nullptr || lf == nullptr || flash == nullptr)
+            return;
+        const int32_t n = list->v().SetSize();
+        std::vector<QX_VarParam*> x(static_cast<size_t>(n)), y(x.size()), z(x.size());
+        std::vector<double> in{QX_ProcedureType::Real(*t), QX_ProcedureType::Real(*p)};
+        for (int32_t i = 0; i < n; ++i) {
+            const std::string key = "(" + JsonString(list->v().String(i)) + ")";
+            const auto k = static_cast<size_t>(i);
+            x[k] = find("X" + key);
+            y[k] = find("Y" + key);
+            z[k] = find("Z" + key);
+            if (x[k] == nullptr || y[k] == nullptr || z[k] == nullptr) return;
+            in.push_back(QX_ProcedureType::Real(*z[k]));
+        }
+        // Outputs: Y, X, the vapour fraction, the vapour's and the liquid's enthalpies.
+        std::vector<double> out(2 * x.size() + 3, 0.0);
+        int32_t dimsIn[] = {n}, dimsOut[] = {n, n};
+        const int32_t offIn[] = {1, 2, 3}, offOut[] = {1, n + 1, 2 * n + 1, 2 * n + 2, 2 * n + 3};
+        int32_t ifail = 1, hostInt = 0, hostInt2 = 0, outputs = 5, inputs = 3, callType = 1;
+        double hostReal = 0.0;
+        QX_ProcedureType::BeginPropertiesCall(*list);
+        flash(in.data(), dimsIn, out.data(), dimsOut, offIn, offOut, &ifail, &hostInt, &hostReal, &hostInt2, nullptr,
+              &outputs, &inputs, &callType);
+        QX_ProcedureType::EndPropertiesCall(*list);
+        if (ifail != 0) return;
+        for (double v : out)
+            if (!std::isfinite(v)) return;
+        const double vapour = out[2 * x.size()];
+        for (size_t k = 0; k < x.size(); ++k) {
+            Set(y[k], out[k]);
+            Set(x[k], out[x.size() + k]);
+        }
+        Set(vf, vapour);
+        Set(lf, 1.0 - vapour);
+        // A present phase's slack is 0.
+        if (vapour > 0.0) Set(find("VFACTOR"), 0.0);
+        if (vapour < 1.0) Set(find("LFACTOR"), 0.0);
+        Set(find("HV"), out[2 * x.size() + 1]);
+        Set(find("HL"), out[2 * x.size() + 2]);
+    }
+
+private:
+    void Set(QX_VarParam* v, double value) const {
+        if (v && m_isUnknown(v)) QX_ProcedureType::SetCurrentValue(*v, value);
+    }
+    // The direct two-phase flash of the stand-in property library, given T and P.
+    static QX_ProcEntry Entry() {
+#if defined(_WIN32)
+        return nullptr;
+#else
+        static const QX_ProcEntry entry = [] {
+            const std::string path = zkt::FindProcedureLibrary("pkprops");
+            void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            return library ? reinterpret_cast<QX_ProcEntry>(dlsym(library, "VI55ZE_gpi2fe")) : nullptr;
+        }();
+        return entry;
+#endif
+    }
+
+    std::function<bool(const QX_Containable*)> m_isUnknown;
 };
 
 #endif  // QXREC_KLU
@@ -739,6 +909,10 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
     };
 
     const std::vector<ModelEntry> models = state.Models();
+    FlashInitialiser initialiser(isUnknown);
+    auto initialise = [&] {
+        for (const ModelEntry& entry : models) initialiser.Initialise(*entry.model);
+    };
     std::vector<std::vector<bool>> decided(models.size());
     for (int32_t round = 0;; ++round) {
         // The equations that hold at the current values.
@@ -831,7 +1005,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         }
         NewtonResult newton;
         if (!columns.empty())
-            newton = Newton(*system, columns, options).Run();
+            newton = Newton(*system, columns, options).Run(round == 0 ? initialise : std::function<void()>());
         else
             newton.converged = true;
         report.iterations += newton.iterations;
