@@ -141,9 +141,13 @@ private:
             if (op == EOP_NE) return Const(c != 0 ? 1.0 : 0.0);
             throw std::runtime_error("a text stands in arithmetic");
         }
-        if (op == EOP_DELAY) return a;  // no history here: the current value
         Node n;
         n.a = a;
+        if (op == EOP_DELAY) {  // no history here: the current value
+            n.code = Code::kPlus;
+            n.live = At(a).live;
+            return Push(n);
+        }
         n.b = b;
         n.live = At(a).live || At(b).live;
         bool logical = true;

@@ -527,13 +527,6 @@ public:
             }
             Scale(values);
             const double norm = ScaledNorm(f);
-            if (getenv("QXDBG")) {
-                size_t worst = 0;
-                for (size_t i = 0; i < m_m; ++i)
-                    if (std::fabs(f[i]) / m_rowScale[i] > std::fabs(f[worst]) / m_rowScale[worst]) worst = i;
-                fprintf(stderr, "it %d norm %g worst row %zu f %g alpha %g\n", result.iterations, norm, worst, f[worst],
-                        m_dbgAlpha);
-            }
             if (norm <= m_options.tolerance) {
                 result.converged = true;
                 break;
@@ -685,7 +678,6 @@ private:
             const double next = Merit(ft);
             const bool enough = slope < 0.0 ? next <= merit + 1e-4 * alpha * slope : next < merit;
             if (enough || ScaledNorm(ft) <= m_options.tolerance) {
-                m_dbgAlpha = alpha;
                 m_x.swap(trial);
                 f.swap(ft);
                 return true;
@@ -717,7 +709,6 @@ private:
     std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
     SparseLU m_lu;
     std::string m_lastError;
-    double m_dbgAlpha = 0;
 };
 
 // A host initialises a flash on the equation basis before it solves it: the stand-in property
