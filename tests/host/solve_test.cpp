@@ -255,7 +255,7 @@ TEST(SolveConditionals, NestedBranchesDecidedAtTheValuesAndAgainAtTheSolution) {
         EXPECT_DOUBLE_EQ(m.X.v(), c.x) << c.a;
         EXPECT_DOUBLE_EQ(m.Y.v(), c.y) << c.a;
         EXPECT_DOUBLE_EQ(m.Z.v(), c.z) << c.a;
-        EXPECT_EQ(r.iterations, c.x > 1.0 ? 2 : 1) << c.a;  // one linear solve per decision
+        EXPECT_EQ(r.iterations, 0) << c.a;  // each decision's linear equations settled one at a time
     }
 
     qxrec::Session session(Make<QX_SOLVEFLIP>);
@@ -280,7 +280,7 @@ TEST(SolveScale, ResidualsWhoseSquaresOverflowStillSolve) {
     ASSERT_EQ(r.outcome, Outcome::kConverged) << r.message;
     EXPECT_EQ(m.X.v(), 3.0);
     EXPECT_EQ(r.residualNorm, 0.0);
-    EXPECT_EQ(r.iterations, 1);
+    EXPECT_EQ(r.iterations, 0);  // a linear equation in one unknown: settled before the first step
 }
 
 // The work stream: W and SPEED fixed while nobody feeds it, its ports' variables solved; a freed
@@ -324,7 +324,7 @@ TEST(SolveCounts, SquareOrWhatIsInExcess) {
             EXPECT_TRUE(r.values.empty());
             continue;
         }
-        EXPECT_EQ(r.iterations, 1);
+        EXPECT_EQ(r.iterations, 0);
         EXPECT_EQ(r.residualNorm, 0.0);
         EXPECT_EQ(r.values,
                   (std::vector<std::pair<std::string, double>>{
@@ -385,21 +385,19 @@ TEST(SolveDriver, ExitStatusAndReport) {
     };
     auto [ok, json] = run("WORKSTREAM --set W=7 --solve --json");
     EXPECT_EQ(ok, 0) << json;
-    EXPECT_NE(json.find(",\"solve\":{\"converged\":true,\"iterations\":1,\"residual_norm\":0,\"equations\":4,"
+    EXPECT_NE(json.find(",\"solve\":{\"converged\":true,\"iterations\":0,\"residual_norm\":0,\"equations\":4,"
                         "\"unknowns\":4,\"values\":{\"IN_WS.W\":7,\"IN_WS.SPEED\":3600,\"OUT_WS.W\":7,"
                         "\"OUT_WS.SPEED\":3600}}}\n"),
               std::string::npos)
         << json;
 
-    // A residual of 1e300 is a finite number; the step to the solution is too long for the solver
-    // to measure, and the message says so rather than blame the residual.
+    // A given power beyond its bound: the ports' powers are held at theirs, and the message says so.
     auto [huge, stopped] = run("WORKSTREAM --set W=1e300 --solve");
     EXPECT_EQ(huge, 1) << stopped;
-    EXPECT_NE(stopped.find("flowhost: WORKSTREAM: no solution after 1 iteration: the solver's step no longer changes "
-                           "the variables"),
+    EXPECT_NE(stopped.find("flowhost: WORKSTREAM: no solution after 1 iteration: no step lowers the residuals; held at "
+                           "their bounds: IN_WS.W, OUT_WS.W; the last residual norm is 1e+300"),
               std::string::npos)
         << stopped;
-    EXPECT_EQ(stopped.find("no number"), std::string::npos) << stopped;
 
     auto [square, text] = run("WORKSTREAM --set W.SPEC=1 --solve");
     EXPECT_EQ(square, 2) << text;
@@ -418,12 +416,9 @@ TEST(SolveDriver, ExitStatusAndReport) {
     EXPECT_EQ(converged, 0) << solved;
     EXPECT_NE(solved.find("\nsolve\n  converged in "), std::string::npos) << solved;
     EXPECT_NE(solved.find("\n  VF = 0."), std::string::npos) << solved;
-    auto [diverged, failed] = run(flash);  // the equation basis from phases alike
-    EXPECT_EQ(diverged, 1) << failed;
-    EXPECT_NE(failed.find("flowhost: PROPS_FLASH2: no solution after 1 iteration: the Jacobian matrix is singular; "
-                          "the last residual norm is "),
-              std::string::npos)
-        << failed;
+    auto [equation, initialised] = run(flash);  // the equation basis from phases alike, initialised
+    EXPECT_EQ(equation, 0) << initialised;
+    EXPECT_NE(initialised.find("\n  VF = 0."), std::string::npos) << initialised;
 }
 
 }  // namespace

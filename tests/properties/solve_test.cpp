@@ -136,8 +136,6 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
          "the system is not square: 23 equations, 24 unknowns; free variables in excess: T"},
         {"VFR fixed as well", Join(given, {{"FLASHBASIS", "Procedure"}, {"VFR.SPEC", "4"}}), 100, Outcome::kNotSquare,
          "the system is not square: 23 equations, 22 unknowns; equations in excess: Proc_flash[3] (equation 12)"},
-        {"phases alike at the start", given, 100, Outcome::kNotConverged,
-         "no solution after 1 iteration: the Jacobian matrix is singular; the last residual norm is 53.624"},
         {"one iteration only", Join(given, kFlash2Start), 1, Outcome::kNotConverged,
          "no solution after 1 iteration: the iteration limit (1) was reached; the last residual norm is "},
         {"beyond the library's range", Join(outOfRange, {{"FLASHBASIS", "Procedure"}}), 100, Outcome::kNotConverged,
@@ -153,6 +151,10 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
         EXPECT_FALSE(r.converged) << c.label;
         EXPECT_EQ(r.message.substr(0, c.message.size()), c.message) << c.label;
     }
+    // Phases alike at the start: the host initialises the equation-basis flash before it solves.
+    Flash2Run alike(kFlash2Components, given);
+    const qxrec::SolveReport r = qxrec::Solve(alike.model());
+    EXPECT_EQ(r.outcome, Outcome::kConverged) << r.message;
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ void ExpectFlashState(StreamRun& run, const std::string& label) {
 void ExpectConverged(const qxrec::SolveReport& r, const std::string& label) {
     ASSERT_EQ(r.outcome, Outcome::kConverged) << label << ": " << r.message;
     EXPECT_EQ(r.equations, r.unknowns) << label;
-    EXPECT_LE(r.residualNorm, 1e-12) << label;
+    EXPECT_LE(r.residualNorm, 1e-9) << label;  // the tolerance holds for the residuals over their terms
 }
 
 // A start of the flash sub-model away from the phases being alike, where the equation basis has no

@@ -1,220 +1,390 @@
-// Exact derivatives of token trees: the evaluator's arithmetic carried along with the partial
-// derivatives by the tree's variables (forward mode), for the solve step's Jacobian.
+// Token trees in their evaluation form (compiled.h): the evaluator's arithmetic over node indices,
+// values forward and exact partial derivatives backward, for the solve step's Jacobian.
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
+#include "compiled.h"
 #include "qxrec/solve.h"
 
 namespace qxrec {
 
-namespace {
-
-// A value of the tree and its derivatives by the equation's columns; texts carry none.
-struct Dual {
-    bool isText = false;
-    std::string text;
-    double v = 0.0;
-    std::vector<double> d;
-};
-
-class Differentiator {
+// Reads one tree's tokens (prefix order) into nodes (postfix order). A text is an operand only of
+// a comparison, which folds to a constant: texts and the values that are not unknowns do not change
+// while the trees are evaluated.
+class CompiledTrees::Compiler {
 public:
-    Differentiator(const std::vector<zkt::Token>& tokens, const std::vector<const QX_Containable*>& columns)
-        : m_t(tokens), m_columns(columns) {}
+    Compiler(CompiledTrees& out, const std::vector<zkt::Token>& tokens,
+             const std::function<int64_t(const QX_Containable*)>& column)
+        : m_out(out), m_t(tokens), m_column(column), m_first(out.m_nodes.size()) {}
 
-    Dual Tree() {
+    void Run() {
+        const int32_t root = Tree();
+        if (m_i != m_t.size()) throw std::runtime_error("tokens left after the residual");
+        if (IsText(root)) throw std::runtime_error("the residual is a text");
+    }
+    std::vector<int64_t> slots;
+
+private:
+    Node& At(int32_t k) { return m_out.m_nodes[m_first + static_cast<size_t>(k)]; }
+    bool IsText(int32_t k) { return At(k).code == Code::kText; }
+
+    int32_t Push(Node node) {
+        m_out.m_nodes.push_back(node);
+        return static_cast<int32_t>(m_out.m_nodes.size() - m_first - 1);
+    }
+    int32_t Const(double v) {
+        Node n;
+        n.c = v;
+        return Push(n);
+    }
+    int32_t Text(std::string text) {
+        Node n;
+        n.code = Code::kText;
+        n.c = static_cast<double>(m_texts.size());
+        m_texts.push_back(std::move(text));
+        return Push(n);
+    }
+    void Number(int32_t k) {
+        if (IsText(k)) throw std::runtime_error("a text stands in arithmetic");
+    }
+
+    int32_t Variable(const QX_Containable* object) {
+        if (auto* s = dynamic_cast<const QX_STRINGPARAMETER*>(object)) return Text(s->v());
+        auto* p = dynamic_cast<const QX_VarParam*>(object);
+        if (p == nullptr) throw std::runtime_error("operand is no value member");
+        const int64_t column = m_column ? m_column(object) : -1;
+        if (column < 0) return Const(p->Attribute(QX_Attr::VALUE).Real());
+        auto at = std::find(slots.begin(), slots.end(), column);
+        Node n;
+        n.code = Code::kVar;
+        n.live = true;
+        n.a = static_cast<int32_t>(at - slots.begin());
+        if (at == slots.end()) slots.push_back(column);
+        return Push(n);
+    }
+
+    int32_t Tree() {
         if (m_i >= m_t.size()) throw std::runtime_error("token stream ends early");
         const zkt::Token& t = m_t[m_i++];
         switch (t.kind) {
             case zkt::TokenKind::Var: return Variable(t.object);
             case zkt::TokenKind::Iter:
-            case zkt::TokenKind::Int: return Num(t.number);
-            case zkt::TokenKind::Real: return Num(t.real);
-            case zkt::TokenKind::Text: {
-                Dual text;
-                text.isText = true;
-                text.text = t.Text();
-                return text;
-            }
+            case zkt::TokenKind::Int: return Const(t.number);
+            case zkt::TokenKind::Real: return Const(t.real);
+            case zkt::TokenKind::Text: return Text(t.Text());
             case zkt::TokenKind::Op: break;
         }
         const zkt::OpInfo* op = zkt::FindOp(t.number);
         if (op == nullptr) throw std::runtime_error("unknown opcode " + std::to_string(t.number));
         if (op->arity == -1) return List(op->value);
-        if (op->value == EOP_TIME) return Num(QX_Variable::Time());
+        if (op->value == EOP_TIME) return Const(QX_Variable::Time());
         if (op->arity == 1) return Unary(op->value, Tree());
         if (op->arity != 2) throw std::runtime_error("opcode " + std::to_string(op->value) + " stands as an operand");
-        Dual a = Tree();
-        Dual b = Tree();
-        return Binary(op->value, std::move(a), std::move(b));
+        const int32_t a = Tree();
+        const int32_t b = Tree();
+        return Binary(op->value, a, b);
     }
 
-    bool Done() const { return m_i >= m_t.size(); }
-
-private:
-    Dual Num(double v) const {
-        Dual out;
-        out.v = v;
-        out.d.assign(m_columns.size(), 0.0);
-        return out;
-    }
-
-    Dual Variable(const QX_Containable* object) {
-        if (auto* s = dynamic_cast<const QX_STRINGPARAMETER*>(object)) {
-            Dual text;
-            text.isText = true;
-            text.text = s->v();
-            return text;
-        }
-        auto* p = dynamic_cast<const QX_VarParam*>(object);
-        if (p == nullptr) throw std::runtime_error("operand is no value member");
-        Dual out = Num(p->Attribute(QX_Attr::VALUE).Real());
-        auto at = std::find(m_columns.begin(), m_columns.end(), object);
-        if (at != m_columns.end()) out.d[static_cast<size_t>(at - m_columns.begin())] = 1.0;
-        return out;
-    }
-
-    static void Number(const Dual& x) {
-        if (x.isText) throw std::runtime_error("a text stands in arithmetic");
-    }
-
-    // out.d = a * x.d + b * y.d, where a term whose derivative is 0 adds nothing (so that an
-    // infinite factor never meets a zero derivative).
-    static void Combine(Dual& out, double a, const Dual& x, double b, const Dual& y) {
-        for (size_t k = 0; k < out.d.size(); ++k) {
-            double s = 0.0;
-            if (x.d[k] != 0.0) s += a * x.d[k];
-            if (y.d[k] != 0.0) s += b * y.d[k];
-            out.d[k] = s;
-        }
-    }
-
-    static Dual Scaled(Dual x, double value, double factor) {
-        x.v = value;
-        for (double& e : x.d)
-            if (e != 0.0) e *= factor;
-        return x;
-    }
-
-    Dual List(int32_t op) {
-        std::vector<Dual> items;
+    int32_t List(int32_t op) {
+        std::vector<int32_t> items;
         while (m_i < m_t.size() && !(m_t[m_i].kind == zkt::TokenKind::Op && m_t[m_i].number == EOP_END)) {
             items.push_back(Tree());
             Number(items.back());
         }
         if (m_i >= m_t.size()) throw std::runtime_error("list without its end");
         ++m_i;
-        Dual out = Num(op == EOP_PRODUCT ? 1.0 : 0.0);
-        if (op == EOP_SUM) {
-            for (const Dual& x : items) {
-                out.v += x.v;
-                for (size_t k = 0; k < out.d.size(); ++k) out.d[k] += x.d[k];
-            }
-        } else if (op == EOP_PRODUCT) {
-            for (const Dual& x : items) {
-                Dual next = Num(out.v * x.v);
-                Combine(next, x.v, out, out.v, x);
-                out = std::move(next);
-            }
-        } else if (!items.empty()) {
-            // The first of equal extremes is the one taken, as the evaluator takes it.
-            size_t pick = 0;
-            for (size_t k = 1; k < items.size(); ++k) {
-                const bool better = op == EOP_MAXLIST ? items[pick].v < items[k].v : items[k].v < items[pick].v;
-                if (better) pick = k;
-            }
-            out = std::move(items[pick]);
+        Node n;
+        n.code = op == EOP_SUM       ? Code::kSum
+                 : op == EOP_PRODUCT ? Code::kProduct
+                 : op == EOP_MAXLIST ? Code::kMaxList
+                                     : Code::kMinList;
+        if (items.empty()) return Const(op == EOP_PRODUCT ? 1.0 : 0.0);
+        n.a = static_cast<int32_t>(m_out.m_items.size());
+        n.b = static_cast<int32_t>(items.size());
+        for (int32_t k : items) {
+            n.live = n.live || At(k).live;
+            m_out.m_items.push_back(k);
         }
-        return out;
+        return Push(n);
     }
 
-    Dual Unary(int32_t op, Dual a) {
+    int32_t Unary(int32_t op, int32_t a) {
         Number(a);
-        const double x = a.v;
+        Node n;
+        n.a = a;
+        n.live = At(a).live;
         switch (op) {
             case EOP_UPLUS:
             case EOP_LATCH: return a;  // the host's latch: taken as the identity
-            case EOP_NEG: return Scaled(std::move(a), -x, -1.0);
-            case EOP_INT: return Num(std::floor(x));
-            case EOP_SQRT: return Scaled(std::move(a), std::sqrt(x), 0.5 / std::sqrt(x));
-            case EOP_EXP: return Scaled(std::move(a), std::exp(x), std::exp(x));
-            case EOP_LN: return Scaled(std::move(a), std::log(x), 1.0 / x);
-            case EOP_ABS: return Scaled(std::move(a), std::fabs(x), x > 0.0 ? 1.0 : x < 0.0 ? -1.0 : 0.0);
-            case EOP_SQR: return Scaled(std::move(a), x * x, 2.0 * x);
+            case EOP_NEG: n.code = Code::kNeg; break;
+            case EOP_INT: n.code = Code::kInt; break;
+            case EOP_SQRT: n.code = Code::kSqrt; break;
+            case EOP_EXP: n.code = Code::kExp; break;
+            case EOP_LN: n.code = Code::kLn; break;
+            case EOP_ABS: n.code = Code::kAbs; break;
+            case EOP_SQR: n.code = Code::kSqr; break;
             default: throw std::runtime_error("opcode " + std::to_string(op) + " is not unary");
         }
+        if (n.code == Code::kInt) n.live = false;  // its derivative is 0 wherever it has one
+        return Push(n);
     }
 
-    Dual Binary(int32_t op, Dual a, Dual b) {
-        if (a.isText || b.isText) {
+    int32_t Binary(int32_t op, int32_t a, int32_t b) {
+        if (IsText(a) || IsText(b)) {
             // Texts only meet texts in comparisons; equality ignores case.
-            const int c = SUValue::CompareCI(a.isText ? a.text.c_str() : "", b.isText ? b.text.c_str() : "");
-            if (op == EOP_EQ) return Num(c == 0 ? 1.0 : 0.0);
-            if (op == EOP_NE) return Num(c != 0 ? 1.0 : 0.0);
+            const char* x = IsText(a) ? m_texts[static_cast<size_t>(At(a).c)].c_str() : "";
+            const char* y = IsText(b) ? m_texts[static_cast<size_t>(At(b).c)].c_str() : "";
+            const int c = SUValue::CompareCI(x, y);
+            if (op == EOP_EQ) return Const(c == 0 ? 1.0 : 0.0);
+            if (op == EOP_NE) return Const(c != 0 ? 1.0 : 0.0);
             throw std::runtime_error("a text stands in arithmetic");
         }
-        const double x = a.v, y = b.v;
-        Dual out = Num(0.0);
-        switch (op) {
-            case EOP_AND: return Num(x != 0.0 && y != 0.0);
-            case EOP_OR: return Num(x != 0.0 || y != 0.0);
-            case EOP_EQ: return Num(x == y);
-            case EOP_GT: return Num(x > y);
-            case EOP_LT: return Num(x < y);
-            case EOP_GE: return Num(x >= y);
-            case EOP_LE: return Num(x <= y);
-            case EOP_NE: return Num(x != y);
-            case EOP_ADD:
-                out.v = x + y;
-                Combine(out, 1.0, a, 1.0, b);
-                return out;
-            case EOP_SUB:
-                out.v = x - y;
-                Combine(out, 1.0, a, -1.0, b);
-                return out;
-            case EOP_MUL:
-                out.v = x * y;
-                Combine(out, y, a, x, b);
-                return out;
-            case EOP_DIV:
-                out.v = x / y;
-                Combine(out, 1.0 / y, a, -out.v / y, b);
-                return out;
-            case EOP_POW:
-                out.v = std::pow(x, y);
-                Combine(out, y * std::pow(x, y - 1.0), a, out.v * std::log(x), b);
-                return out;
-            case EOP_DELAY:
-                return a;  // no history here: the current value
-            // The evaluator's max and min take the first operand on a tie.
-            case EOP_MAX2: return x < y ? b : a;
-            case EOP_MIN2: return y < x ? b : a;
-            default: throw std::runtime_error("opcode " + std::to_string(op) + " is not binary");
+        Node n;
+        n.a = a;
+        if (op == EOP_DELAY) {  // no history here: the current value
+            n.code = Code::kPlus;
+            n.live = At(a).live;
+            return Push(n);
         }
+        n.b = b;
+        n.live = At(a).live || At(b).live;
+        bool logical = true;
+        switch (op) {
+            case EOP_AND: n.code = Code::kAnd; break;
+            case EOP_OR: n.code = Code::kOr; break;
+            case EOP_EQ: n.code = Code::kEq; break;
+            case EOP_GT: n.code = Code::kGt; break;
+            case EOP_LT: n.code = Code::kLt; break;
+            case EOP_GE: n.code = Code::kGe; break;
+            case EOP_LE: n.code = Code::kLe; break;
+            case EOP_NE: n.code = Code::kNe; break;
+            default: logical = false; break;
+        }
+        if (logical) {
+            n.live = false;  // a truth value has no derivative
+        } else {
+            switch (op) {
+                case EOP_ADD: n.code = Code::kAdd; break;
+                case EOP_SUB: n.code = Code::kSub; break;
+                case EOP_MUL: n.code = Code::kMul; break;
+                case EOP_DIV: n.code = Code::kDiv; break;
+                case EOP_POW: n.code = Code::kPow; break;
+                case EOP_MAX2: n.code = Code::kMax2; break;
+                case EOP_MIN2: n.code = Code::kMin2; break;
+                default: throw std::runtime_error("opcode " + std::to_string(op) + " is not binary");
+            }
+        }
+        return Push(n);
     }
 
+    CompiledTrees& m_out;
     const std::vector<zkt::Token>& m_t;
-    const std::vector<const QX_Containable*>& m_columns;
+    const std::function<int64_t(const QX_Containable*)>& m_column;
+    size_t m_first;
     size_t m_i = 0;
+    std::vector<std::string> m_texts;
 };
 
-}  // namespace
+size_t CompiledTrees::Add(const std::vector<zkt::Token>& tokens,
+                          const std::function<int64_t(const QX_Containable*)>& column) {
+    const size_t first = m_nodes.size(), items = m_items.size();
+    Compiler compiler(*this, tokens, column);
+    try {
+        compiler.Run();
+    } catch (...) {
+        m_nodes.resize(first);
+        m_items.resize(items);
+        throw;
+    }
+    Tree tree;
+    tree.first = first;
+    tree.count = m_nodes.size() - first;
+    tree.firstSlot = m_slots.size();
+    tree.slotCount = compiler.slots.size();
+    m_slots.insert(m_slots.end(), compiler.slots.begin(), compiler.slots.end());
+    m_trees.push_back(tree);
+    if (m_values.size() < tree.count) {
+        m_values.resize(tree.count);
+        m_adjoints.resize(tree.count);
+    }
+    return m_trees.size() - 1;
+}
+
+void CompiledTrees::Forward(const Tree& tree, const double* u) {
+    const Node* nodes = m_nodes.data() + tree.first;
+    const int64_t* slots = m_slots.data() + tree.firstSlot;
+    double* v = m_values.data();
+    for (size_t k = 0; k < tree.count; ++k) {
+        const Node& n = nodes[k];
+        if (n.code == Code::kConst || n.code == Code::kText) {
+            v[k] = n.c;
+            continue;
+        }
+        if (n.code == Code::kVar) {
+            v[k] = u[slots[n.a]];
+            continue;
+        }
+        const bool operands = n.code < Code::kSum;
+        const double x = operands && n.a >= 0 ? v[n.a] : 0.0;
+        const double y = operands && n.b >= 0 ? v[n.b] : 0.0;
+        double r = 0.0;
+        switch (n.code) {
+            case Code::kConst:
+            case Code::kText:
+            case Code::kVar: break;
+            case Code::kPlus: r = x; break;
+            case Code::kNeg: r = -x; break;
+            case Code::kInt: r = std::floor(x); break;
+            case Code::kSqrt: r = std::sqrt(x); break;
+            case Code::kExp: r = std::exp(x); break;
+            case Code::kLn: r = std::log(x); break;
+            case Code::kAbs: r = std::fabs(x); break;
+            case Code::kSqr: r = x * x; break;
+            case Code::kAnd: r = x != 0.0 && y != 0.0; break;
+            case Code::kOr: r = x != 0.0 || y != 0.0; break;
+            case Code::kEq: r = x == y; break;
+            case Code::kGt: r = x > y; break;
+            case Code::kLt: r = x < y; break;
+            case Code::kGe: r = x >= y; break;
+            case Code::kLe: r = x <= y; break;
+            case Code::kNe: r = x != y; break;
+            case Code::kAdd: r = x + y; break;
+            case Code::kSub: r = x - y; break;
+            case Code::kMul: r = x * y; break;
+            case Code::kDiv: r = x / y; break;
+            case Code::kPow: r = std::pow(x, y); break;
+            case Code::kMax2: r = std::max(x, y); break;
+            case Code::kMin2: r = std::min(x, y); break;
+            case Code::kSum:
+            case Code::kProduct:
+            case Code::kMaxList:
+            case Code::kMinList: {
+                const int32_t* items = m_items.data() + n.a;
+                r = v[items[0]];
+                for (int32_t i = 1; i < n.b; ++i) {
+                    const double e = v[items[i]];
+                    switch (n.code) {
+                        case Code::kSum: r += e; break;
+                        case Code::kProduct: r *= e; break;
+                        case Code::kMaxList: r = std::max(r, e); break;
+                        default: r = std::min(r, e); break;
+                    }
+                }
+                break;
+            }
+        }
+        v[k] = r;
+    }
+}
+
+double CompiledTrees::Value(size_t t, const double* u) {
+    const Tree& tree = m_trees[t];
+    Forward(tree, u);
+    return m_values[tree.count - 1];
+}
+
+double CompiledTrees::Gradient(size_t t, const double* u, double* gradient) {
+    const Tree& tree = m_trees[t];
+    Forward(tree, u);
+    std::fill_n(gradient, tree.slotCount, 0.0);
+    const Node* nodes = m_nodes.data() + tree.first;
+    const double* v = m_values.data();
+    double* w = m_adjoints.data();
+    std::fill_n(w, tree.count, 0.0);
+    w[tree.count - 1] = 1.0;
+    // An operand that depends on no unknown takes no share: an infinite partial derivative never
+    // meets its zero derivative.
+    auto give = [&](int32_t k, double share) {
+        if (nodes[k].live) w[k] += share;
+    };
+    for (size_t k = tree.count; k-- > 0;) {
+        const Node& n = nodes[k];
+        const double a = w[k];
+        if (!n.live) continue;
+        const bool operands = n.code != Code::kVar && n.code < Code::kSum;
+        const double x = operands && n.a >= 0 ? v[n.a] : 0.0;
+        const double y = operands && n.b >= 0 ? v[n.b] : 0.0;
+        switch (n.code) {
+            case Code::kVar: gradient[n.a] += a; break;
+            case Code::kPlus: give(n.a, a); break;
+            case Code::kNeg: give(n.a, -a); break;
+            case Code::kSqrt: give(n.a, a * (0.5 / v[k])); break;
+            case Code::kExp: give(n.a, a * v[k]); break;
+            case Code::kLn: give(n.a, a / x); break;
+            case Code::kAbs: give(n.a, a * (x > 0.0 ? 1.0 : x < 0.0 ? -1.0 : 0.0)); break;
+            case Code::kSqr: give(n.a, a * 2.0 * x); break;
+            case Code::kAdd:
+                give(n.a, a);
+                give(n.b, a);
+                break;
+            case Code::kSub:
+                give(n.a, a);
+                give(n.b, -a);
+                break;
+            case Code::kMul:
+                give(n.a, a * y);
+                give(n.b, a * x);
+                break;
+            case Code::kDiv:
+                give(n.a, a / y);
+                give(n.b, -a * v[k] / y);
+                break;
+            case Code::kPow:
+                give(n.a, a * y * std::pow(x, y - 1.0));
+                give(n.b, a * v[k] * std::log(x));
+                break;
+            // The first operand is taken on a tie, as the evaluator takes it.
+            case Code::kMax2: give(x < y ? n.b : n.a, a); break;
+            case Code::kMin2: give(y < x ? n.b : n.a, a); break;
+            case Code::kSum:
+                for (int32_t i = 0; i < n.b; ++i) give(m_items[static_cast<size_t>(n.a + i)], a);
+                break;
+            case Code::kProduct:
+                for (int32_t i = 0; i < n.b; ++i) {
+                    double others = a;
+                    for (int32_t j = 0; j < n.b; ++j)
+                        if (j != i) others *= v[m_items[static_cast<size_t>(n.a + j)]];
+                    give(m_items[static_cast<size_t>(n.a + i)], others);
+                }
+                break;
+            case Code::kMaxList:
+            case Code::kMinList: {
+                // The first of equal extremes is the one taken.
+                const int32_t* items = m_items.data() + n.a;
+                int32_t pick = 0;
+                for (int32_t i = 1; i < n.b; ++i)
+                    if (n.code == Code::kMaxList ? v[items[pick]] < v[items[i]] : v[items[i]] < v[items[pick]])
+                        pick = i;
+                give(items[pick], a);
+                break;
+            }
+            default: break;  // constants, and the operations without a derivative
+        }
+    }
+    return v[tree.count - 1];
+}
 
 TreeDerivatives Differentiate(const std::vector<zkt::Token>& tokens,
                               const std::function<bool(const QX_Containable*)>& wrt) {
+    // Each distinct variable that wrt accepts is a column; the point is the variables' values.
     std::vector<const QX_Containable*> columns;
-    for (const zkt::Token& t : tokens)
-        if (t.kind == zkt::TokenKind::Var && std::find(columns.begin(), columns.end(), t.object) == columns.end() &&
-            (!wrt || wrt(t.object)))
-            columns.push_back(t.object);
-    Differentiator d(tokens, columns);
-    Dual result = d.Tree();
-    if (!d.Done()) throw std::runtime_error("tokens left after the residual");
-    if (result.isText) throw std::runtime_error("the residual is a text");
+    std::vector<double> point;
+    CompiledTrees trees;
+    trees.Add(tokens, [&](const QX_Containable* object) -> int64_t {
+        if (wrt && !wrt(object)) return -1;
+        auto at = std::find(columns.begin(), columns.end(), object);
+        if (at != columns.end()) return at - columns.begin();
+        columns.push_back(object);
+        point.push_back(dynamic_cast<const QX_VarParam*>(object)->Attribute(QX_Attr::VALUE).Real());
+        return static_cast<int64_t>(columns.size() - 1);
+    });
+    std::vector<double> gradient(trees.ColumnCount(0));
     TreeDerivatives out;
-    out.value = result.v;
-    for (size_t k = 0; k < columns.size(); ++k) out.partials.emplace_back(columns[k], result.d[k]);
+    out.value = trees.Gradient(0, point.data(), gradient.data());
+    for (size_t k = 0; k < gradient.size(); ++k)
+        out.partials.emplace_back(columns[static_cast<size_t>(trees.Columns(0)[k])], gradient[k]);
     return out;
 }
 

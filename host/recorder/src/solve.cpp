@@ -1,5 +1,5 @@
 // The solve step of the stand-in host: a flowsheet's sent equations over its free solver variables,
-// the counts (and what is in excess when they differ), and Newton's method through KINSOL.
+// the counts (and what is in excess when they differ), and Newton's method on the sparse Jacobian.
 #include "qxrec/solve.h"
 
 #include <algorithm>
@@ -18,11 +18,14 @@
 #include "zktexp/arrays.h"
 #include "zktexp/procedure.h"
 
-#if defined(QXREC_KINSOL)
-#include <kinsol/kinsol.h>
-#include <nvector/nvector_serial.h>
-#include <sunlinsol/sunlinsol_dense.h>
-#include <sunmatrix/sunmatrix_dense.h>
+#if defined(QXREC_KLU)
+#include <klu.h>
+
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
+
+#include "compiled.h"
 #endif
 
 namespace qxrec {
@@ -63,7 +66,7 @@ struct ModelEntry {
     std::string prefix;
 };
 
-#if defined(QXREC_KINSOL)
+#if defined(QXREC_KLU)
 
 // A real variable that the solver may change: free by its SPEC code and no time derivative.
 bool IsFree(const QX_VarParam& v) { return QX_ProcedureType::IsSolverVariable(v) && !IsTimeDerivative(&v); }
@@ -209,54 +212,99 @@ void Match(const std::vector<std::vector<size_t>>& rows, size_t columns, std::ve
     for (size_t c = 0; c < columns; ++c) columnMatched[c] = owner[c] >= 0;
 }
 
-// Residuals and derivatives of the rows at a point, the point written into the variables first.
-class Evaluation {
+// The system at a point: the residuals of the rows and their Jacobian in compressed columns. The
+// token trees are resolved once into their evaluation form; a procedure is called once per point
+// for all of its rows.
+class System {
 public:
-    Evaluation(const std::vector<Row>& rows, const std::vector<std::vector<QX_VarParam*>>& columns,
-               const std::unordered_map<const QX_Containable*, size_t>& columnOf)
-        : m_rows(rows), m_columns(columns), m_columnOf(columnOf) {}
+    // Throws std::runtime_error, with the row's label, when a token tree cannot be resolved.
+    System(const std::vector<Row>& rows, const std::vector<std::vector<QX_VarParam*>>& columns,
+           const std::unordered_map<const QX_Containable*, size_t>& columnOf)
+        : m_rows(rows), m_columns(columns) {
+        auto column = [&](const QX_Containable* v) -> int64_t {
+            auto at = columnOf.find(v);
+            return at == columnOf.end() ? -1 : static_cast<int64_t>(at->second);
+        };
+        // Each row's entries by column; the pattern from all of them.
+        std::vector<std::vector<int64_t>> entries(rows.size());
+        std::unordered_map<QX_ProcedureType*, size_t> callOf;
+        m_shape.resize(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row& row = rows[i];
+            Shape& shape = m_shape[i];
+            if (row.procedure == nullptr) {
+                try {
+                    shape.tree = m_trees.Add(row.record->tokens, column);
+                } catch (const std::exception& e) {
+                    throw std::runtime_error(row.label + " cannot be evaluated: " + e.what());
+                }
+                entries[i].assign(m_trees.Columns(shape.tree),
+                                  m_trees.Columns(shape.tree) + m_trees.ColumnCount(shape.tree));
+            } else {
+                auto [at, added] = callOf.try_emplace(row.procedure, m_calls.size());
+                if (added) m_calls.emplace_back().procedure = row.procedure;
+                shape.call = at->second;
+                for (const zkt::Token& t : row.record->tokens) entries[i].push_back(column(t.object));
+            }
+        }
+        std::vector<std::pair<int64_t, size_t>> pairs;  // (column, row)
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (int64_t c : entries[i])
+                if (c >= 0) pairs.emplace_back(c, i);
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+        m_start.assign(columns.size() + 1, 0);
+        for (auto& [c, i] : pairs) {
+            ++m_start[static_cast<size_t>(c) + 1];
+            m_row.push_back(static_cast<int32_t>(i));
+        }
+        for (size_t j = 0; j < columns.size(); ++j) m_start[j + 1] += m_start[j];
+        auto position = [&](int64_t c, size_t i) -> int32_t {
+            if (c < 0) return -1;
+            auto at = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(c, i));
+            return static_cast<int32_t>(at - pairs.begin());
+        };
+        for (size_t i = 0; i < rows.size(); ++i) {
+            m_shape[i].firstPosition = m_positions.size();
+            for (int64_t c : entries[i]) m_positions.push_back(position(c, i));
+        }
+        m_gradient.resize(columns.size() + 1);
+    }
+
+    size_t Rows() const { return m_rows.size(); }
+    size_t Nonzeros() const { return m_row.size(); }
+    const int32_t* Start() const { return m_start.data(); }
+    const int32_t* RowIndex() const { return m_row.data(); }
 
     void Write(const double* u) const {
         for (size_t j = 0; j < m_columns.size(); ++j)
             for (QX_VarParam* v : m_columns[j]) QX_ProcedureType::SetCurrentValue(*v, u[j]);
     }
 
-    // 0 on success, 1 when a procedure failed or a residual is no number (the line search then
-    // tries a shorter step), -1 on a malformed equation; error tells which.
+    // 0 on success, 1 when a procedure failed or a residual is no number; error tells which.
     int Residuals(const double* u, double* f) {
         error.clear();
-        // A point that is no number comes from the solver, not from an equation: say so rather
-        // than blame the first residual that reads it.
-        for (size_t j = 0; j < m_columns.size(); ++j)
-            if (!std::isfinite(u[j])) {
-                error = "the solver's step gave a variable that is no number";
-                return 1;
-            }
         Write(u);
-        std::unordered_map<QX_ProcedureType*, std::pair<int32_t, std::vector<double>>> calls;
+        for (Call& call : m_calls) call.fresh = false;
         for (size_t i = 0; i < m_rows.size(); ++i) {
             const Row& row = m_rows[i];
+            const Shape& shape = m_shape[i];
             if (row.procedure == nullptr) {
-                try {
-                    f[i] = Evaluate(row.record->tokens);
-                } catch (const std::exception& e) {
-                    error = row.label + " cannot be evaluated: " + e.what();
-                    return -1;
-                }
+                f[i] = m_trees.Value(shape.tree, u);
             } else {
-                auto [at, added] = calls.try_emplace(row.procedure);
-                if (added) {
-                    at->second.second.assign(static_cast<size_t>(std::max(row.procedure->HostOutputs(), 0)), 0.0);
+                Call& call = m_calls[shape.call];
+                if (!call.fresh) {
+                    call.outputs.assign(static_cast<size_t>(std::max(call.procedure->HostOutputs(), 0)), 0.0);
                     int32_t count = 0;
-                    at->second.first = row.procedure->Residuals(at->second.second.data(), count);
+                    call.status = call.procedure->Residuals(call.outputs.data(), count);
+                    call.fresh = true;
                 }
-                if (at->second.first < 0 || row.element < 1 ||
-                    static_cast<size_t>(row.element) > at->second.second.size()) {
+                if (call.status < 0 || row.element < 1 || static_cast<size_t>(row.element) > call.outputs.size()) {
                     error = "the procedure " + std::string(row.procedure->ProcedureName()) + " of " + row.label +
-                            " failed (" + std::to_string(at->second.first) + ")";
+                            " failed (" + std::to_string(call.status) + ")";
                     return 1;
                 }
-                f[i] = at->second.second[static_cast<size_t>(row.element - 1)];
+                f[i] = call.outputs[static_cast<size_t>(row.element - 1)];
             }
             if (!std::isfinite(f[i])) {
                 error = "the residual of " + row.label + " is no number";
@@ -266,124 +314,155 @@ public:
         return 0;
     }
 
-    // Row-major into jacobian (rows x columns), zero-filled first.
-    int Jacobian(const double* u, double* jacobian) {
-        Write(u);
+    // The Jacobian's values in the order of the compressed columns; 0 on success, 1 when a
+    // procedure failed or a derivative is no number, -1 when a procedure's row does not fit it.
+    int Jacobian(const double* u, double* values) {
         error.clear();
-        const size_t n = m_columns.size();
-        std::fill_n(jacobian, m_rows.size() * n, 0.0);
-        auto column = [&](const QX_Containable* v) -> int64_t {
-            auto at = m_columnOf.find(v);
-            return at == m_columnOf.end() ? -1 : static_cast<int64_t>(at->second);
-        };
-        std::unordered_map<QX_ProcedureType*, std::pair<int32_t, std::vector<double>>> calls;
+        Write(u);
+        std::fill_n(values, m_row.size(), 0.0);
+        for (Call& call : m_calls) call.fresh = false;
         for (size_t i = 0; i < m_rows.size(); ++i) {
             const Row& row = m_rows[i];
-            double* out = jacobian + i * n;
+            const Shape& shape = m_shape[i];
+            const int32_t* positions = m_positions.data() + shape.firstPosition;
             if (row.procedure == nullptr) {
-                try {
-                    TreeDerivatives d =
-                        Differentiate(row.record->tokens, [&](const QX_Containable* v) { return column(v) >= 0; });
-                    for (auto& [v, value] : d.partials) out[column(v)] += value;
-                } catch (const std::exception& e) {
-                    error = row.label + " cannot be differentiated: " + e.what();
-                    return -1;
-                }
+                const size_t width = m_trees.ColumnCount(shape.tree);
+                m_trees.Gradient(shape.tree, u, m_gradient.data());
+                for (size_t k = 0; k < width; ++k) values[positions[k]] += m_gradient[k];
             } else {
                 // A row of the procedure: the output first, then the free inputs in their order.
+                Call& call = m_calls[shape.call];
                 QX_ProcedureType* p = row.procedure;
                 const size_t width = static_cast<size_t>(std::max(p->FreeInputElements(), 0)) + 1;
-                auto [at, added] = calls.try_emplace(p);
-                if (added) {
-                    at->second.second.assign(static_cast<size_t>(std::max(p->HostOutputs(), 0)) * width, 0.0);
+                if (!call.fresh) {
+                    call.block.assign(static_cast<size_t>(std::max(p->HostOutputs(), 0)) * width, 0.0);
                     int32_t count = 0;
-                    at->second.first = p->Jacobian(at->second.second.data(), count);
+                    call.status = p->Jacobian(call.block.data(), count);
+                    call.fresh = true;
                 }
-                const auto& tokens = row.record->tokens;
-                if (tokens.size() != width) {
-                    error = row.label + " names " + std::to_string(tokens.size()) + " variables for " +
+                if (row.record->tokens.size() != width) {
+                    error = row.label + " names " + std::to_string(row.record->tokens.size()) + " variables for " +
                             std::to_string(width) + " derivative columns";
                     return -1;
                 }
-                if (at->second.first < 0) {
+                if (call.status < 0) {
                     error = "the derivatives of the procedure " + std::string(p->ProcedureName()) + " of " + row.label +
-                            " failed (" + std::to_string(at->second.first) + ")";
+                            " failed (" + std::to_string(call.status) + ")";
                     return 1;
                 }
-                const double* derivatives = at->second.second.data() + static_cast<size_t>(row.element - 1) * width;
+                const double* derivatives = call.block.data() + static_cast<size_t>(row.element - 1) * width;
                 for (size_t k = 0; k < width; ++k)
-                    if (int64_t c = column(tokens[k].object); c >= 0) out[c] += derivatives[k];
+                    if (positions[k] >= 0) values[positions[k]] += derivatives[k];
             }
-            for (size_t j = 0; j < n; ++j)
-                if (!std::isfinite(out[j])) {
-                    error = "the derivatives of " + row.label + " are no numbers";
-                    return 1;
-                }
         }
+        for (size_t k = 0; k < m_row.size(); ++k)
+            if (!std::isfinite(values[k])) {
+                error = "the derivatives of " + m_rows[static_cast<size_t>(m_row[k])].label + " are no numbers";
+                return 1;
+            }
         return 0;
     }
 
-    size_t RowCount() const { return m_rows.size(); }
+    // Values that the equations fix one at a time, as a host assigns them before it solves: an
+    // equation whose unknowns are all settled but one, in which it is linear, settles that one
+    // (the connections of a model to its sub-models, the feed's own relations). The unknowns that
+    // sit in no such chain keep their values.
+    void Settle(double* u) {
+        std::vector<bool> settled(m_columns.size(), false);
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (size_t i = 0; i < m_rows.size(); ++i) {
+                if (m_rows[i].procedure != nullptr) continue;
+                const size_t tree = m_shape[i].tree;
+                const int64_t* columns = m_trees.Columns(tree);
+                int64_t open = -1;
+                size_t slot = 0, count = 0;
+                for (size_t k = 0; k < m_trees.ColumnCount(tree); ++k)
+                    if (!settled[static_cast<size_t>(columns[k])]) {
+                        open = columns[k];
+                        slot = k;
+                        ++count;
+                    }
+                if (count != 1) continue;
+                const auto j = static_cast<size_t>(open);
+                const double value = m_trees.Gradient(tree, u, m_gradient.data());
+                const double slope = m_gradient[slot];
+                if (!std::isfinite(value) || !std::isfinite(slope) || slope == 0.0) continue;
+                const double old = u[j];
+                u[j] = old - value / slope;
+                const double again = m_trees.Gradient(tree, u, m_gradient.data());
+                // Linear in it: the same slope, and the residual gone but for rounding.
+                if (std::isfinite(u[j]) && m_gradient[slot] == slope &&
+                    std::fabs(again) <= 1e-12 * std::max(std::fabs(value), 1.0)) {
+                    settled[j] = true;
+                    changed = true;
+                } else {
+                    u[j] = old;
+                }
+            }
+        }
+    }
 
     std::string error;
 
 private:
+    struct Shape {
+        size_t tree = 0;  // a token tree's index in m_trees
+        size_t call = 0;  // a procedure row's call
+        size_t firstPosition = 0;
+    };
+    struct Call {
+        QX_ProcedureType* procedure = nullptr;
+        bool fresh = false;
+        int32_t status = 0;
+        std::vector<double> outputs, block;
+    };
+
     const std::vector<Row>& m_rows;
     const std::vector<std::vector<QX_VarParam*>>& m_columns;
-    const std::unordered_map<const QX_Containable*, size_t>& m_columnOf;
+    CompiledTrees m_trees;
+    std::vector<Shape> m_shape;
+    std::vector<Call> m_calls;
+    std::vector<int32_t> m_start, m_row;  // the compressed columns
+    std::vector<int32_t> m_positions;     // by row entry: its place in the values, or -1
+    std::vector<double> m_gradient;
 };
 
-struct KinsolRun {
-    Evaluation* evaluation;
-    std::vector<double> jacobian;
-    std::string lastMessage;
-};
+// A sparse square matrix factored by KLU; false from Factor when it is singular.
+class SparseLU {
+public:
+    SparseLU() { klu_defaults(&m_common); }
+    ~SparseLU() { Clear(); }
+    SparseLU(const SparseLU&) = delete;
+    SparseLU& operator=(const SparseLU&) = delete;
 
-int KinsolResiduals(N_Vector u, N_Vector f, void* data) {
-    auto* run = static_cast<KinsolRun*>(data);
-    return run->evaluation->Residuals(N_VGetArrayPointer(u), N_VGetArrayPointer(f));
-}
-
-int KinsolJacobian(N_Vector u, N_Vector, SUNMatrix jacobian, void* data, N_Vector, N_Vector) {
-    auto* run = static_cast<KinsolRun*>(data);
-    const auto n = static_cast<size_t>(SM_ROWS_D(jacobian));
-    run->jacobian.resize(n * n);
-    const int r = run->evaluation->Jacobian(N_VGetArrayPointer(u), run->jacobian.data());
-    if (r != 0) return r;
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = 0; j < n; ++j)
-            SM_ELEMENT_D(jacobian, static_cast<sunindextype>(i), static_cast<sunindextype>(j)) =
-                run->jacobian[i * n + j];
-    return 0;
-}
-
-void KinsolMessage(int, const char*, const char*, char* message, void* data) {
-    static_cast<KinsolRun*>(data)->lastMessage = message ? message : "";
-}
-
-// Why KINSOL stopped without a solution, in the host's words; the failure of the last evaluation
-// where one stopped it.
-std::string Reason(int flag, const std::string& evaluation, const std::string& solver, int32_t maxIterations) {
-    auto with = [](std::string text, const std::string& why) { return why.empty() ? text : text + ": " + why; };
-    switch (flag) {
-        case KIN_MAXITER_REACHED:
-            return "the iteration limit (" + std::to_string(std::max(maxIterations, 1)) + ") was reached";
-        case KIN_LINESEARCH_NONCONV: return with("the line search found no step that lowers the residuals", evaluation);
-        case KIN_STEP_LT_STPTOL:
-            // The step tolerance is set far below any real step: the step was nothing, as when the
-            // Newton step is too long for its length to be a number and is cut to none.
-            return "the solver's step no longer changes the variables (its length is too large to be a number, "
-                   "or too small to move them)";
-        case KIN_MXNEWT_5X_EXCEEDED: return "five steps in a row took the longest step allowed: the iterates diverge";
-        case KIN_LSETUP_FAIL:
-            return evaluation.empty() ? "the Jacobian matrix is singular"
-                                      : with("the Jacobian cannot be made", evaluation);
-        case KIN_FIRST_SYSFUNC_ERR: return with("the residuals cannot be evaluated at the start values", evaluation);
-        case KIN_REPTD_SYSFUNC_ERR: return with("the residuals cannot be evaluated along the step", evaluation);
-        case KIN_SYSFUNC_FAIL: return with("an equation cannot be evaluated", evaluation);
-        default: return with("the solver failed (KINSOL flag " + std::to_string(flag) + ")", solver);
+    // The pattern (n columns) is analysed on the first factorisation and kept while it is the same.
+    bool Factor(int32_t n, const int32_t* start, const int32_t* row, const double* values, bool samePattern) {
+        if (!samePattern) Clear();
+        if (m_numeric) klu_free_numeric(&m_numeric, &m_common);
+        if (m_symbolic == nullptr)
+            m_symbolic = klu_analyze(n, const_cast<int32_t*>(start), const_cast<int32_t*>(row), &m_common);
+        if (m_symbolic == nullptr) return false;
+        m_numeric = klu_factor(const_cast<int32_t*>(start), const_cast<int32_t*>(row), const_cast<double*>(values),
+                               m_symbolic, &m_common);
+        if (m_numeric == nullptr || m_common.status != KLU_OK) return false;
+        // A pivot that is nothing beside the largest is a singular matrix in all but the rounding.
+        if (klu_rcond(m_symbolic, m_numeric, &m_common) == 0 || !(m_common.rcond > 1e-14)) return false;
+        m_n = n;
+        return true;
     }
-}
+    void Solve(double* b) { klu_solve(m_symbolic, m_numeric, m_n, 1, b, &m_common); }
+
+private:
+    void Clear() {
+        if (m_numeric) klu_free_numeric(&m_numeric, &m_common);
+        if (m_symbolic) klu_free_symbolic(&m_symbolic, &m_common);
+    }
+    klu_common m_common;
+    klu_symbolic* m_symbolic = nullptr;
+    klu_numeric* m_numeric = nullptr;
+    int32_t m_n = 0;
+};
 
 // Newton's method with a line search from the variables' current values. The last point is left
 // in the variables; the result tells whether the solver met the tolerance, and why not.
@@ -391,84 +470,334 @@ struct NewtonResult {
     bool converged = false;
     int32_t iterations = 0;
     std::string message;
+    std::vector<size_t> held;  // the columns held at their bounds when no step was found
 };
 
-// The largest residual whose square, summed over many equations, stays far from overflowing.
-constexpr double kLargestPlainResidual = 0x1p256;
+// The solver works on scaled quantities: each variable over its scale (the larger of its magnitude
+// and its type's scale), each residual over the largest of its row's entries times the variables'
+// scales (the size of the terms that meet in it). A step is kept inside the variables' bounds by
+// holding at its bound each variable that would leave them, and is cut while the residuals do not
+// fall or cannot be evaluated (a procedure fails). Where the Jacobian is singular (a variable that
+// no equation moves at that point, as a phase fraction's slack while the phase is absent), the step
+// is the regularised one of least squares, which leaves such a variable as it is.
+class Newton {
+public:
+    Newton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns, const SolveOptions& options)
+        : m_system(system), m_columns(columns), m_options(options), m_n(columns.size()), m_m(system.Rows()) {
+        m_x.resize(m_n);
+        m_lower.assign(m_n, -HUGE_VAL);
+        m_upper.assign(m_n, HUGE_VAL);
+        m_typeScale.assign(m_n, 1.0);
+        for (size_t j = 0; j < m_n; ++j) {
+            for (QX_VarParam* v : columns[j]) {
+                double lower = -HUGE_VAL, upper = HUGE_VAL;
+                QX_ProcedureType::Bounds(*v, lower, upper);
+                if (std::isfinite(lower)) m_lower[j] = std::max(m_lower[j], lower);
+                if (std::isfinite(upper)) m_upper[j] = std::min(m_upper[j], upper);
+            }
+            if (m_lower[j] > m_upper[j]) m_lower[j] = m_upper[j] = 0.5 * (m_lower[j] + m_upper[j]);
+            const double scale = columns[j].front()->Attribute(QX_Attr::SCALE).Real();
+            if (std::isfinite(scale) && scale > 0.0) m_typeScale[j] = scale;
+            m_x[j] = Project(j, QX_ProcedureType::Real(*columns[j].front()));
+        }
+    }
 
-NewtonResult Newton(Evaluation& evaluation, const std::vector<std::vector<QX_VarParam*>>& columns,
-                    const SolveOptions& options) {
-    NewtonResult result;
-    const auto n = static_cast<sunindextype>(columns.size());
-    SUNContext context = nullptr;
-    if (SUNContext_Create(nullptr, &context) != 0) {
-        result.message = "the solver could not be set up";
+    // prepare runs once the settled values are written into the variables (before the first
+    // step), and may change the unknowns' start values.
+    NewtonResult Run(const std::function<void()>& prepare) {
+        NewtonResult result;
+        m_system.Settle(m_x.data());
+        for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j]);
+        m_system.Write(m_x.data());
+        if (prepare) {
+            prepare();
+            for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, QX_ProcedureType::Real(*m_columns[j].front()));
+        }
+        std::vector<double> f(m_m), values(m_system.Nonzeros()), trial(m_n), ft(m_m), step(m_n);
+        if (m_system.Residuals(m_x.data(), f.data()) != 0) {
+            result.message = "the residuals cannot be evaluated at the start values: " + m_system.error;
+            return result;
+        }
+        bool analysed = false;
+        for (;;) {
+            const int status = m_system.Jacobian(m_x.data(), values.data());
+            if (status != 0) {
+                result.message = "the Jacobian cannot be made: " + m_system.error;
+                break;
+            }
+            Scale(values);
+            const double norm = ScaledNorm(f);
+            if (norm <= m_options.tolerance) {
+                result.converged = true;
+                break;
+            }
+            if (result.iterations >= std::max(m_options.maxIterations, 1)) {
+                result.message =
+                    "the iteration limit (" + std::to_string(std::max(m_options.maxIterations, 1)) + ") was reached";
+                break;
+            }
+            ++result.iterations;
+            // The scaled Jacobian, the Newton step and, where it fails or goes nowhere, the
+            // regularised steps, from the least regularised on.
+            std::vector<double> scaled = ScaledValues(values);
+            // A step that would take variables past the bounds they sit at is taken with those
+            // held (least squares over the others), and else cut at the bounds.
+            auto attempt = [&](double lambda) {
+                const std::vector<bool> held = Outward(step);
+                if (std::find(held.begin(), held.end(), true) != held.end()) {
+                    std::vector<double> reduced(m_n);
+                    if (Regularised(scaled, f, std::max(lambda, 1e-12), reduced, held) &&
+                        Search(reduced, scaled, f, trial, ft))
+                        return true;
+                }
+                return Search(step, scaled, f, trial, ft);
+            };
+            bool moved = false;
+            if (m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
+                            analysed)) {
+                analysed = true;
+                for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
+                m_lu.Solve(step.data());
+                moved = attempt(0.0);
+            }
+            const std::vector<bool> none(m_n, false);
+            for (double lambda = 1e-10; !moved && lambda <= 1e2; lambda *= 1e3)
+                moved = Regularised(scaled, f, lambda, step, none) && attempt(lambda);
+            if (!moved) {
+                result.message = "no step lowers the residuals";
+                if (!m_lastError.empty()) result.message += " (the shortest step tried: " + m_lastError + ")";
+                result.held = HeldAtBounds(step);
+                break;
+            }
+        }
+        m_system.Write(m_x.data());
         return result;
     }
-    N_Vector u = N_VNew_Serial(n, context);
-    N_Vector uScale = N_VNew_Serial(n, context);
-    N_Vector fScale = N_VNew_Serial(n, context);
-    SUNMatrix matrix = SUNDenseMatrix(n, n, context);
-    SUNLinearSolver linear = SUNLinSol_Dense(u, matrix, context);
-    void* kinsol = KINCreate(context);
-    KinsolRun run{&evaluation, {}, {}};
-    int flag = -1;
-    if (u && uScale && fScale && matrix && linear && kinsol) {
-        for (sunindextype j = 0; j < n; ++j) {
-            const QX_VarParam& v = *columns[static_cast<size_t>(j)].front();
-            NV_Ith_S(u, j) = QX_ProcedureType::Real(v);
-            // The variable's scale: a change of one scale unit weighs alike in every variable.
-            const double scale = v.Attribute(QX_Attr::SCALE).Real();
-            NV_Ith_S(uScale, j) = std::isfinite(scale) && scale > 0.0 ? 1.0 / scale : 1.0;
-        }
-        // The residuals' scale: 1, unless the residuals at the start are so large that the solver's
-        // sum of their squares would overflow (a residual of 1e300 is finite, its square is not).
-        // Then all are scaled alike by a power of two near the largest magnitude, which leaves
-        // every step, every line-search decision and the tolerance as they were, only exact
-        // powers of two smaller.
-        double residualScale = 1.0;
-        std::vector<double> start(evaluation.RowCount());
-        if (!start.empty() && evaluation.Residuals(N_VGetArrayPointer(u), start.data()) == 0) {
-            double largest = 0.0;
-            for (double r : start) largest = std::max(largest, std::fabs(r));
-            if (largest > kLargestPlainResidual) residualScale = std::ldexp(1.0, -std::ilogb(largest));
-        }
-        evaluation.error.clear();
-        N_VConst(residualScale, fScale);
-        const bool ready = KINInit(kinsol, KinsolResiduals, u) == KIN_SUCCESS &&
-                           KINSetUserData(kinsol, &run) == KIN_SUCCESS &&
-                           KINSetErrHandlerFn(kinsol, KinsolMessage, &run) == KIN_SUCCESS &&
-                           KINSetLinearSolver(kinsol, linear, matrix) == KINLS_SUCCESS &&
-                           KINSetJacFn(kinsol, KinsolJacobian) == KINLS_SUCCESS &&
-                           KINSetMaxSetupCalls(kinsol, 1) == KIN_SUCCESS &&  // a new Jacobian every iteration
-                           KINSetNumMaxIters(kinsol, std::max(options.maxIterations, 1)) == KIN_SUCCESS &&
-                           KINSetFuncNormTol(kinsol, options.tolerance * residualScale) == KIN_SUCCESS &&
-                           KINSetScaledStepTol(kinsol, 1e-300) == KIN_SUCCESS;  // stop on the residuals only
-        if (ready) flag = KINSol(kinsol, u, KIN_LINESEARCH, uScale, fScale);
-        long iterations = 0;
-        if (ready) KINGetNumNonlinSolvIters(kinsol, &iterations);
-        result.iterations = static_cast<int32_t>(iterations);
-        result.converged = flag == KIN_SUCCESS || flag == KIN_INITIAL_GUESS_OK;
-        if (!ready) {
-            result.message = "the solver could not be set up";
-        } else if (!result.converged) {
-            result.message = Reason(flag, evaluation.error, run.lastMessage, options.maxIterations);
-        }
-        evaluation.Write(N_VGetArrayPointer(u));
-    } else {
-        result.message = "the solver could not be set up";
-    }
-    KINFree(&kinsol);
-    if (linear) SUNLinSolFree(linear);
-    if (matrix) SUNMatDestroy(matrix);
-    if (fScale) N_VDestroy(fScale);
-    if (uScale) N_VDestroy(uScale);
-    if (u) N_VDestroy(u);
-    SUNContext_Free(&context);
-    return result;
-}
 
-#endif  // QXREC_KINSOL
+private:
+    double Project(size_t j, double v) const { return std::min(std::max(v, m_lower[j]), m_upper[j]); }
+    double ColumnScale(size_t j) const { return std::max(std::fabs(m_x[j]), m_typeScale[j]); }
+
+    // The row scales at the current point, from the Jacobian's values.
+    void Scale(const std::vector<double>& values) {
+        m_rowScale.assign(m_m, 0.0);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                double& r = m_rowScale[static_cast<size_t>(row[k])];
+                r = std::max(r, std::fabs(values[static_cast<size_t>(k)]) * ColumnScale(j));
+            }
+        for (double& r : m_rowScale)
+            if (!(r > 0.0) || !std::isfinite(r)) r = 1.0;
+    }
+    double ScaledNorm(const std::vector<double>& f) const {
+        double norm = 0.0;
+        for (size_t i = 0; i < m_m; ++i) norm = std::max(norm, std::fabs(f[i]) / m_rowScale[i]);
+        return norm;
+    }
+    double Merit(const std::vector<double>& f) const {
+        double sum = 0.0;
+        for (size_t i = 0; i < m_m; ++i) sum += (f[i] / m_rowScale[i]) * (f[i] / m_rowScale[i]);
+        return 0.5 * sum;
+    }
+    // The Jacobian with its rows over their scales; a step in it is a change of the variables
+    // themselves, the steps below are.
+    std::vector<double> ScaledValues(const std::vector<double>& values) const {
+        std::vector<double> scaled(values);
+        const int32_t* row = m_system.RowIndex();
+        for (size_t k = 0; k < scaled.size(); ++k) scaled[k] /= m_rowScale[static_cast<size_t>(row[k])];
+        return scaled;
+    }
+
+    // The step of (Js' Js + lambda D) z = -Js' fs with Js the rows' and columns' scaled Jacobian, D
+    // its columns' squared norms (at least lambda itself), and the step S z.
+    bool Regularised(const std::vector<double>& scaled, const std::vector<double>& f, double lambda,
+                     std::vector<double>& step, const std::vector<bool>& held) {
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        // Rows of the column-scaled matrix, for the products of columns.
+        std::vector<std::vector<std::pair<size_t, double>>> rows(m_m);
+        for (size_t j = 0; j < m_n; ++j)
+            if (!held[j])
+                for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                    rows[static_cast<size_t>(row[k])].emplace_back(j, scaled[static_cast<size_t>(k)] * ColumnScale(j));
+        std::vector<std::map<size_t, double>> normal(m_n);
+        std::vector<double> rhs(m_n, 0.0);
+        for (size_t i = 0; i < m_m; ++i)
+            for (auto& [j, a] : rows[i]) {
+                rhs[j] -= a * f[i] / m_rowScale[i];
+                for (auto& [k, b] : rows[i]) normal[j][k] += a * b;
+            }
+        std::vector<int32_t> nStart(1, 0), nRow;
+        std::vector<double> nValues;
+        for (size_t j = 0; j < m_n; ++j) {
+            normal[j][j] += lambda * std::max(normal[j][j], 1.0);
+            for (auto& [k, v] : normal[j]) {
+                nRow.push_back(static_cast<int32_t>(k));  // symmetric: column j is row j
+                nValues.push_back(v);
+            }
+            nStart.push_back(static_cast<int32_t>(nRow.size()));
+        }
+        SparseLU lu;
+        if (!lu.Factor(static_cast<int32_t>(m_n), nStart.data(), nRow.data(), nValues.data(), false)) return false;
+        lu.Solve(rhs.data());
+        for (size_t j = 0; j < m_n; ++j) step[j] = rhs[j] * ColumnScale(j);
+        return std::all_of(step.begin(), step.end(), [](double s) { return std::isfinite(s); });
+    }
+
+    // The line search along the step, each trial point held inside the bounds. Moves to the first
+    // point whose residuals fall enough and returns true.
+    bool Search(const std::vector<double>& step, const std::vector<double>& scaled, std::vector<double>& f,
+                std::vector<double>& trial, std::vector<double>& ft) {
+        for (double s : step)
+            if (!std::isfinite(s)) return false;
+        // The slope of the merit along the step, from the scaled Jacobian.
+        std::vector<double> change(m_m, 0.0);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                change[static_cast<size_t>(row[k])] += scaled[static_cast<size_t>(k)] * step[j];
+        double slope = 0.0;
+        for (size_t i = 0; i < m_m; ++i) slope += f[i] / m_rowScale[i] * change[i];
+        const double merit = Merit(f);
+        m_lastError.clear();
+        for (double alpha = 1.0; alpha > 1e-10; alpha *= 0.5) {
+            bool same = true;
+            for (size_t j = 0; j < m_n; ++j) {
+                trial[j] = Project(j, m_x[j] + alpha * step[j]);
+                same = same && trial[j] == m_x[j];
+            }
+            if (same) return false;
+            if (m_system.Residuals(trial.data(), ft.data()) != 0) {
+                m_lastError = m_system.error;  // a failed procedure or no number: a shorter step
+                continue;
+            }
+            m_lastError.clear();
+            const double next = Merit(ft);
+            const bool enough = slope < 0.0 ? next <= merit + 1e-4 * alpha * slope : next < merit;
+            if (enough || ScaledNorm(ft) <= m_options.tolerance) {
+                m_x.swap(trial);
+                f.swap(ft);
+                return true;
+            }
+        }
+        m_system.Write(m_x.data());
+        return false;
+    }
+
+    // By column: whether the variable sits at a bound which the step would take it past.
+    std::vector<bool> Outward(const std::vector<double>& step) const {
+        std::vector<bool> held(m_n, false);
+        for (size_t j = 0; j < m_n; ++j)
+            held[j] = (m_x[j] <= m_lower[j] && step[j] < 0.0) || (m_x[j] >= m_upper[j] && step[j] > 0.0);
+        return held;
+    }
+    // The variables that sit at a bound which the step would take them past.
+    std::vector<size_t> HeldAtBounds(const std::vector<double>& step) const {
+        std::vector<size_t> held;
+        for (size_t j = 0; j < m_n; ++j)
+            if ((m_x[j] <= m_lower[j] && step[j] < 0.0) || (m_x[j] >= m_upper[j] && step[j] > 0.0)) held.push_back(j);
+        return held;
+    }
+
+    System& m_system;
+    const std::vector<std::vector<QX_VarParam*>>& m_columns;
+    const SolveOptions& m_options;
+    size_t m_n, m_m;
+    std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
+    SparseLU m_lu;
+    std::string m_lastError;
+};
+
+// A host initialises a flash on the equation basis before it solves it: the stand-in property
+// library's direct flash (T, P and the feed given) at the start values gives the phases'
+// compositions, the phase fractions, their slacks and enthalpies, so that Newton's method starts
+// beside the solution rather than from phases alike, where the split of the phases has no
+// direction. Only the unknowns among them are set; a flash that fails leaves the start values.
+class FlashInitialiser {
+public:
+    explicit FlashInitialiser(std::function<bool(const QX_Containable*)> isUnknown)
+        : m_isUnknown(std::move(isUnknown)) {}
+
+    void Initialise(QX_ModelType& model) {
+        std::string why;
+        auto find = [&](const std::string& path) { return dynamic_cast<QX_VarParam*>(FindTarget(&model, path, why)); };
+        QX_VarParam* basis = find("FLASHBASIS");
+        if (basis == nullptr) return;
+        const char* text = QX_ProcedureType::String(*basis);
+        if (text == nullptr ||
+            (SUValue::CompareCI(text, "Equation") != 0 && SUValue::CompareCI(text, "SmoothEquation") != 0))
+            return;
+        QX_COMPONENTLISTNAME* list = nullptr;
+        for (QX_Containable* member : model.Members())
+            if ((list = dynamic_cast<QX_COMPONENTLISTNAME*>(member)) != nullptr) break;
+        QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF"), *lf = find("LF");
+        const QX_ProcEntry flash = Entry();
+        if (list == nullptr || t == nullptr || p == nullptr || vf == nullptr || lf == nullptr || flash == nullptr)
+            return;
+        const int32_t n = list->v().SetSize();
+        std::vector<QX_VarParam*> x(static_cast<size_t>(n)), y(x.size()), z(x.size());
+        std::vector<double> in{QX_ProcedureType::Real(*t), QX_ProcedureType::Real(*p)};
+        for (int32_t i = 0; i < n; ++i) {
+            const std::string key = "(" + JsonString(list->v().String(i)) + ")";
+            const auto k = static_cast<size_t>(i);
+            x[k] = find("X" + key);
+            y[k] = find("Y" + key);
+            z[k] = find("Z" + key);
+            if (x[k] == nullptr || y[k] == nullptr || z[k] == nullptr) return;
+            in.push_back(QX_ProcedureType::Real(*z[k]));
+        }
+        // Outputs: Y, X, the vapour fraction, the vapour's and the liquid's enthalpies.
+        std::vector<double> out(2 * x.size() + 3, 0.0);
+        int32_t dimsIn[] = {n}, dimsOut[] = {n, n};
+        const int32_t offIn[] = {1, 2, 3}, offOut[] = {1, n + 1, 2 * n + 1, 2 * n + 2, 2 * n + 3};
+        int32_t ifail = 1, hostInt = 0, hostInt2 = 0, outputs = 5, inputs = 3, callType = 1;
+        double hostReal = 0.0;
+        QX_ProcedureType::BeginPropertiesCall(*list);
+        flash(in.data(), dimsIn, out.data(), dimsOut, offIn, offOut, &ifail, &hostInt, &hostReal, &hostInt2, nullptr,
+              &outputs, &inputs, &callType);
+        QX_ProcedureType::EndPropertiesCall(*list);
+        if (ifail != 0) return;
+        for (double v : out)
+            if (!std::isfinite(v)) return;
+        const double vapour = out[2 * x.size()];
+        for (size_t k = 0; k < x.size(); ++k) {
+            Set(y[k], out[k]);
+            Set(x[k], out[x.size() + k]);
+        }
+        Set(vf, vapour);
+        Set(lf, 1.0 - vapour);
+        // A present phase's slack is 0.
+        if (vapour > 0.0) Set(find("VFACTOR"), 0.0);
+        if (vapour < 1.0) Set(find("LFACTOR"), 0.0);
+        Set(find("HV"), out[2 * x.size() + 1]);
+        Set(find("HL"), out[2 * x.size() + 2]);
+    }
+
+private:
+    void Set(QX_VarParam* v, double value) const {
+        if (v && m_isUnknown(v)) QX_ProcedureType::SetCurrentValue(*v, value);
+    }
+    // The direct two-phase flash of the stand-in property library, given T and P.
+    static QX_ProcEntry Entry() {
+#if defined(_WIN32)
+        return nullptr;
+#else
+        static const QX_ProcEntry entry = [] {
+            const std::string path = zkt::FindProcedureLibrary("pkprops");
+            void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            return library ? reinterpret_cast<QX_ProcEntry>(dlsym(library, "VI55ZE_gpi2fe")) : nullptr;
+        }();
+        return entry;
+#endif
+    }
+
+    std::function<bool(const QX_Containable*)> m_isUnknown;
+};
+
+#endif  // QXREC_KLU
 
 }  // namespace
 
@@ -532,10 +861,10 @@ bool SolveProblem::Connect(QX_Containable& first, QX_Containable& second, std::s
 
 SolveReport SolveProblem::Solve(const SolveOptions& options) {
     SolveReport report;
-#if !defined(QXREC_KINSOL)
+#if !defined(QXREC_KLU)
     (void)options;
     report.outcome = SolveReport::Outcome::kNotBuilt;
-    report.message = "this build has no solver: SUNDIALS KINSOL was not found when it was configured";
+    report.message = "this build has no solver: KLU (SuiteSparse) was not found when it was configured";
     return report;
 #else
     const State& state = *m_state;
@@ -571,6 +900,10 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
     };
 
     const std::vector<ModelEntry> models = state.Models();
+    FlashInitialiser initialiser(isUnknown);
+    auto initialise = [&] {
+        for (const ModelEntry& entry : models) initialiser.Initialise(*entry.model);
+    };
     std::vector<std::vector<bool>> decided(models.size());
     for (int32_t round = 0;; ++round) {
         // The equations that hold at the current values.
@@ -653,19 +986,26 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
             return report;
         }
 
-        Evaluation evaluation(rows, columns, columnOf);
+        std::unique_ptr<System> system;
+        try {
+            system = std::make_unique<System>(rows, columns, columnOf);
+        } catch (const std::exception& e) {
+            report.outcome = SolveReport::Outcome::kNotConverged;
+            report.message = "no solution: " + std::string(e.what());
+            return report;
+        }
         NewtonResult newton;
         if (!columns.empty())
-            newton = Newton(evaluation, columns, options);
+            newton = Newton(*system, columns, options).Run(round == 0 ? initialise : std::function<void()>());
         else
             newton.converged = true;
         report.iterations += newton.iterations;
 
-        // The largest residual at the last point.
+        // The largest residual at the last point, in the equations' units.
         std::vector<double> residuals(rows.size());
         std::vector<double> point(columns.size());
         for (size_t j = 0; j < columns.size(); ++j) point[j] = QX_ProcedureType::Real(*columns[j].front());
-        const int status = rows.empty() ? 0 : evaluation.Residuals(point.data(), residuals.data());
+        const int status = rows.empty() ? 0 : system->Residuals(point.data(), residuals.data());
         report.residualNorm = 0.0;
         for (double r : residuals) report.residualNorm = std::max(report.residualNorm, std::fabs(r));
         if (status != 0) report.residualNorm = std::nan("");
@@ -684,15 +1024,17 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         for (auto& column : columns)
             for (QX_VarParam* v : column) list(v);
 
-        if (!newton.converged || status != 0 || !(report.residualNorm <= options.tolerance)) {
+        if (!newton.converged || status != 0) {
             const int32_t n = report.iterations;
+            std::vector<std::string> held;
+            for (size_t j : newton.held) held.push_back(state.PathFor(columns[j].front()));
             report.outcome = SolveReport::Outcome::kNotConverged;
             report.message = "no solution after " + std::to_string(n) + (n == 1 ? " iteration: " : " iterations: ") +
-                             (newton.message.empty() ? "the residuals stay above the tolerance" : newton.message) +
+                             newton.message + (held.empty() ? "" : "; held at their bounds: " + Join(held)) +
                              (status == 0 ? "; the last residual norm is " + Number(report.residualNorm)
-                              : newton.message.find(evaluation.error) != std::string::npos
+                              : newton.message.find(system->error) != std::string::npos
                                   ? "; the last residual norm cannot be computed"
-                                  : "; the last residual norm cannot be computed: " + evaluation.error);
+                                  : "; the last residual norm cannot be computed: " + system->error);
             return report;
         }
 
@@ -731,7 +1073,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
 }
 
 bool SolverBuilt() {
-#if defined(QXREC_KINSOL)
+#if defined(QXREC_KLU)
     return true;
 #else
     return false;

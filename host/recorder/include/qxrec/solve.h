@@ -1,6 +1,7 @@
 // The stand-in host's solve step: after the equation passes, the equations that the library sent
 // (token trees, and procedure equations through their wrappers) are solved for the free solver
-// variables by Newton's method with a line search (SUNDIALS KINSOL, dense direct linear solver).
+// variables by Newton's method with a line search on the sparse Jacobian (factored by KLU), scaled,
+// inside the variables' bounds, and regularised where the Jacobian is singular.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,10 @@ TreeDerivatives Differentiate(const std::vector<zkt::Token>& tokens,
 
 struct SolveOptions {
     int32_t maxIterations = 100;  // Newton iterations per round
-    double tolerance = 1e-12;     // the largest residual at a solution
-    int32_t maxRounds = 8;        // solves with the run-time conditionals decided anew
+    // The largest residual at a solution, each over the size of its terms (the largest of its
+    // derivatives times the variables' magnitudes).
+    double tolerance = 1e-12;
+    int32_t maxRounds = 8;  // solves with the run-time conditionals decided anew
 };
 
 struct SolveReport {
@@ -44,7 +47,7 @@ struct SolveReport {
     std::string message;
 };
 
-// Whether this build has the solver (SUNDIALS KINSOL was found when it was configured).
+// Whether this build has the solver (KLU was found when it was configured).
 bool SolverBuilt();
 
 // A flowsheet to solve: containers whose equations were sent (JacPattern ran) and connected ports.
