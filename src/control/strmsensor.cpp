@@ -589,8 +589,3 @@ double QX_STRMSENSOR::Sigma116190416() { return MixtureWeight(*this); }
 double QX_STRMSENSOR::Sigma116191256() { return MixtureWeight(*this); }
 double QX_STRMSENSOR::Sigma116650648() { return Total(*this, FCCUM); }
 double QX_STRMSENSOR::Sigma116650872() { return Total(*this, FMCCUM); }
-
-// The streams' arrays of sensors, and the wrappers over them.
-template class QX_ARRAY_I<QX_STRMSENSOR, QX_STRMSENSOR>;
-template class QX_External<QX_ARRAY_I<QX_STRMSENSOR, QX_STRMSENSOR>>;
-template class QX_Virtual<QX_ARRAY_I<QX_STRMSENSOR, QX_STRMSENSOR>>;

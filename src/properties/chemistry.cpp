@@ -174,17 +174,5 @@ SUValue& QX_CHEMISTRY::UnionFn103421000(QX_StringSetIter& k) {
                            [&](QX_IntegerSetIter& i) { return qx::eval::SetOf(GENARRAY(i.v(), k.v()).v()); });
 }
 
-// The arrays of option and host value types that the chemistry holds, and the references and
-// replaceable members over the chemistry and its reference member.
-template class QX_ARRAY_S<QX_CTYPETYPE, QX_CTYPETYPE>;
-template class QX_ARRAY_S<QX_INTEGERPARAMETER, QX_INTEGERPARAMETER>;
-template class QX_ARRAY_S<QX_INTEGERSET, QX_INTEGERSET>;
-template class QX_ARRAY_I<QX_STATUSTYPE, QX_STATUSTYPE>;
-template class QX_ARRAY_I<QX_RXN_TYPETYPE, QX_RXN_TYPETYPE>;
-template class QX_ARRAY_I<QX_RXN_FORMTYPE, QX_RXN_FORMTYPE>;
-template class QX_ARRAY_I<QX_STRINGSET, QX_STRINGSET>;
-template class QX_ARRAY_I<QX_REALPARAMETER, QX_REALPARAMETER>;
-template class QX_ARRAY_IS<QX_REALPARAMETER, QX_REALPARAMETER>;
-template class QX_ARRAY_IS<QX_STRINGPARAMETER, QX_STRINGPARAMETER>;
-template class QX_ARRAY_IS<QX_INTEGERPARAMETER, QX_INTEGERPARAMETER>;
+// The structure reference over the chemistry.
 template class QX_GLOBALSTRUCTUREREFNAME<QX_CHEMISTRY>;

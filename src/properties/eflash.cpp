@@ -526,8 +526,3 @@ double QX_PROPS_EFLASH_EXT::Sigma114136560(QX_StringSetIter& i) { return SaltPha
 double QX_PROPS_EFLASH_EXT::Sigma114834400() { return qx::props::SumOf(qx::props::Bound(Y), Components().v()); }
 double QX_PROPS_EFLASH_EXT::Sigma114834624() { return qx::props::SumOf(X, Components().v()); }
 double QX_PROPS_EFLASH_EXT::Sigma114138760(QX_StringSetIter& i) { return ExtentSum(*this, i.v()); }
-
-// The holders' arrays of electrolyte flashes, and the wrappers over them.
-template class QX_ARRAY_I<QX_PROPS_EFLASH, QX_PROPS_EFLASH>;
-template class QX_External<QX_ARRAY_I<QX_PROPS_EFLASH, QX_PROPS_EFLASH>>;
-template class QX_Virtual<QX_ARRAY_I<QX_PROPS_EFLASH, QX_PROPS_EFLASH>>;

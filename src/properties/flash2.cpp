@@ -100,8 +100,3 @@ template void QX_PROPS_FLASH2::Equations(qx::EmitPass&);
 
 double QX_PROPS_FLASH2::Sigma113149720() { return SumOf(*Y, QX_SetValue((*Components()).v())); }
 double QX_PROPS_FLASH2::Sigma113149944() { return SumOf(*X, QX_SetValue((*Components()).v())); }
-
-// The holders' arrays of flash models, and the wrappers over them.
-template class QX_ARRAY_I<QX_PROPS_FLASH2, QX_PROPS_FLASH2>;
-template class QX_External<QX_ARRAY_I<QX_PROPS_FLASH2, QX_PROPS_FLASH2>>;
-template class QX_Virtual<QX_ARRAY_I<QX_PROPS_FLASH2, QX_PROPS_FLASH2>>;

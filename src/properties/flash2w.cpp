@@ -51,8 +51,3 @@ double QX_PROPS_FLASH2W::Sigma114168696() { return SumOf(*Y, QX_SetValue((*Compo
 double QX_PROPS_FLASH2W::Sigma114168920() { return SumOf(*X1, QX_SetValue((*Components()).v())); }
 double QX_PROPS_FLASH2W::Sigma114169144() { return SumOf(*Y, QX_SetValue((*Components()).v())); }
 double QX_PROPS_FLASH2W::Sigma114169368() { return SumOf(*X2, QX_SetValue((*Components()).v())); }
-
-// The holders' arrays of free-water flash models, and the wrappers over them.
-template class QX_ARRAY_I<QX_PROPS_FLASH2W, QX_PROPS_FLASH2W>;
-template class QX_External<QX_ARRAY_I<QX_PROPS_FLASH2W, QX_PROPS_FLASH2W>>;
-template class QX_Virtual<QX_ARRAY_I<QX_PROPS_FLASH2W, QX_PROPS_FLASH2W>>;

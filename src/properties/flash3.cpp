@@ -61,8 +61,3 @@ double QX_PROPS_FLASH3::Sigma113727120() { return SumOf(*Y, QX_SetValue((*Compon
 double QX_PROPS_FLASH3::Sigma113727344() { return SumOf(*X1, QX_SetValue((*Components()).v())); }
 double QX_PROPS_FLASH3::Sigma113727568() { return SumOf(*Y, QX_SetValue((*Components()).v())); }
 double QX_PROPS_FLASH3::Sigma113727792() { return SumOf(*X2, QX_SetValue((*Components()).v())); }
-
-// The holders' arrays of flash models with the wrappers over them.
-template class QX_ARRAY_I<QX_PROPS_FLASH3, QX_PROPS_FLASH3>;
-template class QX_External<QX_ARRAY_I<QX_PROPS_FLASH3, QX_PROPS_FLASH3>>;
-template class QX_Virtual<QX_ARRAY_I<QX_PROPS_FLASH3, QX_PROPS_FLASH3>>;

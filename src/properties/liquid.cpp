@@ -191,8 +191,3 @@ void QX_PROPS_LIQUID_EXT::Equations(Pass& eq) {
 
 template void QX_PROPS_LIQUID_EXT::Equations(qx::StructurePass&);
 template void QX_PROPS_LIQUID_EXT::Equations(qx::EmitPass&);
-
-// The holders' arrays of liquid models, and the wrappers over them.
-template class QX_ARRAY_I<QX_PROPS_LIQUID, QX_PROPS_LIQUID>;
-template class QX_External<QX_ARRAY_I<QX_PROPS_LIQUID, QX_PROPS_LIQUID>>;
-template class QX_Virtual<QX_ARRAY_I<QX_PROPS_LIQUID, QX_PROPS_LIQUID>>;

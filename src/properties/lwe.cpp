@@ -403,8 +403,3 @@ template void QX_PROPS_LWE_EXT::Equations(qx::EmitPass&);
 
 double QX_PROPS_LWE_EXT::Sigma114483760() { return SumOf(Bound(X1), QX_SetValue((*Components()).v())); }
 double QX_PROPS_LWE_EXT::Sigma114483984() { return SumOf(Bound(X2), QX_SetValue((*Components()).v())); }
-
-// The holders' arrays of liquid and free-water models, and the wrappers over them.
-template class QX_ARRAY_I<QX_PROPS_LWE, QX_PROPS_LWE>;
-template class QX_External<QX_ARRAY_I<QX_PROPS_LWE, QX_PROPS_LWE>>;
-template class QX_Virtual<QX_ARRAY_I<QX_PROPS_LWE, QX_PROPS_LWE>>;

@@ -54,8 +54,3 @@ void QX_PROPS_SOLID::Equations(Pass& eq) {
 
 template void QX_PROPS_SOLID::Equations(qx::StructurePass&);
 template void QX_PROPS_SOLID::Equations(qx::EmitPass&);
-
-// The material stream's arrays of solid models, and the wrappers over them.
-template class QX_ARRAY_I<QX_PROPS_SOLID, QX_PROPS_SOLID>;
-template class QX_External<QX_ARRAY_I<QX_PROPS_SOLID, QX_PROPS_SOLID>>;
-template class QX_Virtual<QX_ARRAY_I<QX_PROPS_SOLID, QX_PROPS_SOLID>>;

@@ -149,8 +149,3 @@ void QX_PROPS_VAP_ENTR::Equations(Pass& eq) {
 
 template void QX_PROPS_VAP_ENTR::Equations(qx::StructurePass&);
 template void QX_PROPS_VAP_ENTR::Equations(qx::EmitPass&);
-
-// The holders' arrays of vapour models, and the wrappers over them.
-template class QX_ARRAY_I<QX_PROPS_VAPOR, QX_PROPS_VAPOR>;
-template class QX_External<QX_ARRAY_I<QX_PROPS_VAPOR, QX_PROPS_VAPOR>>;
-template class QX_Virtual<QX_ARRAY_I<QX_PROPS_VAPOR, QX_PROPS_VAPOR>>;

@@ -263,7 +263,3 @@ void QX_QEVCLSDISTUNION::Assignments(qx::Assigner& as) {
     each([&](QX_GLHHWCLSDIST& e, int32_t) { qx::rxn::PassConfiguration(as, 2, *this, e); });
     each([&](QX_GLHHWCLSDIST& e, int32_t k) { as.Set(3, e.ISUBCLS, k); });
 }
-
-// The arrays over the two models and the wrappers over them.
-QX_ARRAY_WRAPPERS(I, QX_GLHHWCLSDIST)
-QX_ARRAY_WRAPPERS(I, QX_QEVCLSDISTUNION)

@@ -177,6 +177,3 @@ void QX_CALCKEQ::Equations(Pass& eq) {
 
 template void QX_CALCKEQ::Equations(qx::StructurePass&);
 template void QX_CALCKEQ::Equations(qx::EmitPass&);
-
-// The arrays over the model and the wrappers over them.
-QX_ARRAY_WRAPPERS(I, QX_CALCKEQ)

@@ -403,9 +403,3 @@ template void QX_QEVRXNCFGMODEL::Equations(qx::EmitPass&);
 double QX_QEVRXNCFGMODEL::Prod111585488(QX_StringSetIter& r, int32_t k) {
     return qx::eval::Prod((*IRXNCFG).ACTIVEACT(r.v()).v(), k, [&](QX_StringSetIter& a) { return RXNACT(a.v()).v(); });
 }
-
-// The configuration models' arrays and the wrappers over them, and the arrays of option types
-// they hold.
-QX_ARRAY_WRAPPERS(I, QX_QEVRXNBASECFGMODEL)
-QX_ARRAY_WRAPPERS(I, QX_CALCDHRXN)
-QX_ARRAY_WRAPPERS(I, QX_QEVRXNCFGMODEL)

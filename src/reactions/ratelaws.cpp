@@ -489,6 +489,3 @@ void QX_POWERLAWRXNRATE::Equations(Pass& eq) {
 
 template void QX_POWERLAWRXNRATE::Equations(qx::StructurePass&);
 template void QX_POWERLAWRXNRATE::Equations(qx::EmitPass&);
-
-// The arrays over the rate-law types and the wrappers over them.
-QX_ARRAY_WRAPPERS(I, QX_MF2CONC)

@@ -163,10 +163,3 @@ void QX_QEVRXNDISTUNION::Equations(Pass& eq) {
 
 template void QX_QEVRXNDISTUNION::Equations(qx::StructurePass&);
 template void QX_QEVRXNDISTUNION::Equations(qx::EmitPass&);
-
-// The arrays over the five rate laws and the wrappers over them.
-QX_ARRAY_WRAPPERS(I, QX_POWERLAWRXNRATE)
-QX_ARRAY_WRAPPERS(I, QX_LHHWRXNRATE)
-QX_ARRAY_WRAPPERS(I, QX_GLHHWRXNRATE)
-QX_ARRAY_WRAPPERS(I, QX_EQUILRXNRATE)
-QX_ARRAY_WRAPPERS(I, QX_CUSTOMRXNRATE)

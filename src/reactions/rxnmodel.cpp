@@ -369,8 +369,3 @@ void QX_QEVRXNCONTAINER::Dims() { (*IRXNCFGMODEL).SetDim(QX_IRXNCFGMODEL_SET1); 
 void QX_QEVRXNCONTAINER::IndexSets(qx::Assigner& as) {
     as.IndexSet(1, *this, QX_IRXNCFGMODEL_SET1, qx::RangeTo(IMAXCFGS.v()));
 }
-
-// The models over the reaction model and the wrappers over them.
-QX_ARRAY_WRAPPERS(I, QX_QEVRXNBASEMODEL)
-QX_ARRAY_WRAPPERS(I, QX_QEVRXNMODEL)
-QX_ARRAY_WRAPPERS(S, QX_QEVRXNDISTUNION)

@@ -75,10 +75,3 @@ T* Find(Array& array, K... key) {
 // The structure reference over a type; its reference and replaceable member come with the type's
 // row of the exported types.
 #define QX_STRUCTURE_WRAPPERS(T) template class QX_GLOBALSTRUCTUREREFNAME<T>;
-
-// An array of a reaction type over the index sets of LETTERS, with its reference and replaceable
-// member.
-#define QX_ARRAY_WRAPPERS(LETTERS, T)                     \
-    template class QX_ARRAY_##LETTERS<T, T>;              \
-    template class QX_External<QX_ARRAY_##LETTERS<T, T>>; \
-    template class QX_Virtual<QX_ARRAY_##LETTERS<T, T>>;

@@ -160,11 +160,3 @@ void QX_MATERIALSTREAM::Dims() {
     (*BLENDS).SetDim(*BLENDNAMES);
     (*SSENSOR).SetDim(*QX_SSENSOR_SET1);
 }
-
-// The arrays of assays and blends through which the stream holds them, and their wrappers.
-template class QX_ARRAY_S<QX_ASSAY, QX_ASSAY>;
-template class QX_External<QX_ARRAY_S<QX_ASSAY, QX_ASSAY>>;
-template class QX_Virtual<QX_ARRAY_S<QX_ASSAY, QX_ASSAY>>;
-template class QX_ARRAY_S<QX_BLEND, QX_BLEND>;
-template class QX_External<QX_ARRAY_S<QX_BLEND, QX_BLEND>>;
-template class QX_Virtual<QX_ARRAY_S<QX_BLEND, QX_BLEND>>;
