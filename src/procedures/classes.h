@@ -65,22 +65,23 @@ public:
         ~QXProc_##NAME() override;                                                                                \
                                                                                                                   \
         /* The argument table: bIsVar, nDims and iTypes, one entry per argument (no bIsVar */                     \
-        /* without inputs). A position outside the table is no variable input. */                                 \
+        /* without inputs), kept whole even where a caller's position is known. */                                \
+        /* A position outside the table is no variable input. */                                                  \
         static bool IsVariableInput(int32_t position) {                                                           \
             if constexpr (NIN == 0) {                                                                             \
                 return false;                                                                                     \
             } else {                                                                                              \
-                static constexpr auto bIsVar = qx::proc::FlagTable(kArgs);                                        \
+                [[gnu::used]] static constexpr auto bIsVar = qx::proc::FlagTable(kArgs);                          \
                 if (position < 0 || position >= NIN + NOUT) return false;                                         \
                 return bIsVar[static_cast<size_t>(position)];                                                     \
             }                                                                                                     \
         }                                                                                                         \
         static int Dimensions(int32_t position) {                                                                 \
-            static constexpr auto nDims = qx::proc::DimTable(kArgs);                                              \
+            [[gnu::used]] static constexpr auto nDims = qx::proc::DimTable(kArgs);                                \
             return nDims[static_cast<size_t>(position)];                                                          \
         }                                                                                                         \
         static int Type(int32_t position) {                                                                       \
-            static constexpr auto iTypes = qx::proc::TypeTable(kArgs);                                            \
+            [[gnu::used]] static constexpr auto iTypes = qx::proc::TypeTable(kArgs);                              \
             return iTypes[static_cast<size_t>(position)];                                                         \
         }                                                                                                         \
                                                                                                                   \

@@ -391,7 +391,7 @@ public:
         }
         return *this;
     }
-    ~QX_ProcedureTemplate() override = default;
+    ~QX_ProcedureTemplate() override;
 
     Proc& P() { return static_cast<Proc&>(*this); }
     const Proc& P() const { return static_cast<const Proc&>(*this); }
@@ -413,3 +413,7 @@ private:
     std::array<bool, static_cast<size_t>(kTotal)> m_byRef{};
     ConstProcValue m_consts[nIn + 1];
 };
+
+// Out of line, so that every instance of the template defines its destructor.
+template <class Proc, int nIn, int nOut, int nDims, class Base, int Version>
+QX_ProcedureTemplate<Proc, nIn, nOut, nDims, Base, Version>::~QX_ProcedureTemplate() = default;
