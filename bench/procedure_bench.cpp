@@ -14,9 +14,11 @@
 
 #include "procedures/classes.h"
 
-QX_PROCEDURE(BSUMSQ, 1, 1, 1, F, 2, "tp_sumsq", "testproc", NOLIST, 0, 0, QX_IN(REAL, 1, false), QX_OUT(REAL, 0))
-#undef QX_PROCEDURE
-QX_PROCEDURE_DEFINE(BSUMSQ, 1, 1, 1, F, 2)
+// The class's row, expanded to its definition and to its out-of-line definitions.
+#define BSUMSQ_ROW(EXPAND) \
+    EXPAND(BSUMSQ, 1, 1, 1, F, 2, "tp_sumsq", "testproc", NOLIST, 0, 0, QX_IN(REAL, 1, false), QX_OUT(REAL, 0))
+BSUMSQ_ROW(QX_PROCEDURE)
+BSUMSQ_ROW(QX_PROCEDURE_DEFINE)
 
 namespace {
 

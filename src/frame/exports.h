@@ -4,6 +4,14 @@
 
 #include <cstdint>
 
+// A function of the library's own, kept out of its exports (the Windows build exports only what
+// its module-definition file and the marked functions name).
+#if defined(_WIN32)
+#define QX_INTERNAL
+#else
+#define QX_INTERNAL __attribute__((visibility("hidden")))
+#endif
+
 #if defined(_WIN32)
 #define QX_PLAIN_EXPORT extern "C" __declspec(dllexport)
 // The module-definition file exports the data under their names; marking them as well would

@@ -9,11 +9,14 @@
 //   HOOKS    0 or hooks of qx::proc joined with |: kHookDerivatives, kHookPreset, kHookAlways,
 //            kHookPostset, kHookPre, kHookPost
 //   args     QX_IN(type, dims, isVar) per input, then QX_OUT(REAL, dims) per output, in argument
-//            order; type INTEGER, REAL or TEXT; dims 0 to 3
+//            order; type INTEGER, REAL or TEXT; dims 0 to 3. QX_OUT_FLAGGED(REAL, dims) is an
+//            output whose entry in the variable-input table is set (a flag never read at an output)
 // The counts nIn, nOut and nDims are checked against the argument list when the class compiles.
 //
 // A row expands to the class definition here; QX_PROCEDURE_DEFINE expands the same row to the
-// definitions that anchor the class in one library (procedures.cpp).
+// definitions that anchor the class in one library (procedures.cpp): the constructors, the copy,
+// the assignment and the destructor, the template instance, and the inline accessors with the
+// tables they hold, so that every class is exported whole whether or not a type constructs it.
 #pragma once
 
 #include "procedures/template.h"
@@ -22,18 +25,26 @@
     qx::proc::Arg { qx::proc::TYPE, DIMS, IS_VAR, false }
 #define QX_OUT(TYPE, DIMS) \
     qx::proc::Arg { qx::proc::TYPE, DIMS, false, true }
+#define QX_OUT_FLAGGED(TYPE, DIMS) \
+    qx::proc::Arg { qx::proc::TYPE, DIMS, true, true }
 
-#define QX_PROC_CONSTRUCT_NOLIST(CLASS) \
-    CLASS(bool flag, int32_t mode) { this->SetMode(flag, mode); }
+// The constructors of a row, declared in the class and defined in the library.
+#define QX_PROC_CONSTRUCT_NOLIST(CLASS) CLASS(bool flag, int32_t mode);
+#define QX_PROC_DEFINE_CONSTRUCT_NOLIST(CLASS) \
+    CLASS::CLASS(bool flag, int32_t mode) { this->SetMode(flag, mode); }
 
-#define QX_PROC_CONSTRUCT_LIST(CLASS)                                                                                 \
-    CLASS(bool flag, int32_t mode, QX_COMPONENTLISTNAME* list) : m_componentList(list) { this->SetMode(flag, mode); } \
-    QX_COMPONENTLISTNAME* ComponentListName() const override { return m_componentList; }                              \
-                                                                                                                      \
-private:                                                                                                              \
-    QX_COMPONENTLISTNAME* m_componentList;                                                                            \
-                                                                                                                      \
+#define QX_PROC_CONSTRUCT_LIST(CLASS)                                                    \
+    CLASS(bool flag, int32_t mode, QX_COMPONENTLISTNAME* list);                          \
+    QX_COMPONENTLISTNAME* ComponentListName() const override { return m_componentList; } \
+                                                                                         \
+private:                                                                                 \
+    QX_COMPONENTLISTNAME* m_componentList;                                               \
+                                                                                         \
 public:
+#define QX_PROC_DEFINE_CONSTRUCT_LIST(CLASS)                                                    \
+    CLASS::CLASS(bool flag, int32_t mode, QX_COMPONENTLISTNAME* list) : m_componentList(list) { \
+        this->SetMode(flag, mode);                                                              \
+    }
 
 #define QX_PROCEDURE(NAME, NIN, NOUT, NDIMS, BASE, VERSION, ENTRY, LIBRARY, LIST, MODE, HOOKS, ...)               \
     class QXProc_##NAME                                                                                           \
@@ -49,27 +60,28 @@ public:
             return static_cast<uint32_t>(HOOKS);                                                                  \
         }();                                                                                                      \
                                                                                                                   \
-        QX_PROC_CONSTRUCT_##LIST(QXProc_##NAME) QXProc_##NAME(const QXProc_##NAME& other) = default;              \
-        QXProc_##NAME& operator=(const QXProc_##NAME& other) = default;                                           \
+        QX_PROC_CONSTRUCT_##LIST(QXProc_##NAME) QXProc_##NAME(const QXProc_##NAME& other);                        \
+        QXProc_##NAME& operator=(const QXProc_##NAME& other);                                                     \
         ~QXProc_##NAME() override;                                                                                \
                                                                                                                   \
-        /* The argument table: bIsVar (inputs), nDims and iTypes (every argument). */                             \
+        /* The argument table: bIsVar, nDims and iTypes, one entry per argument (no bIsVar */                     \
+        /* without inputs), kept whole even where a caller's position is known. */                                \
+        /* A position outside the table is no variable input. */                                                  \
         static bool IsVariableInput(int32_t position) {                                                           \
             if constexpr (NIN == 0) {                                                                             \
                 return false;                                                                                     \
             } else {                                                                                              \
-                /* An output or a position outside the table is no variable input. */                             \
-                static constexpr auto bIsVar = qx::proc::InputFlags<NIN>(kArgs);                                  \
-                if (position < 0 || position >= NIN) return false;                                                \
+                [[gnu::used]] static constexpr auto bIsVar = qx::proc::FlagTable(kArgs);                          \
+                if (position < 0 || position >= NIN + NOUT) return false;                                         \
                 return bIsVar[static_cast<size_t>(position)];                                                     \
             }                                                                                                     \
         }                                                                                                         \
         static int Dimensions(int32_t position) {                                                                 \
-            static constexpr auto nDims = qx::proc::DimTable(kArgs);                                              \
+            [[gnu::used]] static constexpr auto nDims = qx::proc::DimTable(kArgs);                                \
             return nDims[static_cast<size_t>(position)];                                                          \
         }                                                                                                         \
         static int Type(int32_t position) {                                                                       \
-            static constexpr auto iTypes = qx::proc::TypeTable(kArgs);                                            \
+            [[gnu::used]] static constexpr auto iTypes = qx::proc::TypeTable(kArgs);                              \
             return iTypes[static_cast<size_t>(position)];                                                         \
         }                                                                                                         \
                                                                                                                   \
@@ -101,10 +113,31 @@ public:
         }                                                                                                         \
     };
 
-// The out-of-line definitions of a row: the destructor anchors the class's virtual table.
-#define QX_PROCEDURE_DEFINE(NAME, NIN, NOUT, NDIMS, BASE, VERSION, ...)                                     \
-    template class QX_ProcedureTemplate<QXProc_##NAME, NIN, NOUT, NDIMS, QX_ProcedureType_##BASE, VERSION>; \
-    QXProc_##NAME::~QXProc_##NAME() = default;
+namespace qx::proc {
+// The addresses of a class's inline accessors and hooks: taken once in the library, so that each
+// is emitted there, with the tables that the accessors hold, whether or not a caller uses it.
+template <class P>
+struct Accessors {
+    bool (*isVariableInput)(int32_t) = &P::IsVariableInput;
+    int (*dimensions)(int32_t) = &P::Dimensions;
+    int (*type)(int32_t) = &P::Type;
+    bool (*returnsDerivatives)() = &P::ReturnsDerivatives;
+    bool (*alwaysCall)() = &P::AlwaysCall;
+    bool (*postsetInputs)() = &P::PostsetInputs;
+    void (P::*createDerivatives)() = &P::CreateDerivatives;
+    void (P::*negateDerivatives)() = &P::NegateDerivatives;
+    bool (P::*presetOutputs)() const = &P::PresetOutputs;
+};
+}  // namespace qx::proc
+
+// The out-of-line definitions of a row: the template instance, the constructors, copy, assignment
+// and destructor (which anchors the class's virtual table), and the accessors kept.
+#define QX_PROCEDURE_DEFINE(NAME, NIN, NOUT, NDIMS, BASE, VERSION, ENTRY, LIBRARY, LIST, ...)                          \
+    template class QX_ProcedureTemplate<QXProc_##NAME, NIN, NOUT, NDIMS, QX_ProcedureType_##BASE, VERSION>;            \
+    QX_PROC_DEFINE_CONSTRUCT_##LIST(QXProc_##NAME) QXProc_##NAME::QXProc_##NAME(const QXProc_##NAME& other) = default; \
+    QXProc_##NAME& QXProc_##NAME::operator=(const QXProc_##NAME& other) = default;                                     \
+    QXProc_##NAME::~QXProc_##NAME() = default;                                                                         \
+    [[gnu::used]] constexpr qx::proc::Accessors<QXProc_##NAME> kAccessors##NAME{};
 
 // The library's procedure classes.
 #include "procedures/procedure_classes.def"

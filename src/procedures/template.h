@@ -25,7 +25,7 @@ enum ArgType : uint8_t { INTEGER = 2, REAL = 4, TEXT = 5 };
 struct Arg {
     uint8_t type;
     uint8_t dims;  // 0 scalar, 1 vector, 2 matrix, 3 three-dimensional
-    bool isVar;    // inputs: written back after a call when the class writes inputs back
+    bool isVar;    // inputs: written back after a call when the class writes inputs back; never read at an output
     bool output;
 };
 
@@ -49,7 +49,7 @@ constexpr bool TableMatches(const Arg (&args)[N], int nIn, int nOut, int nDims) 
         const Arg& a = args[i];
         if (a.dims > 3) return false;
         if (a.output) {
-            if (a.type != REAL || a.isVar) return false;
+            if (a.type != REAL) return false;
             ++outputs;
         } else {
             if (outputs > 0 || a.type < 2 || a.type > 5) return false;
@@ -60,10 +60,10 @@ constexpr bool TableMatches(const Arg (&args)[N], int nIn, int nOut, int nDims) 
     return inputs == nIn && outputs == nOut && dims == nDims;
 }
 
-template <int N, size_t M>
-constexpr std::array<bool, static_cast<size_t>(N)> InputFlags(const Arg (&args)[M]) {
-    std::array<bool, static_cast<size_t>(N)> out{};
-    for (size_t i = 0; i < out.size(); ++i) out[i] = args[i].isVar;
+template <size_t M>
+constexpr std::array<bool, M> FlagTable(const Arg (&args)[M]) {
+    std::array<bool, M> out{};
+    for (size_t i = 0; i < M; ++i) out[i] = args[i].isVar;
     return out;
 }
 
@@ -391,7 +391,7 @@ public:
         }
         return *this;
     }
-    ~QX_ProcedureTemplate() override = default;
+    ~QX_ProcedureTemplate() override;
 
     Proc& P() { return static_cast<Proc&>(*this); }
     const Proc& P() const { return static_cast<const Proc&>(*this); }
@@ -413,3 +413,7 @@ private:
     std::array<bool, static_cast<size_t>(kTotal)> m_byRef{};
     ConstProcValue m_consts[nIn + 1];
 };
+
+// Out of line, so that every instance of the template defines its destructor.
+template <class Proc, int nIn, int nOut, int nDims, class Base, int Version>
+QX_ProcedureTemplate<Proc, nIn, nOut, nDims, Base, Version>::~QX_ProcedureTemplate() = default;

@@ -22,6 +22,7 @@ struct Symbol {
     unsigned type;     // STT_FUNC, STT_OBJECT, ...
     unsigned binding;  // STB_GLOBAL, STB_WEAK, ...
     bool defined;      // defined in this object rather than imported
+    uint64_t size;     // bytes of the object or code the symbol names
 };
 
 namespace detail {
@@ -55,7 +56,7 @@ std::vector<Symbol> DynamicSymbols(const std::vector<char>& image) {
             if (sym.st_name >= strings.sh_size) throw std::runtime_error("symbol name outside its table");
             const size_t length = strnlen(text + sym.st_name, strings.sh_size - sym.st_name);
             symbols.push_back({std::string(text + sym.st_name, length), unsigned(sym.st_info & 0xf),
-                               unsigned(sym.st_info >> 4), sym.st_shndx != SHN_UNDEF});
+                               unsigned(sym.st_info >> 4), sym.st_shndx != SHN_UNDEF, uint64_t{sym.st_size}});
         }
         return symbols;
     }
