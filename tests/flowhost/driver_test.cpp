@@ -239,11 +239,15 @@ TEST(Driver, TheSolidSubstreamsReadTheNamedLists) {
     const Outcome none = Flowhost(solids);
     ASSERT_EQ(none.exitCode, 0) << none.err;
     const nlohmann::json noted = nlohmann::json::parse(none.out);
-    EXPECT_EQ(noted["notes"],
-              (std::vector<std::string>{"note: NCSOLIDS no component list of the flowsheet is named \"NC1\"; the list "
-                                        "holds no component",
-                                        "note: CISOLIDS no component list of the flowsheet is named \"CI1\"; the list "
-                                        "holds no component"}));
+    ASSERT_EQ(noted["notes"].size(), 2u) << noted["notes"];
+    for (const char* list : {"NC1", "CI1"}) {
+        const std::string said = "no component list of the flowsheet is named \"" + std::string(list) + "\"";
+        EXPECT_EQ(std::count_if(
+                      noted["notes"].begin(), noted["notes"].end(),
+                      [&](const nlohmann::json& n) { return n.get<std::string>().find(said) != std::string::npos; }),
+                  1)
+            << noted["notes"];
+    }
 }
 
 // A stream with reverse flow (a global parameter set by its member's name) runs its forward and

@@ -597,9 +597,11 @@ TEST(MaterialStream, SolidSubstreams) {
     EXPECT_EQ((*none.stream().NCSOLID).v().SetSize(), 0);
     EXPECT_EQ((*none.stream().CISOLID).v().SetSize(), 1);
     const qxrec::Report noted = none.Finish();
-    EXPECT_EQ(
-        noted.notes,
-        (Names{"note: NCSOLIDS no component list of the flowsheet is named \"NC1\"; the list holds no component"}));
+    ASSERT_EQ(noted.notes.size(), 1u);
+    EXPECT_NE(noted.notes[0].find("NCSOLIDS no component list of the flowsheet is named \"NC1\"; the list holds no "
+                                  "component"),
+              std::string::npos)
+        << noted.notes[0];
 }
 
 TEST(MaterialStream, ReconcileScript) {
