@@ -160,6 +160,17 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"held value that does not fit its element",
          {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "ZR(\"WATER\")=half"},
          "ZR(\"WATER\"): \"half\" is not a number"},
+        {"component list without a name",
+         {"MATERIALSTREAM", "--component-list", "=COAL"},
+         "--component-list needs NAME=A,B,... or NAME=@FILE"},
+        {"component list without its names", {"MATERIALSTREAM", "--component-list"}, "--component-list needs NAME="},
+        {"the run's own list", {"MATERIALSTREAM", "--component-list", "default=A"}, "Default is the run's own list"},
+        {"component list twice",
+         {"MATERIALSTREAM", "--component-list", "NC1=A", "--component-list", "nc1=B"},
+         "the list nc1 is given twice"},
+        {"repeated component of a list",
+         {"MATERIALSTREAM", "--component-list", "NC1=COAL,coal"},
+         "--component-list NC1: the component \"coal\" is given twice"},
         {"held value checked after the run",
          {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "ZR(\"WATER\")=inf"},
          "ZR(\"WATER\"): \"inf\" is not a finite number"},
@@ -196,6 +207,47 @@ TEST(Driver, AcceptsWhatTheHostWouldTake) {
     }
     const Outcome fromFile = Flowhost({"PROPS_FLASH2", "--components", "@" + names});
     EXPECT_NE(fromFile.out.find("X(\"C\") := "), std::string::npos) << fromFile.out;
+}
+
+// The solid substreams read the lists that the stream names from those the user defines, from a
+// file too; the ports take them by name. A list that the flowsheet does not have is a note.
+TEST(Driver, TheSolidSubstreamsReadTheNamedLists) {
+    Scratch scratch;
+    const std::vector<std::string> solids = {
+        "MATERIALSTREAM", "--components",      "WATER", "--option", "STREAMCLASS=MCINCPSD",
+        "--option",       "SOLIDSPRESENT=Yes", "--json"};
+    std::vector<std::string> args = solids;
+    for (const std::string& list : {std::string("NC1=COAL,CHAR"), "CI1=@" + scratch.Write("ci", "ASH\n")}) {
+        args.push_back("--component-list");
+        args.push_back(list);
+    }
+    const Outcome o = Flowhost(args);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const nlohmann::json report = nlohmann::json::parse(o.out);
+    EXPECT_TRUE(report["notes"].empty()) << report["notes"];
+    std::vector<std::string> named, compositions;
+    for (auto& a : report["assignments"]) {
+        const std::string target = a["target"];
+        if (target.ends_with("SOLIDS")) named.push_back(target + "=" + a["value"].get<std::string>());
+        if (target.rfind("IN_F.ZM_NC(", 0) == 0 || target.rfind("IN_F.Z_CI(", 0) == 0) compositions.push_back(target);
+    }
+    EXPECT_EQ(named, (std::vector<std::string>{"NCSOLIDS=NC1", "CISOLIDS=CI1", "IN_F.NCSOLIDS=NC1",
+                                               "OUT_P.NCSOLIDS=NC1", "IN_F.CISOLIDS=CI1", "OUT_P.CISOLIDS=CI1"}));
+    EXPECT_EQ(compositions, (std::vector<std::string>{"IN_F.ZM_NC(1,\"COAL\").SPEC", "IN_F.ZM_NC(1,\"CHAR\").SPEC",
+                                                      "IN_F.Z_CI(1,\"ASH\").SPEC"}));
+
+    const Outcome none = Flowhost(solids);
+    ASSERT_EQ(none.exitCode, 0) << none.err;
+    const nlohmann::json noted = nlohmann::json::parse(none.out);
+    ASSERT_EQ(noted["notes"].size(), 2u) << noted["notes"];
+    for (const char* list : {"NC1", "CI1"}) {
+        const std::string said = "no component list of the flowsheet is named \"" + std::string(list) + "\"";
+        EXPECT_EQ(std::count_if(
+                      noted["notes"].begin(), noted["notes"].end(),
+                      [&](const nlohmann::json& n) { return n.get<std::string>().find(said) != std::string::npos; }),
+                  1)
+            << noted["notes"];
+    }
 }
 
 // A stream with reverse flow (a global parameter set by its member's name) runs its forward and

@@ -3,6 +3,7 @@
 
 #include "coretypes.h"
 #include "qxrec/recorder.h"
+#include "zktexp/wrappers.h"
 
 namespace {
 
@@ -114,6 +115,50 @@ TEST(ComponentLists, UnknownOptionsAreEmptyNeverNull) {
     EXPECT_EQ((*list.OPTIONS())("substream-names").v().SetSize(), 2);
     EXPECT_EQ((*list.OPTIONS())("NO-SUCH-OPTION").v().SetSize(), 0);
     EXPECT_EQ(list.v().SetSize(), 2);
+}
+
+// A component list assigned a name holds the flowsheet's list of that name: its components, its
+// options and the name as its text, also where the list is bound only through its owner. A name
+// that no list has leaves it empty, and says so once however often it is assigned.
+TEST(ComponentLists, ANameReadsTheFlowsheetsList) {
+    qxrec::Recorder trace;
+    zkt::Flowsheet flowsheet;
+    flowsheet.DefineComponentList("NC1", QX_StrSetValue("COAL\""));
+    // Defined again: the same list, with new components.
+    flowsheet.DefineComponentList("nc1", QX_StrSetValue("COAL\"CHAR\""))
+        .OPTIONS()
+        .Set("SUBSTREAM-NAMES", QX_StrSetValue("NC\""));
+    QX_GENERICMODEL owner(true);
+    flowsheet.Bind(&owner);
+    QX_COMPONENTLISTNAME list;  // made after the binding
+    list.AddProperty(&owner, "NCSOLIDS", nullptr, static_cast<QX_Direction>(0), false);
+
+    QX_Value name("Nc1", 0u, 1u, 1);
+    EXPECT_EQ(list.Assign(&name), QX_ASSIGN_OK);
+    EXPECT_EQ(list.v(), QX_StrSetValue("COAL\"CHAR\""));
+    EXPECT_STREQ(list.ListName(), "NC1");
+    EXPECT_STREQ(list.v().String(), "NC1");
+    EXPECT_EQ((*list.OPTIONS())("SUBSTREAM-NAMES").v().SetSize(), 1);
+
+    QX_Value unknown("NC9", 0u, 1u, 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(list.Assign(&unknown), QX_ASSIGN_OK);
+    EXPECT_EQ(list.v().SetSize(), 0);
+    EXPECT_STREQ(list.ListName(), "NC9");
+    EXPECT_EQ((*list.OPTIONS())("SUBSTREAM-NAMES").v().SetSize(), 0);
+    auto notes = trace.Select(nullptr, {zkt::EventKind::Note});
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].text, "no component list of the flowsheet is named \"NC9\"; the list holds no component");
+    auto assigns = trace.Select(nullptr, {zkt::EventKind::Assign});
+    ASSERT_EQ(assigns.size(), 3u);
+    EXPECT_EQ(assigns[0].note, "");
+    EXPECT_EQ(assigns[2].note, "accepted, but no component list of the flowsheet is named \"NC9\"");
+
+    // A set is still a set, and names no list.
+    QX_StrSetValue set("A\"");
+    QX_Value given(set, 0u, 1u, 3);
+    EXPECT_EQ(list.Assign(&given), QX_ASSIGN_OK);
+    EXPECT_EQ(list.v(), set);
+    EXPECT_STREQ(list.ListName(), "");
 }
 
 TEST(Registration, RecordsOwnerNameDescriptionDirectionAndFlag) {

@@ -510,6 +510,13 @@ TEST(Flash4Defaults, EmptyListUnboundReferencesAndTheComponentListOptions) {
     run.model().ExecuteAssignments(1, 0);
     EXPECT_STREQ((*run.model().POLYMER).v().String(0), "P1");
     EXPECT_EQ((*run.model().SEGMENTS).v().SetSize(), 2);
+
+    // The polymer enthalpy's list is the flowsheet's list Polymer, once there is one.
+    EXPECT_STREQ((*run.model().POLYNRTL).ListName(), "Polymer");
+    EXPECT_EQ((*run.model().POLYNRTL).v().SetSize(), 0);
+    run.session.DefineComponentList("polymer", {"P1", "P2"});
+    run.model().ExecuteAssignments(1, 0);
+    EXPECT_EQ((*run.model().POLYNRTL).v(), QX_StrSetValue("P1\"P2\""));
 }
 
 TEST(Flash4Members, RegistrationOrderDescriptionsSizingAndAncestry) {

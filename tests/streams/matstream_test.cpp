@@ -15,6 +15,7 @@ namespace {
 
 using stream_test::Member;
 using stream_test::Names;
+using stream_test::Options;
 using stream_test::SetOf;
 using stream_test::SetsOn;
 using stream_test::Statements;
@@ -25,9 +26,11 @@ const Names kComponents = {"WATER", "METHANE", "ETHANE"};
 // A stream through the host sequence with the given user values; prepare runs on the stream
 // before them (component-list options, values that need a stream of its own).
 struct StreamRun : stream_test::StreamSession<QX_MATERIALSTREAM> {
+    // lists: named component lists of the flowsheet, as (name, components).
     explicit StreamRun(const Values& values, const Names& components = kComponents,
-                       const std::function<void(QX_MATERIALSTREAM&)>& prepare = {})
+                       const std::function<void(QX_MATERIALSTREAM&)>& prepare = {}, const Options& lists = {})
         : StreamSession(true) {
+        for (auto& [name, names] : lists) session.DefineComponentList(name, names);
         Size(components);
         if (prepare) prepare(stream());
         Give(values);
@@ -550,29 +553,55 @@ TEST(MaterialStream, ChemistryOfTheComponentList) {
     EXPECT_EQ(Statements(none.Finish(), 113, 117), (Names{"116 EFLASH := No", "117 TRUECOMPS := No"}));
 }
 
-// The solid substreams of a class with both: named lists, copied to the ports, and an open inlet
-// fixes every solid variable that its arrays hold.
+// The solid substreams of a class with both: the lists that the stream names, copied to the
+// ports by name, and an open inlet fixes every solid variable that its arrays hold over them.
 TEST(MaterialStream, SolidSubstreams) {
-    StreamRun run(
-        Values{{"SOLIDSPRESENT", "Yes"}, {"STREAMCLASS", "MCINCPSD"}, {"NCSOLIDS", "COAL"}, {"CISOLIDS", "ASH"}});
+    StreamRun run(Values{{"SOLIDSPRESENT", "Yes"}, {"STREAMCLASS", "MCINCPSD"}}, kComponents, {},
+                  Options{{"NC1", {"COAL", "CHAR"}}, {"CI1", {"ASH"}}});
     QX_MATERIALSTREAM& s = run.stream();
     EXPECT_EQ((*s.IN_F.NCSOLID).v(), QX_IntSetValue(1, 1));
+    for (QX_XSPORT* port : {&s.IN_F, &s.OUT_P}) {
+        EXPECT_EQ((*port->NCSOLIDS).v(), SetOf({"COAL", "CHAR"}));
+        EXPECT_EQ((*port->CISOLIDS).v(), SetOf({"ASH"}));
+        EXPECT_EQ(port->ZM_NC.ElementCount(), 2u);
+        EXPECT_EQ(port->Z_CI.ElementCount(), 1u);
+    }
+    // The port's own assignments share its compositions out over the lists it was named.
+    s.IN_F.ExecuteAssignments(1, 0);
+    EXPECT_EQ((*s.IN_F.ZM_NC)(1, "CHAR").v(), 0.5);
+    EXPECT_EQ((*s.IN_F.Z_CI)(1, "ASH").v(), 1.0);
     qxrec::Report report = run.Finish();
     const Names head = Statements(report, 205, 223);
-    EXPECT_EQ(head, (Names{"205 STREAMCLASS := CONVEN",
-                           "206 STREAMCLASS.VALID := {\"CONVEN\", \"MCINCPSD\", "
-                           "\"MIXCINC\", \"MIXCIPSD\", \"MIXCISLD\", \"MIXNC\", \"MIXNCPSD\"}",
-                           "207 SOLIDSPRESENT := No", "208 PSDCI := 0", "209 PSDNC := 0", "210 NCSOLIDS := NC1",
-                           "211 NCSOLID := {1}", "212 CISOLIDS := CI1", "213 CISOLID := {1}", "214 PSDCI := 1",
-                           "215 PSDNC := 1", "218 IN_F.NCSOLIDS := ", "219 IN_F.NCSOLID := {1}", "220 IN_F.PSDNC := 1",
-                           "221 OUT_P.NCSOLIDS := ", "222 OUT_P.NCSOLID := {1}", "223 OUT_P.PSDNC := 1"}));
+    EXPECT_EQ(head,
+              (Names{"205 STREAMCLASS := CONVEN",
+                     "206 STREAMCLASS.VALID := {\"CONVEN\", \"MCINCPSD\", "
+                     "\"MIXCINC\", \"MIXCIPSD\", \"MIXCISLD\", \"MIXNC\", \"MIXNCPSD\"}",
+                     "207 SOLIDSPRESENT := No", "208 PSDCI := 0", "209 PSDNC := 0", "210 NCSOLIDS := NC1",
+                     "211 NCSOLID := {1}", "212 CISOLIDS := CI1", "213 CISOLID := {1}", "214 PSDCI := 1",
+                     "215 PSDNC := 1", "218 IN_F.NCSOLIDS := NC1", "219 IN_F.NCSOLID := {1}", "220 IN_F.PSDNC := 1",
+                     "221 OUT_P.NCSOLIDS := NC1", "222 OUT_P.NCSOLID := {1}", "223 OUT_P.PSDNC := 1"}));
     auto count = [&](int32_t ordinal) { return Statements(report, ordinal, ordinal).size(); };
     EXPECT_EQ(count(224), 1u);
     EXPECT_EQ(count(225), 1u);
+    EXPECT_EQ(count(226), 2u);  // ZM_NC(1, c) for each component of NC1
     EXPECT_EQ(count(228), 0u);  // no component carries a proximate analysis
     EXPECT_EQ(count(238), 1u);
     EXPECT_EQ(count(239), 1u);
+    EXPECT_EQ(count(240), 1u);
     EXPECT_EQ(count(251), 0u);
+    EXPECT_TRUE(report.notes.empty()) << report.notes.front();
+
+    // A list that the flowsheet does not have leaves its substream out, with a note.
+    StreamRun none(Values{{"SOLIDSPRESENT", "Yes"}, {"STREAMCLASS", "MCINCPSD"}}, kComponents, {},
+                   Options{{"CI1", {"ASH"}}});
+    EXPECT_EQ((*none.stream().NCSOLID).v().SetSize(), 0);
+    EXPECT_EQ((*none.stream().CISOLID).v().SetSize(), 1);
+    const qxrec::Report noted = none.Finish();
+    ASSERT_EQ(noted.notes.size(), 1u);
+    EXPECT_NE(noted.notes[0].find("NCSOLIDS no component list of the flowsheet is named \"NC1\"; the list holds no "
+                                  "component"),
+              std::string::npos)
+        << noted.notes[0];
 }
 
 TEST(MaterialStream, ReconcileScript) {

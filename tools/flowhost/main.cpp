@@ -29,7 +29,8 @@ const char* const kTypes[] = {
 
 const char* kUsage =
     "usage: flowhost TYPE [--components A,B,...|@FILE] [--option NAME=VALUE]... [--set MEMBER=VALUE]...\n"
-    "                [--assign A,B] [--sub-models] [--bind] [--structure TYPE:NAME]... [--solve] [--json]\n"
+    "                [--component-list NAME=A,B,...|NAME=@FILE]... [--assign A,B] [--sub-models] [--bind]\n"
+    "                [--structure TYPE:NAME]... [--solve] [--json]\n"
     "       flowhost --list\n"
     "       flowhost --variable-type TYPE [--json]    what a variable or parameter type answers\n"
     "       flowhost --option-type TYPE [--json]      an option type's default text and valid set\n"
@@ -39,7 +40,11 @@ const char* kUsage =
     "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\"), or a global parameter by its member's name\n"
     "(GLOBALRFLOW), and a finite number, a SPEC code (1, 2, 4 or 8), a text, true or false,\n"
     "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
-    "--components and --assign are given at most once. --sub-models runs the sub-models that the\n"
+    "--components and --assign are given at most once. The run's components are the flowsheet's\n"
+    "component list Default; --component-list NAME=A,B,... defines another list, with names as in\n"
+    "--components, which a component-list member that the type assigns NAME reads (the material\n"
+    "stream's solid substreams NC1 and CI1, the polymer list Polymer). A name that no list has\n"
+    "leaves the member empty, with a note. --sub-models runs the sub-models that the\n"
     "type's arrays hold through the host sequence as well and lists them.\n"
     "--bind gives the type a stand-in holder that owns a member of each name and type that its\n"
     "references name (arrays over the component list) and binds the references to them; --set\n"
@@ -113,21 +118,23 @@ bool ReadFile(const std::string& path, std::string& text, std::string& error) {
     return !failed;
 }
 
-// The component names of --components: a comma-separated list, or @FILE whose lines hold names
-// separated by commas (blank lines hold none). A name is never empty, and no two names are the
-// same without regard to case, as the host's sets compare them.
-bool ComponentNames(const std::string& argument, std::vector<std::string>& names, std::string& error) {
+// The component names of --components (or of a list of --component-list, the flag given as
+// flag): a comma-separated list, or @FILE whose lines hold names separated by commas (blank lines
+// hold none). A name is never empty, and no two names are the same without regard to case, as
+// the host's sets compare them.
+bool ComponentNames(const std::string& flag, const std::string& argument, std::vector<std::string>& names,
+                    std::string& error) {
     std::vector<std::pair<std::string, std::string>> lines;  // where each line comes from, its text
     if (!argument.empty() && argument[0] == '@') {
         const std::string path = argument.substr(1);
         if (path.empty()) {
-            error = "--components @FILE needs a file name after @";
+            error = flag + " @FILE needs a file name after @";
             return false;
         }
         std::string text, why;
         if (!ReadFile(path, text, why)) {
-            error = "cannot read the component file " + path + ": " + why +
-                    " (--components @FILE reads the names from a readable file)";
+            error = "cannot read the component file " + path + ": " + why + " (" + flag +
+                    " @FILE reads the names from a readable file)";
             return false;
         }
         size_t start = 0, number = 1;
@@ -141,7 +148,7 @@ bool ComponentNames(const std::string& argument, std::vector<std::string>& names
             ++number;
         }
     } else if (!argument.empty()) {
-        lines.push_back({"--components", argument});
+        lines.push_back({flag, argument});
     }
 
     names.clear();
@@ -256,7 +263,28 @@ bool ParseRun(const std::vector<std::string>& args, RunArguments& out, std::stri
                 error = "--components needs a list of component names or @FILE";
                 return false;
             }
-            if (!ComponentNames(*value, out.request.components, error)) return false;
+            if (!ComponentNames(a, *value, out.request.components, error)) return false;
+            ++i;
+        } else if (a == "--component-list") {
+            std::pair<std::string, std::string> kv;
+            if (!value || !SplitAssignment(*value, kv)) {
+                error = "--component-list needs NAME=A,B,... or NAME=@FILE, such as NC1=COAL,ASH";
+                return false;
+            }
+            if (SUValue::CompareCI(kv.first.c_str(), zkt::kRunComponentList) == 0) {
+                error = std::string("--component-list: ") + zkt::kRunComponentList +
+                        " is the run's own list; --components gives its names";
+                return false;
+            }
+            for (auto& given : out.request.componentLists) {
+                if (SUValue::CompareCI(given.first.c_str(), kv.first.c_str()) == 0) {
+                    error = "--component-list: the list " + kv.first + " is given twice; give each list once";
+                    return false;
+                }
+            }
+            std::vector<std::string> names;
+            if (!ComponentNames("--component-list " + kv.first, kv.second, names, error)) return false;
+            out.request.componentLists.emplace_back(kv.first, std::move(names));
             ++i;
         } else if (a == "--option" || a == "--set") {
             std::pair<std::string, std::string> kv;

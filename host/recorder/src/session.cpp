@@ -646,8 +646,8 @@ bool Session::SetUser(const std::string& path, const std::string& text, std::str
 }
 
 void Session::SetComponents(const std::vector<std::string>& names) {
-    QX_StrSetValue set(nullptr);
-    for (auto& n : names) set += n.c_str();
+    // The flowsheet's list of the run's components, which every model's own list holds.
+    const SUValue& set = DefineComponentList(zkt::kRunComponentList, names).v();
     auto give = [&](QX_Containable* object) {
         if (object->IsComponentListName()) return;
         if (auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(object->ComponentList())) list->Reset(set);
@@ -655,6 +655,13 @@ void Session::SetComponents(const std::vector<std::string>& names) {
     Walk(m_container, give);
     if (Holder()) Walk(Holder(), give);
     for (QX_Container* structure : m_structures) Walk(structure, give);
+}
+
+const QX_COMPONENTLISTNAME& Session::DefineComponentList(const std::string& name,
+                                                         const std::vector<std::string>& names) {
+    QX_StrSetValue components(nullptr);
+    for (auto& n : names) components += n.c_str();
+    return m_flowsheet->DefineComponentList(name.c_str(), components);
 }
 
 // The containers that the arrays below root hold as elements (sub-models), parents first.
@@ -1048,6 +1055,7 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         return false;
     if (request.bind) session.BindHolder();
     session.SetComponents(components);
+    for (auto& [name, names] : request.componentLists) session.DefineComponentList(name, names);
     session.SettleStructures();
     session.SetDimsAll(&session.Container());  // array elements exist before values are given to them
     session.SettleHolder();

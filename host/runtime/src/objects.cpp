@@ -6,6 +6,7 @@
 #include <new>
 
 #include "zktexp/trace.h"
+#include "zktexp/wrappers.h"
 
 namespace {
 
@@ -740,3 +741,36 @@ QX_ComponentListOptionArray& QX_ComponentListOptionArray::operator=(const QX_Com
 
 QX_COMPONENTLISTNAME::QX_COMPONENTLISTNAME() : QX_STRINGSET(true) {}
 QX_COMPONENTLISTNAME::~QX_COMPONENTLISTNAME() = default;
+
+void QX_COMPONENTLISTNAME::Take(const QX_COMPONENTLISTNAME& list) {
+    if (&list == this) return;
+    m_options = list.m_options;
+    Reset(QX_NamedStrSetValue(list.ListName(), list.v()));
+}
+
+zkt::Flowsheet* QX_COMPONENTLISTNAME::Registry() const {
+    if (m_flowsheet) return m_flowsheet;
+    for (QX_Containable* up = Owner(); up; up = up->Owner()) {
+        auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(up->ComponentList());
+        if (list && list != this && list->m_flowsheet) return list->m_flowsheet;
+    }
+    return nullptr;
+}
+
+std::string QX_COMPONENTLISTNAME::ApplyAttribute(QX_Attr attr, const QX_Value& value) {
+    if (attr != QX_Attr::VALUE || value.Kind() != QX_ValueKind::Text) return QX_STRINGSET::ApplyAttribute(attr, value);
+    const char* name = value.Text() ? value.Text() : "";
+    zkt::Flowsheet* flowsheet = Registry();
+    if (const QX_COMPONENTLISTNAME* list = flowsheet ? flowsheet->FindComponentList(name) : nullptr) {
+        Take(*list);
+        return {};
+    }
+    // Named after no list: it holds no component and no option. Said once for each such name
+    // it takes, however often the assignment runs again.
+    const bool first = SUValue::CompareCI(ListName(), name) != 0 || v().SetSize() > 0;
+    m_options = QX_ComponentListOptionArray();
+    Reset(QX_NamedStrSetValue(name, QX_SetValue(SU_STRSET)));
+    const std::string why = std::string("no component list of the flowsheet is named \"") + name + "\"";
+    if (first) Note(this, why + "; the list holds no component");
+    return "accepted, but " + why;
+}

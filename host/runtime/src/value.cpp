@@ -104,12 +104,7 @@ int SUValue::SetSize() const {
     return static_cast<int>(IsTextSet() ? m_texts.size() : m_ints.size());
 }
 
-const char* SUValue::String() const {
-    switch (m_code) {
-        case SU_TEXT: return m_text.c_str();
-        default: return "";
-    }
-}
+const char* SUValue::String() const { return m_code == SU_TEXT || IsTextSet() ? m_text.c_str() : ""; }
 
 const char* SUValue::String(int i) const {
     if (!IsSet() || i < 0 || i >= SetSize()) return "";
@@ -246,7 +241,8 @@ SUValue& SUValue::operator+=(const SUValue& other) {
 
 SUValue& SUValue::operator+=(const char* text) {
     if (text == nullptr) return *this;
-    if (!IsSet() || (SetSize() == 0 && !IsTextSet())) m_code = SU_STRSET;
+    if (!IsSet()) MakeSet(SU_STRSET);
+    if (SetSize() == 0 && !IsTextSet()) m_code = SU_STRSET;
     if (IsTextSet()) {
         if (FindText(text) < 0) {
             m_texts.emplace_back(text);
@@ -261,7 +257,7 @@ SUValue& SUValue::operator+=(const char* text) {
 }
 
 SUValue& SUValue::operator+=(int32_t element) {
-    if (!IsSet()) m_code = SU_INTSET;
+    if (!IsSet()) MakeSet(SU_INTSET);
     if (IsTextSet()) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "%d", element);
@@ -399,6 +395,10 @@ QX_StrSetValue::QX_StrSetValue(const char* setText) : QX_SetValue(SU_STRSET) {
 QX_StrSetValue::QX_StrSetValue(const SUValue& value) : QX_SetValue(SU_STRSET) {
     *this += value;
     m_code = SU_STRSET;
+}
+
+QX_NamedStrSetValue::QX_NamedStrSetValue(const char* name, const SUValue& elements) : QX_StrSetValue(elements) {
+    m_text = name ? name : "";
 }
 
 QX_IntSetValue::QX_IntSetValue(const char* setText) : QX_SetValue(SU_INTSET) {

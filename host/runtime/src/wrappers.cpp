@@ -239,6 +239,24 @@ QX_ModelType* Flowsheet::FindStructure(const char* name) const {
     return nullptr;
 }
 
+QX_COMPONENTLISTNAME& Flowsheet::DefineComponentList(const char* name, const SUValue& components) {
+    QX_COMPONENTLISTNAME* list = const_cast<QX_COMPONENTLISTNAME*>(FindComponentList(name));
+    if (list == nullptr) {
+        m_lists.push_back(MakeHost<QX_COMPONENTLISTNAME>());
+        list = m_lists.back().get();
+        list->Place(nullptr, name ? name : "");
+        list->ListBind(this);
+    }
+    list->Reset(QX_NamedStrSetValue(list->Name(), components));
+    return *list;
+}
+
+const QX_COMPONENTLISTNAME* Flowsheet::FindComponentList(const char* name) const {
+    for (auto& list : m_lists)
+        if (SUValue::CompareCI(list->Name(), name) == 0) return list.get();
+    return nullptr;
+}
+
 QX_Containable* Flowsheet::Find(const char* name) const {
     for (auto& g : m_globals)
         if (SUValue::CompareCI(g.first.c_str(), name) == 0) return g.second;
@@ -260,6 +278,8 @@ void Flowsheet::Bind(QX_Containable* root) {
         return;
     }
     if (auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(root)) reference->StructureBind(this);
+    if (auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(root)) list->ListBind(this);
+    if (auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(root->ComponentList())) list->ListBind(this);
     for (QX_Containable* member : root->Members()) Bind(member);
     if (auto* array = dynamic_cast<QX_Matrix*>(root))
         for (size_t i = 0; i < array->ElementCount(); ++i) Bind(array->ElementAt(i));

@@ -107,8 +107,12 @@ public:
     Recorder& Trace() { return m_recorder; }
     zkt::Flowsheet& Globals() { return *m_flowsheet; }
 
-    // Gives the container and every container below it this component list.
+    // Gives the container and every container below it this component list, which the
+    // flowsheet holds as its list zkt::kRunComponentList.
     void SetComponents(const std::vector<std::string>& names);
+    // Defines a named component list of the flowsheet, which a component list that the types
+    // assign the name reads. The run's own list is SetComponents'.
+    const QX_COMPONENTLISTNAME& DefineComponentList(const std::string& name, const std::vector<std::string>& names);
 
     // Whether Run drives the sub-models that the container's arrays hold as well (off at first).
     void RunSubModels(bool on) { m_subModels = on; }
@@ -201,6 +205,8 @@ struct RunRequest {
     // NAME=VALUE of string parameters; one whose target a value makes is given after the values.
     std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::pair<std::string, std::string>> values;  // MEMBER=VALUE of any target
+    // Named component lists of the flowsheet besides the run's own: (name, component names).
+    std::vector<std::pair<std::string, std::vector<std::string>>> componentLists;
     int32_t a = 1;
     int32_t b = 0;
     // When set, sees each option and value (target, path, text) before it is given and again

@@ -641,7 +641,13 @@ private:
     std::vector<std::unique_ptr<QX_ComponentListOption>> m_options;
 };
 
-// A component list: a text set of component names with its array of named options.
+namespace zkt {
+class Flowsheet;
+}
+
+// A component list: a text set of component names with its array of named options. Assigned a
+// text, it names a list of the flowsheet and from then on holds that list's components and
+// options; its value then also answers the name as its text (v().String()).
 class ZKT_API QX_COMPONENTLISTNAME : public QX_STRINGSET {
 public:
     QX_COMPONENTLISTNAME();
@@ -649,7 +655,24 @@ public:
     QX_COMPONENTLISTNAME& operator*() { return *this; }
     bool IsComponentListName() const override { return true; }
     QX_ComponentListOptionArray& OPTIONS() { return m_options; }
+    const QX_ComponentListOptionArray& OPTIONS() const { return m_options; }
+
+    // The name of the flowsheet's list whose components it holds; "" when it names none.
+    const char* ListName() const { return v().String(); }
+    // Takes a list's name, components and options.
+    void Take(const QX_COMPONENTLISTNAME& list);
+
+    // Stand-in: the flowsheet whose named lists a name assigned to this list reads. An unbound
+    // list reads those of the flowsheet that the nearest list above it is bound to.
+    void ListBind(zkt::Flowsheet* flowsheet) { m_flowsheet = flowsheet; }
+
+    // A text names a list; a name that no list of the flowsheet has leaves the list empty, with
+    // a note.
+    std::string ApplyAttribute(QX_Attr attr, const QX_Value& value) override;
 
 private:
+    zkt::Flowsheet* Registry() const;
+
     QX_ComponentListOptionArray m_options;
+    zkt::Flowsheet* m_flowsheet = nullptr;
 };

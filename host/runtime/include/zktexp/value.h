@@ -54,7 +54,8 @@ public:
     bool IsTextSet() const { return IsSet() && (m_code & 5) != 0; }
     int SetSize() const;
 
-    const char* String() const;       // the whole value as text ("" where it is none)
+    // The whole value as text: a text, or the name that a named text set carries; "" otherwise.
+    const char* String() const;
     const char* String(int i) const;  // element i of a set as text
     int32_t Integer() const;
     int32_t Integer(int i) const;
@@ -122,6 +123,13 @@ class ZKT_API QX_StrSetValue : public QX_SetValue {
 public:
     explicit QX_StrSetValue(const char* setText);
     QX_StrSetValue(const SUValue& value);  // copy of a set value, as a text set
+};
+
+// A text set that carries a name besides its elements: what a component list answers, the
+// components and the name of the list they come from (String()).
+class ZKT_API QX_NamedStrSetValue : public QX_StrSetValue {
+public:
+    QX_NamedStrSetValue(const char* name, const SUValue& elements);
 };
 
 // An integer set from set text ("1\"2\"", ranges as "1\":4\"") or the range first to last.

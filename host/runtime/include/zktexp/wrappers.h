@@ -205,10 +205,21 @@ public:
     void AddStructure(const char* name, QX_ModelType* structure);
     QX_ModelType* FindStructure(const char* name) const;
 
+    // Named component lists (case ignored), which a component list reads when it is assigned
+    // the name. Defining a name again gives that list the new components; either way the list
+    // is returned, so that its options can be given.
+    QX_COMPONENTLISTNAME& DefineComponentList(const char* name, const SUValue& components);
+    const QX_COMPONENTLISTNAME* FindComponentList(const char* name) const;
+
 private:
     std::vector<std::pair<std::string, QX_Containable*>> m_globals;
     std::vector<std::pair<std::string, QX_ModelType*>> m_structures;
+    std::vector<std::unique_ptr<QX_COMPONENTLISTNAME, HostDelete>> m_lists;
 };
+
+// The name under which the flowsheet holds the run's own component list, the one that every
+// model's component list starts from.
+inline constexpr const char* kRunComponentList = "Default";
 
 }  // namespace zkt
 
