@@ -543,6 +543,64 @@ TEST(Driver, TheReactionTypesBoundLookUpNoMissingElementNorUnboundReference) {
     for (auto& note : report["notes"]) EXPECT_NE(note.get<std::string>().rfind("missing:", 0), 0u) << note;
 }
 
+// The configuration's heat choice, on and off, for every reaction type bound, alone and with its
+// sub-models: off, the configuration model's own assignments release its heat-of-reaction model,
+// which the host then never reaches again (the sanitizer build runs this too).
+TEST(Driver, TheReactionTypesRunTheHeatChoiceBothWays) {
+    const std::vector<std::string> types = {
+        "CALCDHRXN",       "QEVRXNCFGMODEL", "POWERLAWRXNRATE",  "LHHWRXNRATE",
+        "GLHHWRXNRATE",    "EQUILRXNRATE",   "CUSTOMRXNRATE",    "CALCKEQ",
+        "QEVCLSDISTUNION", "CALCCONC",       "QEVRXNDISTUNION",  "QEVRXNMODEL",
+        "QEVRXNRATE",      "QEVPLUGRXNRATE", "QEVRXNRATECUSTOM", "QEVPLUGRXNRATECUSTOM"};
+    for (const std::string& type : types)
+        for (const char* heat : {"Yes", "No"})
+            for (const bool subModels : {false, true}) {
+                SCOPED_TRACE(type + " " + heat + (subModels ? " with its sub-models" : ""));
+                std::vector<std::string> args = {
+                    type,          "--components",  "A,B",   "--bind",
+                    "--structure", "QEVRXNCFG:CFG", "--set", std::string("CFG.CALCHEATOFREACTION=") + heat,
+                    "--set",       "IRXNCFG=CFG",   "--json"};
+                if (subModels) args.push_back("--sub-models");
+                const Outcome o = Flowhost(args);
+                ASSERT_EQ(o.exitCode, 0) << o.err;
+                const nlohmann::json report = nlohmann::json::parse(o.out);
+                EXPECT_TRUE(report["twin"].get<bool>());
+                EXPECT_EQ(report["allocations_live"], 0);
+            }
+}
+
+// The concentration calculation bound sends its three statements for each concentration type: the
+// holder's per-phase arrays are shaped as the reaction model's.
+TEST(Driver, TheConcentrationCalculationBoundSendsEveryStatement) {
+    const Outcome o = Flowhost({"CALCCONC", "--components", "A,B", "--bind", "--json"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const nlohmann::json report = nlohmann::json::parse(o.out);
+    std::vector<std::string> names;
+    for (auto& e : report["equations"]) names.push_back(e["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"QX_Eqn1", "QX_Eqn2", "QX_Eqn2", "QX_Eqn2", "QX_Eqn3"}));
+    EXPECT_TRUE(report["notes"].empty()) << report["notes"];
+    // A concentration type of a phase that the reaction model does not hold: its statements read an
+    // element made on demand, and the report says so.
+    const Outcome other =
+        Flowhost({"CALCCONC", "--components", "A,B", "--bind", "--set", "CFG.ACTIVECONCTYPE(1,1)=Liquid", "--json"});
+    EXPECT_EQ(other.exitCode, 1);
+    const nlohmann::json faulty = nlohmann::json::parse(other.out);
+    bool noted = false;
+    for (auto& n : faulty["notes"]) noted = noted || n.get<std::string>().rfind("missing: MW", 0) == 0;
+    EXPECT_TRUE(noted) << faulty["notes"];
+}
+
+// A structure reference below the container that the user names after a second structure reads
+// that structure, with no note that it reads a dummy.
+TEST(Driver, AStructureNamedBelowTheContainerIsNotNotedUnbound) {
+    const Outcome o =
+        Flowhost({"QEVRXNRATE", "--components", "A,B", "--bind", "--structure", "QEVRXNCFG:CFG", "--structure",
+                  "QEVRXNCFG:CFG2", "--set", "IRXNCFG=CFG", "--set", "IRXNCFGMODEL(1).IRXNCFG=CFG2", "--json"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const nlohmann::json report = nlohmann::json::parse(o.out);
+    for (auto& n : report["notes"]) EXPECT_EQ(n.get<std::string>().find("reads a dummy"), std::string::npos) << n;
+}
+
 // A configuration of many reactions given value by value: its run time grows with the number of
 // values, not with their square (the structures once settled after every value).
 TEST(Driver, AConfigurationGivenValueByValueRunsInTime) {
