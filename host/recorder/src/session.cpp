@@ -479,11 +479,17 @@ bool Within(const QX_Containable* object, const QX_Containable* root) {
 // The models that hold the types of the reaction tree, whose members of a reference's name the
 // holder copies the shape of: the reaction model (the rate laws, unions and conversions below it)
 // and the configuration model (the heat-of-reaction models below it).
+// They are the host's own scaffolding, not part of the run: made, sized and released unrecorded.
 struct Session::Enclosing {
     std::vector<QX_Container*> models;
     ~Enclosing() {
+        Unrecorded quiet;
         for (QX_Container* model : models) model->Release();
     }
+    struct Unrecorded {
+        zkt::TraceSink* sink = zkt::SetTraceSink(nullptr);
+        ~Unrecorded() { zkt::SetTraceSink(sink); }
+    };
 };
 
 void Session::UseFactory(const std::function<QX_Container*(const std::string& type)>& factory) { m_makeType = factory; }
@@ -528,6 +534,7 @@ void Session::BindHolder() {
         std::string configuration;
         for (auto& [name, structure] : m_names)
             if (structure == reactions->Owner()) configuration = name;
+        Enclosing::Unrecorded quiet;
         for (const char* type : {"QEVRXNMODEL", "QEVRXNCFGMODEL"}) {
             QX_Container* model = m_makeType(type);
             if (model == nullptr) continue;
