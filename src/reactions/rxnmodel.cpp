@@ -50,8 +50,9 @@ void QX_CALCCONC::Register() {
 }
 
 // One statement: for each concentration type, its conversion's density, mole fractions and molar
-// weight equal the reaction model's for the type's phase. A quantity that either side lacks (an
-// unbound reference, a phase or component the arrays do not hold) is not sent.
+// weight equal the reaction model's for the type's phase. An unbound reference or a component that
+// the conversion does not hold sends nothing; the reaction model's element of a phase is looked up
+// as the host looks it up, so that one it lacks is made and reported, never dropped in silence.
 template <class Pass>
 void QX_CALCCONC::Equations(Pass& eq) {
     if (!qx::Linked(DRVFORCE)) return;
@@ -62,13 +63,12 @@ void QX_CALCCONC::Equations(Pass& eq) {
     for (QX_IntegerSetIter i(types); i.Next();) {
         QX_MF2CONC* drv = Find<QX_MF2CONC>(*DRVFORCE, i.v());
         if (drv == nullptr) continue;
-        if (auto* rho = Bound<QX_DENS_MOL>(RHO, phase(i.v()))) eq.Equation(1, "QX_Eqn1", V(drv->RHO), V(*rho));
+        if (qx::Linked(RHO)) eq.Equation(1, "QX_Eqn1", V(drv->RHO), V((*RHO)(phase(i.v()))));
         for (QX_StringSetIter s(components); s.Next();) {
             auto* own = Find<QX_MOLEFRACTION>(drv->Z, s.v());
-            auto* z = Bound<QX_MOLEFRACTION>(Z, phase(i.v()), s.v());
-            if (own && z) eq.Equation(1, "QX_Eqn2", V(*own), V(*z));
+            if (own && qx::Linked(Z)) eq.Equation(1, "QX_Eqn2", V(*own), V((*Z)(phase(i.v()), s.v())));
         }
-        if (auto* mw = Bound<QX_MOLWEIGHT>(MW, phase(i.v()))) eq.Equation(1, "QX_Eqn3", V(drv->MW), V(*mw));
+        if (qx::Linked(MW)) eq.Equation(1, "QX_Eqn3", V(drv->MW), V((*MW)(phase(i.v()))));
     }
 }
 

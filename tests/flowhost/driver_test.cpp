@@ -595,6 +595,115 @@ TEST(Driver, TheReactionTypesBoundLookUpNoMissingElementNorUnboundReference) {
     for (auto& note : report["notes"]) EXPECT_NE(note.get<std::string>().rfind("missing:", 0), 0u) << note;
 }
 
+// The configuration's heat choice, on and off, for every reaction type bound, alone and with its
+// sub-models: off, the configuration model's own assignments release its heat-of-reaction model,
+// which the host then never reaches again (the sanitizer build runs this too).
+TEST(Driver, TheReactionTypesRunTheHeatChoiceBothWays) {
+    const std::vector<std::string> types = {
+        "CALCDHRXN",       "QEVRXNCFGMODEL", "POWERLAWRXNRATE",  "LHHWRXNRATE",
+        "GLHHWRXNRATE",    "EQUILRXNRATE",   "CUSTOMRXNRATE",    "CALCKEQ",
+        "QEVCLSDISTUNION", "CALCCONC",       "QEVRXNDISTUNION",  "QEVRXNMODEL",
+        "QEVRXNRATE",      "QEVPLUGRXNRATE", "QEVRXNRATECUSTOM", "QEVPLUGRXNRATECUSTOM"};
+    for (const std::string& type : types)
+        for (const char* heat : {"Yes", "No"})
+            for (const bool subModels : {false, true}) {
+                SCOPED_TRACE(type + " " + heat + (subModels ? " with its sub-models" : ""));
+                std::vector<std::string> args = {
+                    type,          "--components",  "A,B",   "--bind",
+                    "--structure", "QEVRXNCFG:CFG", "--set", std::string("CFG.CALCHEATOFREACTION=") + heat,
+                    "--set",       "IRXNCFG=CFG",   "--json"};
+                if (subModels) args.push_back("--sub-models");
+                const Outcome o = Flowhost(args);
+                ASSERT_EQ(o.exitCode, 0) << o.err;
+                const nlohmann::json report = nlohmann::json::parse(o.out);
+                EXPECT_TRUE(report["twin"].get<bool>());
+                EXPECT_EQ(report["allocations_live"], 0);
+            }
+}
+
+// The concentration calculation bound sends its three statements for each concentration type: the
+// holder's per-phase arrays are shaped as the reaction model's.
+TEST(Driver, TheConcentrationCalculationBoundSendsEveryStatement) {
+    const Outcome o = Flowhost({"CALCCONC", "--components", "A,B", "--bind", "--json"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const nlohmann::json report = nlohmann::json::parse(o.out);
+    std::vector<std::string> names;
+    for (auto& e : report["equations"]) names.push_back(e["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"QX_Eqn1", "QX_Eqn2", "QX_Eqn2", "QX_Eqn2", "QX_Eqn3"}));
+    EXPECT_TRUE(report["notes"].empty()) << report["notes"];
+    // A concentration type of a phase that the reaction model does not hold: its statements read an
+    // element made on demand, and the report says so.
+    const Outcome other =
+        Flowhost({"CALCCONC", "--components", "A,B", "--bind", "--set", "CFG.ACTIVECONCTYPE(1,1)=Liquid", "--json"});
+    EXPECT_EQ(other.exitCode, 1);
+    const nlohmann::json faulty = nlohmann::json::parse(other.out);
+    bool noted = false;
+    for (auto& n : faulty["notes"]) noted = noted || n.get<std::string>().rfind("missing: MW", 0) == 0;
+    EXPECT_TRUE(noted) << faulty["notes"];
+}
+
+// A structure reference below the container that the user names after a second structure reads
+// that structure, with no note that it reads a dummy.
+TEST(Driver, AStructureNamedBelowTheContainerIsNotNotedUnbound) {
+    const Outcome o =
+        Flowhost({"QEVRXNRATE", "--components", "A,B", "--bind", "--structure", "QEVRXNCFG:CFG", "--structure",
+                  "QEVRXNCFG:CFG2", "--set", "IRXNCFG=CFG", "--set", "IRXNCFGMODEL(1).IRXNCFG=CFG2", "--json"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const nlohmann::json report = nlohmann::json::parse(o.out);
+    for (auto& n : report["notes"]) EXPECT_EQ(n.get<std::string>().find("reads a dummy"), std::string::npos) << n;
+}
+
+// The one-point rate model with its conditions fixed, over one first-order reaction A -> B with
+// K = 2 and heats of reaction off, solves square to the power law's rate: 2 x 0.3 per second, in
+// kmol per hour. Its reaction model, a plain member, is driven with the rest of its sub-models.
+TEST(Driver, TheOnePointRateModelSolvesToThePowerLawsRate) {
+    std::vector<std::string> args = {"QEVRXNRATE",   "--components", "A,B",          "--bind",
+                                     "--sub-models", "--structure",  "QEVRXNCFG:CFG"};
+    const std::string r = "CFG.RXNPARAM(\"R1\").";
+    for (const std::string& value : std::vector<std::string>{"CFG.RXNSET=R1",
+                                                             "CFG.NCLS=1",
+                                                             "CFG.ACTIVECLS(1)=PowerLaw",
+                                                             "CFG.RXNLIST(1)=R1",
+                                                             "CFG.RXNCLS(\"R1\",1)=1",
+                                                             "CFG.RXNCLS(\"R1\",2)=1",
+                                                             r + "PHASE=Vapor",
+                                                             r + "REACTANTS=A",
+                                                             r + "PRODUCTS=B",
+                                                             r + "ACTIVECOMPS=A",
+                                                             r + "EXPONENT(\"A\")=1",
+                                                             r + "KMETHOD=Standard",
+                                                             r + "PRE_EXP=2",
+                                                             r + "ACT_ENERGY=0",
+                                                             "CFG.CSTOICH(\"Vapor\",\"A\").ACTIVERXN=R1",
+                                                             "CFG.CSTOICH(\"Vapor\",\"B\").ACTIVERXN=R1",
+                                                             "CFG.CSTOICH(\"Vapor\",\"A\").COEF(\"R1\")=-1",
+                                                             "CFG.CSTOICH(\"Vapor\",\"B\").COEF(\"R1\")=1",
+                                                             "CFG.NCONCTYPE=1",
+                                                             "CFG.ACTIVECONCTYPE(1,1)=Vapor",
+                                                             "CFG.ACTIVECONCTYPE(1,2)=Mole fraction",
+                                                             "CFG.CLSCONCTYPE(1)=1",
+                                                             "CFG.RXNCONCTYPE(\"R1\")=1",
+                                                             "CFG.CALCHEATOFREACTION=No",
+                                                             "IRXNCFG=CFG",
+                                                             "T.SPEC=4",
+                                                             "P.SPEC=4",
+                                                             "Z(\"A\")=0.3",
+                                                             "Z(\"A\").SPEC=4",
+                                                             "Z(\"B\")=0.7",
+                                                             "Z(\"B\").SPEC=4"})
+        args.insert(args.end(), {"--set", value});
+    args.push_back("--solve");
+    const Outcome o = Flowhost(args);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("converged"), std::string::npos);
+    auto value = [&](const std::string& name) {
+        const size_t at = o.out.find("\n  " + name + " = ");
+        return at == std::string::npos ? -1.0 : std::stod(o.out.substr(at + name.size() + 6));
+    };
+    EXPECT_NEAR(value("IRXNMODEL.RATE(\"R1\")"), 2 * 0.3 * 3600, 1e-6);
+    EXPECT_NEAR(value("IRXNMODEL.COMPRATE(\"Vapor\",\"A\")"), -2 * 0.3 * 3600, 1e-6);
+}
+
 // A configuration of many reactions given value by value: its run time grows with the number of
 // values, not with their square (the structures once settled after every value).
 TEST(Driver, AConfigurationGivenValueByValueRunsInTime) {

@@ -333,11 +333,15 @@ TEST(MaterialStreamFeed, SolidSubstreams) {
          With(With(solids, intervals), {{"STREAMCLASS", "MIXCIPSD"}}),
          {"QX_Eqn355@146", "QX_Eqn356@146", "QX_Eqn357@146", "QX_Eqn360@146", "QX_Eqn361@146", "QX_Eqn362@146",
           "QX_Eqn363@146*10", "QX_Eqn364@146*10"}},
-        // The stream counts ten intervals that the ports' own assignments have not made: no row.
-        {"NC with a size distribution that the ports do not hold",
+        // The ports' own assignments give them the ten intervals that the stream counts.
+        {"NC with a size distribution over the ports' own intervals",
          With(solids, {{"STREAMCLASS", "MIXNCPSD"}}),
          {"QX_Eqn342@146", "QX_Eqn343@146", "QX_Eqn344@146", "QX_Eqn347@146", "QX_Eqn348@146", "QX_Eqn349@146*2",
-          "QX_Eqn351@146*4"}},
+          "QX_Eqn350@146*10", "QX_Eqn351@146*4"}},
+        {"CI with a size distribution over the ports' own intervals, inlet connected",
+         With(solids, {{"STREAMCLASS", "MIXCIPSD"}, {"IN_F.FLAG", "true"}}),
+         {"QX_Eqn358@146", "QX_Eqn359@146", "QX_Eqn360@146", "QX_Eqn361@146", "QX_Eqn362@146", "QX_Eqn363@146*10",
+          "QX_Eqn364@146*10"}},
         {"a stream class without solids", With(solids, {{"STREAMCLASS", "CONVEN"}}), {}},
         {"no solids", {{"STREAMCLASS", "MIXNC"}}, {}},
     };

@@ -132,11 +132,33 @@ std::vector<std::string> SplitPath(const std::string& path) {
     return out;
 }
 
+// Every object of the tree below object, owners first: members, array elements and the object
+// linked to a replaceable member (its default made on first use, as the host links it).
 void Walk(QX_Containable* object, const std::function<void(QX_Containable*)>& visit) {
     visit(object);
     for (QX_Containable* member : object->Members()) Walk(member, visit);
     if (auto* array = dynamic_cast<QX_Matrix*>(object))
         for (size_t i = 0; i < array->ElementCount(); ++i) Walk(array->ElementAt(i), visit);
+    if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(object)) Walk(replaceable->VirtualLink(), visit);
+}
+
+// The containers of the tree below root (root itself not), owners first.
+std::vector<QX_Container*> ContainersBelow(QX_Containable* root) {
+    std::vector<QX_Container*> out;
+    Walk(root, [&](QX_Containable* object) {
+        if (auto* container = dynamic_cast<QX_Container*>(object); container && object != root)
+            out.push_back(container);
+    });
+    return out;
+}
+
+// Runs the assignments of each container in the order given. A container that an earlier call
+// released (an array element whose set that call emptied) is never reached again.
+template <class Iterator>
+void AssignEach(Iterator first, Iterator last, int32_t a, int32_t b) {
+    zkt::DestroyedObjects released;
+    for (; first != last; ++first)
+        if (!released.Contains(*first)) (*first)->ExecuteAssignments(a, b);
 }
 
 // The host's note on an assignment that the target did not take because it holds the user's value.
@@ -351,7 +373,6 @@ bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string&
 struct Session::HeldObjects {
     QX_GENERICMODEL* holder = nullptr;
     QX_INTEGERSET one;
-    QX_STRINGSET phases;  // the phases a reaction model holds its per-phase data over
     std::vector<QX_Containable*> members;
 
     ~HeldObjects() {
@@ -438,19 +459,6 @@ void Session::SetDimsAll(QX_Containable* root) {
 
 namespace {
 
-// What a reaction model holds for the rate laws below it over its configuration: data per
-// reaction, data per phase, and the indices of the configuration, the class and the reaction.
-bool Named(const char* name, std::initializer_list<const char*> names) {
-    for (const char* n : names)
-        if (SUValue::CompareCI(name, n) == 0) return true;
-    return false;
-}
-bool PerReaction(const char* name) {
-    return Named(name, {"K", "KREV", "DRVFORCETERM", "DRVFORCETERMREV", "KEQ", "LNKEQ", "RATE", "RXNSTATUS", "DHRXNREF",
-                        "DHRXNCORR", "HREACTION"});
-}
-bool PerPhase(const char* name) { return Named(name, {"CATEFF", "HOLDUP", "RHO"}); }
-
 // The reaction set of the first reaction configuration of the flowsheet, or null.
 QX_Set* ReactionSet(const std::vector<QX_Container*>& structures) {
     for (QX_Container* structure : structures)
@@ -460,7 +468,51 @@ QX_Set* ReactionSet(const std::vector<QX_Container*>& structures) {
     return nullptr;
 }
 
+bool Within(const QX_Containable* object, const QX_Containable* root) {
+    for (; object; object = object->Owner())
+        if (object == root) return true;
+    return false;
+}
+
 }  // namespace
+
+// The models that hold the types of the reaction tree, whose members of a reference's name the
+// holder copies the shape of: the reaction model (the rate laws, unions and conversions below it)
+// and the configuration model (the heat-of-reaction models below it).
+// They are the host's own scaffolding, not part of the run: made, sized and released unrecorded.
+struct Session::Enclosing {
+    std::vector<QX_Container*> models;
+    ~Enclosing() {
+        Unrecorded quiet;
+        for (QX_Container* model : models) model->Release();
+    }
+    struct Unrecorded {
+        zkt::TraceSink* sink = zkt::SetTraceSink(nullptr);
+        ~Unrecorded() { zkt::SetTraceSink(sink); }
+    };
+};
+
+void Session::UseFactory(const std::function<QX_Container*(const std::string& type)>& factory) { m_makeType = factory; }
+
+// The sets over which the holder sizes an array that a reference of that name refers to: those of
+// the enclosing model's array of that name, sized over the flowsheet's configuration, with the
+// enclosing model's component list read as the holder's; empty when no enclosing model has one
+// of that shape, or one of its sets is the model's own.
+std::vector<QX_Set*> Session::ShapeOf(const char* name, size_t dimensions, Enclosing& enclosing) {
+    for (QX_Container* model : enclosing.models) {
+        auto* array = dynamic_cast<QX_Matrix*>(model->FindProperty(name));
+        if (array == nullptr || array->DimensionSets().size() != dimensions) continue;
+        std::vector<QX_Set*> sets;
+        for (QX_Set* set : array->DimensionSets()) {
+            if (set != nullptr && set == dynamic_cast<QX_Set*>(model->ComponentList()))
+                sets.push_back(&m_held->holder->Components());
+            else if (set != nullptr && !Within(set, model))
+                sets.push_back(set);  // a set of the configuration structure
+        }
+        if (sets.size() == dimensions) return sets;
+    }
+    return {};
+}
 
 void Session::BindHolder() {
     if (m_held) {
@@ -472,12 +524,27 @@ void Session::BindHolder() {
     if (m_held->holder == nullptr) return;
     m_held->holder->AddRef();
     m_held->one.Reset(QX_IntSetValue(1, 1));
-    m_held->phases.Reset(QX_StrSetValue("Vapor\"Liquid\"Liquid1\"Liquid2\""));
     QX_STRINGSET& components = m_held->holder->Components();
-    // Over a reaction configuration the holder is the reaction model: its per-reaction arrays run
-    // over the configuration's reactions, and the indices name the first configuration model,
-    // class, sub-class and reaction.
+    // Over a reaction configuration the holder is the reaction model: its arrays are shaped as
+    // the enclosing models' arrays of the same names, and the indices name the first
+    // configuration model, class, sub-class and reaction.
     QX_Set* reactions = ReactionSet(m_structures);
+    Enclosing enclosing;
+    if (reactions && m_makeType) {
+        std::string configuration;
+        for (auto& [name, structure] : m_names)
+            if (structure == reactions->Owner()) configuration = name;
+        Enclosing::Unrecorded quiet;
+        for (const char* type : {"QEVRXNMODEL", "QEVRXNCFGMODEL"}) {
+            QX_Container* model = m_makeType(type);
+            if (model == nullptr) continue;
+            enclosing.models.push_back(model);
+            m_flowsheet->Bind(model);
+            if (auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(model->FindProperty("IRXNCFG")))
+                reference->SetUser(SUValue(configuration.c_str(), SU_TEXT));
+            model->SetDims();
+        }
+    }
     for (QX_Containable* member : m_container->Members()) {
         auto* reference = dynamic_cast<QX_ExternalBase*>(member);
         if (reference == nullptr || reference->Bound()) continue;
@@ -486,14 +553,14 @@ void Session::BindHolder() {
         m_held->members.push_back(object);
         const char* name = reference->Name();
         object->AddProperty(m_held->holder, name, nullptr, QX_Direction{}, false);
-        if (auto* array = dynamic_cast<QX_BASE_S*>(object))
-            array->SetDim(reactions && PerReaction(name) ? *reactions
-                          : reactions && PerPhase(name)  ? m_held->phases
-                                                         : components);
-        if (auto* array = dynamic_cast<QX_BASE_I*>(object)) array->SetDim(m_held->one);
-        if (auto* array = dynamic_cast<QX_BASE_SS*>(object))
-            array->SetDim(m_held->phases,
-                          reactions && SUValue::CompareCI(name, "DHRXNCORRPHASE") == 0 ? *reactions : components);
+        if (auto* array = dynamic_cast<QX_Matrix*>(object)) {
+            // Otherwise: text indices over the component list, integer ones over {1}.
+            std::vector<QX_Set*> sets = ShapeOf(name, array->DimensionSets().size(), enclosing);
+            if (sets.empty())
+                for (QX_Set*& set : sets = array->DimensionSets())
+                    set = dynamic_cast<QX_BASE_I*>(array) ? static_cast<QX_Set*>(&m_held->one) : &components;
+            array->FollowSets(sets);
+        }
         if (reactions && dynamic_cast<QX_INTEGERPARAMETER*>(object))
             static_cast<QX_VarParamProp*>(object)->SetUser(SUValue(int32_t{1}));
         reference->ExternalBind(object);
@@ -513,10 +580,8 @@ void Session::SettleHolder() {
     for (int round = 0; round < 3; ++round) {
         SetDimsAll(holder);
         m_flowsheet->Bind(holder);
-        std::vector<QX_Container*> containers;
+        const std::vector<QX_Container*> containers = ContainersBelow(holder);
         Walk(holder, [&](QX_Containable* object) {
-            if (auto* container = dynamic_cast<QX_Container*>(object); container && object != holder)
-                containers.push_back(container);
             auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(object);
             if (reference == nullptr || (reference->v() && *reference->v())) return;
             for (auto& [name, structure] : m_names) {
@@ -533,7 +598,7 @@ void Session::SettleHolder() {
                 reaction && !(reaction->v() && *reaction->v()))
                 reaction->SetUser(SUValue(QX_SetValue(reactions->v()).String(0), SU_TEXT));
         BindBelow(holder);
-        for (QX_Container* container : containers) container->ExecuteAssignments(1, 0);
+        AssignEach(containers.begin(), containers.end(), 1, 0);
     }
     SetDimsAll(holder);
     m_flowsheet->Bind(holder);
@@ -664,15 +729,9 @@ const QX_COMPONENTLISTNAME& Session::DefineComponentList(const std::string& name
     return m_flowsheet->DefineComponentList(name.c_str(), components);
 }
 
-// The containers that the arrays below root hold as elements (sub-models), parents first.
-std::vector<QX_Container*> Session::Elements() {
-    std::vector<QX_Container*> out;
-    Walk(m_container, [&](QX_Containable* object) {
-        if (object == m_container || dynamic_cast<QX_Matrix*>(object->Owner()) == nullptr) return;
-        if (auto* element = dynamic_cast<QX_Container*>(object)) out.push_back(element);
-    });
-    return out;
-}
+// The containers that the container holds, however it holds them (members, ports, array
+// elements, the objects linked to replaceable members), owners first.
+std::vector<QX_Container*> Session::Elements() { return ContainersBelow(m_container); }
 
 // SetUpEquations, then JacPattern, on one container, and the check that the two passes agree.
 Session::Passes Session::EquationPasses(QX_Container& c) {
@@ -722,9 +781,11 @@ void Session::Run(int32_t a, int32_t b) {
     // internal index sets or make or drop sub-models, so that the last call runs over arrays of
     // their final size and every sub-model has been sized and assigned. Each round reaches one
     // level further down a tree of sub-models that make their own (a rate model's reaction model,
-    // its per-reaction unions, their rate laws), hence the rounds' limit. Asked to, it drives the
-    // sub-models as well: their own assignments come first, so that what the container gives
-    // them prevails.
+    // its per-reaction unions, their rate laws), hence the rounds' limit. Asked to, it drives
+    // every container held as well, however it is held (a sub-model as a member, an array
+    // element or a replaceable member's object, a port); the container's own ports always. Their
+    // own assignments come first, what they hold before them, so that what an owner gives them
+    // prevails.
     constexpr int kRounds = 8;
     std::vector<std::string> previous;
     std::vector<QX_Container*> known;
@@ -739,8 +800,11 @@ void Session::Run(int32_t a, int32_t b) {
         const size_t roundMark = m_roundMark = m_recorder.Mark();
         const auto elements = Elements();
         bool newElements = elements != known;
-        if (m_subModels)
-            for (auto it = elements.rbegin(); it != elements.rend(); ++it) (*it)->ExecuteAssignments(a, b);
+        // The container's own ports are always driven: its statements read what their assignments set.
+        std::vector<QX_Container*> driven;
+        for (QX_Container* element : elements)
+            if (m_subModels || (element->Owner() == &c && element->IsAPort())) driven.push_back(element);
+        AssignEach(driven.rbegin(), driven.rend(), a, b);
         m_assignMark = m_recorder.Mark();
         c.ExecuteAssignments(a, b);
         m_assignEnd = m_recorder.Mark();
@@ -974,6 +1038,7 @@ DefaultStructure Chemistry() {
 
 bool Session::AddDefaultStructures(const std::function<QX_Container*(const std::string&)>& factory,
                                    std::vector<std::string>& components, std::string& error) {
+    if (!m_makeType) UseFactory(factory);
     std::vector<std::pair<std::string, std::string>> values;
     for (QX_Containable* member : m_container->Members()) {
         auto* reference = dynamic_cast<QX_GlobalStructureRefBase*>(member);
@@ -1049,6 +1114,7 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         }
         session.AddStructure(name, structure);
     }
+    session.UseFactory(request.structureFactory);
     std::vector<std::string> components = request.components;
     if (request.bind && request.structures.empty() && request.structureFactory &&
         !session.AddDefaultStructures(request.structureFactory, components, error))

@@ -259,12 +259,13 @@ void QX_Matrix::ExternalsMap(const char* text) {
         if (slot.element != nullptr) BindExternals(slot.element);
 }
 
-void QX_Matrix::SetDimSets(std::initializer_list<QX_Set*> sets) {
+void QX_Matrix::SetDimSets(std::initializer_list<QX_Set*> sets) { FollowSets(std::vector<QX_Set*>(sets)); }
+
+void QX_Matrix::FollowSets(const std::vector<QX_Set*>& sets) {
     Detach();
-    size_t k = 0;
-    for (QX_Set* set : sets) {
-        if (k < m_dims.size()) m_dims[k++] = set;
-        if (set) set->Observe(this);
+    for (size_t k = 0; k < sets.size() && k < m_dims.size(); ++k) {
+        m_dims[k] = sets[k];
+        if (sets[k]) sets[k]->Observe(this);
     }
     Sync();
 }

@@ -51,6 +51,17 @@ const char* EventKindName(EventKind kind) {
     return i < sizeof names / sizeof names[0] ? names[i] : "?";
 }
 
+namespace {
+zkt::DestroyedObjects* g_destroyedWatch = nullptr;  // the innermost watch, or null
+}  // namespace
+
+DestroyedObjects::DestroyedObjects() : m_outer(g_destroyedWatch) { g_destroyedWatch = this; }
+DestroyedObjects::~DestroyedObjects() { g_destroyedWatch = m_outer; }
+
+void DestroyedObjects::Note(const QX_Containable* object) {
+    for (DestroyedObjects* watch = g_destroyedWatch; watch; watch = watch->m_outer) watch->m_gone.insert(object);
+}
+
 }  // namespace zkt
 
 // ---- component-object interfaces ----
@@ -104,6 +115,7 @@ void QX_Update::OnDependencyChange() {}
 QX_Containable::QX_Containable(const QX_Containable&) : QX_Update() {}
 
 QX_Containable::~QX_Containable() {
+    zkt::DestroyedObjects::Note(this);
     if (m_owner && m_registered) m_owner->Disown(this);
 }
 

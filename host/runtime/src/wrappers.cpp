@@ -181,6 +181,14 @@ QX_ModelType* QX_GlobalStructureRefBase::Dummy() {
 QX_ModelType* QX_GlobalStructureRefBase::Dereference() {
     QX_ModelType* target = nullptr;
     const char* name = v();
+    // A reference of an object made since the host last bound (an array element that an
+    // assignment made) belongs to the flowsheet of the structure references above it.
+    for (QX_Containable* up = Owner(); up != nullptr && m_flowsheet == nullptr; up = up->Owner())
+        for (QX_Containable* member : up->Members())
+            if (auto* above = dynamic_cast<QX_GlobalStructureRefBase*>(member); above && above->m_flowsheet) {
+                m_flowsheet = above->m_flowsheet;
+                break;
+            }
     if (name != nullptr && name[0] != '\0') {
         target = m_flowsheet ? m_flowsheet->FindStructure(name) : nullptr;
         if (target && !CheckCompatibleStructureType(target)) target = nullptr;

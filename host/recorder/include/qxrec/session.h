@@ -54,7 +54,7 @@ struct ConditionReport {
     std::string infix;
 };
 
-// A sub-model that an array of the container holds, through its own equation passes.
+// A container that the container holds (a sub-model, a port), through its own equation passes.
 struct ElementReport {
     std::string path;
     int32_t equationCount = 0;
@@ -114,7 +114,8 @@ public:
     // assign the name reads. The run's own list is SetComponents'.
     const QX_COMPONENTLISTNAME& DefineComponentList(const std::string& name, const std::vector<std::string>& names);
 
-    // Whether Run drives the sub-models that the container's arrays hold as well (off at first).
+    // Whether Run drives every container that the container holds as well, however it holds it
+    // (off at first: then only the container's own ports).
     void RunSubModels(bool on) { m_subModels = on; }
 
     // Binds the references as a real holder would. The container's own references go to the
@@ -125,6 +126,9 @@ public:
     // made since is bound before its first call; a second call binds what was made since.
     void BindHolder();
     QX_Container* Holder();
+    // Makes a type of the library by its name (null for none): the holder shapes its arrays as
+    // the arrays of the same names of the models that hold the type in the library.
+    void UseFactory(const std::function<QX_Container*(const std::string& type)>& factory);
 
     // Names a structure of the flowsheet, made by the caller with one reference that the session
     // takes over; Run gives it the component list and sizes and assigns it before the container.
@@ -182,6 +186,8 @@ private:
     void Release();
 
     struct HeldObjects;
+    struct Enclosing;
+    std::vector<QX_Set*> ShapeOf(const char* name, size_t dimensions, Enclosing& enclosing);
 
     Recorder m_recorder;
     std::unique_ptr<zkt::Flowsheet> m_flowsheet;
@@ -192,6 +198,7 @@ private:
     Report m_report;
     // Shared with the held values, which the arrays may keep past the session.
     std::shared_ptr<std::vector<std::string>> m_heldFailures = std::make_shared<std::vector<std::string>>();
+    std::function<QX_Container*(const std::string& type)> m_makeType;
     bool m_subModels = false;
     size_t m_roundMark = 0;  // the last round: the sub-models' assignments, then the container's
     size_t m_assignMark = 0;
@@ -215,7 +222,7 @@ struct RunRequest {
     // refuse more from a user.
     std::function<bool(QX_VarParamProp& target, const std::string& path, const std::string& text, std::string& error)>
         check;
-    bool subModels = false;  // run the sub-models that the container's arrays hold as well
+    bool subModels = false;  // run every container that the container holds as well
     bool bind = false;       // bind the references to a stand-in holder (Session::BindHolder)
     // Named structures to make before the run: (type, name), each made by structureFactory from
     // the type's name (null for an unknown type). Values reach them as NAME.MEMBER.

@@ -50,6 +50,10 @@ public:
     QX_Type* ElementAt(size_t i) const { return m_elements[i].element; }
     const std::vector<zkt::Index>& KeyAt(size_t i) const { return m_elements[i].key; }
     int32_t MissingLookups() const { return m_missing; }
+    // Stand-in: the sets the array follows, one per dimension (null where none was given yet);
+    // and sizing over such sets, as an array of the same shape elsewhere is sized.
+    const std::vector<QX_Set*>& DimensionSets() const { return m_dims; }
+    void FollowSets(const std::vector<QX_Set*>& sets);
     // The element of the dimension sets with that key, or null; never makes one.
     QX_Type* FindElement(const std::vector<zkt::Index>& key) const;
 

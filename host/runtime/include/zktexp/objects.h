@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -206,6 +207,30 @@ protected:
     virtual std::string ApplyUser(const SUValue& value);
     virtual void MarkUser();
 };
+
+namespace zkt {
+
+// Stand-in: notes every containable object destroyed while it lives, so that a caller that holds a
+// list of objects across calls into the library can tell which of them a call released and never
+// reach them again. Watches nest; each sees what is destroyed during its life.
+class ZKT_API DestroyedObjects {
+public:
+    DestroyedObjects();
+    ~DestroyedObjects();
+    DestroyedObjects(const DestroyedObjects&) = delete;
+    DestroyedObjects& operator=(const DestroyedObjects&) = delete;
+
+    bool Contains(const QX_Containable* object) const { return m_gone.count(object) != 0; }
+
+    // Called as an object is destroyed.
+    static void Note(const QX_Containable* object);
+
+private:
+    DestroyedObjects* m_outer;
+    std::unordered_set<const QX_Containable*> m_gone;
+};
+
+}  // namespace zkt
 
 // A typed member of a container.
 class ZKT_API QX_Type : public QX_VarParamProp {
