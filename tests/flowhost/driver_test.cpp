@@ -386,6 +386,10 @@ TEST(Driver, RefusesAStructureOfAnUnknownTypeOrNameWithOneLine) {
         {"--structure", "QEVRXNCFG:CFG", "--structure", "CHEMISTRY:cfg"},
         {"--structure", "QEVRXNCFG:CFG", "--set", "CFG.NOPE=1"},
         {"--structure", "QEVRXNCFG:CFG", "--set", "OTHER.NCLS=1"},
+        // Names that NAME.MEMBER would not reach: a dot, a member of the type, the bound holder.
+        {"--structure", "QEVRXNCFG:A.B"},
+        {"--structure", "QEVRXNCFG:t"},
+        {"--bind", "--structure", "QEVRXNCFG:Holder"},
     };
     for (auto args : cases) {
         args.insert(args.begin(), "QEVRXNCFGMODEL");
@@ -424,6 +428,34 @@ TEST(Driver, AStructureNameThatNamesNothingIsNoted) {
         for (auto& n : report["notes"])
             if (n.get<std::string>().find("reads a dummy") != std::string::npos) dummies.push_back(n);
         EXPECT_EQ(dummies, note.empty() ? std::vector<std::string>{} : std::vector<std::string>{note});
+    }
+}
+
+// Each note once, however many rounds and reads give it, and a plain note with one "note: ".
+TEST(Driver, EachNoteOnce) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"QEVRXNMODEL", "--components", "A,B", "--bind", "--structure", "QEVRXNCFG:CFG", "--set",
+          "CFG.NCLS=2147483647", "--set", "IRXNCFG=CFG"},
+         "note: integer range 1 to 2147483647 is too long and gives the empty set\n"},
+        {{"PROPS_EFLASH", "--components", "A,B", "--set", "CHEMISTRYNAME=NOPE"}, "note: unbound: CHEM NOPE\n"},
+        {{"MATERIALSTREAM", "--components", "A,B", "--sub-models", "--set", "chemistryname=NOPE"},
+         "note: unbound: chemistryname NOPE (no structure of the flowsheet has that name; the type reads a dummy)\n"},
+    };
+    for (auto& [args, note] : cases) {
+        SCOPED_TRACE(args[0]);
+        const Outcome o = Flowhost(args);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_NE(o.out.find(note), std::string::npos) << o.out;
+        std::set<std::string> seen;
+        std::istringstream lines(o.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("note: ", 0) != 0) continue;
+            EXPECT_TRUE(seen.insert(line).second) << "twice: " << line;
+            EXPECT_NE(line.rfind("note: note:", 0), 0u) << line;
+            // The reference's own read says no more than the note above.
+            EXPECT_NE(line, "note: unbound: CHEMISTRYNAME NOPE");
+            EXPECT_NE(line, "note: unbound: chemistryname NOPE");
+        }
     }
 }
 
