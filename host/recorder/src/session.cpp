@@ -545,6 +545,14 @@ QX_Container* Session::Holder() { return m_held ? m_held->holder : nullptr; }
 
 void Session::AddStructure(const std::string& name, QX_Container* structure) {
     if (auto* model = dynamic_cast<QX_ModelType*>(structure)) {
+        // The flowsheet releases a structure of the same name (case ignored) that this one replaces.
+        for (auto it = m_names.begin(); it != m_names.end(); ++it) {
+            if (SUValue::CompareCI(it->first.c_str(), name.c_str()) == 0) {
+                std::erase(m_structures, it->second);
+                m_names.erase(it);
+                break;
+            }
+        }
         m_flowsheet->AddStructure(name.c_str(), model);  // takes its own reference
         m_structures.push_back(structure);
         m_names.emplace_back(name, structure);
