@@ -53,7 +53,7 @@ int SolveCommand(const std::string& type, const std::function<QX_Container*()>& 
                  const qxrec::RunRequest& request, bool json) {
     if (!qxrec::SolverBuilt()) {
         std::fprintf(stderr,
-                     "flowhost: --solve is not built: SUNDIALS KINSOL was not found when the build was configured\n");
+                     "flowhost: --solve is not built: the build was configured with FLOW_SOLVER off\n");
         return 2;
     }
     qxrec::Report report;
