@@ -52,8 +52,7 @@ int ReportStatus(const std::string& type, const qxrec::Report& report) {
 int SolveCommand(const std::string& type, const std::function<QX_Container*()>& factory,
                  const qxrec::RunRequest& request, bool json) {
     if (!qxrec::SolverBuilt()) {
-        std::fprintf(stderr,
-                     "flowhost: --solve is not built: the build was configured with FLOW_SOLVER off\n");
+        std::fprintf(stderr, "flowhost: --solve is not built: the build was configured with FLOW_SOLVER off\n");
         return 2;
     }
     qxrec::Report report;
