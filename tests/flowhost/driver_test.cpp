@@ -2,7 +2,7 @@
 // user's-input readers and the JSON text it relies on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +24,18 @@
 extern char** environ;
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 struct Outcome {
     int exitCode = -1;
@@ -53,9 +65,10 @@ struct Scratch {
 };
 
 // Runs the built driver with the arguments; library, when given, is its FLOWHOST_LIBRARY, and
-// output, when given, the file its standard output goes to (out is then left empty).
-Outcome Flowhost(const std::vector<std::string>& args, const std::string& library = "",
-                 const std::string& output = "") {
+// output, when given, the file its standard output goes to (out is then left empty). memoryCap,
+// when not 0, is the most address space in bytes that the driver may take.
+Outcome Flowhost(const std::vector<std::string>& args, const std::string& library = "", const std::string& output = "",
+                 rlim_t memoryCap = 0) {
     Scratch scratch;
     const std::string outPath = output.empty() ? scratch.dir + "/out" : output, errPath = scratch.dir + "/err";
     std::vector<char*> argv{const_cast<char*>(FLOWHOST_PATH)};
@@ -69,15 +82,19 @@ Outcome Flowhost(const std::vector<std::string>& args, const std::string& librar
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
     Outcome o;
-    const int spawned = posix_spawn(&pid, FLOWHOST_PATH, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return o;
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = out < 0 || err < 0 ? -1 : fork();
+    if (pid == 0) {
+        const rlimit cap{memoryCap, memoryCap};
+        if (dup2(out, 1) < 0 || dup2(err, 2) < 0 || (memoryCap != 0 && setrlimit(RLIMIT_AS, &cap) != 0)) _exit(127);
+        execve(FLOWHOST_PATH, argv.data(), envp.data());
+        _exit(127);
+    }
+    if (out >= 0) close(out);
+    if (err >= 0) close(err);
+    if (pid < 0) return o;
     int status = 0;
     waitpid(pid, &status, 0);
     o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -307,6 +324,33 @@ TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
     }
 }
 
+// A run that cannot get its memory ends with one line and exit status 3, never an abort, and
+// prints no report: a stream whose flash set the user makes 100,000 elements long (the host's
+// allocator fails), and a stream over 10,000 components (operator new fails), under a cap that
+// a small run fits in.
+TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
+    const rlim_t cap = rlim_t{96} << 20;
+    Scratch scratch;
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += "C" + std::to_string(i) + "\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "QX_PFLASH2_SET1=1\":100000\""},
+        {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "QX_PFLASH2_SET1=1\":100000\"", "--solve"},
+        {"MATERIALSTREAM", "--components", "@" + scratch.Write("many", many), "--json"},
+    };
+    for (auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        const Outcome o = Flowhost(args, "", "", cap);
+        EXPECT_EQ(o.exitCode, 3);
+        EXPECT_EQ(o.err, "flowhost: out of memory: the run cannot get the memory it needs\n");
+        EXPECT_EQ(o.out, "");
+    }
+    EXPECT_EQ(Flowhost({"MATERIALSTREAM", "--components", "WATER,METHANE"}, "", "", cap).exitCode, 0);
+    EXPECT_NE(Flowhost({"--help"}).out.find("3 when the run cannot get the memory it needs"), std::string::npos);
+}
+
 // Time data whose times the user gives so that a time its statements read holds no data point
 // (none at 0, at the last time, or a step after a point): the statements that need one are
 // skipped, and no element is looked up that the data points do not hold.
@@ -394,6 +438,10 @@ TEST(Driver, RefusesAStructureOfAnUnknownTypeOrNameWithOneLine) {
         {"--structure", "QEVRXNCFG:CFG", "--structure", "CHEMISTRY:cfg"},
         {"--structure", "QEVRXNCFG:CFG", "--set", "CFG.NOPE=1"},
         {"--structure", "QEVRXNCFG:CFG", "--set", "OTHER.NCLS=1"},
+        // Names that NAME.MEMBER would not reach: a dot, a member of the type, the bound holder.
+        {"--structure", "QEVRXNCFG:A.B"},
+        {"--structure", "QEVRXNCFG:t"},
+        {"--bind", "--structure", "QEVRXNCFG:Holder"},
     };
     for (auto args : cases) {
         args.insert(args.begin(), "QEVRXNCFGMODEL");
@@ -432,6 +480,34 @@ TEST(Driver, AStructureNameThatNamesNothingIsNoted) {
         for (auto& n : report["notes"])
             if (n.get<std::string>().find("reads a dummy") != std::string::npos) dummies.push_back(n);
         EXPECT_EQ(dummies, note.empty() ? std::vector<std::string>{} : std::vector<std::string>{note});
+    }
+}
+
+// Each note once, however many rounds and reads give it, and a plain note with one "note: ".
+TEST(Driver, EachNoteOnce) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"QEVRXNMODEL", "--components", "A,B", "--bind", "--structure", "QEVRXNCFG:CFG", "--set",
+          "CFG.NCLS=2147483647", "--set", "IRXNCFG=CFG"},
+         "note: integer range 1 to 2147483647 is too long and gives the empty set\n"},
+        {{"PROPS_EFLASH", "--components", "A,B", "--set", "CHEMISTRYNAME=NOPE"}, "note: unbound: CHEM NOPE\n"},
+        {{"MATERIALSTREAM", "--components", "A,B", "--sub-models", "--set", "chemistryname=NOPE"},
+         "note: unbound: chemistryname NOPE (no structure of the flowsheet has that name; the type reads a dummy)\n"},
+    };
+    for (auto& [args, note] : cases) {
+        SCOPED_TRACE(args[0]);
+        const Outcome o = Flowhost(args);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_NE(o.out.find(note), std::string::npos) << o.out;
+        std::set<std::string> seen;
+        std::istringstream lines(o.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("note: ", 0) != 0) continue;
+            EXPECT_TRUE(seen.insert(line).second) << "twice: " << line;
+            EXPECT_NE(line.rfind("note: note:", 0), 0u) << line;
+            // The reference's own read says no more than the note above.
+            EXPECT_NE(line, "note: unbound: CHEMISTRYNAME NOPE");
+            EXPECT_NE(line, "note: unbound: chemistryname NOPE");
+        }
     }
 }
 

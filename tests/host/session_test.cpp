@@ -289,6 +289,31 @@ TEST(Session, AnOptionReachesAnElementThatAValueMakes) {
     }
 }
 
+// A structure named again (case ignored) replaces the first in the flowsheet and in the run,
+// which then never reaches the one that the flowsheet released.
+TEST(Session, AStructureNamedAgainReplacesTheFirst) {
+    qxrec::RunRequest request;
+    request.components = {"A", "B"};
+    request.structures = {{"QEVRXNCFG", "CFG"}, {"CHEMISTRY", "cfg"}};
+    request.structureFactory = [](const std::string& type) -> QX_Container* {
+        return type == "QEVRXNCFG" ? Make<QX_QEVRXNCFG>() : Make<QX_CHEMISTRY>();
+    };
+    request.values = {{"IRXNCFG", "cfg"}};
+    request.bind = true;
+    qxrec::Report report;
+    std::string error;
+    size_t count = 0;
+    bool replaced = false;
+    ASSERT_TRUE(qxrec::RunType(Make<QX_CALCDHRXN>, request, report, error, [&](qxrec::Session& session) {
+        count = session.Structures().size();
+        QX_ModelType* named = session.Globals().FindStructure("CFG");
+        replaced = count == 1 && static_cast<QX_Containable*>(session.Structures()[0]) == named &&
+                   dynamic_cast<QX_CHEMISTRY*>(named) != nullptr;
+    })) << error;
+    EXPECT_EQ(count, 1u);
+    EXPECT_TRUE(replaced);
+}
+
 void Note(const char* text) {
     zkt::Event e;
     e.kind = zkt::EventKind::Note;

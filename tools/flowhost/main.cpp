@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@
 namespace {
 
 using flowhost::Fail;
+using flowhost::OutOfMemory;
 
 const char* const kTypes[] = {
 #define QX_EXPORTED_TYPE(NAME) #NAME,
@@ -61,7 +63,8 @@ const char* kUsage =
     "Exit status: 0 when the run's report is sound; 1 when it is faulty (array elements looked up\n"
     "that did not exist, equation passes that differ, allocations live after release: the report is\n"
     "still printed, and one line on the error stream says why) or --solve found no solution; 2 when\n"
-    "the arguments are refused, the output cannot be written or the system to solve is not square.\n";
+    "the arguments are refused, the output cannot be written or the system to solve is not square;\n"
+    "3 when the run cannot get the memory it needs (one line says so; no report is complete).\n";
 
 std::string LibraryPath() {
     if (const char* env = std::getenv("FLOWHOST_LIBRARY"); env && *env) return env;
@@ -370,9 +373,10 @@ int Main(int argc, char** argv) {
     if (run.solve) return flowhost::SolveCommand(run.type, factory, run.request, run.json);
 
     qxrec::Report report;
-    if (!qxrec::RunType(factory, run.request, report, error)) return Fail(run.type + ": " + error);
+    if (!flowhost::Run(factory, run.request, report, error)) return Fail(run.type + ": " + error);
 
     // Written as it is made: a large type's report runs to many megabytes.
+    flowhost::ReportStarted();
     if (run.json) {
         qxrec::WriteJson(std::cout, report);
         std::cout << '\n';
@@ -385,7 +389,13 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rc = Main(argc, argv);
+    std::set_new_handler(OutOfMemory);
+    int rc = 0;
+    try {
+        rc = Main(argc, argv);
+    } catch (const std::bad_alloc&) {  // an array size past what any memory holds
+        OutOfMemory();
+    }
     // Output that did not reach its file in full (a full disk, a closed pipe) is no success,
     // whatever the run found.
     errno = 0;

@@ -2,12 +2,38 @@
 // the report with the solve's result.
 #include "solve_command.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "catalogue.h"
 #include "qxrec/solve.h"
+#include "zktexp/alloc.h"
 
 namespace flowhost {
+
+namespace {
+bool g_reportStarted = false;
+}  // namespace
+
+void OutOfMemory() {
+    static const char kCut[] = "\nflowhost: the report is cut short: out of memory\n";
+    static const char kLine[] = "flowhost: out of memory: the run cannot get the memory it needs\n";
+    // What the standard output still buffers is dropped; the line follows what went out.
+    if (g_reportStarted) (void)!write(STDOUT_FILENO, kCut, sizeof kCut - 1);
+    (void)!write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    _exit(kOutOfMemory);
+}
+
+void ReportStarted() { g_reportStarted = true; }
+
+bool Run(const std::function<QX_Container*()>& factory, const qxrec::RunRequest& request, qxrec::Report& report,
+         std::string& error, const std::function<void(qxrec::Session&)>& afterRun) {
+    const uint64_t failed = zkt::alloc_stats().failed;
+    const bool ran = qxrec::RunType(factory, request, report, error, afterRun);
+    if (zkt::alloc_stats().failed != failed) OutOfMemory();
+    return ran;
+}
 
 int ReportStatus(const std::string& type, const qxrec::Report& report) {
     std::string faults;
@@ -26,16 +52,16 @@ int ReportStatus(const std::string& type, const qxrec::Report& report) {
 int SolveCommand(const std::string& type, const std::function<QX_Container*()>& factory,
                  const qxrec::RunRequest& request, bool json) {
     if (!qxrec::SolverBuilt()) {
-        std::fprintf(stderr,
-                     "flowhost: --solve is not built: KLU (SuiteSparse) was not found when the build was configured\n");
+        std::fprintf(stderr, "flowhost: --solve is not built: the build was configured with FLOW_SOLVER off\n");
         return 2;
     }
     qxrec::Report report;
     qxrec::SolveReport solved;
     std::string error;
-    if (!qxrec::RunType(factory, request, report, error,
-                        [&](qxrec::Session& session) { solved = qxrec::Solve(session.Container()); }))
+    if (!Run(factory, request, report, error,
+             [&](qxrec::Session& session) { solved = qxrec::Solve(session.Container()); }))
         return Fail(type + ": " + error);
+    ReportStarted();
     if (json) {
         // The report's object gains the "solve" member.
         std::string text = qxrec::ToJson(report);

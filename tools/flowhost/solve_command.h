@@ -1,4 +1,5 @@
-// The driver's --solve: the host sequence on one type, then the solve step, and both reports.
+// The driver's run of one type: the host sequence, out of memory ended with one line, the exit
+// status of its report, and --solve: the sequence, then the solve step, and both reports.
 #pragma once
 
 #include <functional>
@@ -7,6 +8,23 @@
 #include "qxrec/session.h"
 
 namespace flowhost {
+
+// The exit status of a run that cannot get the memory it needs.
+inline constexpr int kOutOfMemory = 3;
+
+// Ends a run that cannot get its memory, wherever the allocation failed: one line on the error
+// stream and exit status kOutOfMemory, without unwinding through half-made objects (whose release
+// would need memory too). A report that had begun to go out (ReportStarted) is ended by a line
+// that marks it cut short. Needs no memory; the program's new handler.
+[[noreturn]] void OutOfMemory();
+// The report may reach the output from now on.
+void ReportStarted();
+
+// The host sequence (qxrec::RunType); a run in which the host allocator could not make an object
+// ends through OutOfMemory, since the library passes over such an object and the report would
+// lack what it held.
+bool Run(const std::function<QX_Container*()>& factory, const qxrec::RunRequest& request, qxrec::Report& report,
+         std::string& error, const std::function<void(qxrec::Session&)>& afterRun = {});
 
 // The exit status of a run's report: 0, or 1 when the report is faulty (array elements looked up
 // that did not exist, equation passes that differ, blocks left live after the release), which one

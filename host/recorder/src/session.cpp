@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -609,6 +610,14 @@ QX_Container* Session::Holder() { return m_held ? m_held->holder : nullptr; }
 
 void Session::AddStructure(const std::string& name, QX_Container* structure) {
     if (auto* model = dynamic_cast<QX_ModelType*>(structure)) {
+        // The flowsheet releases a structure of the same name (case ignored) that this one replaces.
+        for (auto it = m_names.begin(); it != m_names.end(); ++it) {
+            if (SUValue::CompareCI(it->first.c_str(), name.c_str()) == 0) {
+                std::erase(m_structures, it->second);
+                m_names.erase(it);
+                break;
+            }
+        }
         m_flowsheet->AddStructure(name.c_str(), model);  // takes its own reference
         m_structures.push_back(structure);
         m_names.emplace_back(name, structure);
@@ -859,6 +868,7 @@ Report Session::Finish() {
     // assignments, and the notes.
     std::unordered_map<std::string, int32_t> hostPortTypes;  // by member path, the last one given
     std::vector<std::string> memberPaths;
+    std::unordered_set<std::string> seenNotes;
     const auto& records = m_recorder.Records();
     for (size_t i = 0; i < records.size(); ++i) {
         const Record& rec = records[i];
@@ -892,9 +902,14 @@ Report Session::Finish() {
         }
         if (rec.kind == zkt::EventKind::MissingElement && i >= m_roundMark) ++r.missingElements;
         if (rec.kind == zkt::EventKind::Note || rec.kind == zkt::EventKind::PatternOverflow ||
-            rec.kind == zkt::EventKind::UnboundLink || rec.kind == zkt::EventKind::MissingElement)
-            r.notes.push_back(std::string(zkt::EventKindName(rec.kind)) + ": " + rec.objectPath +
-                              (rec.text.empty() ? "" : " " + rec.text));
+            rec.kind == zkt::EventKind::UnboundLink || rec.kind == zkt::EventKind::MissingElement) {
+            // Each note once, however many rounds and reads give it; a plain note without its
+            // kind, which the report's own "note: " says.
+            std::string note = rec.kind == zkt::EventKind::Note ? "" : std::string(zkt::EventKindName(rec.kind)) + ": ";
+            note += rec.objectPath;
+            if (!rec.text.empty()) note += (rec.objectPath.empty() ? "" : " ") + rec.text;
+            if (seenNotes.insert(note).second) r.notes.push_back(std::move(note));
+        }
     }
     for (size_t k = 0; k < r.members.size(); ++k)
         if (auto kind = hostPortTypes.find(memberPaths[k]); kind != hostPortTypes.end())
@@ -1102,14 +1117,27 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
     }
     session.RunSubModels(request.subModels);
     for (auto& [type, name] : request.structures) {
+        // A value reaches the structure as NAME.MEMBER, which a name that holds a dot or that the
+        // container or the holder takes for a member of its own would never lead to.
+        const std::string given = "--structure " + type + ":" + name + ": ";
+        if (name.find('.') != std::string::npos) {
+            error = given + "a structure name holds no dot (values reach the structure as " + name + ".MEMBER)";
+            return false;
+        }
+        if (session.Container().FindProperty(name.c_str()) != nullptr ||
+            (request.bind && SUValue::CompareCI(name.c_str(), "HOLDER") == 0)) {
+            error = given + name + " names a member of the type, which " + name +
+                    ".MEMBER would reach instead; give the structure another name";
+            return false;
+        }
         QX_Container* structure = request.structureFactory ? request.structureFactory(type) : nullptr;
         if (structure == nullptr) {
-            error = "--structure " + type + ":" + name + ": no structure type " + type;
+            error = given + "no structure type " + type;
             return false;
         }
         if (dynamic_cast<QX_StructureType*>(structure) == nullptr) {
             structure->Release();
-            error = "--structure " + type + ":" + name + ": " + type + " is not a structure type";
+            error = given + type + " is not a structure type";
             return false;
         }
         session.AddStructure(name, structure);
@@ -1217,6 +1245,13 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
     }
     if (afterRun) afterRun(session);
     report = session.Finish();
+    // Such a note says more than the one that the reference's reads recorded, which it replaces.
+    std::erase_if(report.notes, [&notes](const std::string& recorded) {
+        return std::any_of(notes.begin(), notes.end(), [&recorded](const std::string& note) {
+            return note.size() > recorded.size() + 1 && note.compare(recorded.size(), 2, " (") == 0 &&
+                   SUValue::CompareCI(note.substr(0, recorded.size()).c_str(), recorded.c_str()) == 0;
+        });
+    });
     report.notes.insert(report.notes.end(), notes.begin(), notes.end());
     return true;
 }

@@ -864,7 +864,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
 #if !defined(QXREC_KLU)
     (void)options;
     report.outcome = SolveReport::Outcome::kNotBuilt;
-    report.message = "this build has no solver: KLU (SuiteSparse) was not found when it was configured";
+    report.message = "this build has no solver: it was configured with FLOW_SOLVER off";
     return report;
 #else
     const State& state = *m_state;

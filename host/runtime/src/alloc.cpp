@@ -1,7 +1,9 @@
 // The host allocator with its counters and failure injection.
 #include "zktexp/alloc.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace {
 zkt::AllocStats g_stats;
@@ -37,5 +39,11 @@ AllocStats alloc_stats() { return g_stats; }
 void alloc_fail_at(uint64_t k) { g_failAt = k == 0 ? 0 : g_stats.calls + k; }
 
 void alloc_exhaust(bool on) { g_exhausted = on; }
+
+void cannot_make(const std::string& what) {
+    if (std::new_handler handler = std::get_new_handler()) handler();
+    std::fprintf(stderr, "zktexp: %s\n", what.c_str());
+    std::abort();
+}
 
 }  // namespace zkt

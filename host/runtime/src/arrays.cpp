@@ -2,10 +2,9 @@
 #include "zktexp/arrays.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "zktexp/alloc.h"
 #include "zktexp/trace.h"
 #include "zktexp/wrappers.h"
 
@@ -191,8 +190,7 @@ QX_Type* QX_Matrix::Make(const std::vector<zkt::Index>& key) {
     if (element == nullptr) element = NewElement();  // one retry: a single failed allocation
     if (element == nullptr) {
         // The element factory cannot make the object the caller is about to use.
-        std::fprintf(stderr, "zktexp: array %s cannot make its element %s\n", Name(), zkt::IndexLabel(key).c_str());
-        std::abort();
+        zkt::cannot_make("array " + std::string(Name()) + " cannot make its element " + zkt::IndexLabel(key));
     }
     element->Place(this, zkt::IndexLabel(key));
     Furnish(element);

@@ -1,9 +1,9 @@
 // The host side of references, replaceable members, global members and multiports.
 #include "zktexp/wrappers.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
+#include "zktexp/alloc.h"
 #include "zktexp/external_object.h"
 #include "zktexp/trace.h"
 
@@ -95,8 +95,7 @@ QX_Type* QX_VirtualBase::VirtualLink() {
     m_default = NewDefaultVirtual();
     if (m_default == nullptr) m_default = NewDefaultVirtual();  // one retry: a single failed allocation
     if (m_default == nullptr) {
-        std::fprintf(stderr, "zktexp: the replaceable member %s cannot make its default object\n", Name());
-        std::abort();
+        zkt::cannot_make("the replaceable member " + std::string(Name()) + " cannot make its default object");
     }
     m_default->Place(this, "");
     m_linked = m_default;
@@ -133,8 +132,7 @@ QX_Containable* QX_GlobalBase::GlobalLink() {
         m_own = NewDefaultGlobal();
         if (m_own == nullptr) m_own = NewDefaultGlobal();  // one retry: a single failed allocation
         if (m_own == nullptr) {
-            std::fprintf(stderr, "zktexp: the global member %s cannot make its default object\n", Name());
-            std::abort();
+            zkt::cannot_make("the global member " + std::string(Name()) + " cannot make its default object");
         }
         m_own->Place(this, "");
     }
@@ -169,8 +167,7 @@ QX_ModelType* QX_GlobalStructureRefBase::Dummy() {
     m_dummy = CreateDummyInstance();
     if (m_dummy == nullptr) m_dummy = CreateDummyInstance();  // one retry: a single failed allocation
     if (m_dummy == nullptr) {
-        std::fprintf(stderr, "zktexp: the structure reference %s cannot make its dummy instance\n", Name());
-        std::abort();
+        zkt::cannot_make("the structure reference " + std::string(Name()) + " cannot make its dummy instance");
     }
     m_dummy->AddRef();
     m_dummy->Place(this, "");

@@ -132,6 +132,7 @@ public:
 
     // Names a structure of the flowsheet, made by the caller with one reference that the session
     // takes over; Run gives it the component list and sizes and assigns it before the container.
+    // It replaces a structure of the same name (case ignored), as in the flowsheet.
     void AddStructure(const std::string& name, QX_Container* structure);
     const std::vector<QX_Container*>& Structures() const { return m_structures; }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "zktexp/export.h"
 
@@ -25,6 +26,12 @@ ZKT_API void alloc_fail_at(uint64_t k);
 
 // Makes every MyAllocate call from now return null until switched off again.
 ZKT_API void alloc_exhaust(bool on);
+
+// Ends the program when the runtime cannot make an object that its caller is about to use (what
+// names it): first through the new handler that the program installed (std::set_new_handler), as
+// operator new would, so that a program that ends a run out of memory its own way does so here too;
+// without one, or when it returns, with "zktexp: WHAT" on the error stream and an abort.
+[[noreturn]] ZKT_API void cannot_make(const std::string& what);
 
 // Sizes from this value on are refused (null), whatever the failure settings say.
 inline constexpr uint64_t kAllocSizeLimit = 0xFFFFFFFFull;
