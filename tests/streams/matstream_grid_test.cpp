@@ -4,11 +4,13 @@
 // Each converged answer is checked against the stand-in library's direct flash called on its own,
 // against the stream's balances and by evaluating every sent equation again at the answer; each
 // failure must say why in one line. At least 95 % converge on each basis, and none to a wrong
-// state. The whole grid (600 feeds) takes about 2 s.
+// state. The whole grid (600 feeds) takes about 2 s; a build with the address sanitizer, 50 times
+// slower, runs every seventh feed unless FLOW_FULL_GRID=1.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -40,15 +42,31 @@ struct Feed {
     }
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kStride = 7;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kStride = 7;
+#else
+constexpr size_t kStride = 1;
+#endif
+#else
+constexpr size_t kStride = 1;
+#endif
+
 std::vector<Feed> Grid() {
+    const char* full = std::getenv("FLOW_FULL_GRID");
+    const size_t stride = full != nullptr && std::string(full) == "1" ? 1 : kStride;
     const std::vector<std::vector<double>> compositions = {
         {1, 0, 0}, {0, 0, 1}, {0.999, 0.0005, 0.0005}, {0.9, 0.05, 0.05}, {0.05, 0.6, 0.35}, {0.5, 0.25, 0.25}};
     std::vector<Feed> out;
+    size_t k = 0;
     for (const char* basis : {"Procedure", "Equation"})
         for (double t : {0.0, 25.0, 100.0, 180.0, 250.0})
             for (double p : {0.1, 1.0, 5.0, 20.0, 50.0})
                 for (const auto& z : compositions)
-                    for (double flow : {10.0, 2e5}) out.push_back({basis, t, p, z, flow});
+                    for (double flow : {10.0, 2e5})
+                        if (k++ % stride == 0) out.push_back({basis, t, p, z, flow});
     return out;
 }
 
@@ -128,9 +146,9 @@ std::string Wrong(FeedRun& run, const Feed& f) {
     // plain ones from their tokens, the procedure ones through their procedures.
     std::function<void(QX_Containable*)> visit = [&](QX_Containable* object) {
         if (auto* model = dynamic_cast<QX_ModelType*>(object)) {
-                std::cout << model->Name() << " conditions " << model->Expressions().conditions.size() << " eqs "
-                          << model->Expressions().equations.size() << " procs " << props_test::Procedures(*model).size()
-                          << "\n";
+            std::cout << model->Name() << " conditions " << model->Expressions().conditions.size() << " eqs "
+                      << model->Expressions().equations.size() << " procs " << props_test::Procedures(*model).size()
+                      << "\n";
             if (model->Expressions().conditions.empty())
                 for (const zkt::EquationRecord& e : model->Expressions().equations)
                     if (!e.procedure) check(e.name, qxrec::Evaluate(e.tokens), 0.0, 1e-8);
