@@ -478,8 +478,9 @@ TEST(EnergyProcedureCalls, PolymerPhaseByForwardDifferences) {
     EXPECT_EQ(LastType(trace, "VI55ZE_gpipden"), 0);
     const double rho = 1 / (0.5 * 0.0181 + 0.5 * 0.0407);
     EXPECT_EQ((std::vector<double>{row[0], row[1], row[2], row[5], row[6]}), (std::vector<double>{1, 0, 0, 0, 0}));
-    EXPECT_NEAR(row[3], 0.0181 * rho * rho, 1e-4);  // the residual's derivative: minus the density's
-    EXPECT_NEAR(row[4], 0.0407 * rho * rho, 1e-4);
+    // The residual's derivative: minus the density's, of amount over volume (rho - rho^2 v_i).
+    EXPECT_NEAR(row[3], 0.0181 * rho * rho - rho, 1e-4);
+    EXPECT_NEAR(row[4], 0.0407 * rho * rho - rho, 1e-4);
     double r = kUnset;
     count = 0;
     EXPECT_EQ(w.Residuals(&r, count), 0);  // nothing changed: no call

@@ -53,10 +53,11 @@ TEST(Flash2Solve, ConvergesToTheLibrarysFlashOnBothBases) {
     struct Case {
         const char* label;
         Values values;
+        bool iterates;  // the equation basis starts at the library's flash: nothing is left to iterate
     };
     const std::vector<Case> cases = {
-        {"procedure basis from the defaults", Join(given, {{"FLASHBASIS", "Procedure"}})},
-        {"equation basis", Join(given, kFlash2Start)},
+        {"procedure basis from the defaults", Join(given, {{"FLASHBASIS", "Procedure"}}), true},
+        {"equation basis", Join(given, kFlash2Start), false},
     };
     for (const Case& c : cases) {
         Flash2Run run(kFlash2Components, c.values);
@@ -66,7 +67,7 @@ TEST(Flash2Solve, ConvergesToTheLibrarysFlashOnBothBases) {
         EXPECT_TRUE(r.converged) << c.label;
         EXPECT_EQ(r.equations, r.unknowns) << c.label;
         EXPECT_LE(r.residualNorm, 1e-12) << c.label;
-        EXPECT_GT(r.iterations, 0) << c.label;
+        EXPECT_EQ(r.iterations > 0, c.iterates) << c.label;
         for (size_t i = 0; i < n; ++i) {
             const char* name = kFlash2Components[i].c_str();
             ExpectClose(Get((*m.Y)(name)), direct[i], std::string(c.label) + " Y " + name);
@@ -136,7 +137,8 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
          "the system is not square: 23 equations, 24 unknowns; free variables in excess: T"},
         {"VFR fixed as well", Join(given, {{"FLASHBASIS", "Procedure"}, {"VFR.SPEC", "4"}}), 100, Outcome::kNotSquare,
          "the system is not square: 23 equations, 22 unknowns; equations in excess: Proc_flash[3] (equation 12)"},
-        {"one iteration only", Join(given, kFlash2Start), 1, Outcome::kNotConverged,
+        {"one iteration only", Join(temperatureFree, {{"FLASHBASIS", "Procedure"}, {"H", "-0.1"}, {"H.SPEC", "4"}}), 1,
+         Outcome::kNotConverged,
          "no solution after 1 iteration: the iteration limit (1) was reached; the last residual norm is "},
         {"beyond the library's range", Join(outOfRange, {{"FLASHBASIS", "Procedure"}}), 100, Outcome::kNotConverged,
          "no solution after 0 iterations: the residuals cannot be evaluated at the start values: the procedure "

@@ -165,14 +165,19 @@ double Density(Phase phase, double tK, double p, const double* x, int32_t n, dou
         }
         return rho;
     }
+    // The density of the phase whose composition x gives, as fractions that need not sum to 1 (an
+    // absent phase's, from equilibrium with the present one): amount over volume.
     const double share = phase == Phase::kSolid ? kSolidVolume : 1.0;
-    double v = 0;
-    for (int32_t i = 0; i < n; ++i) v += x[i] * share * pk::At(i).vliq;
+    double v = 0, amount = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        v += x[i] * share * pk::At(i).vliq;
+        amount += x[i];
+    }
     if (!(v > 0)) return -1.0;
-    const double rho = 1.0 / v;
+    const double rho = amount / v;
     if (d) {
         d[0] = d[1] = 0.0;
-        for (int32_t i = 0; i < n; ++i) d[2 + i] = -share * pk::At(i).vliq * rho * rho;
+        for (int32_t i = 0; i < n; ++i) d[2 + i] = (1.0 - rho * share * pk::At(i).vliq) / v;
     }
     return rho;
 }

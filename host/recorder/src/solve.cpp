@@ -244,6 +244,7 @@ public:
                 auto [at, added] = callOf.try_emplace(row.procedure, m_calls.size());
                 if (added) m_calls.emplace_back().procedure = row.procedure;
                 shape.call = at->second;
+                m_calls[shape.call].rows.push_back(i);
                 for (const zkt::Token& t : row.record->tokens) entries[i].push_back(column(t.object));
             }
         }
@@ -365,14 +366,20 @@ public:
 
     // Values that the equations fix one at a time, as a host assigns them before it solves: an
     // equation whose unknowns are all settled but one, in which it is linear, settles that one
-    // (the connections of a model to its sub-models, the feed's own relations). The unknowns that
-    // sit in no such chain keep their values.
-    void Settle(double* u) {
-        std::vector<bool> settled(m_columns.size(), false);
+    // (the connections of a model to its sub-models, the feed's own relations), and a procedure
+    // whose inputs are all settled settles its outputs (its residuals are each output less the
+    // procedure's value). settled tells the columns taken as known, and gains those settled here;
+    // the unknowns that sit in no such chain keep their values.
+    void Settle(double* u, std::vector<bool>& settled) {
+        settled.resize(m_columns.size(), false);
+        std::vector<bool> tried(m_calls.size(), false);
         for (bool changed = true; changed;) {
             changed = false;
             for (size_t i = 0; i < m_rows.size(); ++i) {
-                if (m_rows[i].procedure != nullptr) continue;
+                if (m_rows[i].procedure != nullptr) {
+                    changed = SettleCall(m_shape[i].call, u, settled, tried) || changed;
+                    continue;
+                }
                 const size_t tree = m_shape[i].tree;
                 const int64_t* columns = m_trees.Columns(tree);
                 int64_t open = -1;
@@ -416,7 +423,64 @@ private:
         bool fresh = false;
         int32_t status = 0;
         std::vector<double> outputs, block;
+        std::vector<size_t> rows;  // its rows
     };
+
+    // The column of a procedure row's output (its first variable), or -1 when that is no unknown.
+    int64_t OutputColumn(size_t i) const {
+        const int32_t position = m_positions[m_shape[i].firstPosition];
+        if (position < 0) return -1;
+        const auto at = std::upper_bound(m_start.begin(), m_start.end(), position) - m_start.begin();
+        return static_cast<int64_t>(at) - 1;
+    }
+
+    // A procedure whose inputs are all settled settles its outputs that are not: each moves by
+    // its residual, and they stay where the residuals are then gone. Each procedure is tried once.
+    bool SettleCall(size_t c, double* u, std::vector<bool>& settled, std::vector<bool>& tried) {
+        if (tried[c]) return false;
+        Call& call = m_calls[c];
+        std::vector<std::pair<size_t, size_t>> open;  // (row, output column)
+        for (size_t i : call.rows) {
+            const int64_t out = OutputColumn(i);
+            const int32_t* positions = m_positions.data() + m_shape[i].firstPosition;
+            for (size_t k = 1; k < m_rows[i].record->tokens.size(); ++k) {
+                if (positions[k] < 0) continue;
+                const auto at = std::upper_bound(m_start.begin(), m_start.end(), positions[k]) - m_start.begin() - 1;
+                if (at != out && !settled[static_cast<size_t>(at)]) return false;
+            }
+            if (out >= 0 && !settled[static_cast<size_t>(out)]) open.emplace_back(i, static_cast<size_t>(out));
+        }
+        tried[c] = true;
+        if (open.empty()) return false;
+        auto residuals = [&](std::vector<double>& values) {
+            Write(u);
+            values.assign(static_cast<size_t>(std::max(call.procedure->HostOutputs(), 0)), 0.0);
+            int32_t count = 0;
+            return call.procedure->Residuals(values.data(), count) >= 0;
+        };
+        std::vector<double> before, after;
+        if (!residuals(before)) return false;
+        std::vector<double> old;
+        for (auto& [i, j] : open) {
+            old.push_back(u[j]);
+            const auto e = static_cast<size_t>(m_rows[i].element - 1);
+            if (e < before.size() && std::isfinite(before[e])) u[j] -= before[e];
+        }
+        bool ok = residuals(after);
+        for (auto& [i, j] : open) {
+            const auto e = static_cast<size_t>(m_rows[i].element - 1);
+            ok = ok && e < after.size() && std::isfinite(u[j]) &&
+                 std::fabs(after[e]) <= 1e-10 * std::max(std::fabs(before[e]), std::fabs(u[j]));
+        }
+        for (size_t k = 0; k < open.size(); ++k) {
+            if (ok)
+                settled[open[k].second] = true;
+            else
+                u[open[k].second] = old[k];
+        }
+        call.fresh = false;
+        return ok;
+    }
 
     const std::vector<Row>& m_rows;
     const std::vector<std::vector<QX_VarParam*>>& m_columns;
@@ -506,12 +570,24 @@ public:
     // step), and may change the unknowns' start values.
     NewtonResult Run(const std::function<void()>& prepare) {
         NewtonResult result;
-        m_system.Settle(m_x.data());
+        std::vector<bool> settled;
+        m_system.Settle(m_x.data(), settled);
         for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j]);
         m_system.Write(m_x.data());
         if (prepare) {
+            // What the preparation sets is known too: the values that follow from it are settled.
             prepare();
-            for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, QX_ProcedureType::Real(*m_columns[j].front()));
+            bool set = false;
+            for (size_t j = 0; j < m_n; ++j) {
+                const double v = Project(j, QX_ProcedureType::Real(*m_columns[j].front()));
+                if (v != m_x[j]) settled[j] = set = true;
+                m_x[j] = v;
+            }
+            if (set) {
+                m_system.Settle(m_x.data(), settled);
+                for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j]);
+                m_system.Write(m_x.data());
+            }
         }
         std::vector<double> f(m_m), values(m_system.Nonzeros()), trial(m_n), ft(m_m), step(m_n);
         if (m_system.Residuals(m_x.data(), f.data()) != 0) {
@@ -712,10 +788,12 @@ private:
 };
 
 // A host initialises a flash on the equation basis before it solves it: the stand-in property
-// library's direct flash (T, P and the feed given) at the start values gives the phases'
-// compositions, the phase fractions, their slacks and enthalpies, so that Newton's method starts
+// library's direct flash (T, P and the feed given) at the settled values gives the phases'
+// compositions, the phase fractions and their slacks (an absent phase's composition from the
+// K-values, so that its slack is what its fractions lack of 1), so that Newton's method starts
 // beside the solution rather than from phases alike, where the split of the phases has no
-// direction. Only the unknowns among them are set; a flash that fails leaves the start values.
+// direction. The properties that follow from them are settled after it. Only the unknowns among
+// them are set; a flash that fails leaves the start values.
 class FlashInitialiser {
 public:
     explicit FlashInitialiser(std::function<bool(const QX_Containable*)> isUnknown)
@@ -730,13 +808,9 @@ public:
         if (text == nullptr ||
             (SUValue::CompareCI(text, "Equation") != 0 && SUValue::CompareCI(text, "SmoothEquation") != 0))
             return;
-        QX_COMPONENTLISTNAME* list = nullptr;
-        for (QX_Containable* member : model.Members())
-            if ((list = dynamic_cast<QX_COMPONENTLISTNAME*>(member)) != nullptr) break;
+        auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
         QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF"), *lf = find("LF");
-        const QX_ProcEntry flash = Entry();
-        if (list == nullptr || t == nullptr || p == nullptr || vf == nullptr || lf == nullptr || flash == nullptr)
-            return;
+        if (list == nullptr || t == nullptr || p == nullptr || vf == nullptr || lf == nullptr) return;
         const int32_t n = list->v().SetSize();
         std::vector<QX_VarParam*> x(static_cast<size_t>(n)), y(x.size()), z(x.size());
         std::vector<double> in{QX_ProcedureType::Real(*t), QX_ProcedureType::Real(*p)};
@@ -749,48 +823,92 @@ public:
             if (x[k] == nullptr || y[k] == nullptr || z[k] == nullptr) return;
             in.push_back(QX_ProcedureType::Real(*z[k]));
         }
+        // The flash is this model's own when its equations name the feed's composition (a stream
+        // that holds a flash sub-model has compositions of its own that take no part).
+        bool named = false;
+        for (const zkt::EquationRecord& e : model.Expressions().equations)
+            for (const zkt::Token& token : e.tokens)
+                named = named || (n > 0 && token.kind == zkt::TokenKind::Var && token.object == z.front());
+        if (!named) return;
         // Outputs: Y, X, the vapour fraction, the vapour's and the liquid's enthalpies.
         std::vector<double> out(2 * x.size() + 3, 0.0);
-        int32_t dimsIn[] = {n}, dimsOut[] = {n, n};
-        const int32_t offIn[] = {1, 2, 3}, offOut[] = {1, n + 1, 2 * n + 1, 2 * n + 2, 2 * n + 3};
-        int32_t ifail = 1, hostInt = 0, hostInt2 = 0, outputs = 5, inputs = 3, callType = 1;
-        double hostReal = 0.0;
-        QX_ProcedureType::BeginPropertiesCall(*list);
-        flash(in.data(), dimsIn, out.data(), dimsOut, offIn, offOut, &ifail, &hostInt, &hostReal, &hostInt2, nullptr,
-              &outputs, &inputs, &callType);
-        QX_ProcedureType::EndPropertiesCall(*list);
-        if (ifail != 0) return;
-        for (double v : out)
-            if (!std::isfinite(v)) return;
+        if (!Call("VI55ZE_gpi2fe", *list, in, {n}, out, {n, n}, 5)) return;
         const double vapour = out[2 * x.size()];
+        std::vector<double> ys(out.begin(), out.begin() + n), xs(out.begin() + n, out.begin() + 2 * n);
+        // An absent phase takes the composition that equilibrium with the present one gives
+        // (y = K x), unnormalised: its slack is what its fractions lack of 1.
+        double vSlack = 0.0, lSlack = 0.0;
+        if (vapour <= 0.0 || vapour >= 1.0) {
+            std::vector<double> kIn(in.begin(), in.begin() + 2), k(x.size(), 0.0);
+            kIn.insert(kIn.end(), xs.begin(), xs.end());
+            kIn.insert(kIn.end(), ys.begin(), ys.end());
+            if (!Call("VI55ZE_gpid0kx", *list, kIn, {n, n}, k, {n}, 1)) return;
+            double sum = 0.0;
+            for (size_t i = 0; i < x.size(); ++i) {
+                if (!(k[i] > 0.0)) return;
+                if (vapour >= 1.0)
+                    xs[i] = ys[i] / k[i];
+                else
+                    ys[i] = k[i] * xs[i];
+                sum += vapour >= 1.0 ? xs[i] : ys[i];
+            }
+            (vapour >= 1.0 ? lSlack : vSlack) = std::max(1.0 - sum, 0.0);
+        }
         for (size_t k = 0; k < x.size(); ++k) {
-            Set(y[k], out[k]);
-            Set(x[k], out[x.size() + k]);
+            Set(y[k], ys[k]);
+            Set(x[k], xs[k]);
         }
         Set(vf, vapour);
         Set(lf, 1.0 - vapour);
-        // A present phase's slack is 0.
-        if (vapour > 0.0) Set(find("VFACTOR"), 0.0);
-        if (vapour < 1.0) Set(find("LFACTOR"), 0.0);
-        Set(find("HV"), out[2 * x.size() + 1]);
-        Set(find("HL"), out[2 * x.size() + 2]);
+        Set(find("VFACTOR"), vSlack);
+        Set(find("LFACTOR"), lSlack);
+        Set(find("VFR"), vapour - vSlack + lSlack);
     }
 
 private:
     void Set(QX_VarParam* v, double value) const {
         if (v && m_isUnknown(v)) QX_ProcedureType::SetCurrentValue(*v, value);
     }
-    // The direct two-phase flash of the stand-in property library, given T and P.
-    static QX_ProcEntry Entry() {
+    // Calls an entry of the stand-in property library over the component list: the real inputs
+    // (scalars first, then the vectors of dimsIn), the outputs likewise; false when it fails or
+    // gives no numbers.
+    static bool Call(const char* name, QX_COMPONENTLISTNAME& list, std::vector<double>& in, std::vector<int32_t> dimsIn,
+                     std::vector<double>& out, std::vector<int32_t> dimsOut, int32_t outputs) {
+        const QX_ProcEntry entry = Entry(name);
+        if (entry == nullptr) return false;
+        // Offsets from 1: the inputs are T and P, then the vectors; the outputs are the vectors,
+        // then scalars.
+        const auto inputs = static_cast<int32_t>(2 + dimsIn.size());
+        std::vector<int32_t> offIn = {1, 2}, offOut;
+        int32_t next = 3;
+        for (int32_t size : dimsIn) {
+            offIn.push_back(next);
+            next += size;
+        }
+        next = 1;
+        for (int32_t k = 0; k < outputs; ++k) {
+            offOut.push_back(next);
+            next += static_cast<size_t>(k) < dimsOut.size() ? dimsOut[static_cast<size_t>(k)] : 1;
+        }
+        int32_t ifail = 1, hostInt = 0, hostInt2 = 0, outputCount = outputs, inputCount = inputs, callType = 1;
+        double hostReal = 0.0;
+        QX_ProcedureType::BeginPropertiesCall(list);
+        entry(in.data(), dimsIn.data(), out.data(), dimsOut.data(), offIn.data(), offOut.data(), &ifail, &hostInt,
+              &hostReal, &hostInt2, nullptr, &outputCount, &inputCount, &callType);
+        QX_ProcedureType::EndPropertiesCall(list);
+        return ifail == 0 && std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); });
+    }
+    // An entry of the stand-in property library (pkprops).
+    static QX_ProcEntry Entry(const char* name) {
 #if defined(_WIN32)
+        (void)name;
         return nullptr;
 #else
-        static const QX_ProcEntry entry = [] {
+        static void* const library = [] {
             const std::string path = zkt::FindProcedureLibrary("pkprops");
-            void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-            return library ? reinterpret_cast<QX_ProcEntry>(dlsym(library, "VI55ZE_gpi2fe")) : nullptr;
+            return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         }();
-        return entry;
+        return library ? reinterpret_cast<QX_ProcEntry>(dlsym(library, name)) : nullptr;
 #endif
     }
 
