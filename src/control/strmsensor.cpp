@@ -2,10 +2,10 @@
 // through which the streams hold it.
 #include "control/strmsensor.h"
 
+#include "frame/arguments.h"
 #include "frame/evaluation.h"
 #include "frame/helpers.h"
 #include "procedures/classes.h"
-#include "properties/arguments.h"
 
 using qx::I;
 using qx::R;

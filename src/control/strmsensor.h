@@ -9,12 +9,12 @@
 #include "frame/arrays.h"
 #include "frame/container.h"
 #include "frame/globals.h"
-#include "properties/flash2.h"
-#include "properties/flash2w.h"
-#include "properties/flash3.h"
-#include "properties/liquid.h"
-#include "properties/lwe.h"
-#include "properties/vapor.h"
+#include "properties/flash2/flash2.h"
+#include "properties/flash3/flash3.h"
+#include "properties/free_water/flash2w.h"
+#include "properties/liquid_liquid/lwe.h"
+#include "properties/single_phase/liquid.h"
+#include "properties/single_phase/vapor.h"
 
 class QX_STRMSENSOR : public qx::Container<QX_STRMSENSOR, QX_GENERICMODEL> {
     QX_CONTAINER(QX_STRMSENSOR, "Model STRMSENSOR\tV8.0")

@@ -1,7 +1,7 @@
 // The stream sensor's ASTM D1160 temperature statement.
 #include "control/strmsensor.h"
+#include "frame/arguments.h"
 #include "procedures/classes.h"
-#include "properties/arguments.h"
 
 template <class Pass>
 void QX_STRMSENSOR::D1160Statement(Pass& eq) {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "frame/arguments.h"
 #include "frame/evaluation.h"
 #include "frame/helpers.h"
-#include "properties/arguments.h"
 #include "reactions/laws.h"
 
 using qx::I;

@@ -1,9 +1,9 @@
 // Registrations, assignments and equations of the equilibrium-constant model.
 #include <string>
 
+#include "frame/arguments.h"
 #include "frame/evaluation.h"
 #include "frame/helpers.h"
-#include "properties/arguments.h"
 #include "reactions/laws.h"
 
 using qx::I;

@@ -8,7 +8,7 @@
 #include "frame/arrays.h"
 #include "frame/container.h"
 #include "frame/globals.h"
-#include "properties/structure_ref.h"
+#include "frame/structure_ref.h"
 #include "reactions/config.h"
 
 class QX_QEVRXNBASECFGMODEL : public qx::Container<QX_QEVRXNBASECFGMODEL, QX_GENERICMODEL> {

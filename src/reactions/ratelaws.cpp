@@ -6,10 +6,10 @@
 #include <string>
 #include <type_traits>
 
+#include "frame/arguments.h"
 #include "frame/evaluation.h"
 #include "frame/helpers.h"
 #include "procedures/classes.h"
-#include "properties/arguments.h"
 #include "reactions/laws.h"
 #include "reactions/shared.h"
 

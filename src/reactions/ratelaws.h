@@ -7,7 +7,7 @@
 #include "frame/arrays.h"
 #include "frame/container.h"
 #include "frame/globals.h"
-#include "properties/structure_ref.h"
+#include "frame/structure_ref.h"
 #include "reactions/config.h"
 #include "reactions/models.h"
 

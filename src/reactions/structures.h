@@ -7,7 +7,7 @@
 #include "catalogue/variables.h"
 #include "frame/arrays.h"
 #include "frame/container.h"
-#include "properties/structure_ref.h"
+#include "frame/structure_ref.h"
 
 // The common base of the reaction framework's configuration structures: a type identity only.
 class QX_QEVRXNATTRDEF : public qx::Container<QX_QEVRXNATTRDEF, QX_GENERICSTRUCTURE> {

@@ -1,0 +1,164 @@
+// The members, array sizes and defaults that the three-phase flash and its entropy twin share,
+// written once over the model type: the twin registers its own members at the two places its
+// member order adds them, and otherwise runs the plain model's statements as they are.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/arguments.h"
+#include "frame/assign.h"
+#include "frame/globals.h"
+
+namespace qx::props {
+
+// The members in the plain model's order; afterVfr and afterDsid register what a variant holds
+// after VFR (the entropies) and after DSID (the entropy models' identifiers).
+template <class M, class AfterVfr = NoMembers, class AfterDsid = NoMembers>
+void Flash3Register(M& m, const AfterVfr& afterVfr = {}, const AfterDsid& afterDsid = {}) {
+    qx::RegisterGlobal<qx::global::GLOBALFLASHBASIS>(&m, m.GLOBALFLASHBASIS);
+    qx::RegisterGlobal<qx::global::GLOBALFLASHSMOOTHTOL>(&m, m.GLOBALFLASHSMOOTHTOL);
+    qx::RegisterGlobal<qx::global::GLOBALLLSTABILITYCHECK>(&m, m.GLOBALLLSTABILITYCHECK);
+    qx::RegisterGlobal<qx::global::GLOBALPROPDAMPING>(&m, m.GLOBALPROPDAMPING);
+    qx::RegisterGlobal<qx::global::GLOBALPROPMODE>(&m, m.GLOBALPROPMODE);
+    qx::RegisterGlobal<qx::global::P_MAX>(&m, m.P_MAX);
+    qx::RegisterGlobal<qx::global::P_MIN>(&m, m.P_MIN);
+    qx::RegisterGlobal<qx::global::T_MAX>(&m, m.T_MAX);
+    qx::RegisterGlobal<qx::global::T_MIN>(&m, m.T_MIN);
+    qx::Register(&m, m.PROPMODE, "PROPMODE", "Property calculation method");
+    qx::Register(&m, m.EFFTYPE, "EFFTYPE", "Efficiency type");
+    qx::Register(&m, m.FLASHBASIS, "FLASHBASIS", "Basis for solving flash");
+    qx::Register(&m, m.RIGOR, "RIGOR", nullptr);
+    qx::Register(&m, m.PROPDAMPING, "PROPDAMPING", "Local property damping flag");
+    qx::Register(&m, m.FLASHSMOOTHTOL, "FLASHSMOOTHTOL", "Tolerance for SmoothEquation Flash");
+    qx::Register(&m, m.LLSTABILITYCHECK, "LLSTABILITYCHECK", "Check for liquid-liquid stability");
+    qx::Register(&m, m.KEYCOMPS, "KEYCOMPS", "Key components");
+    qx::Register(&m, m.QX_KEYCOMPSA_SET1, "QX_KEYCOMPSA_SET1", nullptr);
+    qx::Register(&m, m.KEYCOMPSA, "KEYCOMPSA", nullptr);
+    qx::Register(&m, m.LIQIDMETHOD, "LIQIDMETHOD", "Liquid phase identification method");
+    qx::Register(&m, m.VALIDPHASES, "VALIDPHASES", nullptr);
+    qx::Register(&m, m.T, "T", nullptr);
+    qx::Register(&m, m.P, "P", nullptr);
+    qx::Register(&m, m.X1, "X1", nullptr);
+    qx::Register(&m, m.X2, "X2", nullptr);
+    qx::Register(&m, m.Y, "Y", nullptr);
+    qx::Register(&m, m.Z, "Z", nullptr);
+    qx::Register(&m, m.LF1, "LF1", nullptr);
+    qx::Register(&m, m.LF2, "LF2", nullptr);
+    qx::Register(&m, m.VF, "VF", nullptr);
+    qx::Register(&m, m.VFR, "VFR", nullptr);
+    afterVfr();
+    qx::Register(&m, m.H, "H", nullptr);
+    qx::Register(&m, m.HL1, "HL1", nullptr);
+    qx::Register(&m, m.HL2, "HL2", nullptr);
+    qx::Register(&m, m.HV, "HV", nullptr);
+    qx::Register(&m, m.RHOL1, "RHOL1", nullptr);
+    qx::Register(&m, m.RHOL2, "RHOL2", nullptr);
+    qx::Register(&m, m.RHOV, "RHOV", nullptr);
+    qx::Register(&m, m.MWL1, "MWL1", nullptr);
+    qx::Register(&m, m.MWL2, "MWL2", nullptr);
+    qx::Register(&m, m.MWV, "MWV", nullptr);
+    qx::Register(&m, m.EFF1, "EFF1", "Liquid 1 component efficiency");
+    qx::Register(&m, m.EFF2, "EFF2", "Liquid 2 component efficiency");
+    qx::Register(&m, m.YIN, "YIN", nullptr);
+    qx::Register(&m, m.RESID, "RESID", nullptr);
+    qx::Register(&m, m.K1, "K1", nullptr);
+    qx::Register(&m, m.K2, "K2", nullptr);
+    qx::Register(&m, m.RHOML1, "RHOML1", nullptr);
+    qx::Register(&m, m.RHOML2, "RHOML2", nullptr);
+    qx::Register(&m, m.LOCK1, "LOCK1", nullptr);
+    qx::Register(&m, m.LOCK2, "LOCK2", nullptr);
+    qx::Register(&m, m.VFACTOR, "VFACTOR", nullptr);
+    qx::Register(&m, m.L1FACTOR, "L1FACTOR", nullptr);
+    qx::Register(&m, m.L2FACTOR, "L2FACTOR", nullptr);
+    qx::Register(&m, m.ZFACTOR, "ZFACTOR", nullptr);
+    qx::Register(&m, m.DSID, "DSID", nullptr);
+    afterDsid();
+    qx::Register(&m, m.POLYMERPROP, "POLYMERPROP", nullptr);
+    qx::Register(&m, m.SEGMENTS, "SEGMENTS", nullptr);
+    qx::Register(&m, m.ZMOMC, "ZMOMC", nullptr);
+    qx::Register(&m, m.SFLOWC, "SFLOWC", nullptr);
+    qx::Register(&m, m.SMOMC, "SMOMC", nullptr);
+}
+
+// The key-component texts by their internal set, the component arrays by the component list
+// (fetched for each array), the segment flows by the segments.
+template <class M>
+void Flash3Dims(M& m) {
+    (*m.KEYCOMPSA).SetDim(*m.QX_KEYCOMPSA_SET1);
+    (*m.X1).SetDim(*m.Components());
+    (*m.X2).SetDim(*m.Components());
+    (*m.Y).SetDim(*m.Components());
+    (*m.Z).SetDim(*m.Components());
+    (*m.EFF1).SetDim(*m.Components());
+    (*m.EFF2).SetDim(*m.Components());
+    (*m.YIN).SetDim(*m.Components());
+    (*m.RESID).SetDim(*m.Components());
+    (*m.K1).SetDim(*m.Components());
+    (*m.K2).SetDim(*m.Components());
+    (*m.SFLOWC).SetDim(*m.SEGMENTS);
+}
+
+// The flowsheet's flash, stability, damping and property settings and its limits.
+template <class M>
+void Flash3Globals(Assigner& as, M& m) {
+    qx::AssignGlobal<qx::global::GLOBALFLASHBASIS>(as, 1, m.GLOBALFLASHBASIS);
+    qx::AssignGlobal<qx::global::GLOBALFLASHSMOOTHTOL>(as, 2, m.GLOBALFLASHSMOOTHTOL);
+    qx::AssignGlobal<qx::global::GLOBALLLSTABILITYCHECK>(as, 3, m.GLOBALLLSTABILITYCHECK);
+    qx::AssignGlobal<qx::global::GLOBALPROPDAMPING>(as, 4, m.GLOBALPROPDAMPING);
+    qx::AssignGlobal<qx::global::GLOBALPROPMODE>(as, 5, m.GLOBALPROPMODE);
+    qx::AssignGlobal<qx::global::P_MAX>(as, 6, m.P_MAX);
+    qx::AssignGlobal<qx::global::P_MIN>(as, 7, m.P_MIN);
+    qx::AssignGlobal<qx::global::T_MAX>(as, 8, m.T_MAX);
+    qx::AssignGlobal<qx::global::T_MIN>(as, 9, m.T_MIN);
+}
+
+// The key-component texts run over {"0"} and the key components, as the equations' key set does.
+template <class M>
+void Flash3IndexSets(Assigner& as, M& m) {
+    const QX_StrSetValue keys = KeySet(*m.KEYCOMPS);
+    QX_Value value(static_cast<const SUValue&>(keys), as.B(), as.A(), 10);
+    m.InitialiseInternalIndexSet(*m.QX_KEYCOMPSA_SET1, &value, as.pass);
+}
+
+// The options follow the flowsheet's settings, T and P its limits; no key components, the
+// compositions start even, the efficiencies at 1 and the relation residuals at 0 (both fixed); no
+// polymer, and a polymer flash is always rigorous.
+template <class M>
+void Flash3Defaults(Assigner& as, M& m) {
+    as.Set(11, *m.PROPMODE, (*m.GLOBALPROPMODE).v());
+    as.Set(12, *m.EFFTYPE, "Vaporization");
+    as.Set(13, *m.FLASHBASIS, (*m.GLOBALFLASHBASIS).v());
+    as.Set(14, *m.RIGOR, "FULL");
+    as.Set(15, *m.PROPDAMPING, (*m.GLOBALPROPDAMPING).v());
+    as.Set(16, *m.FLASHSMOOTHTOL, (*m.GLOBALFLASHSMOOTHTOL).v());
+    as.Set(17, *m.LLSTABILITYCHECK, (*m.GLOBALLLSTABILITYCHECK).v());
+    as.Set(18, *m.KEYCOMPS, QX_SetValue(SU_SET));
+    {
+        const QX_SetValue keys((*m.KEYCOMPS).v());
+        QX_StringSetIter k(keys);
+        while (k.Next())
+            if (Existing(*m.KEYCOMPSA, k.v()) != nullptr) as.Set(19, (*m.KEYCOMPSA)(k.v()), k.v());
+    }
+    as.Set(20, *m.VALIDPHASES, "Vapor-Liquid-Liquid");
+    as.Set(21, (*m.T).LOWER(), (*m.T_MIN).v());
+    as.Set(22, (*m.T).UPPER(), (*m.T_MAX).v());
+    as.Set(23, (*m.P).LOWER(), (*m.P_MIN).v());
+    as.Set(24, (*m.P).UPPER(), (*m.P_MAX).v());
+    const QX_SetValue components((*m.Components()).v());
+    EqualFractions(as, 25, *m.X1, components);
+    EqualFractions(as, 26, *m.X2, components);
+    EqualFractions(as, 27, *m.Y, components);
+    EqualFractions(as, 28, *m.Z, components);
+    as.Set(29, (*m.VFR).LOWER(), int32_t{-1});
+    as.Set(30, (*m.VFR).UPPER(), int32_t{1001});
+    EachElement(*m.EFF1, components, [&](QX_POS_SMALL& e) { as.Spec(31, e, 4); });
+    EachElement(*m.EFF1, components, [&](QX_POS_SMALL& e) { as.Set(32, e, 1.0); });
+    EachElement(*m.EFF2, components, [&](QX_POS_SMALL& e) { as.Spec(33, e, 4); });
+    EachElement(*m.EFF2, components, [&](QX_POS_SMALL& e) { as.Set(34, e, 1.0); });
+    EachElement(*m.RESID, components, [&](QX_NOTYPE& r) { as.Spec(35, r, 4); });
+    EachElement(*m.RESID, components, [&](QX_NOTYPE& r) { as.Set(36, r, 0.0); });
+    as.Set(37, *m.POLYMERPROP, "No");
+    if (SUValue::CompareCI("Yes", (*m.POLYMERPROP).v()) == 0) as.Set(38, *m.PROPMODE, "Rigorous");
+}
+
+}  // namespace qx::props
