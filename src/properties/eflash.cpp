@@ -122,15 +122,8 @@ void FlashAssignments(qx::Assigner& as, M& m, const EflashShared& r, bool ext, c
     for (QX_IntegerSetIter k(chem().NRXN.v()); k.Next();) as.Spec(61 + d, m.EQRESID(k.v()), 4);
     for (QX_IntegerSetIter k(chem().NRXN.v()); k.Next();) as.Set(62 + d, m.EQRESID(k.v()), 0.0);
     for (QX_IntegerSetIter k(chem().NRXN.v()); k.Next();) as.Set(63 + d, m.EXT(k.v()), 0.0);
-    if (r.T) {
-        as.Set(64 + d, r.T->LOWER(), (*m.T_MIN).v());
-        as.Set(65 + d, r.T->UPPER(), (*m.T_MAX).v());
-    }
-    if (r.P) {
-        as.Set(66 + d, r.P->LOWER(), (*m.P_MIN).v());
-        as.Set(67 + d, r.P->UPPER(), (*m.P_MAX).v());
-        as.Set(68 + d, m.PT, r.P->v());
-    }
+    qx::props::LimitBounds(as, m, r.T, r.P, 64 + d);
+    if (r.P) as.Set(68 + d, m.PT, r.P->v());
     as.Set(69 + d, m.PT.LOWER(), (*m.P_MIN).v());
     as.Set(70 + d, m.PT.UPPER(), (*m.P_MAX).v());
 

@@ -12,11 +12,7 @@ void QX_PROPS_FLASH2::Register() {
     QX_REGISTER_GLOBAL(GLOBALFLASHBASIS);
     QX_REGISTER_GLOBAL(GLOBALFLASHSMOOTHTOL);
     QX_REGISTER_GLOBAL(GLOBALPROPDAMPING);
-    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
-    QX_REGISTER_GLOBAL(P_MAX);
-    QX_REGISTER_GLOBAL(P_MIN);
-    QX_REGISTER_GLOBAL(T_MAX);
-    QX_REGISTER_GLOBAL(T_MIN);
+    qx::props::RegisterLimits(*this);
     qx::Register(this, PROPMODE, "PROPMODE", "Property calculation method");
     qx::Register(this, EFFTYPE, "EFFTYPE", "Efficiency type");
     qx::Register(this, FLASHBASIS, "FLASHBASIS", "Basis for solving flash");
@@ -67,10 +63,7 @@ void QX_PROPS_FLASH2::Assignments(qx::Assigner& as) {
     as.Set(11, *FLASHBASIS, (*GLOBALFLASHBASIS).v());
     as.Set(12, *PROPDAMPING, (*GLOBALPROPDAMPING).v());
     as.Set(13, *FLASHSMOOTHTOL, (*GLOBALFLASHSMOOTHTOL).v());
-    as.Set(14, (*T).LOWER(), (*T_MIN).v());
-    as.Set(15, (*T).UPPER(), (*T_MAX).v());
-    as.Set(16, (*P).LOWER(), (*P_MIN).v());
-    as.Set(17, (*P).UPPER(), (*P_MAX).v());
+    qx::props::LimitBounds(as, *this, &*T, &*P, 14);
     QX_COMPONENTLISTNAME& list = *Components();
     const QX_SetValue components(list.v());
     qx::props::EqualFractions(as, 18, *X, components);

@@ -114,10 +114,7 @@ void Flash2WDefaults(Assigner& as, M& m) {
     as.Set(14, *m.RIGOR, "DECANT");
     as.Set(15, *m.PROPDAMPING, (*m.GLOBALPROPDAMPING).v());
     as.Set(16, *m.FLASHSMOOTHTOL, (*m.GLOBALFLASHSMOOTHTOL).v());
-    as.Set(17, (*m.T).LOWER(), (*m.T_MIN).v());
-    as.Set(18, (*m.T).UPPER(), (*m.T_MAX).v());
-    as.Set(19, (*m.P).LOWER(), (*m.P_MIN).v());
-    as.Set(20, (*m.P).UPPER(), (*m.P_MAX).v());
+    LimitBounds(as, m, &*m.T, &*m.P, 17);
     const QX_SetValue components((*m.Components()).v());
     EqualFractions(as, 21, *m.X1, components);
     EqualFractions(as, 22, *m.X2, components);

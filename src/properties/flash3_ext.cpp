@@ -145,11 +145,7 @@ void QX_PROPS_FLASH3_EXT::Register() {
     QX_REGISTER_GLOBAL(GLOBALFLASHSMOOTHTOL);
     QX_REGISTER_GLOBAL(GLOBALLLSTABILITYCHECK);
     QX_REGISTER_GLOBAL(GLOBALPROPDAMPING);
-    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
-    QX_REGISTER_GLOBAL(P_MAX);
-    QX_REGISTER_GLOBAL(P_MIN);
-    QX_REGISTER_GLOBAL(T_MAX);
-    QX_REGISTER_GLOBAL(T_MIN);
+    qx::props::RegisterLimits(*this);
     qx::Register(this, EFFTYPE, "EFFTYPE", nullptr);
     qx::Register(this, HL1, "HL1", nullptr);
     qx::Register(this, HL2, "HL2", nullptr);
@@ -234,14 +230,7 @@ void QX_PROPS_FLASH3_EXT::Assignments(qx::Assigner& as) {
             if (qx::props::Existing(*KEYCOMPSA, k.v()) != nullptr) as.Set(18, (*KEYCOMPSA)(k.v()), k.v());
     }
     as.Set(19, *VALIDPHASES, "Vapor-Liquid-Liquid");
-    if (QX_TEMPERATURE* t = Bound(T)) {
-        as.Set(20, (*t).LOWER(), (*T_MIN).v());
-        as.Set(21, (*t).UPPER(), (*T_MAX).v());
-    }
-    if (QX_PRESSURE* p = Bound(P)) {
-        as.Set(22, (*p).LOWER(), (*P_MIN).v());
-        as.Set(23, (*p).UPPER(), (*P_MAX).v());
-    }
+    qx::props::LimitBounds(as, *this, Bound(T), Bound(P), 20);
     as.Set(24, (*VFR).LOWER(), int32_t{-1});
     as.Set(25, (*VFR).UPPER(), int32_t{1001});
     const QX_SetValue components((*Components()).v());

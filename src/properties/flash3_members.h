@@ -140,10 +140,7 @@ void Flash3Defaults(Assigner& as, M& m) {
             if (Existing(*m.KEYCOMPSA, k.v()) != nullptr) as.Set(19, (*m.KEYCOMPSA)(k.v()), k.v());
     }
     as.Set(20, *m.VALIDPHASES, "Vapor-Liquid-Liquid");
-    as.Set(21, (*m.T).LOWER(), (*m.T_MIN).v());
-    as.Set(22, (*m.T).UPPER(), (*m.T_MAX).v());
-    as.Set(23, (*m.P).LOWER(), (*m.P_MIN).v());
-    as.Set(24, (*m.P).UPPER(), (*m.P_MAX).v());
+    LimitBounds(as, m, &*m.T, &*m.P, 21);
     const QX_SetValue components((*m.Components()).v());
     EqualFractions(as, 25, *m.X1, components);
     EqualFractions(as, 26, *m.X2, components);

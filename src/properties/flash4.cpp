@@ -171,14 +171,7 @@ void QX_PROPS_FLASH4::Assignments(qx::Assigner& as) {
         while (s.Next())
             if (qx::props::Existing(*KEYCOMPSA, s.v()) != nullptr) as.Set(20, (*KEYCOMPSA)(s.v()), s.v());
     }
-    if (QX_TEMPERATURE* t = Bound(T)) {
-        as.Set(21, (*t).LOWER(), (*T_MIN).v());
-        as.Set(22, (*t).UPPER(), (*T_MAX).v());
-    }
-    if (QX_PRESSURE* p = Bound(P)) {
-        as.Set(23, (*p).LOWER(), (*P_MIN).v());
-        as.Set(24, (*p).UPPER(), (*P_MAX).v());
-    }
+    qx::props::LimitBounds(as, *this, Bound(T), Bound(P), 21);
     as.Set(25, (*VFR).LOWER(), int32_t{-1});
     as.Set(26, (*VFR).UPPER(), int32_t{1001});
     QX_COMPONENTLISTNAME& list = *Components();
