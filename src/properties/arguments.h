@@ -62,6 +62,14 @@ void EachElement(Array& array, const SUValue& set, const F& f) {
         if (Existing(array, i.v()) != nullptr) f(array(i.v()));
 }
 
+// The array's elements over the set fixed (SPEC 4, statement ordinal) and then given the value
+// (statement ordinal + 1), each statement walking the set in its order.
+template <class Array>
+void FixedElements(const Assigner& as, int32_t ordinal, Array& array, const SUValue& set, double value) {
+    EachElement(array, set, [&](auto& e) { as.Spec(ordinal, e, 4); });
+    EachElement(array, set, [&](auto& e) { as.Set(ordinal + 1, e, value); });
+}
+
 // Sum of the current values of the array's elements over the set, from 0.0 in the set's order;
 // names the array has no element for add nothing.
 template <class Array>

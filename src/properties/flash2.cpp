@@ -71,11 +71,9 @@ void QX_PROPS_FLASH2::Assignments(qx::Assigner& as) {
     qx::props::EqualFractions(as, 20, *Z, components);
     as.Set(21, (*VFR).LOWER(), int32_t{-1});
     as.Set(22, (*VFR).UPPER(), int32_t{2});
-    EachElement(*EFF, components, [&](QX_POS_SMALL& e) { as.Spec(23, e, 4); });
-    EachElement(*EFF, components, [&](QX_POS_SMALL& e) { as.Set(24, e, 1.0); });
+    qx::props::FixedElements(as, 23, *EFF, components, 1.0);
     qx::props::EqualFractions(as, 25, *YIN, components);
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(26, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(27, r, 0.0); });
+    qx::props::FixedElements(as, 26, *RESID, components, 0.0);
     as.Set(28, *POLYMERPROP, "No");
     as.Set(29, *SEGMENTS, QX_SetValue((*list.OPTIONS())("SEGMENTS").v()));
     as.Set(30, *VALIDPHASES, "Vapor-Liquid");

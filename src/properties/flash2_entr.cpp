@@ -121,11 +121,9 @@ void QX_PROPS_FLASH2_ENTR::Assignments(qx::Assigner& as) {
     qx::props::EqualFractions(as, 21, *Z, components);
     as.Set(22, (*VFR).LOWER(), int32_t{-1});
     as.Set(23, (*VFR).UPPER(), int32_t{2});
-    EachElement(*EFF, components, [&](QX_POS_SMALL& e) { as.Spec(24, e, 4); });
-    EachElement(*EFF, components, [&](QX_POS_SMALL& e) { as.Set(25, e, 1.0); });
+    qx::props::FixedElements(as, 24, *EFF, components, 1.0);
     EachElement(*YIN, components, [&](QX_MOLEFRACTION& y) { as.Spec(26, y, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(27, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(28, r, 0.0); });
+    qx::props::FixedElements(as, 27, *RESID, components, 0.0);
     as.Set(29, *POLYMERPROP, "No");
     as.Set(30, *SEGMENTS, QX_SetValue((*list.OPTIONS())("SEGMENTS").v()));
     if (SUValue::CompareCI("Yes", (*POLYMERPROP).v()) == 0) as.Set(31, *PROPMODE, "Rigorous");

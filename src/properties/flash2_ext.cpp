@@ -93,10 +93,8 @@ void QX_PROPS_FLASH2_EXT::Assignments(qx::Assigner& as) {
     as.Set(19, (*VFR).UPPER(), int32_t{2});
     QX_COMPONENTLISTNAME& list = *Components();
     const QX_SetValue components(list.v());
-    EachElement(*EFF, components, [&](QX_POS_SMALL& e) { as.Spec(20, e, 4); });
-    EachElement(*EFF, components, [&](QX_POS_SMALL& e) { as.Set(21, e, 1.0); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(22, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(23, r, 0.0); });
+    qx::props::FixedElements(as, 20, *EFF, components, 1.0);
+    qx::props::FixedElements(as, 22, *RESID, components, 0.0);
     as.Set(24, *POLYMERPROP, "No");
     as.Set(25, *SEGMENTS, QX_SetValue((*list.OPTIONS())("SEGMENTS").v()));
     if (SUValue::CompareCI("Yes", (*POLYMERPROP).v()) == 0) as.Set(26, *PROPMODE, "Rigorous");

@@ -182,12 +182,10 @@ void QX_PROPS_FLASH2W_EXT::Assignments(qx::Assigner& as) {
     as.Set(21, (*VFR).UPPER(), int32_t{1001});
     as.Set(22, *MWL2, (*MWW).v());
     const QX_SetValue components((*Components()).v());
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Spec(23, e, 4); });
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Set(24, e, 1.0); });
+    qx::props::FixedElements(as, 23, *EFF1, components, 1.0);
     as.Spec(25, *EFF2, 4);
     as.Set(26, *EFF2, 1.0);
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(27, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(28, r, 0.0); });
+    qx::props::FixedElements(as, 27, *RESID, components, 0.0);
 }
 
 template <class Pass>

@@ -123,12 +123,10 @@ void Flash2WDefaults(Assigner& as, M& m) {
     as.Set(25, (*m.VFR).LOWER(), int32_t{-1});
     as.Set(26, (*m.VFR).UPPER(), int32_t{1001});
     as.Set(27, *m.MWL2, (*m.MWW).v());
-    EachElement(*m.EFF1, components, [&](QX_POS_SMALL& e) { as.Spec(28, e, 4); });
-    EachElement(*m.EFF1, components, [&](QX_POS_SMALL& e) { as.Set(29, e, 1.0); });
+    FixedElements(as, 28, *m.EFF1, components, 1.0);
     as.Spec(30, *m.EFF2, 4);
     as.Set(31, *m.EFF2, 1.0);
-    EachElement(*m.RESID, components, [&](QX_NOTYPE& r) { as.Spec(32, r, 4); });
-    EachElement(*m.RESID, components, [&](QX_NOTYPE& r) { as.Set(33, r, 0.0); });
+    FixedElements(as, 32, *m.RESID, components, 0.0);
     as.Set(34, *m.POLYMERPROP, "No");
     if (SUValue::CompareCI("Yes", (*m.POLYMERPROP).v()) == 0) as.Set(35, *m.PROPMODE, "Rigorous");
 }

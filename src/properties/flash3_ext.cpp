@@ -234,12 +234,9 @@ void QX_PROPS_FLASH3_EXT::Assignments(qx::Assigner& as) {
     as.Set(24, (*VFR).LOWER(), int32_t{-1});
     as.Set(25, (*VFR).UPPER(), int32_t{1001});
     const QX_SetValue components((*Components()).v());
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Spec(26, e, 4); });
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Set(27, e, 1.0); });
-    EachElement(*EFF2, components, [&](QX_POS_SMALL& e) { as.Spec(28, e, 4); });
-    EachElement(*EFF2, components, [&](QX_POS_SMALL& e) { as.Set(29, e, 1.0); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(30, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(31, r, 0.0); });
+    qx::props::FixedElements(as, 26, *EFF1, components, 1.0);
+    qx::props::FixedElements(as, 28, *EFF2, components, 1.0);
+    qx::props::FixedElements(as, 30, *RESID, components, 0.0);
 }
 
 // The plain flash's statements in this type's order: the framing equations, then by the flash

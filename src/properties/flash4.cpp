@@ -176,12 +176,9 @@ void QX_PROPS_FLASH4::Assignments(qx::Assigner& as) {
     as.Set(26, (*VFR).UPPER(), int32_t{1001});
     QX_COMPONENTLISTNAME& list = *Components();
     const QX_SetValue components(list.v());
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Spec(27, e, 4); });
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Set(28, e, 1.0); });
-    EachElement(*EFF2, components, [&](QX_POS_SMALL& e) { as.Spec(29, e, 4); });
-    EachElement(*EFF2, components, [&](QX_POS_SMALL& e) { as.Set(30, e, 1.0); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(31, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(32, r, 0.0); });
+    qx::props::FixedElements(as, 27, *EFF1, components, 1.0);
+    qx::props::FixedElements(as, 29, *EFF2, components, 1.0);
+    qx::props::FixedElements(as, 31, *RESID, components, 0.0);
     as.Set(33, *POLYMER, QX_SetValue((*list.OPTIONS())("POLYMER").v()));
     EachElement(*KPC, components, [&](QX_K_VALUE& k) { as.Set(34, k.LOWER(), int32_t{0}); });
     EachElement(*KPC, components, [&](QX_K_VALUE& k) { as.Set(35, k.UPPER(), 1e300); });
