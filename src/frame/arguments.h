@@ -62,6 +62,14 @@ void EachElement(Array& array, const SUValue& set, const F& f) {
         if (Existing(array, i.v()) != nullptr) f(array(i.v()));
 }
 
+// The array's elements over the set fixed (SPEC 4, statement ordinal) and then given the value
+// (statement ordinal + 1), each statement walking the set in its order.
+template <class Array>
+void FixedElements(const Assigner& as, int32_t ordinal, Array& array, const SUValue& set, double value) {
+    EachElement(array, set, [&](auto& e) { as.Spec(ordinal, e, 4); });
+    EachElement(array, set, [&](auto& e) { as.Set(ordinal + 1, e, value); });
+}
+
 // Sum of the current values of the array's elements over the set, from 0.0 in the set's order;
 // names the array has no element for add nothing.
 template <class Array>
@@ -114,19 +122,49 @@ void LimitDefaults(Assigner& as, M& m) {
     AssignGlobal<global::T_MIN>(as, 5, m.T_MIN);
 }
 
+// The flowsheet limits' registrations, in the order of their names.
+template <class M>
+void RegisterLimits(M& m) {
+    RegisterGlobal<global::GLOBALPROPMODE>(&m, m.GLOBALPROPMODE);
+    RegisterGlobal<global::P_MAX>(&m, m.P_MAX);
+    RegisterGlobal<global::P_MIN>(&m, m.P_MIN);
+    RegisterGlobal<global::T_MAX>(&m, m.T_MAX);
+    RegisterGlobal<global::T_MIN>(&m, m.T_MIN);
+}
+
+// The bounds of the temperature and pressure from the flowsheet limits, ordinals first to first+3
+// (a pair is skipped where its variable is missing: an unbound reference).
+template <class M>
+void LimitBounds(Assigner& as, M& m, QX_TEMPERATURE* t, QX_PRESSURE* p, int32_t first) {
+    if (t != nullptr) {
+        as.Set(first, (*t).LOWER(), (*m.T_MIN).v());
+        as.Set(first + 1, (*t).UPPER(), (*m.T_MAX).v());
+    }
+    if (p != nullptr) {
+        as.Set(first + 2, (*p).LOWER(), (*m.P_MIN).v());
+        as.Set(first + 3, (*p).UPPER(), (*m.P_MAX).v());
+    }
+}
+
 // Ordinals 6 to 10 of every property model: the property mode follows the flowsheet's, the bounds
 // of the temperature and pressure its limits (skipped where the variable is missing).
 template <class M>
 void ModeAndBounds(Assigner& as, M& m, QX_TEMPERATURE* t, QX_PRESSURE* p) {
     as.Set(6, *m.PROPMODE, (*m.GLOBALPROPMODE).v());
-    if (t != nullptr) {
-        as.Set(7, (*t).LOWER(), (*m.T_MIN).v());
-        as.Set(8, (*t).UPPER(), (*m.T_MAX).v());
-    }
-    if (p != nullptr) {
-        as.Set(9, (*p).LOWER(), (*m.P_MIN).v());
-        as.Set(10, (*p).UPPER(), (*m.P_MAX).v());
-    }
+    LimitBounds(as, m, t, p, 7);
+}
+
+// Ordinals 6 to 14 of the single-phase models with polymer alternatives: the mode and bounds, the
+// composition x even (skipped where missing), no polymer, the segments those of the component
+// list, and a polymer phase always rigorous.
+template <class M, class Fractions>
+void PhaseDefaults(Assigner& as, M& m, QX_TEMPERATURE* t, QX_PRESSURE* p, Fractions* x) {
+    ModeAndBounds(as, m, t, p);
+    QX_COMPONENTLISTNAME& list = m.Components();
+    if (x != nullptr) EqualFractions(as, 11, *x, QX_SetValue(list.v()));
+    as.Set(12, *m.POLYMERPROP, "No");
+    as.Set(13, *m.SEGMENTS, QX_SetValue((*list.OPTIONS())("SEGMENTS").v()));
+    if (SUValue::CompareCI("Yes", (*m.POLYMERPROP).v()) == 0) as.Set(14, *m.PROPMODE, "Rigorous");
 }
 
 }  // namespace qx::props

@@ -122,15 +122,8 @@ void FlashAssignments(qx::Assigner& as, M& m, const EflashShared& r, bool ext, c
     for (QX_IntegerSetIter k(chem().NRXN.v()); k.Next();) as.Spec(61 + d, m.EQRESID(k.v()), 4);
     for (QX_IntegerSetIter k(chem().NRXN.v()); k.Next();) as.Set(62 + d, m.EQRESID(k.v()), 0.0);
     for (QX_IntegerSetIter k(chem().NRXN.v()); k.Next();) as.Set(63 + d, m.EXT(k.v()), 0.0);
-    if (r.T) {
-        as.Set(64 + d, r.T->LOWER(), (*m.T_MIN).v());
-        as.Set(65 + d, r.T->UPPER(), (*m.T_MAX).v());
-    }
-    if (r.P) {
-        as.Set(66 + d, r.P->LOWER(), (*m.P_MIN).v());
-        as.Set(67 + d, r.P->UPPER(), (*m.P_MAX).v());
-        as.Set(68 + d, m.PT, r.P->v());
-    }
+    qx::props::LimitBounds(as, m, r.T, r.P, 64 + d);
+    if (r.P) as.Set(68 + d, m.PT, r.P->v());
     as.Set(69 + d, m.PT.LOWER(), (*m.P_MIN).v());
     as.Set(70 + d, m.PT.UPPER(), (*m.P_MAX).v());
 
@@ -241,47 +234,100 @@ double ExtentSum(M& m, const char* component) {
     });
 }
 
+// The chemistry it reads and its local reaction sets, the phase setting and the smoothing
+// tolerance.
+template <class M>
+void RegisterChemistry(M& m) {
+    qx::Register(&m, m.CHEMISTRYNAME, "CHEMISTRYNAME", nullptr);
+    qx::RegisterStructureRef(&m, m.CHEM, "CHEM", nullptr);
+    qx::Register(&m, m.NRXN, "NRXN", "Set of all local reactions");
+    qx::Register(&m, m.NSRXN, "NSRXN", "Set of local salt reactions");
+    qx::Register(&m, m.VALIDPHASES, "VALIDPHASES", nullptr);
+    qx::Register(&m, m.FLASHSMOOTHTOL, "FLASHSMOOTHTOL", "Tolerance for SmoothEquation Flash");
+}
+
+// The flash options and the feed.
+template <class M>
+void RegisterOptions(M& m) {
+    qx::Register(&m, m.FLASHBASIS, "FLASHBASIS", "Basis for solving flash");
+    qx::Register(&m, m.METHOD, "METHOD", "Log-transformed formulation option");
+    qx::Register(&m, m.T_25, "T_25", nullptr);
+    qx::Register(&m, m.P_1, "P_1", nullptr);
+    qx::Register(&m, m.APPROXSOLIDDEN, "APPROXSOLIDDEN", "Yes to calculate solid density at std. T & P");
+    qx::Register(&m, m.ENTROPYCALCULATION, "ENTROPYCALCULATION", "Flag for perform entropy calculation");
+    qx::Register(&m, m.MATERIALBALANCE, "MATERIALBALANCE", "Flag for perform material balance");
+    qx::Register(&m, m.ENERGYBALANCE, "ENERGYBALANCE", "Flag for perform energy balance");
+    qx::Register(&m, m.TCRXNS, "TCRXNS", "'NO' to disable electrolyte reactions");
+    qx::Register(&m, m.FF, "FF", "Feed fraction");
+    qx::Register(&m, m.ZF, "ZF", "Feed mole fractions");
+    qx::Register(&m, m.HF, "HF", "Feed enthalpy");
+}
+
+// The liquid+salt phase from its entropy on, and the liquid phase.
+template <class M>
+void RegisterLiquid(M& m) {
+    qx::Register(&m, m.SLS, "SLS", "Liquid+salt entropy");
+    qx::Register(&m, m.RHOLS, "RHOLS", "Liquid+salt density");
+    qx::Register(&m, m.RHOMLS, "RHOMLS", "Liquid+salt mass density");
+    qx::Register(&m, m.MWLS, "MWLS", "Liquid+salt mole weight");
+    qx::Register(&m, m.LF, "LF", "Liquid fraction");
+    qx::Register(&m, m.X, "X", "Liquid mole fractions");
+    qx::Register(&m, m.XT, "XT", nullptr);
+    qx::Register(&m, m.XLOG, "XLOG", "Log of liquid mole fractions");
+    qx::Register(&m, m.HL, "HL", "Liquid enthalpy");
+    qx::Register(&m, m.SL, "SL", "Liquid entropy");
+    qx::Register(&m, m.RHOL, "RHOL", "Liquid density");
+    qx::Register(&m, m.RHOML, "RHOML", "Liquid mass density");
+    qx::Register(&m, m.MWL, "MWL", "Liquid mole weight");
+}
+
+// The true-component mixture, the salt phases and the phase slacks.
+template <class M>
+void RegisterTrueAndSaltPhases(M& m) {
+    qx::Register(&m, m.TF, "TF", "True fraction");
+    qx::Register(&m, m.ZT, "ZT", "True mole fractions");
+    qx::Register(&m, m.HT, "HT", "True enthalpy");
+    qx::Register(&m, m.ST, "ST", "True entropy");
+    qx::Register(&m, m.W, "W", "Salt phase compositions");
+    qx::Register(&m, m.HS, "HS", "Salt phase enthalpies");
+    qx::Register(&m, m.SS, "SS", "Salt phase entropies");
+    qx::Register(&m, m.RHOS, "RHOS", "Salt phase densities");
+    qx::Register(&m, m.RHOMS, "RHOMS", "Salt phase mass densities");
+    qx::Register(&m, m.MWS, "MWS", "Salt phase mole weights");
+    qx::Register(&m, m.SF, "SF", "Salt phase fractions");
+    qx::Register(&m, m.SFACTOR, "SFACTOR", "Salt phase slack");
+    qx::Register(&m, m.SFACTORLOG, "SFACTORLOG", "Log of salt phase slack");
+    qx::Register(&m, m.VF1, "VF1", "Vapor fraction (salt free)");
+    qx::Register(&m, m.LF1, "LF1", "Liquid fraction (salt free)");
+    qx::Register(&m, m.VFACTOR, "VFACTOR", "Vapor phase slack");
+    qx::Register(&m, m.LFACTOR, "LFACTOR", "Liquid phase slack");
+    qx::Register(&m, m.ZFACTOR, "ZFACTOR", nullptr);
+}
+
+// The phase equilibrium.
+template <class M>
+void RegisterEquilibrium(M& m) {
+    qx::Register(&m, m.KVLE, "KVLE", "Phase equilibrium K-values");
+    qx::Register(&m, m.EFF, "EFF", "Component VLE efficiency");
+    qx::Register(&m, m.YIN, "YIN", nullptr);
+    qx::Register(&m, m.RESID, "RESID", "Phase equilibrium residuals");
+    qx::Register(&m, m.KTOL, "KTOL", "Minimum value for equilibrium K value");
+    qx::Register(&m, m.EQRESID, "EQRESID", "Phase equilibrium residuals");
+}
+
 }  // namespace
 
 // ---- the flash on its own members ----
 
 void QX_PROPS_EFLASH::Register() {
     RegisterGlobals(*this);
-    qx::Register(this, CHEMISTRYNAME, "CHEMISTRYNAME", nullptr);
-    qx::RegisterStructureRef(this, CHEM, "CHEM", nullptr);
-    qx::Register(this, NRXN, "NRXN", "Set of all local reactions");
-    qx::Register(this, NSRXN, "NSRXN", "Set of local salt reactions");
-    qx::Register(this, VALIDPHASES, "VALIDPHASES", nullptr);
-    qx::Register(this, FLASHSMOOTHTOL, "FLASHSMOOTHTOL", "Tolerance for SmoothEquation Flash");
+    RegisterChemistry(*this);
     qx::Register(this, EFFTYPE, "EFFTYPE", "Efficiency type");
-    qx::Register(this, FLASHBASIS, "FLASHBASIS", "Basis for solving flash");
-    qx::Register(this, METHOD, "METHOD", "Log-transformed formulation option");
-    qx::Register(this, T_25, "T_25", nullptr);
-    qx::Register(this, P_1, "P_1", nullptr);
-    qx::Register(this, APPROXSOLIDDEN, "APPROXSOLIDDEN", "Yes to calculate solid density at std. T & P");
-    qx::Register(this, ENTROPYCALCULATION, "ENTROPYCALCULATION", "Flag for perform entropy calculation");
-    qx::Register(this, MATERIALBALANCE, "MATERIALBALANCE", "Flag for perform material balance");
-    qx::Register(this, ENERGYBALANCE, "ENERGYBALANCE", "Flag for perform energy balance");
-    qx::Register(this, TCRXNS, "TCRXNS", "'NO' to disable electrolyte reactions");
-    qx::Register(this, FF, "FF", "Feed fraction");
-    qx::Register(this, ZF, "ZF", "Feed mole fractions");
-    qx::Register(this, HF, "HF", "Feed enthalpy");
+    RegisterOptions(*this);
     qx::Register(this, LSF, "LSF", "Liquid+salt fraction");
     qx::Register(this, XS, "XS", "Liquid+salt mole fractions");
     qx::Register(this, HLS, "HLS", "Liquid+salt enthalpy");
-    qx::Register(this, SLS, "SLS", "Liquid+salt entropy");
-    qx::Register(this, RHOLS, "RHOLS", "Liquid+salt density");
-    qx::Register(this, RHOMLS, "RHOMLS", "Liquid+salt mass density");
-    qx::Register(this, MWLS, "MWLS", "Liquid+salt mole weight");
-    qx::Register(this, LF, "LF", "Liquid fraction");
-    qx::Register(this, X, "X", "Liquid mole fractions");
-    qx::Register(this, XT, "XT", nullptr);
-    qx::Register(this, XLOG, "XLOG", "Log of liquid mole fractions");
-    qx::Register(this, HL, "HL", "Liquid enthalpy");
-    qx::Register(this, SL, "SL", "Liquid entropy");
-    qx::Register(this, RHOL, "RHOL", "Liquid density");
-    qx::Register(this, RHOML, "RHOML", "Liquid mass density");
-    qx::Register(this, MWL, "MWL", "Liquid mole weight");
+    RegisterLiquid(*this);
     qx::Register(this, VF, "VF", "Vapor fraction");
     qx::Register(this, VFR, "VFR", nullptr);
     qx::Register(this, Y, "Y", "Vapor mole fractions");
@@ -289,31 +335,9 @@ void QX_PROPS_EFLASH::Register() {
     qx::Register(this, SV, "SV", "Vapor entropy");
     qx::Register(this, RHOV, "RHOV", "Vapor density");
     qx::Register(this, MWV, "MWV", "Vapor mole weight");
-    qx::Register(this, TF, "TF", "True fraction");
-    qx::Register(this, ZT, "ZT", "True mole fractions");
-    qx::Register(this, HT, "HT", "True enthalpy");
-    qx::Register(this, ST, "ST", "True entropy");
-    qx::Register(this, W, "W", "Salt phase compositions");
-    qx::Register(this, HS, "HS", "Salt phase enthalpies");
-    qx::Register(this, SS, "SS", "Salt phase entropies");
-    qx::Register(this, RHOS, "RHOS", "Salt phase densities");
-    qx::Register(this, RHOMS, "RHOMS", "Salt phase mass densities");
-    qx::Register(this, MWS, "MWS", "Salt phase mole weights");
-    qx::Register(this, SF, "SF", "Salt phase fractions");
-    qx::Register(this, SFACTOR, "SFACTOR", "Salt phase slack");
-    qx::Register(this, SFACTORLOG, "SFACTORLOG", "Log of salt phase slack");
-    qx::Register(this, VF1, "VF1", "Vapor fraction (salt free)");
-    qx::Register(this, LF1, "LF1", "Liquid fraction (salt free)");
-    qx::Register(this, VFACTOR, "VFACTOR", "Vapor phase slack");
-    qx::Register(this, LFACTOR, "LFACTOR", "Liquid phase slack");
-    qx::Register(this, ZFACTOR, "ZFACTOR", nullptr);
+    RegisterTrueAndSaltPhases(*this);
     qx::Register(this, GEN, "GEN", "Component generation");
-    qx::Register(this, KVLE, "KVLE", "Phase equilibrium K-values");
-    qx::Register(this, EFF, "EFF", "Component VLE efficiency");
-    qx::Register(this, YIN, "YIN", nullptr);
-    qx::Register(this, RESID, "RESID", "Phase equilibrium residuals");
-    qx::Register(this, KTOL, "KTOL", "Minimum value for equilibrium K value");
-    qx::Register(this, EQRESID, "EQRESID", "Phase equilibrium residuals");
+    RegisterEquilibrium(*this);
     qx::Register(this, EXT, "EXT", "Extent of reaction");
     qx::Register(this, T, "T", "Temperature");
     qx::Register(this, P, "P", "Pressure");
@@ -393,64 +417,14 @@ void QX_PROPS_EFLASH_EXT::Register() {
     qx::Register(this, VF, "VF", nullptr);
     qx::Register(this, XS, "XS", nullptr);
     qx::Register(this, Y, "Y", nullptr);
-    qx::Register(this, CHEMISTRYNAME, "CHEMISTRYNAME", nullptr);
-    qx::RegisterStructureRef(this, CHEM, "CHEM", nullptr);
-    qx::Register(this, NRXN, "NRXN", "Set of all local reactions");
-    qx::Register(this, NSRXN, "NSRXN", "Set of local salt reactions");
-    qx::Register(this, VALIDPHASES, "VALIDPHASES", nullptr);
-    qx::Register(this, FLASHSMOOTHTOL, "FLASHSMOOTHTOL", "Tolerance for SmoothEquation Flash");
-    qx::Register(this, FLASHBASIS, "FLASHBASIS", "Basis for solving flash");
-    qx::Register(this, METHOD, "METHOD", "Log-transformed formulation option");
-    qx::Register(this, T_25, "T_25", nullptr);
-    qx::Register(this, P_1, "P_1", nullptr);
-    qx::Register(this, APPROXSOLIDDEN, "APPROXSOLIDDEN", "Yes to calculate solid density at std. T & P");
-    qx::Register(this, ENTROPYCALCULATION, "ENTROPYCALCULATION", "Flag for perform entropy calculation");
-    qx::Register(this, MATERIALBALANCE, "MATERIALBALANCE", "Flag for perform material balance");
-    qx::Register(this, ENERGYBALANCE, "ENERGYBALANCE", "Flag for perform energy balance");
-    qx::Register(this, TCRXNS, "TCRXNS", "'NO' to disable electrolyte reactions");
-    qx::Register(this, FF, "FF", "Feed fraction");
-    qx::Register(this, ZF, "ZF", "Feed mole fractions");
-    qx::Register(this, HF, "HF", "Feed enthalpy");
-    qx::Register(this, SLS, "SLS", "Liquid+salt entropy");
-    qx::Register(this, RHOLS, "RHOLS", "Liquid+salt density");
-    qx::Register(this, RHOMLS, "RHOMLS", "Liquid+salt mass density");
-    qx::Register(this, MWLS, "MWLS", "Liquid+salt mole weight");
-    qx::Register(this, LF, "LF", "Liquid fraction");
-    qx::Register(this, X, "X", "Liquid mole fractions");
-    qx::Register(this, XT, "XT", nullptr);
-    qx::Register(this, XLOG, "XLOG", "Log of liquid mole fractions");
-    qx::Register(this, HL, "HL", "Liquid enthalpy");
-    qx::Register(this, SL, "SL", "Liquid entropy");
-    qx::Register(this, RHOL, "RHOL", "Liquid density");
-    qx::Register(this, RHOML, "RHOML", "Liquid mass density");
-    qx::Register(this, MWL, "MWL", "Liquid mole weight");
+    RegisterChemistry(*this);
+    RegisterOptions(*this);
+    RegisterLiquid(*this);
     qx::Register(this, ACTC, "ACTC", "Activity coeficients");
     qx::Register(this, VFR, "VFR", nullptr);
     qx::Register(this, SV, "SV", "Vapor entropy");
-    qx::Register(this, TF, "TF", "True fraction");
-    qx::Register(this, ZT, "ZT", "True mole fractions");
-    qx::Register(this, HT, "HT", "True enthalpy");
-    qx::Register(this, ST, "ST", "True entropy");
-    qx::Register(this, W, "W", "Salt phase compositions");
-    qx::Register(this, HS, "HS", "Salt phase enthalpies");
-    qx::Register(this, SS, "SS", "Salt phase entropies");
-    qx::Register(this, RHOS, "RHOS", "Salt phase densities");
-    qx::Register(this, RHOMS, "RHOMS", "Salt phase mass densities");
-    qx::Register(this, MWS, "MWS", "Salt phase mole weights");
-    qx::Register(this, SF, "SF", "Salt phase fractions");
-    qx::Register(this, SFACTOR, "SFACTOR", "Salt phase slack");
-    qx::Register(this, SFACTORLOG, "SFACTORLOG", "Log of salt phase slack");
-    qx::Register(this, VF1, "VF1", "Vapor fraction (salt free)");
-    qx::Register(this, LF1, "LF1", "Liquid fraction (salt free)");
-    qx::Register(this, VFACTOR, "VFACTOR", "Vapor phase slack");
-    qx::Register(this, LFACTOR, "LFACTOR", "Liquid phase slack");
-    qx::Register(this, ZFACTOR, "ZFACTOR", nullptr);
-    qx::Register(this, KVLE, "KVLE", "Phase equilibrium K-values");
-    qx::Register(this, EFF, "EFF", "Component VLE efficiency");
-    qx::Register(this, YIN, "YIN", nullptr);
-    qx::Register(this, RESID, "RESID", "Phase equilibrium residuals");
-    qx::Register(this, KTOL, "KTOL", "Minimum value for equilibrium K value");
-    qx::Register(this, EQRESID, "EQRESID", "Phase equilibrium residuals");
+    RegisterTrueAndSaltPhases(*this);
+    RegisterEquilibrium(*this);
     qx::Register(this, TERMP, "TERMP", "Equilibrium product terms");
     qx::Register(this, TERMR, "TERMR", "Equilibrium reaction terms");
     qx::Register(this, KCHELOG, "KCHELOG", "Log of the equlibrium constants");

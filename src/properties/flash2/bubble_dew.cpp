@@ -12,11 +12,7 @@ namespace qx::props {
 
 template <class D>
 void SaturationPoint<D>::Register() {
-    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
-    QX_REGISTER_GLOBAL(P_MAX);
-    QX_REGISTER_GLOBAL(P_MIN);
-    QX_REGISTER_GLOBAL(T_MAX);
-    QX_REGISTER_GLOBAL(T_MIN);
+    RegisterLimits(*this);
     qx::Register(this, PROPMODE, "PROPMODE", "Physical property calculation method");
     qx::Register(this, T, "T", nullptr);
     qx::Register(this, P, "P", nullptr);

@@ -12,11 +12,7 @@ void QX_PROPS_FLASH2::Register() {
     QX_REGISTER_GLOBAL(GLOBALFLASHBASIS);
     QX_REGISTER_GLOBAL(GLOBALFLASHSMOOTHTOL);
     QX_REGISTER_GLOBAL(GLOBALPROPDAMPING);
-    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
-    QX_REGISTER_GLOBAL(P_MAX);
-    QX_REGISTER_GLOBAL(P_MIN);
-    QX_REGISTER_GLOBAL(T_MAX);
-    QX_REGISTER_GLOBAL(T_MIN);
+    qx::props::RegisterLimits(*this);
     qx::Register(this, PROPMODE, "PROPMODE", "Property calculation method");
     qx::Register(this, EFFTYPE, "EFFTYPE", "Efficiency type");
     qx::Register(this, FLASHBASIS, "FLASHBASIS", "Basis for solving flash");
@@ -67,10 +63,7 @@ void QX_PROPS_FLASH2::Assignments(qx::Assigner& as) {
     as.Set(11, *FLASHBASIS, (*GLOBALFLASHBASIS).v());
     as.Set(12, *PROPDAMPING, (*GLOBALPROPDAMPING).v());
     as.Set(13, *FLASHSMOOTHTOL, (*GLOBALFLASHSMOOTHTOL).v());
-    as.Set(14, (*T).LOWER(), (*T_MIN).v());
-    as.Set(15, (*T).UPPER(), (*T_MAX).v());
-    as.Set(16, (*P).LOWER(), (*P_MIN).v());
-    as.Set(17, (*P).UPPER(), (*P_MAX).v());
+    qx::props::LimitBounds(as, *this, &*T, &*P, 14);
     QX_COMPONENTLISTNAME& list = *Components();
     const QX_SetValue components(list.v());
     qx::props::EqualFractions(as, 18, *X, components);
@@ -78,11 +71,9 @@ void QX_PROPS_FLASH2::Assignments(qx::Assigner& as) {
     qx::props::EqualFractions(as, 20, *Z, components);
     as.Set(21, (*VFR).LOWER(), int32_t{-1});
     as.Set(22, (*VFR).UPPER(), int32_t{2});
-    EachElement(*EFF, components, [&](QX_POS_SMALL& e) { as.Spec(23, e, 4); });
-    EachElement(*EFF, components, [&](QX_POS_SMALL& e) { as.Set(24, e, 1.0); });
+    qx::props::FixedElements(as, 23, *EFF, components, 1.0);
     qx::props::EqualFractions(as, 25, *YIN, components);
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(26, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(27, r, 0.0); });
+    qx::props::FixedElements(as, 26, *RESID, components, 0.0);
     as.Set(28, *POLYMERPROP, "No");
     as.Set(29, *SEGMENTS, QX_SetValue((*list.OPTIONS())("SEGMENTS").v()));
     as.Set(30, *VALIDPHASES, "Vapor-Liquid");

@@ -56,11 +56,7 @@ void QX_PROPS_FLASH2_ENTR::Register() {
     QX_REGISTER_GLOBAL(GLOBALFLASHBASIS);
     QX_REGISTER_GLOBAL(GLOBALFLASHSMOOTHTOL);
     QX_REGISTER_GLOBAL(GLOBALPROPDAMPING);
-    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
-    QX_REGISTER_GLOBAL(P_MAX);
-    QX_REGISTER_GLOBAL(P_MIN);
-    QX_REGISTER_GLOBAL(T_MAX);
-    QX_REGISTER_GLOBAL(T_MIN);
+    qx::props::RegisterLimits(*this);
     qx::Register(this, PROPMODE, "PROPMODE", "Property calculation method");
     qx::Register(this, EFFTYPE, "EFFTYPE", "Efficiency type");
     qx::Register(this, FLASHBASIS, "FLASHBASIS", "Basis for solving flash");
@@ -117,10 +113,7 @@ void QX_PROPS_FLASH2_ENTR::Assignments(qx::Assigner& as) {
     as.Set(12, *PROPDAMPING, (*GLOBALPROPDAMPING).v());
     as.Set(13, *FLASHSMOOTHTOL, (*GLOBALFLASHSMOOTHTOL).v());
     as.Set(14, *VALIDPHASES, "Vapor-Liquid");
-    as.Set(15, (*T).LOWER(), (*T_MIN).v());
-    as.Set(16, (*T).UPPER(), (*T_MAX).v());
-    as.Set(17, (*P).LOWER(), (*P_MIN).v());
-    as.Set(18, (*P).UPPER(), (*P_MAX).v());
+    qx::props::LimitBounds(as, *this, &*T, &*P, 15);
     QX_COMPONENTLISTNAME& list = *Components();
     const QX_SetValue components(list.v());
     qx::props::EqualFractions(as, 19, *X, components);
@@ -128,11 +121,9 @@ void QX_PROPS_FLASH2_ENTR::Assignments(qx::Assigner& as) {
     qx::props::EqualFractions(as, 21, *Z, components);
     as.Set(22, (*VFR).LOWER(), int32_t{-1});
     as.Set(23, (*VFR).UPPER(), int32_t{2});
-    EachElement(*EFF, components, [&](QX_POS_SMALL& e) { as.Spec(24, e, 4); });
-    EachElement(*EFF, components, [&](QX_POS_SMALL& e) { as.Set(25, e, 1.0); });
+    qx::props::FixedElements(as, 24, *EFF, components, 1.0);
     EachElement(*YIN, components, [&](QX_MOLEFRACTION& y) { as.Spec(26, y, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(27, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(28, r, 0.0); });
+    qx::props::FixedElements(as, 27, *RESID, components, 0.0);
     as.Set(29, *POLYMERPROP, "No");
     as.Set(30, *SEGMENTS, QX_SetValue((*list.OPTIONS())("SEGMENTS").v()));
     if (SUValue::CompareCI("Yes", (*POLYMERPROP).v()) == 0) as.Set(31, *PROPMODE, "Rigorous");

@@ -27,11 +27,7 @@ void QX_PROPS_FLASH2_EXT::Register() {
     QX_REGISTER_GLOBAL(GLOBALFLASHBASIS);
     QX_REGISTER_GLOBAL(GLOBALFLASHSMOOTHTOL);
     QX_REGISTER_GLOBAL(GLOBALPROPDAMPING);
-    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
-    QX_REGISTER_GLOBAL(P_MAX);
-    QX_REGISTER_GLOBAL(P_MIN);
-    QX_REGISTER_GLOBAL(T_MAX);
-    QX_REGISTER_GLOBAL(T_MIN);
+    qx::props::RegisterLimits(*this);
     qx::Register(this, EFFTYPE, "EFFTYPE", nullptr);
     qx::Register(this, HL, "HL", nullptr);
     qx::Register(this, HV, "HV", nullptr);
@@ -92,22 +88,13 @@ void QX_PROPS_FLASH2_EXT::Assignments(qx::Assigner& as) {
     as.Set(11, *PROPDAMPING, (*GLOBALPROPDAMPING).v());
     as.Set(12, *FLASHSMOOTHTOL, (*GLOBALFLASHSMOOTHTOL).v());
     as.Set(13, *VALIDPHASES, "Vapor-Liquid");
-    if (QX_TEMPERATURE* t = Bound(T)) {
-        as.Set(14, (*t).LOWER(), (*T_MIN).v());
-        as.Set(15, (*t).UPPER(), (*T_MAX).v());
-    }
-    if (QX_PRESSURE* p = Bound(P)) {
-        as.Set(16, (*p).LOWER(), (*P_MIN).v());
-        as.Set(17, (*p).UPPER(), (*P_MAX).v());
-    }
+    qx::props::LimitBounds(as, *this, Bound(T), Bound(P), 14);
     as.Set(18, (*VFR).LOWER(), int32_t{-1});
     as.Set(19, (*VFR).UPPER(), int32_t{2});
     QX_COMPONENTLISTNAME& list = *Components();
     const QX_SetValue components(list.v());
-    EachElement(*EFF, components, [&](QX_POS_SMALL& e) { as.Spec(20, e, 4); });
-    EachElement(*EFF, components, [&](QX_POS_SMALL& e) { as.Set(21, e, 1.0); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(22, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(23, r, 0.0); });
+    qx::props::FixedElements(as, 20, *EFF, components, 1.0);
+    qx::props::FixedElements(as, 22, *RESID, components, 0.0);
     as.Set(24, *POLYMERPROP, "No");
     as.Set(25, *SEGMENTS, QX_SetValue((*list.OPTIONS())("SEGMENTS").v()));
     if (SUValue::CompareCI("Yes", (*POLYMERPROP).v()) == 0) as.Set(26, *PROPMODE, "Rigorous");

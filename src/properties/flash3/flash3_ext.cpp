@@ -145,11 +145,7 @@ void QX_PROPS_FLASH3_EXT::Register() {
     QX_REGISTER_GLOBAL(GLOBALFLASHSMOOTHTOL);
     QX_REGISTER_GLOBAL(GLOBALLLSTABILITYCHECK);
     QX_REGISTER_GLOBAL(GLOBALPROPDAMPING);
-    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
-    QX_REGISTER_GLOBAL(P_MAX);
-    QX_REGISTER_GLOBAL(P_MIN);
-    QX_REGISTER_GLOBAL(T_MAX);
-    QX_REGISTER_GLOBAL(T_MIN);
+    qx::props::RegisterLimits(*this);
     qx::Register(this, EFFTYPE, "EFFTYPE", nullptr);
     qx::Register(this, HL1, "HL1", nullptr);
     qx::Register(this, HL2, "HL2", nullptr);
@@ -234,23 +230,13 @@ void QX_PROPS_FLASH3_EXT::Assignments(qx::Assigner& as) {
             if (qx::props::Existing(*KEYCOMPSA, k.v()) != nullptr) as.Set(18, (*KEYCOMPSA)(k.v()), k.v());
     }
     as.Set(19, *VALIDPHASES, "Vapor-Liquid-Liquid");
-    if (QX_TEMPERATURE* t = Bound(T)) {
-        as.Set(20, (*t).LOWER(), (*T_MIN).v());
-        as.Set(21, (*t).UPPER(), (*T_MAX).v());
-    }
-    if (QX_PRESSURE* p = Bound(P)) {
-        as.Set(22, (*p).LOWER(), (*P_MIN).v());
-        as.Set(23, (*p).UPPER(), (*P_MAX).v());
-    }
+    qx::props::LimitBounds(as, *this, Bound(T), Bound(P), 20);
     as.Set(24, (*VFR).LOWER(), int32_t{-1});
     as.Set(25, (*VFR).UPPER(), int32_t{1001});
     const QX_SetValue components((*Components()).v());
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Spec(26, e, 4); });
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Set(27, e, 1.0); });
-    EachElement(*EFF2, components, [&](QX_POS_SMALL& e) { as.Spec(28, e, 4); });
-    EachElement(*EFF2, components, [&](QX_POS_SMALL& e) { as.Set(29, e, 1.0); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(30, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(31, r, 0.0); });
+    qx::props::FixedElements(as, 26, *EFF1, components, 1.0);
+    qx::props::FixedElements(as, 28, *EFF2, components, 1.0);
+    qx::props::FixedElements(as, 30, *RESID, components, 0.0);
 }
 
 // The plain flash's statements in this type's order: the framing equations, then by the flash

@@ -140,10 +140,7 @@ void Flash3Defaults(Assigner& as, M& m) {
             if (Existing(*m.KEYCOMPSA, k.v()) != nullptr) as.Set(19, (*m.KEYCOMPSA)(k.v()), k.v());
     }
     as.Set(20, *m.VALIDPHASES, "Vapor-Liquid-Liquid");
-    as.Set(21, (*m.T).LOWER(), (*m.T_MIN).v());
-    as.Set(22, (*m.T).UPPER(), (*m.T_MAX).v());
-    as.Set(23, (*m.P).LOWER(), (*m.P_MIN).v());
-    as.Set(24, (*m.P).UPPER(), (*m.P_MAX).v());
+    LimitBounds(as, m, &*m.T, &*m.P, 21);
     const QX_SetValue components((*m.Components()).v());
     EqualFractions(as, 25, *m.X1, components);
     EqualFractions(as, 26, *m.X2, components);
@@ -151,12 +148,9 @@ void Flash3Defaults(Assigner& as, M& m) {
     EqualFractions(as, 28, *m.Z, components);
     as.Set(29, (*m.VFR).LOWER(), int32_t{-1});
     as.Set(30, (*m.VFR).UPPER(), int32_t{1001});
-    EachElement(*m.EFF1, components, [&](QX_POS_SMALL& e) { as.Spec(31, e, 4); });
-    EachElement(*m.EFF1, components, [&](QX_POS_SMALL& e) { as.Set(32, e, 1.0); });
-    EachElement(*m.EFF2, components, [&](QX_POS_SMALL& e) { as.Spec(33, e, 4); });
-    EachElement(*m.EFF2, components, [&](QX_POS_SMALL& e) { as.Set(34, e, 1.0); });
-    EachElement(*m.RESID, components, [&](QX_NOTYPE& r) { as.Spec(35, r, 4); });
-    EachElement(*m.RESID, components, [&](QX_NOTYPE& r) { as.Set(36, r, 0.0); });
+    FixedElements(as, 31, *m.EFF1, components, 1.0);
+    FixedElements(as, 33, *m.EFF2, components, 1.0);
+    FixedElements(as, 35, *m.RESID, components, 0.0);
     as.Set(37, *m.POLYMERPROP, "No");
     if (SUValue::CompareCI("Yes", (*m.POLYMERPROP).v()) == 0) as.Set(38, *m.PROPMODE, "Rigorous");
 }

@@ -171,24 +171,14 @@ void QX_PROPS_FLASH4::Assignments(qx::Assigner& as) {
         while (s.Next())
             if (qx::props::Existing(*KEYCOMPSA, s.v()) != nullptr) as.Set(20, (*KEYCOMPSA)(s.v()), s.v());
     }
-    if (QX_TEMPERATURE* t = Bound(T)) {
-        as.Set(21, (*t).LOWER(), (*T_MIN).v());
-        as.Set(22, (*t).UPPER(), (*T_MAX).v());
-    }
-    if (QX_PRESSURE* p = Bound(P)) {
-        as.Set(23, (*p).LOWER(), (*P_MIN).v());
-        as.Set(24, (*p).UPPER(), (*P_MAX).v());
-    }
+    qx::props::LimitBounds(as, *this, Bound(T), Bound(P), 21);
     as.Set(25, (*VFR).LOWER(), int32_t{-1});
     as.Set(26, (*VFR).UPPER(), int32_t{1001});
     QX_COMPONENTLISTNAME& list = *Components();
     const QX_SetValue components(list.v());
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Spec(27, e, 4); });
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Set(28, e, 1.0); });
-    EachElement(*EFF2, components, [&](QX_POS_SMALL& e) { as.Spec(29, e, 4); });
-    EachElement(*EFF2, components, [&](QX_POS_SMALL& e) { as.Set(30, e, 1.0); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(31, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(32, r, 0.0); });
+    qx::props::FixedElements(as, 27, *EFF1, components, 1.0);
+    qx::props::FixedElements(as, 29, *EFF2, components, 1.0);
+    qx::props::FixedElements(as, 31, *RESID, components, 0.0);
     as.Set(33, *POLYMER, QX_SetValue((*list.OPTIONS())("POLYMER").v()));
     EachElement(*KPC, components, [&](QX_K_VALUE& k) { as.Set(34, k.LOWER(), int32_t{0}); });
     EachElement(*KPC, components, [&](QX_K_VALUE& k) { as.Set(35, k.UPPER(), 1e300); });

@@ -177,24 +177,15 @@ void QX_PROPS_FLASH2W_EXT::Assignments(qx::Assigner& as) {
     as.Set(13, *RIGOR, "DECANT");
     as.Set(14, *PROPDAMPING, (*GLOBALPROPDAMPING).v());
     as.Set(15, *FLASHSMOOTHTOL, (*GLOBALFLASHSMOOTHTOL).v());
-    if (QX_TEMPERATURE* t = Bound(T)) {
-        as.Set(16, (*t).LOWER(), (*T_MIN).v());
-        as.Set(17, (*t).UPPER(), (*T_MAX).v());
-    }
-    if (QX_PRESSURE* p = Bound(P)) {
-        as.Set(18, (*p).LOWER(), (*P_MIN).v());
-        as.Set(19, (*p).UPPER(), (*P_MAX).v());
-    }
+    qx::props::LimitBounds(as, *this, Bound(T), Bound(P), 16);
     as.Set(20, (*VFR).LOWER(), int32_t{-1});
     as.Set(21, (*VFR).UPPER(), int32_t{1001});
     as.Set(22, *MWL2, (*MWW).v());
     const QX_SetValue components((*Components()).v());
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Spec(23, e, 4); });
-    EachElement(*EFF1, components, [&](QX_POS_SMALL& e) { as.Set(24, e, 1.0); });
+    qx::props::FixedElements(as, 23, *EFF1, components, 1.0);
     as.Spec(25, *EFF2, 4);
     as.Set(26, *EFF2, 1.0);
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Spec(27, r, 4); });
-    EachElement(*RESID, components, [&](QX_NOTYPE& r) { as.Set(28, r, 0.0); });
+    qx::props::FixedElements(as, 27, *RESID, components, 0.0);
 }
 
 template <class Pass>

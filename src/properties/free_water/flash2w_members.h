@@ -114,10 +114,7 @@ void Flash2WDefaults(Assigner& as, M& m) {
     as.Set(14, *m.RIGOR, "DECANT");
     as.Set(15, *m.PROPDAMPING, (*m.GLOBALPROPDAMPING).v());
     as.Set(16, *m.FLASHSMOOTHTOL, (*m.GLOBALFLASHSMOOTHTOL).v());
-    as.Set(17, (*m.T).LOWER(), (*m.T_MIN).v());
-    as.Set(18, (*m.T).UPPER(), (*m.T_MAX).v());
-    as.Set(19, (*m.P).LOWER(), (*m.P_MIN).v());
-    as.Set(20, (*m.P).UPPER(), (*m.P_MAX).v());
+    LimitBounds(as, m, &*m.T, &*m.P, 17);
     const QX_SetValue components((*m.Components()).v());
     EqualFractions(as, 21, *m.X1, components);
     EqualFractions(as, 22, *m.X2, components);
@@ -126,12 +123,10 @@ void Flash2WDefaults(Assigner& as, M& m) {
     as.Set(25, (*m.VFR).LOWER(), int32_t{-1});
     as.Set(26, (*m.VFR).UPPER(), int32_t{1001});
     as.Set(27, *m.MWL2, (*m.MWW).v());
-    EachElement(*m.EFF1, components, [&](QX_POS_SMALL& e) { as.Spec(28, e, 4); });
-    EachElement(*m.EFF1, components, [&](QX_POS_SMALL& e) { as.Set(29, e, 1.0); });
+    FixedElements(as, 28, *m.EFF1, components, 1.0);
     as.Spec(30, *m.EFF2, 4);
     as.Set(31, *m.EFF2, 1.0);
-    EachElement(*m.RESID, components, [&](QX_NOTYPE& r) { as.Spec(32, r, 4); });
-    EachElement(*m.RESID, components, [&](QX_NOTYPE& r) { as.Set(33, r, 0.0); });
+    FixedElements(as, 32, *m.RESID, components, 0.0);
     as.Set(34, *m.POLYMERPROP, "No");
     if (SUValue::CompareCI("Yes", (*m.POLYMERPROP).v()) == 0) as.Set(35, *m.PROPMODE, "Rigorous");
 }

@@ -199,14 +199,7 @@ void Defaults(qx::Assigner& as, M& m, const Phases& ph) {
     as.Set(15, *m.KEYCOMPS, QX_SetValue(SU_SET));
     ForEach(*m.KEYCOMPSA, (*m.KEYCOMPS).v(),
             [&](QX_Type& e, const char* name) { as.Set(16, static_cast<QX_VarParamProp&>(e), name); });
-    if (ph.t != nullptr) {
-        as.Set(17, (*ph.t).LOWER(), (*m.T_MIN).v());
-        as.Set(18, (*ph.t).UPPER(), (*m.T_MAX).v());
-    }
-    if (ph.p != nullptr) {
-        as.Set(19, (*ph.p).LOWER(), (*m.P_MIN).v());
-        as.Set(20, (*ph.p).UPPER(), (*m.P_MAX).v());
-    }
+    qx::props::LimitBounds(as, m, ph.t, ph.p, 17);
     const QX_SetValue components((*m.Components()).v());
     if (ph.x1 != nullptr) qx::props::EqualFractions(as, 21, *ph.x1, components);
     if (ph.x2 != nullptr) qx::props::EqualFractions(as, 22, *ph.x2, components);

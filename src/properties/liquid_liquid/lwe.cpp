@@ -302,14 +302,7 @@ void LweDefaults(qx::Assigner& as, M& m, const LweVars& v) {
     as.Set(10, *m.PROPMODE, (*m.GLOBALPROPMODE).v());
     as.Set(11, *m.FLASHBASIS, (*m.GLOBALFLASHBASIS).v());
     as.Set(12, *m.FLASHSMOOTHTOL, (*m.GLOBALFLASHSMOOTHTOL).v());
-    if (v.T != nullptr) {
-        as.Set(13, (*v.T).LOWER(), (*m.T_MIN).v());
-        as.Set(14, (*v.T).UPPER(), (*m.T_MAX).v());
-    }
-    if (v.P != nullptr) {
-        as.Set(15, (*v.P).LOWER(), (*m.P_MIN).v());
-        as.Set(16, (*v.P).UPPER(), (*m.P_MAX).v());
-    }
+    qx::props::LimitBounds(as, m, v.T, v.P, 13);
     const QX_SetValue components(m.Components().v());
     if (v.X1 != nullptr) qx::props::EqualFractions(as, 17, *v.X1, components);
     if (v.X2 != nullptr) qx::props::EqualFractions(as, 18, *v.X2, components);

@@ -7,11 +7,7 @@
 using qx::V;
 
 void QX_PROPS_ENTR::Register() {
-    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
-    QX_REGISTER_GLOBAL(P_MAX);
-    QX_REGISTER_GLOBAL(P_MIN);
-    QX_REGISTER_GLOBAL(T_MAX);
-    QX_REGISTER_GLOBAL(T_MIN);
+    qx::props::RegisterLimits(*this);
     qx::Register(this, VALIDPHASES, "VALIDPHASES", nullptr);
     qx::Register(this, PROPMODE, "PROPMODE", "Physical property calculation method");
     qx::Register(this, T, "T", nullptr);

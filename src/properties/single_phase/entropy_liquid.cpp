@@ -7,11 +7,7 @@
 using qx::V;
 
 void QX_PROPS_LIQ_ENTR::Register() {
-    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
-    QX_REGISTER_GLOBAL(P_MAX);
-    QX_REGISTER_GLOBAL(P_MIN);
-    QX_REGISTER_GLOBAL(T_MAX);
-    QX_REGISTER_GLOBAL(T_MIN);
+    qx::props::RegisterLimits(*this);
     qx::Register(this, PROPMODE, "PROPMODE", "Property calculation method");
     qx::Register(this, T, "T", nullptr);
     qx::Register(this, P, "P", nullptr);
@@ -41,14 +37,7 @@ void QX_PROPS_LIQ_ENTR::Globals(qx::Assigner& as) { qx::props::LimitDefaults(as,
 // pressure bounds its limits, the composition starts even, no polymer, the segments are those of
 // the component list, and a polymer liquid is always rigorous. The entropy and its local-model
 // link keep their types' defaults.
-void QX_PROPS_LIQ_ENTR::Assignments(qx::Assigner& as) {
-    qx::props::ModeAndBounds(as, *this, &*T, &*P);
-    QX_COMPONENTLISTNAME& list = *Components();
-    qx::props::EqualFractions(as, 11, *X, QX_SetValue(list.v()));
-    as.Set(12, *POLYMERPROP, "No");
-    as.Set(13, *SEGMENTS, QX_SetValue((*list.OPTIONS())("SEGMENTS").v()));
-    if (SUValue::CompareCI("Yes", (*POLYMERPROP).v()) == 0) as.Set(14, *PROPMODE, "Rigorous");
-}
+void QX_PROPS_LIQ_ENTR::Assignments(qx::Assigner& as) { qx::props::PhaseDefaults(as, *this, &*T, &*P, &*X); }
 
 // The whole choice is one statement: every equation in the first group. Rigorous when PROPMODE is
 // "Rigorous" in any case, with the polymer procedures when POLYMERPROP is anything but "No"; local

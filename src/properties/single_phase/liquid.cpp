@@ -94,33 +94,10 @@ void LiquidEquations(Pass& eq, M& m, QX_TEMPERATURE* t, QX_PRESSURE* p, MoleFrac
     }
 }
 
-// The flowsheet limits' registrations, first of every liquid model's members.
-template <class M>
-void RegisterLimits(M& m) {
-    qx::RegisterGlobal<qx::global::GLOBALPROPMODE>(&m, m.GLOBALPROPMODE);
-    qx::RegisterGlobal<qx::global::P_MAX>(&m, m.P_MAX);
-    qx::RegisterGlobal<qx::global::P_MIN>(&m, m.P_MIN);
-    qx::RegisterGlobal<qx::global::T_MAX>(&m, m.T_MAX);
-    qx::RegisterGlobal<qx::global::T_MIN>(&m, m.T_MIN);
-}
-
-// The block both liquid models run once: the property mode follows the flowsheet's, the
-// temperature and pressure bounds its limits, the composition starts even, no polymer, the
-// segments are those of the component list, and a polymer liquid is always rigorous.
-template <class M>
-void LiquidDefaults(qx::Assigner& as, M& m, QX_TEMPERATURE* t, QX_PRESSURE* p, MoleFractions* x) {
-    qx::props::ModeAndBounds(as, m, t, p);
-    QX_COMPONENTLISTNAME& list = m.Components();
-    if (x != nullptr) qx::props::EqualFractions(as, 11, *x, QX_SetValue(list.v()));
-    as.Set(12, *m.POLYMERPROP, "No");
-    as.Set(13, *m.SEGMENTS, QX_SetValue((*list.OPTIONS())("SEGMENTS").v()));
-    if (SUValue::CompareCI("Yes", (*m.POLYMERPROP).v()) == 0) as.Set(14, *m.PROPMODE, "Rigorous");
-}
-
 }  // namespace
 
 void QX_PROPS_LIQUID::Register() {
-    RegisterLimits(*this);
+    qx::props::RegisterLimits(*this);
     qx::Register(this, PROPMODE, "PROPMODE", "Property calculation method");
     qx::Register(this, T, "T", nullptr);
     qx::Register(this, P, "P", nullptr);
@@ -144,7 +121,7 @@ void QX_PROPS_LIQUID::Dims() {
 
 void QX_PROPS_LIQUID::Globals(qx::Assigner& as) { qx::props::LimitDefaults(as, *this); }
 
-void QX_PROPS_LIQUID::Assignments(qx::Assigner& as) { LiquidDefaults(as, *this, &*T, &*P, &*X); }
+void QX_PROPS_LIQUID::Assignments(qx::Assigner& as) { qx::props::PhaseDefaults(as, *this, &*T, &*P, &*X); }
 
 template <class Pass>
 void QX_PROPS_LIQUID::Equations(Pass& eq) {
@@ -155,7 +132,7 @@ template void QX_PROPS_LIQUID::Equations(qx::StructurePass&);
 template void QX_PROPS_LIQUID::Equations(qx::EmitPass&);
 
 void QX_PROPS_LIQUID_EXT::Register() {
-    RegisterLimits(*this);
+    qx::props::RegisterLimits(*this);
     qx::Register(this, P, "P", nullptr);
     qx::Register(this, T, "T", nullptr);
     qx::Register(this, X, "X", nullptr);
@@ -179,8 +156,8 @@ void QX_PROPS_LIQUID_EXT::Globals(qx::Assigner& as) { qx::props::LimitDefaults(a
 
 // Through the references: statements on a reference the host has not bound are passed over.
 void QX_PROPS_LIQUID_EXT::Assignments(qx::Assigner& as) {
-    LiquidDefaults(as, *this, qx::Linked(T) ? &*T : nullptr, qx::Linked(P) ? &*P : nullptr,
-                   qx::Linked(X) ? &*X : nullptr);
+    qx::props::PhaseDefaults(as, *this, qx::Linked(T) ? &*T : nullptr, qx::Linked(P) ? &*P : nullptr,
+                             qx::Linked(X) ? &*X : nullptr);
 }
 
 template <class Pass>

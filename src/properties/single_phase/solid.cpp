@@ -5,11 +5,7 @@
 #include "procedures/classes.h"
 
 void QX_PROPS_SOLID::Register() {
-    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
-    QX_REGISTER_GLOBAL(P_MAX);
-    QX_REGISTER_GLOBAL(P_MIN);
-    QX_REGISTER_GLOBAL(T_MAX);
-    QX_REGISTER_GLOBAL(T_MIN);
+    qx::props::RegisterLimits(*this);
     qx::Register(this, PROPMODE, "PROPMODE", "Property calculation method");
     qx::Register(this, T, "T", nullptr);
     qx::Register(this, P, "P", nullptr);

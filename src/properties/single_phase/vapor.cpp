@@ -5,11 +5,7 @@
 #include "procedures/classes.h"
 
 void QX_PROPS_VAPOR::Register() {
-    QX_REGISTER_GLOBAL(GLOBALPROPMODE);
-    QX_REGISTER_GLOBAL(P_MAX);
-    QX_REGISTER_GLOBAL(P_MIN);
-    QX_REGISTER_GLOBAL(T_MAX);
-    QX_REGISTER_GLOBAL(T_MIN);
+    qx::props::RegisterLimits(*this);
     qx::Register(this, PROPMODE, "PROPMODE", "Property calculation method");
     qx::Register(this, T, "T", nullptr);
     qx::Register(this, P, "P", nullptr);
@@ -35,14 +31,7 @@ void QX_PROPS_VAPOR::Globals(qx::Assigner& as) { qx::props::LimitDefaults(as, *t
 // The property mode follows the flowsheet's, the temperature and pressure bounds its limits, the
 // composition starts even, no polymer, the segments are those of the component list, and a
 // polymer vapour is always rigorous.
-void QX_PROPS_VAPOR::Assignments(qx::Assigner& as) {
-    qx::props::ModeAndBounds(as, *this, &*T, &*P);
-    QX_COMPONENTLISTNAME& list = *Components();
-    qx::props::EqualFractions(as, 11, *Y, QX_SetValue(list.v()));
-    as.Set(12, *POLYMERPROP, "No");
-    as.Set(13, *SEGMENTS, QX_SetValue((*list.OPTIONS())("SEGMENTS").v()));
-    if (SUValue::CompareCI("Yes", (*POLYMERPROP).v()) == 0) as.Set(14, *PROPMODE, "Rigorous");
-}
+void QX_PROPS_VAPOR::Assignments(qx::Assigner& as) { qx::props::PhaseDefaults(as, *this, &*T, &*P, &*Y); }
 
 // The choice of procedures is one statement in the first group: rigorous when PROPMODE is
 // "Rigorous" in any case, with the polymer procedures when POLYMERPROP is anything but "No";
