@@ -624,9 +624,9 @@ void Session::SettleStructures() {
         m_flowsheet->Bind(structure);
         for (int round = 0; round < 3; ++round) {
             SetDimsAll(structure);
-            Walk(structure, [](QX_Containable* object) {
-                if (auto* container = dynamic_cast<QX_Container*>(object)) container->ExecuteAssignments(1, 0);
-            });
+            std::vector<QX_Container*> containers = ContainersBelow(structure);
+            containers.insert(containers.begin(), structure);
+            AssignEach(containers.begin(), containers.end(), 1, 0);
         }
         SetDimsAll(structure);
     }
