@@ -653,6 +653,35 @@ TEST(Driver, AStructureNamedBelowTheContainerIsNotNotedUnbound) {
     for (auto& n : report["notes"]) EXPECT_EQ(n.get<std::string>().find("reads a dummy"), std::string::npos) << n;
 }
 
+// A rate law bound to a holder that lacks an element its statements read (a configuration model,
+// class or concentration type that the holder does not hold) skips those statements and says so
+// once; bound as it comes, it skips nothing.
+TEST(Driver, AStatementSkippedForAMissingElementOfTheHolderIsNoted) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"POWERLAWRXNRATE", "ICFG=2", "IRXNCFGMODEL(2)"},
+        {"LHHWRXNRATE", "ICFG=2", "IRXNCFGMODEL(2)"},
+        {"GLHHWRXNRATE", "ICLS=2", "CLSDIST(2)"},
+        {"POWERLAWRXNRATE", "IRXNCONCTYPE=3", "DRVFORCE(3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0] + " " + c[1]);
+        auto skipped = [](const nlohmann::json& report) {
+            std::vector<std::string> out;
+            for (auto& n : report["notes"])
+                if (n.get<std::string>().rfind("skipped: ", 0) == 0) out.push_back(n);
+            return out;
+        };
+        const Outcome plain = Flowhost({c[0], "--components", "A,B", "--bind", "--json"});
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_TRUE(skipped(nlohmann::json::parse(plain.out)).empty());
+        const Outcome o = Flowhost({c[0], "--components", "A,B", "--bind", "--set", c[1], "--json"});
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(
+            skipped(nlohmann::json::parse(o.out)),
+            std::vector<std::string>{"skipped: " + c[2] + " is not held; the statements that read it are not sent"});
+    }
+}
+
 // The one-point and the plug-flow rate models with their conditions fixed, over one first-order
 // reaction A -> B with K = 2, heats of reaction off and on, solve square to the power law's rate:
 // 2 x 0.3 per second, in kmol per hour. The plug-flow model's conditions are arrays over its

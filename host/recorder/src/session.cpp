@@ -819,6 +819,7 @@ void Session::Run(int32_t a, int32_t b) {
     }
 
     QX_ModelType::m_stLastGroup = 0;
+    zkt::AbsentLookups absent;  // the holder's elements that statements looked up and did not find
     const Passes own = EquationPasses(c);
     m_report.equationCount = own.count;
     m_report.emitted = own.emitted;
@@ -834,6 +835,12 @@ void Session::Run(int32_t a, int32_t b) {
         }
     }
     m_report.twin = m_report.twinDetail.empty();
+    // A statement skipped because the holder lacks an element it reads is said once per element.
+    if (QX_Container* holder = Holder())
+        for (const auto& lookup : absent.Seen())
+            if (Within(lookup.array, holder))
+                m_report.notes.push_back("skipped: " + PathOf(lookup.array, holder) + lookup.key +
+                                         " is not held; the statements that read it are not sent");
 }
 
 namespace {

@@ -345,7 +345,9 @@ void QX_Matrix::Sync() {
 
 QX_Type* QX_Matrix::FindElement(const std::vector<zkt::Index>& key) const {
     auto it = m_elementIndex.find(KeyText(key));
-    return it == m_elementIndex.end() ? nullptr : m_elements[it->second].element;
+    if (it != m_elementIndex.end()) return m_elements[it->second].element;
+    if (zkt::AbsentLookups::Watching()) zkt::AbsentLookups::Note(this, zkt::IndexLabel(key));
+    return nullptr;
 }
 
 QX_Type* QX_Matrix::FindKey(std::vector<zkt::Index> key) {
