@@ -729,55 +729,103 @@ TEST(Driver, AStructureNamedBelowTheContainerIsNotNotedUnbound) {
     for (auto& n : report["notes"]) EXPECT_EQ(n.get<std::string>().find("reads a dummy"), std::string::npos) << n;
 }
 
-// The one-point rate model with its conditions fixed, over one first-order reaction A -> B with
-// K = 2 and heats of reaction off, solves square to the power law's rate: 2 x 0.3 per second, in
-// kmol per hour. Its reaction model, a plain member, is driven with the rest of its sub-models.
-TEST(Driver, TheOnePointRateModelSolvesToThePowerLawsRate) {
-    std::vector<std::string> args = {"QEVRXNRATE",   "--components", "A,B",          "--bind",
-                                     "--sub-models", "--structure",  "QEVRXNCFG:CFG"};
-    const std::string r = "CFG.RXNPARAM(\"R1\").";
-    for (const std::string& value : std::vector<std::string>{"CFG.RXNSET=R1",
-                                                             "CFG.NCLS=1",
-                                                             "CFG.ACTIVECLS(1)=PowerLaw",
-                                                             "CFG.RXNLIST(1)=R1",
-                                                             "CFG.RXNCLS(\"R1\",1)=1",
-                                                             "CFG.RXNCLS(\"R1\",2)=1",
-                                                             r + "PHASE=Vapor",
-                                                             r + "REACTANTS=A",
-                                                             r + "PRODUCTS=B",
-                                                             r + "ACTIVECOMPS=A",
-                                                             r + "EXPONENT(\"A\")=1",
-                                                             r + "KMETHOD=Standard",
-                                                             r + "PRE_EXP=2",
-                                                             r + "ACT_ENERGY=0",
-                                                             "CFG.CSTOICH(\"Vapor\",\"A\").ACTIVERXN=R1",
-                                                             "CFG.CSTOICH(\"Vapor\",\"B\").ACTIVERXN=R1",
-                                                             "CFG.CSTOICH(\"Vapor\",\"A\").COEF(\"R1\")=-1",
-                                                             "CFG.CSTOICH(\"Vapor\",\"B\").COEF(\"R1\")=1",
-                                                             "CFG.NCONCTYPE=1",
-                                                             "CFG.ACTIVECONCTYPE(1,1)=Vapor",
-                                                             "CFG.ACTIVECONCTYPE(1,2)=Mole fraction",
-                                                             "CFG.CLSCONCTYPE(1)=1",
-                                                             "CFG.RXNCONCTYPE(\"R1\")=1",
-                                                             "CFG.CALCHEATOFREACTION=No",
-                                                             "IRXNCFG=CFG",
-                                                             "T.SPEC=4",
-                                                             "P.SPEC=4",
-                                                             "Z(\"A\")=0.3",
-                                                             "Z(\"A\").SPEC=4",
-                                                             "Z(\"B\")=0.7",
-                                                             "Z(\"B\").SPEC=4"})
-        args.insert(args.end(), {"--set", value});
-    args.push_back("--solve");
-    const Outcome o = Flowhost(args);
-    ASSERT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_NE(o.out.find("converged"), std::string::npos);
-    auto value = [&](const std::string& name) {
-        const size_t at = o.out.find("\n  " + name + " = ");
-        return at == std::string::npos ? -1.0 : std::stod(o.out.substr(at + name.size() + 6));
+// A rate law bound to a holder that lacks an element its statements read (a configuration model,
+// class or concentration type that the holder does not hold) skips those statements and says so
+// once; bound as it comes, it skips nothing.
+TEST(Driver, AStatementSkippedForAMissingElementOfTheHolderIsNoted) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"POWERLAWRXNRATE", "ICFG=2", "IRXNCFGMODEL(2)"},
+        {"LHHWRXNRATE", "ICFG=2", "IRXNCFGMODEL(2)"},
+        {"GLHHWRXNRATE", "ICLS=2", "CLSDIST(2)"},
+        {"POWERLAWRXNRATE", "IRXNCONCTYPE=3", "DRVFORCE(3)"},
     };
-    EXPECT_NEAR(value("IRXNMODEL.RATE(\"R1\")"), 2 * 0.3 * 3600, 1e-6);
-    EXPECT_NEAR(value("IRXNMODEL.COMPRATE(\"Vapor\",\"A\")"), -2 * 0.3 * 3600, 1e-6);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0] + " " + c[1]);
+        auto skipped = [](const nlohmann::json& report) {
+            std::vector<std::string> out;
+            for (auto& n : report["notes"])
+                if (n.get<std::string>().rfind("skipped: ", 0) == 0) out.push_back(n);
+            return out;
+        };
+        const Outcome plain = Flowhost({c[0], "--components", "A,B", "--bind", "--json"});
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_TRUE(skipped(nlohmann::json::parse(plain.out)).empty());
+        const Outcome o = Flowhost({c[0], "--components", "A,B", "--bind", "--set", c[1], "--json"});
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(
+            skipped(nlohmann::json::parse(o.out)),
+            std::vector<std::string>{"skipped: " + c[2] + " is not held; the statements that read it are not sent"});
+    }
+}
+
+// The one-point and the plug-flow rate models with their conditions fixed, over one first-order
+// reaction A -> B with K = 2, heats of reaction off and on, solve square to the power law's rate:
+// 2 x 0.3 per second, in kmol per hour. The plug-flow model's conditions are arrays over its
+// points, one point here. Their reaction models (a plain member, an array element) are driven with
+// the rest of their sub-models.
+TEST(Driver, TheRateModelsSolveToThePowerLawsRate) {
+    struct Case {
+        const char* type;
+        const char* point;  // the model's own index of its one point: "" or ",1"
+        const char* model;  // its reaction model
+    };
+    for (const Case& c : {Case{"QEVRXNRATE", "", "IRXNMODEL"}, Case{"QEVPLUGRXNRATE", ",1", "IRXNMODEL(1)"}})
+        for (const char* heats : {"No", "Yes"}) {
+            SCOPED_TRACE(std::string(c.type) + " heats of reaction " + heats);
+            std::vector<std::string> args = {c.type,         "--components", "A,B",          "--bind",
+                                             "--sub-models", "--structure",  "QEVRXNCFG:CFG"};
+            const std::string r = "CFG.RXNPARAM(\"R1\").";
+            const std::string point = c.point;
+            const std::string scalar = point.empty() ? "" : "(" + point.substr(1) + ")";
+            for (const std::string& value : std::vector<std::string>{"CFG.RXNSET=R1",
+                                                                     "CFG.NCLS=1",
+                                                                     "CFG.ACTIVECLS(1)=PowerLaw",
+                                                                     "CFG.RXNLIST(1)=R1",
+                                                                     "CFG.RXNCLS(\"R1\",1)=1",
+                                                                     "CFG.RXNCLS(\"R1\",2)=1",
+                                                                     r + "PHASE=Vapor",
+                                                                     r + "REACTANTS=A",
+                                                                     r + "PRODUCTS=B",
+                                                                     r + "ACTIVECOMPS=A",
+                                                                     r + "EXPONENT(\"A\")=1",
+                                                                     r + "KMETHOD=Standard",
+                                                                     r + "PRE_EXP=2",
+                                                                     r + "ACT_ENERGY=0",
+                                                                     "CFG.CSTOICH(\"Vapor\",\"A\").ACTIVERXN=R1",
+                                                                     "CFG.CSTOICH(\"Vapor\",\"B\").ACTIVERXN=R1",
+                                                                     "CFG.CSTOICH(\"Vapor\",\"A\").COEF(\"R1\")=-1",
+                                                                     "CFG.CSTOICH(\"Vapor\",\"B\").COEF(\"R1\")=1",
+                                                                     "CFG.NCONCTYPE=1",
+                                                                     "CFG.ACTIVECONCTYPE(1,1)=Vapor",
+                                                                     "CFG.ACTIVECONCTYPE(1,2)=Mole fraction",
+                                                                     "CFG.CLSCONCTYPE(1)=1",
+                                                                     "CFG.RXNCONCTYPE(\"R1\")=1",
+                                                                     std::string("CFG.CALCHEATOFREACTION=") + heats,
+                                                                     "IRXNCFG=CFG",
+                                                                     "T" + scalar + ".SPEC=4",
+                                                                     "P" + scalar + ".SPEC=4",
+                                                                     "Z(\"A\"" + point + ")=0.3",
+                                                                     "Z(\"A\"" + point + ").SPEC=4",
+                                                                     "Z(\"B\"" + point + ")=0.7",
+                                                                     "Z(\"B\"" + point + ").SPEC=4"})
+                args.insert(args.end(), {"--set", value});
+            args.push_back("--solve");
+            const Outcome o = Flowhost(args);
+            ASSERT_EQ(o.exitCode, 0) << o.err;
+            EXPECT_NE(o.out.find("converged"), std::string::npos);
+            auto value = [&](const std::string& name) {
+                const size_t at = o.out.find("\n  " + name + " = ");
+                return at == std::string::npos ? -1.0 : std::stod(o.out.substr(at + name.size() + 6));
+            };
+            const std::string model = c.model;
+            EXPECT_NEAR(value(model + ".RATE(\"R1\")"), 2 * 0.3 * 3600, 1e-6);
+            EXPECT_NEAR(value(model + ".COMPRATE(\"Vapor\",\"A\")"), -2 * 0.3 * 3600, 1e-6);
+            EXPECT_NEAR(value("RATE(\"B\"" + point + ")"), 2 * 0.3 * 3600, 1e-6);
+            // With heats on, the heat-of-reaction model's enthalpies of the stoichiometric
+            // mixtures take part (A and B alike: no heat of reaction).
+            const bool heatsSent = o.out.find("CALCDHRXN(1).HREAC(\"R1\") = ") != std::string::npos;
+            EXPECT_EQ(heatsSent, std::string(heats) == "Yes");
+        }
 }
 
 // A configuration of many reactions given value by value: its run time grows with the number of

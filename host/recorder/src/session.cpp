@@ -633,9 +633,9 @@ void Session::SettleStructures() {
         m_flowsheet->Bind(structure);
         for (int round = 0; round < 3; ++round) {
             SetDimsAll(structure);
-            Walk(structure, [](QX_Containable* object) {
-                if (auto* container = dynamic_cast<QX_Container*>(object)) container->ExecuteAssignments(1, 0);
-            });
+            std::vector<QX_Container*> containers = ContainersBelow(structure);
+            containers.insert(containers.begin(), structure);
+            AssignEach(containers.begin(), containers.end(), 1, 0);
         }
         SetDimsAll(structure);
     }
@@ -828,6 +828,7 @@ void Session::Run(int32_t a, int32_t b) {
     }
 
     QX_ModelType::m_stLastGroup = 0;
+    zkt::AbsentLookups absent;  // the holder's elements that statements looked up and did not find
     const Passes own = EquationPasses(c);
     m_report.equationCount = own.count;
     m_report.emitted = own.emitted;
@@ -843,6 +844,12 @@ void Session::Run(int32_t a, int32_t b) {
         }
     }
     m_report.twin = m_report.twinDetail.empty();
+    // A statement skipped because the holder lacks an element it reads is said once per element.
+    if (QX_Container* holder = Holder())
+        for (const auto& lookup : absent.Seen())
+            if (Within(lookup.array, holder))
+                m_report.notes.push_back("skipped: " + PathOf(lookup.array, holder) + lookup.key +
+                                         " is not held; the statements that read it are not sent");
 }
 
 namespace {

@@ -221,12 +221,23 @@ void QX_Matrix::GiveHeld(const std::string& keyText, QX_Type* element) {
     for (auto& give : gives) give(*element);
 }
 
+namespace {
+
+// A new object and the sub-models it holds as members (however deep) take the list of the model
+// that holds it, as a sub-model does until its owner's assignments name another.
+void GiveComponents(QX_Containable* object, const QX_COMPONENTLISTNAME& list) {
+    if (object->IsComponentListName()) return;
+    auto* own = dynamic_cast<QX_COMPONENTLISTNAME*>(object->ComponentList());
+    if (own != nullptr && own != &list) own->Reset(list.v());
+    for (QX_Containable* member : object->Members()) GiveComponents(member, list);
+}
+
+}  // namespace
+
 void QX_Matrix::Furnish(QX_Type* element) {
     QX_Containable* holder = Owner();
     if (holder == nullptr) return;
-    auto* own = dynamic_cast<QX_COMPONENTLISTNAME*>(element->ComponentList());
-    auto* holders = dynamic_cast<QX_COMPONENTLISTNAME*>(holder->ComponentList());
-    if (own != nullptr && holders != nullptr && own != holders) own->Reset(holders->v());
+    if (auto* holders = dynamic_cast<QX_COMPONENTLISTNAME*>(holder->ComponentList())) GiveComponents(element, *holders);
     if (m_bindsExternals) BindExternals(element);
 }
 
@@ -332,7 +343,9 @@ void QX_Matrix::Sync() {
 
 QX_Type* QX_Matrix::FindElement(const std::vector<zkt::Index>& key) const {
     auto it = m_elementIndex.find(KeyText(key));
-    return it == m_elementIndex.end() ? nullptr : m_elements[it->second].element;
+    if (it != m_elementIndex.end()) return m_elements[it->second].element;
+    if (zkt::AbsentLookups::Watching()) zkt::AbsentLookups::Note(this, zkt::IndexLabel(key));
+    return nullptr;
 }
 
 QX_Type* QX_Matrix::FindKey(std::vector<zkt::Index> key) {

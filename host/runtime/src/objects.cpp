@@ -62,6 +62,22 @@ void DestroyedObjects::Note(const QX_Containable* object) {
     for (DestroyedObjects* watch = g_destroyedWatch; watch; watch = watch->m_outer) watch->m_gone.insert(object);
 }
 
+namespace {
+zkt::AbsentLookups* g_absentWatch = nullptr;  // the innermost watch, or null
+}  // namespace
+
+AbsentLookups::AbsentLookups() : m_outer(g_absentWatch) { g_absentWatch = this; }
+AbsentLookups::~AbsentLookups() { g_absentWatch = m_outer; }
+
+void AbsentLookups::Note(const QX_Containable* array, const std::string& key) {
+    for (AbsentLookups* watch = g_absentWatch; watch; watch = watch->m_outer) {
+        const std::string id = std::to_string(reinterpret_cast<uintptr_t>(array)) + key;
+        if (watch->m_keys.insert(id).second) watch->m_seen.push_back({array, key});
+    }
+}
+
+bool AbsentLookups::Watching() { return g_absentWatch != nullptr; }
+
 }  // namespace zkt
 
 // ---- component-object interfaces ----

@@ -230,6 +230,33 @@ private:
     std::unordered_set<const QX_Containable*> m_gone;
 };
 
+// Stand-in: notes every lookup of an array element that the array does not hold (a lookup that makes
+// no element and finds none) while it lives, so that the host can say which statements a library
+// skipped for want of an element. Watches nest; each sees the lookups during its life.
+class ZKT_API AbsentLookups {
+public:
+    struct Lookup {
+        const QX_Containable* array;
+        std::string key;  // as the array's elements are labelled, "(1)" or "(\"A\",2)"
+    };
+    AbsentLookups();
+    ~AbsentLookups();
+    AbsentLookups(const AbsentLookups&) = delete;
+    AbsentLookups& operator=(const AbsentLookups&) = delete;
+
+    // Each array and key once, in the order first looked up.
+    const std::vector<Lookup>& Seen() const { return m_seen; }
+
+    // Called on a lookup that found no element.
+    static void Note(const QX_Containable* array, const std::string& key);
+    static bool Watching();
+
+private:
+    AbsentLookups* m_outer;
+    std::vector<Lookup> m_seen;
+    std::unordered_set<std::string> m_keys;
+};
+
 }  // namespace zkt
 
 // A typed member of a container.
