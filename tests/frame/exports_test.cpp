@@ -62,16 +62,31 @@ std::vector<std::string> Unlike(const std::set<std::string>& exported, const std
 
 class WrapperExports : public testing::Test {
 protected:
-    // The names that the library defines in its dynamic symbol table.
-    static const std::set<std::string>& Defined() {
-        static const std::set<std::string> names = [] {
-            std::set<std::string> defined;
-            for (const auto& symbol : elfsym::DynamicSymbols(FLOWLIB_PATH))
-                if (symbol.defined) defined.insert(Normalised(symbol.name));
-            return defined;
+    // The wrapper and array names that the library defines in its dynamic symbol table, all of
+    // them (Defined) and those it defines as its own rather than as a weak copy of an inline
+    // function (Owned). Only names that hold a wrapper or an array class are demangled: a build
+    // without inlining has a great many other symbols.
+    struct Names {
+        std::set<std::string> defined, owned;
+    };
+    static const Names& Symbols() {
+        static const Names names = [] {
+            Names out;
+            for (const auto& symbol : elfsym::DynamicSymbols(FLOWLIB_PATH)) {
+                if (!symbol.defined) continue;
+                const std::string& n = symbol.name;
+                if (n.find("QX_External") == std::string::npos && n.find("QX_Virtual") == std::string::npos &&
+                    n.find("QX_ARRAY_") == std::string::npos)
+                    continue;
+                const std::string name = Normalised(n);
+                out.defined.insert(name);
+                if (symbol.binding != STB_WEAK) out.owned.insert(name);
+            }
+            return out;
         }();
         return names;
     }
+    static const std::set<std::string>& Defined() { return Symbols().defined; }
 
     // The T of every "vtable for PREFIX<T>" that the library defines.
     static std::set<std::string> VtableArguments(const std::string& prefix) {
@@ -134,10 +149,10 @@ TEST_F(WrapperExports, NoWrapperOrArrayBeyondTheTables) {
     EXPECT_EQ(Unlike(exported, arrays), none);
 
     // The references over the host's value classes are the host's own: the library defines no
-    // part of them.
+    // part of them (a build without inlining may keep weak copies of the host's inline members).
     for (const char* host : {"QX_INTEGERPARAMETER", "QX_STRINGPARAMETER", "QX_REALPARAMETER", "QX_STRINGSET"}) {
         const std::string scope = std::string("QX_External<") + host + ">::";
-        for (const auto& name : Defined()) EXPECT_FALSE(name.starts_with(scope)) << name;
+        for (const auto& name : Symbols().owned) EXPECT_FALSE(name.starts_with(scope)) << name;
     }
 }
 
