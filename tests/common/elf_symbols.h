@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -68,9 +67,13 @@ std::vector<Symbol> DynamicSymbols(const std::vector<char>& image) {
 // Every entry of the object's dynamic symbol table but the null one; throws std::runtime_error when
 // the file cannot be read or is no little-endian ELF object.
 inline std::vector<Symbol> DynamicSymbols(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) throw std::runtime_error("cannot open " + path);
-    const std::vector<char> image{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // One read of the whole file: a library with debug information runs to hundreds of megabytes.
+    std::vector<char> image(static_cast<size_t>(file.tellg()));
+    file.seekg(0);
+    if (!file.read(image.data(), static_cast<std::streamsize>(image.size())))
+        throw std::runtime_error("cannot read " + path);
     if (image.size() < EI_NIDENT || std::memcmp(image.data(), ELFMAG, SELFMAG) != 0)
         throw std::runtime_error(path + " is no ELF file");
     if (image[EI_DATA] != ELFDATA2LSB) throw std::runtime_error(path + " is not little-endian");
