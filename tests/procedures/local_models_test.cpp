@@ -433,7 +433,10 @@ TEST_F(LocalModelCall, EveryLocalEvaluationAnswersItsFit) {
         EXPECT_NEAR(value(m), x[0] * mw[0] + x[1] * mw[1], 1e-9);
         Set(h.Var(0), 95.0);
         Set(rho.Var(0), 95.0);
-        EXPECT_NEAR(value(rho), (liquid == 1 ? s.rhoml1 : s.rhoml2) * (1 - 1e-3 * 15), 1e-9);  // expands
+        EXPECT_NEAR(value(rho), (liquid == 1 ? s.rhoml1 : s.rhoml2) * std::exp(-1e-3 * 15), 1e-9);  // expands
+        Set(rho.Var(0), 5000.0);  // the temperature type's upper bound, far above the fit
+        EXPECT_GT(value(rho), 0.0);
+        Set(rho.Var(0), 95.0);
         ExpectDerivatives(h, 2);
         ExpectDerivatives(rho, 1);
         ExpectDerivatives(m, 1);
@@ -643,10 +646,6 @@ TEST_F(LocalModelCall, InputsOutsideTheirRangeFail) {
         {"a temperature below absolute zero",
          [&] {
              return run(B1(&list, {V(-300.0), V(s.dsid), Int(1), V(0.0)}));
-         }},
-        {"a density that would not be positive",
-         [&] {
-             return run(B1(&list, {V(1200.0), V(s.dsid), Int(1), V(0.0)}));
          }},
         {"a temperature that is no number",
          [&] {

@@ -268,7 +268,7 @@ bool LiquidDensity(const Call& c) {
     const int32_t j = v.LiquidNumber(2);
     if (!v.Require(HasLiquid(s, j))) return false;
     v.Result(0, qxpm::LiquidMassDensity(*s, j, t));
-    v.D(0, 0, -s->liquid[j - 1].rho0 * qxpm::kExpansion);
+    v.D(0, 0, qxpm::DLiquidMassDensityDT(*s, j, t));
     return v.Require(qxpm::LiquidMassDensity(*s, j, t) > 0.0) && v.Finish();
 }
 
@@ -380,7 +380,7 @@ bool Water(const Call& c, WaterProperty q) {
     switch (q) {
         case WaterProperty::kDensity:
             v.Result(0, qxpm::WaterMassDensity(*s, t));
-            v.D(0, 0, -s->liquid[1].rho0 * qxpm::kExpansion);
+            v.D(0, 0, qxpm::DLiquidMassDensityDT(*s, 2, t));
             if (!v.Require(qxpm::WaterMassDensity(*s, t) > 0.0)) return false;
             break;
         case WaterProperty::kEnthalpy:

@@ -151,9 +151,15 @@ inline double LiquidEnthalpy(const LocalSet& s, int liquid, double tC, const dou
 inline double LiquidEntropy(const LocalSet& s, int liquid, double tC, const double* x) {
     return LiquidEntropyBase(s, tC, x) + s.liquid[liquid - 1].ds;
 }
+// rho0 exp(-beta (T - T0)): the linear form to first order near the fit temperature, and positive at
+// every temperature (the linear form turns negative 1 / beta above it).
 inline double LiquidMassDensity(const LocalSet& s, int liquid, double tC) {
     const Phase& p = s.liquid[liquid - 1];
-    return p.rho0 * (1.0 - kExpansion * (tC - p.t0));
+    return p.rho0 * std::exp(-kExpansion * (tC - p.t0));
+}
+// d LiquidMassDensity / dT, kg/m3/K.
+inline double DLiquidMassDensityDT(const LocalSet& s, int liquid, double tC) {
+    return -kExpansion * LiquidMassDensity(s, liquid, tC);
 }
 inline double VapourEnthalpy(const LocalSet& s, double tC, const double* y) {
     return VapourEnthalpyBase(s, tC, y) + s.vapour.dh;

@@ -144,12 +144,12 @@ public:
         }
         Start(m_set.liquid[j - 1], t);
         if (!(volume > 0.0)) return Fail();
-        LiquidDensity(j, mass / volume * (1.0 - qxpm::kExpansion * (qxpm::Kelvin(t) - qxpm::kTref)));
+        LiquidDensity(j, mass / volume * std::exp(-qxpm::kExpansion * (qxpm::Kelvin(t) - qxpm::kTref)));
     }
     void WaterFromComponents(double t) {
         const pk::Component& w = pk::Lookup("WATER");
         Start(m_set.liquid[1], t);
-        LiquidDensity(2, w.mw / w.vliq * (1.0 - qxpm::kExpansion * (qxpm::Kelvin(t) - qxpm::kTref)));
+        LiquidDensity(2, w.mw / w.vliq * std::exp(-qxpm::kExpansion * (qxpm::Kelvin(t) - qxpm::kTref)));
     }
     void VapourFromComponents(double t) { Start(m_set.vapour, t); }
 
