@@ -237,7 +237,7 @@ public:
     QX_INTERNAL bool Failed() const { return m_failed; }
 
 private:
-    void Operator(int32_t op) override { m_x.AddOp(static_cast<EOp>(op), m_eqn); }
+    QX_INTERNAL void Operator(int32_t op) override { m_x.AddOp(static_cast<EOp>(op), m_eqn); }
     QX_INTERNAL void Variable(QX_VarParam& variable) override { m_x.AddTerm(variable, m_p, m_q, m_eqn); }
     QX_INTERNAL void Iterator(QX_IntegerSetIter& iterator) override { m_x.AddTerm(iterator, m_p, m_q, m_eqn); }
     QX_INTERNAL void Integer(int32_t value) override { m_x.AddTerm(value, m_eqn); }
