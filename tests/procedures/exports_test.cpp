@@ -155,9 +155,9 @@ TEST(ProcedureExports, RelationClassesVariableInputTables) {
     EXPECT_EQ(table(static_cast<QXProc_PYKX_WAT*>(nullptr)), "111110");
 }
 
-// The library's own tools are not exported: the conversion helpers of generated code, the
-// expression builder and the equation passes. The node arena is, as the one store of nodes that
-// every copy of the builder shares.
+// The library's own tools are not exported: the conversion helpers and evaluation functions of
+// generated code, the expression builder, the equation passes, the script records. The node arena is, as the one store
+// of nodes that every copy of the builder shares.
 TEST(LibraryExports, InternalHelpersAreNotExported) {
     const Exports& e = TheExports();
     ASSERT_TRUE(e.error.empty()) << e.error;
@@ -171,7 +171,10 @@ TEST(LibraryExports, InternalHelpersAreNotExported) {
         "Pow", "Sqrt", "Exp", "Ln", "Abs", "Sqr", "IntPart", "Latch", "Delay", "Max", "Min", "List", "Sum", "Product",
         "MaxOf", "MinOf",
         // equation passes
-        "NewWrapper", "WithOwner", "Call"};
+        "NewWrapper", "WithOwner", "Call",
+        // evaluation of generated code, scripts and elements an array does not hold
+        "eval::Sigma", "eval::Prod", "eval::detail::Extreme", "eval::Max", "eval::Min", "eval::SetOf", "eval::Union",
+        "StaticScriptOf", "FreshValue", "ValueOrFresh"};
     const std::string classes[] = {"Walker", "BranchProbe", "StatementScope", "StructurePass", "EmitPass"};
     std::vector<std::string> exported;
     for (const auto& [name, symbol] : e.symbols) {
