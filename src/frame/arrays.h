@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "coretypes.h"
+#include "frame/exports.h"
 #include "zktexp/wrappers.h"
 
 // Each template takes the element type twice, as every instantiation passes it.
@@ -45,7 +46,7 @@ namespace qx {
 // The value that a freshly made element of type T holds. A text comes from the type's default
 // value object, which outlives the call.
 template <class T>
-auto FreshValue() {
+QX_INTERNAL auto FreshValue() {
     if constexpr (std::is_base_of_v<QX_STRINGPARAMETER, T>) {
         const T fresh(false);
         const char* text = fresh.QX_DefaultVALUE()->Text();
@@ -65,7 +66,7 @@ inline zkt::Index IndexOf(const char* s) { return zkt::Index::Text(s); }
 // The current value of the element of an array of T at that key, or FreshValue<T>() where the
 // array holds no such element.
 template <class T, class... Key>
-auto ValueOrFresh(const QX_Matrix& array, Key... key) -> decltype(FreshValue<T>()) {
+QX_INTERNAL auto ValueOrFresh(const QX_Matrix& array, Key... key) -> decltype(FreshValue<T>()) {
     const QX_Type* element = array.FindElement({IndexOf(key)...});
     if (element == nullptr) return FreshValue<T>();
     using Result = decltype(FreshValue<T>());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "frame/exports.h"
 #include "zktexp/value.h"
 
 namespace qx::eval {
@@ -19,7 +20,7 @@ using IteratorOf =
 
 // Sum of the terms in the set's order, each added to the accumulator; 0.0 over an empty set.
 template <class Term>
-double Sigma(const SUValue& set, const Term& term) {
+QX_INTERNAL double Sigma(const SUValue& set, const Term& term) {
     double sum = 0.0;
     IteratorOf<Term> it(set);
     while (it.Next()) sum = term(it) + sum;
@@ -29,7 +30,7 @@ double Sigma(const SUValue& set, const Term& term) {
 // Product of the terms, leaving out the element at the 0-based position leaveOut (-1: none);
 // 1.0 over an empty set. The left-out element's term is not evaluated.
 template <class Term>
-double Prod(const SUValue& set, int32_t leaveOut, const Term& term) {
+QX_INTERNAL double Prod(const SUValue& set, int32_t leaveOut, const Term& term) {
     double product = 1.0;
     int64_t countdown = leaveOut;  // reaches 0 at the left-out element
     IteratorOf<Term> it(set);
@@ -44,7 +45,7 @@ namespace detail {
 // The extreme of the terms (n = -1), or whether the term at position n equals v (1.0 or 0.0).
 // A position past the end, or any other negative n, leaves the accumulator as it started.
 template <class Keep, class Term>
-double Extreme(const SUValue& set, int32_t n, double v, double start, const Keep& keep, const Term& term) {
+QX_INTERNAL double Extreme(const SUValue& set, int32_t n, double v, double start, const Keep& keep, const Term& term) {
     double accumulator = start;
     int64_t countdown = n;
     IteratorOf<Term> it(set);
@@ -63,31 +64,31 @@ double Extreme(const SUValue& set, int32_t n, double v, double start, const Keep
 
 // Maximum of the terms, starting from the most negative finite double.
 template <class Term>
-double Max(const SUValue& set, int32_t n, double v, const Term& term) {
+QX_INTERNAL double Max(const SUValue& set, int32_t n, double v, const Term& term) {
     return detail::Extreme(
         set, n, v, -DBL_MAX, [](double a, double t) { return t <= a; }, term);
 }
 
 // Minimum of the terms, starting from the largest finite double.
 template <class Term>
-double Min(const SUValue& set, int32_t n, double v, const Term& term) {
+QX_INTERNAL double Min(const SUValue& set, int32_t n, double v, const Term& term) {
     return detail::Extreme(
         set, n, v, DBL_MAX, [](double a, double t) { return t >= a; }, term);
 }
 
 // One-element sets for the terms of a union.
-inline QX_SetValue SetOf(const char* text) {
+QX_INTERNAL inline QX_SetValue SetOf(const char* text) {
     QX_SetValue set(SU_STRSET);
     set += text;
     return set;
 }
-inline QX_SetValue SetOf(int32_t element) { return QX_IntSetValue(element, element); }
+QX_INTERNAL inline QX_SetValue SetOf(int32_t element) { return QX_IntSetValue(element, element); }
 
 // Union of the term sets into result, the helper's one static set: cleared, then the first
 // element's set assigned and every later one added. The result stays valid until the helper's
 // next call; an empty set leaves it empty.
 template <class Term>
-QX_SetValue& Union(QX_SetValue& result, const SUValue& set, const Term& term) {
+QX_INTERNAL QX_SetValue& Union(QX_SetValue& result, const SUValue& set, const Term& term) {
     result.Clear();
     bool first = true;
     IteratorOf<Term> it(set);

@@ -1,28 +1,9 @@
-// Expression nodes, the residual rules and the prefix walk.
+// Expression nodes, the residual rules and the prefix walk; the nodes come from the arena.
 #include "frame/expr.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <vector>
 
 namespace qx {
 
 namespace {
-
-// Nodes live in fixed chunks that are kept for reuse, so that building an equation allocates
-// nothing once the chunks exist. The library is called from one thread at a time.
-constexpr size_t kChunk = 512;
-
-struct ArenaState {
-    std::vector<std::unique_ptr<Node[]>> chunks;
-    size_t used = 0;  // nodes handed out
-};
-
-ArenaState& State() {
-    static ArenaState state;
-    return state;
-}
 
 bool IsNumber(const Node* n) { return n->kind == Node::Kind::Int || n->kind == Node::Kind::Real; }
 bool IsZero(const Node* n) {
@@ -41,21 +22,6 @@ Ex Make(EOp op, const Node* a, const Node* b) {
 }
 
 }  // namespace
-
-Node* Arena::New() {
-    ArenaState& s = State();
-    size_t chunk = s.used / kChunk;
-    if (chunk >= s.chunks.size()) s.chunks.emplace_back(new Node[kChunk]);
-    Node* n = &s.chunks[chunk][s.used % kChunk];
-    *n = Node{};
-    ++s.used;
-    return n;
-}
-
-size_t Arena::Mark() { return State().used; }
-void Arena::Release(size_t mark) {
-    if (mark <= State().used) State().used = mark;
-}
 
 Ex V(QX_VarParam& variable) {
     Node* n = Arena::New();
@@ -104,7 +70,9 @@ Ex operator+(Ex a, Ex b) {
 }
 
 // The negated number keeps its kind: an integer constant stays an integer.
-Ex Negated(const Node* number) { return number->kind == Node::Kind::Int ? I(-number->number) : R(-number->real); }
+QX_INTERNAL Ex Negated(const Node* number) {
+    return number->kind == Node::Kind::Int ? I(-number->number) : R(-number->real);
+}
 
 Ex operator-(Ex a, Ex b) {
     if (IsNumber(b.n)) return Negated(b.n) + a;                    // x - m  =>  (-m) + x

@@ -22,7 +22,7 @@ template <class W>
 constexpr bool kTakesList = std::is_constructible_v<W, bool, int32_t, QX_COMPONENTLISTNAME*>;
 
 template <class W>
-W* NewWrapper(QX_COMPONENTLISTNAME* list) {
+QX_INTERNAL W* NewWrapper(QX_COMPONENTLISTNAME* list) {
     if constexpr (kTakesList<W>)
         return new W(false, W::kMode, list);
     else
@@ -31,7 +31,7 @@ W* NewWrapper(QX_COMPONENTLISTNAME* list) {
 
 // The owner a procedure call is declared for: a model or a structure; other containers take none.
 template <class F>
-void WithOwner(QX_ModelType& model, const F& f) {
+QX_INTERNAL void WithOwner(QX_ModelType& model, const F& f) {
     if (auto* m = dynamic_cast<QX_ModelTypeEx*>(&model))
         f(m);
     else if (auto* s = dynamic_cast<QX_StructureTypeEx*>(&model))
@@ -39,7 +39,7 @@ void WithOwner(QX_ModelType& model, const F& f) {
 }
 
 // Releases the nodes of a top-level statement when it ends; nested statements keep them.
-class StatementScope {
+class QX_INTERNAL StatementScope {
 public:
     StatementScope(int32_t& depth, size_t mark) : m_depth(depth), m_mark(mark) { ++m_depth; }
     ~StatementScope() {
@@ -60,7 +60,7 @@ private:
 class BranchProbe {
 protected:
     template <class Branch>
-    bool Sends(const Branch& branch) {
+    QX_INTERNAL bool Sends(const Branch& branch) {
         ++m_probing;
         const int32_t before = m_probed;
         branch();
@@ -68,8 +68,8 @@ protected:
         return m_probed != before;
     }
     // Inside a probe a statement only counts itself.
-    bool Probing() const { return m_probing > 0; }
-    void Probed() { ++m_probed; }
+    QX_INTERNAL bool Probing() const { return m_probing > 0; }
+    QX_INTERNAL void Probed() { ++m_probed; }
 
 private:
     int32_t m_probing = 0;
@@ -81,14 +81,14 @@ class StructurePass final : private Walker, private BranchProbe {
 public:
     static constexpr bool kEmits = false;
 
-    StructurePass(QX_ModelType& model, int32_t groupBase, int32_t& count)
+    QX_INTERNAL StructurePass(QX_ModelType& model, int32_t groupBase, int32_t& count)
         : m_model(model), m_groupBase(groupBase), m_count(count), m_mark(Arena::Mark()) {}
 
     // Equation lhs = rhs of statement k, sent in residual form.
-    void Equation(int32_t k, const char* name, Ex lhs, Ex rhs) { Tree(k, name, Residual(lhs, rhs)); }
+    QX_INTERNAL void Equation(int32_t k, const char* name, Ex lhs, Ex rhs) { Tree(k, name, Residual(lhs, rhs)); }
 
     // An equation given directly as its residual tree.
-    void Tree(int32_t k, const char*, Ex tree) {
+    QX_INTERNAL void Tree(int32_t k, const char*, Ex tree) {
         if (Probing()) return Probed();
         StatementScope scope(m_depth, m_mark);
         m_model.SetGroupLimits(m_groupBase + k);
@@ -100,7 +100,7 @@ public:
     // branch that sends nothing there is nothing to choose between: no conditional at all, and
     // the other branch is not sent either, as it would then hold whatever the condition.
     template <class Then, class Else>
-    void If(int32_t, int32_t, Ex, const Then& thenBranch, const Else& elseBranch) {
+    QX_INTERNAL void If(int32_t, int32_t, Ex, const Then& thenBranch, const Else& elseBranch) {
         if (Probing()) {
             thenBranch();
             elseBranch();
@@ -120,7 +120,8 @@ public:
     // A procedure call statement: one counting wrapper, its arguments declared once, and the
     // call's equations and nonzeros added to the container's counts.
     template <class W, class Declare>
-    void Procedure(int32_t k, int32_t, const char*, int32_t, QX_COMPONENTLISTNAME* list, const Declare& declare) {
+    QX_INTERNAL void Procedure(int32_t k, int32_t, const char*, int32_t, QX_COMPONENTLISTNAME* list,
+                               const Declare& declare) {
         if (Probing()) return Probed();
         StatementScope scope(m_depth, m_mark);
         WithOwner(m_model, [&](auto* owner) {
@@ -137,12 +138,12 @@ public:
     }
 
 private:
-    void Operator(int32_t) override {}
-    void Variable(QX_VarParam& variable) override { m_model.AddNonZero(variable); }
-    void Iterator(QX_IntegerSetIter& iterator) override { m_model.AddNonZero(iterator); }
-    void Integer(int32_t) override {}
-    void Real(double) override {}
-    void Text(const char*) override {}
+    QX_INTERNAL void Operator(int32_t) override {}
+    QX_INTERNAL void Variable(QX_VarParam& variable) override { m_model.AddNonZero(variable); }
+    QX_INTERNAL void Iterator(QX_IntegerSetIter& iterator) override { m_model.AddNonZero(iterator); }
+    QX_INTERNAL void Integer(int32_t) override {}
+    QX_INTERNAL void Real(double) override {}
+    QX_INTERNAL void Text(const char*) override {}
 
     QX_ModelType& m_model;
     int32_t m_groupBase;
@@ -156,8 +157,8 @@ class EmitPass final : private Walker, private BranchProbe {
 public:
     static constexpr bool kEmits = true;
 
-    EmitPass(QX_ModelType& model, QX_ModelExtensions& expressions, int32_t groupBase, int32_t& counter, int32_t*& p,
-             int32_t*& q)
+    QX_INTERNAL EmitPass(QX_ModelType& model, QX_ModelExtensions& expressions, int32_t groupBase, int32_t& counter,
+                         int32_t*& p, int32_t*& q)
         : m_model(model),
           m_x(expressions),
           m_groupBase(groupBase),
@@ -166,9 +167,9 @@ public:
           m_q(q),
           m_mark(Arena::Mark()) {}
 
-    void Equation(int32_t k, const char* name, Ex lhs, Ex rhs) { Tree(k, name, Residual(lhs, rhs)); }
+    QX_INTERNAL void Equation(int32_t k, const char* name, Ex lhs, Ex rhs) { Tree(k, name, Residual(lhs, rhs)); }
 
-    void Tree(int32_t k, const char* name, Ex tree) {
+    QX_INTERNAL void Tree(int32_t k, const char* name, Ex tree) {
         if (Probing()) return Probed();
         StatementScope scope(m_depth, m_mark);
         m_model.AddEquation(name, m_counter, m_groupBase + k);
@@ -178,7 +179,7 @@ public:
 
     // The same choices as the structure pass's.
     template <class Then, class Else>
-    void If(int32_t, int32_t label, Ex condition, const Then& thenBranch, const Else& elseBranch) {
+    QX_INTERNAL void If(int32_t, int32_t label, Ex condition, const Then& thenBranch, const Else& elseBranch) {
         if (Probing()) {
             thenBranch();
             elseBranch();
@@ -212,8 +213,8 @@ public:
     // the pass goes on to its end, but it has failed: the structure pass has counted the
     // statement's equations, and the mismatch shows in the trace.
     template <class W, class Declare>
-    void Procedure(int32_t k, int32_t callId, const char* name, int32_t tear, QX_COMPONENTLISTNAME* list,
-                   const Declare& declare) {
+    QX_INTERNAL void Procedure(int32_t k, int32_t callId, const char* name, int32_t tear, QX_COMPONENTLISTNAME* list,
+                               const Declare& declare) {
         if (Probing()) return Probed();
         StatementScope scope(m_depth, m_mark);
         WithOwner(m_model, [&](auto* owner) {
@@ -233,15 +234,15 @@ public:
     }
 
     // Whether a procedure statement could not hand over all its equations for lack of memory.
-    bool Failed() const { return m_failed; }
+    QX_INTERNAL bool Failed() const { return m_failed; }
 
 private:
-    void Operator(int32_t op) override { m_x.AddOp(static_cast<EOp>(op), m_eqn); }
-    void Variable(QX_VarParam& variable) override { m_x.AddTerm(variable, m_p, m_q, m_eqn); }
-    void Iterator(QX_IntegerSetIter& iterator) override { m_x.AddTerm(iterator, m_p, m_q, m_eqn); }
-    void Integer(int32_t value) override { m_x.AddTerm(value, m_eqn); }
-    void Real(double value) override { m_x.AddTerm(value, m_eqn); }
-    void Text(const char* text) override { m_x.AddTerm(text, m_eqn); }
+    QX_INTERNAL void Operator(int32_t op) override { m_x.AddOp(static_cast<EOp>(op), m_eqn); }
+    QX_INTERNAL void Variable(QX_VarParam& variable) override { m_x.AddTerm(variable, m_p, m_q, m_eqn); }
+    QX_INTERNAL void Iterator(QX_IntegerSetIter& iterator) override { m_x.AddTerm(iterator, m_p, m_q, m_eqn); }
+    QX_INTERNAL void Integer(int32_t value) override { m_x.AddTerm(value, m_eqn); }
+    QX_INTERNAL void Real(double value) override { m_x.AddTerm(value, m_eqn); }
+    QX_INTERNAL void Text(const char* text) override { m_x.AddTerm(text, m_eqn); }
 
     QX_ModelType& m_model;
     QX_ModelExtensions& m_x;
@@ -261,12 +262,12 @@ private:
 // decides how often that happens. callId is the statement's call identifier, name its equation
 // name, tear its tear flag; list the container's component list for classes that take one.
 template <class W, class Pass, class Declare>
-void Call(Pass& eq, int32_t k, int32_t callId, const char* name, int32_t tear, const Declare& declare) {
+QX_INTERNAL void Call(Pass& eq, int32_t k, int32_t callId, const char* name, int32_t tear, const Declare& declare) {
     eq.template Procedure<W>(k, callId, name, tear, nullptr, declare);
 }
 template <class W, class Pass, class Declare>
-void Call(Pass& eq, int32_t k, int32_t callId, const char* name, int32_t tear, QX_COMPONENTLISTNAME& list,
-          const Declare& declare) {
+QX_INTERNAL void Call(Pass& eq, int32_t k, int32_t callId, const char* name, int32_t tear, QX_COMPONENTLISTNAME& list,
+                      const Declare& declare) {
     eq.template Procedure<W>(k, callId, name, tear, &list, declare);
 }
 

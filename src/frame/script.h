@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "frame/exports.h"
 #include "zktexp/script.h"
 
 namespace qx {
@@ -19,7 +20,7 @@ constexpr int32_t ScriptLength(const char* const* table) {
 // Answers a script request of type D from its two records (the script, and the list's end),
 // built on the first request and kept until the library is unloaded.
 template <class D>
-const char16_t* StaticScriptOf(const char16_t* text, int32_t number) {
+QX_INTERNAL const char16_t* StaticScriptOf(const char16_t* text, int32_t number) {
     static QX_Script records[2] = {{D::kScript, 0, D::kScriptLength}, {D::kScript, -1, 0}};
     return QX_Script::Script(&records[0], text, number);
 }

@@ -155,22 +155,44 @@ TEST(ProcedureExports, RelationClassesVariableInputTables) {
     EXPECT_EQ(table(static_cast<QXProc_PYKX_WAT*>(nullptr)), "111110");
 }
 
-// The conversion helpers of generated code are the library's own: none is exported.
-TEST(LibraryExports, ConversionHelpersAreNotExported) {
+// The library's own tools are not exported: the conversion helpers and evaluation functions of
+// generated code, the expression builder, the equation passes, the script records. The node arena is, as the one store
+// of nodes that every copy of the builder shares.
+TEST(LibraryExports, InternalHelpersAreNotExported) {
     const Exports& e = TheExports();
     ASSERT_TRUE(e.error.empty()) << e.error;
-    const std::set<std::string> helpers = {"ValueToInteger", "ValueToReal", "ValueToString", "IntegerToString",
-                                           "RealToInteger",  "Square",      "MaxReal",       "ValueSetSize",
-                                           "ValueContains",  "LogicalNot",  "RangeTo"};
+    const std::set<std::string> functions = {
+        // conversion helpers
+        "ValueToInteger", "ValueToReal", "ValueToString", "IntegerToString", "RealToInteger", "Square", "MaxReal",
+        "ValueSetSize", "ValueContains", "LogicalNot", "RangeTo",
+        // expression builder (operator< and its kin demangle to a bare "operator" before the '<')
+        "V", "It", "I", "R", "T", "Time", "Der", "Op", "Negated", "Residual", "operator", "operator+", "operator-",
+        "operator*", "operator/", "operator>", "operator>=", "operator==", "operator!=", "operator&&", "operator||",
+        "Pow", "Sqrt", "Exp", "Ln", "Abs", "Sqr", "IntPart", "Latch", "Delay", "Max", "Min", "List", "Sum", "Product",
+        "MaxOf", "MinOf",
+        // equation passes
+        "NewWrapper", "WithOwner", "Call",
+        // evaluation of generated code, scripts and elements an array does not hold
+        "eval::Sigma", "eval::Prod", "eval::detail::Extreme", "eval::Max", "eval::Min", "eval::SetOf", "eval::Union",
+        "StaticScriptOf", "FreshValue", "ValueOrFresh"};
+    const std::string classes[] = {"Walker", "BranchProbe", "StatementScope", "StructurePass", "EmitPass"};
     std::vector<std::string> exported;
     for (const auto& [name, symbol] : e.symbols) {
-        if (name.rfind("qx::", 0) != 0) continue;
-        const std::string bare = name.substr(4, name.find('(') - 4);
-        if (helpers.count(bare)) exported.push_back(name);
+        // The qx:: name that the symbol defines: after a return type, or within a virtual table's
+        // or type information's description.
+        size_t at = name.rfind("qx::", 0) == 0 ? 0 : name.find(" qx::");
+        if (at == std::string::npos) continue;
+        if (at > 0 && name.find('(') < at) continue;  // qx:: only among the arguments
+        at += at > 0 ? 5 : 4;
+        const std::string bare = name.substr(at, name.find_first_of("(<", at) - at);
+        bool internal = functions.count(bare) > 0;
+        for (const std::string& c : classes) internal = internal || bare == c || bare.rfind(c + "::", 0) == 0;
+        if (internal) exported.push_back(name);
     }
-    EXPECT_TRUE(exported.empty()) << Join(exported);
-    // The reader sees the library's exports at all.
+    EXPECT_TRUE(exported.empty()) << exported.size() << " exported:" << Join(exported);
+    // The reader sees the library's exports at all, and the one arena among them.
     EXPECT_TRUE(e.symbols.count("vtable for QXProc_PPOW"));
+    EXPECT_TRUE(e.symbols.count("qx::Arena::New()"));
 }
 
 }  // namespace
