@@ -27,7 +27,7 @@ QX_INTERNAL int32_t ValueContains(const char* text, const SUValue& set);
 QX_INTERNAL int32_t LogicalNot(int32_t value);
 
 // The product of two integer parameters, computed without overflow.
-inline int64_t Product(int32_t a, int32_t b) { return int64_t{a} * b; }
+QX_INTERNAL inline int64_t Product(int32_t a, int32_t b) { return int64_t{a} * b; }
 // The integers 1 to last; empty for a last element below 1. A count beyond the 32-bit range is
 // handed to the host as the largest one, which refuses a range that long.
 QX_INTERNAL QX_IntSetValue RangeTo(int64_t last);
