@@ -8,12 +8,15 @@
 #include "frame/assign.h"
 #include "frame/container.h"
 #include "frame/evaluation.h"
+#include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/helpers.h"
 #include "zktexp/arrays.h"
 #include "zktexp/wrappers.h"
 
 namespace qx::props {
+
+QX_INTERNAL_BEGIN
 
 // Whether an option's text is the literal, ASCII case ignored.
 inline bool Is(const char* text, const char* literal) { return SUValue::CompareCI(text, literal) == 0; }
@@ -166,5 +169,7 @@ void PhaseDefaults(Assigner& as, M& m, QX_TEMPERATURE* t, QX_PRESSURE* p, Fracti
     as.Set(13, *m.SEGMENTS, QX_SetValue((*list.OPTIONS())("SEGMENTS").v()));
     if (SUValue::CompareCI("Yes", (*m.POLYMERPROP).v()) == 0) as.Set(14, *m.PROPMODE, "Rigorous");
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::props

@@ -12,6 +12,16 @@
 #define QX_INTERNAL __attribute__((visibility("hidden")))
 #endif
 
+// The declarations between the two are the library's own, none of them exported. Types held by
+// the lambdas of exported types' members stay outside: a visible closure may not hold a hidden type.
+#if defined(_WIN32)
+#define QX_INTERNAL_BEGIN
+#define QX_INTERNAL_END
+#else
+#define QX_INTERNAL_BEGIN _Pragma("GCC visibility push(hidden)")
+#define QX_INTERNAL_END _Pragma("GCC visibility pop")
+#endif
+
 #if defined(_WIN32)
 #define QX_PLAIN_EXPORT extern "C" __declspec(dllexport)
 // The module-definition file exports the data under their names; marking them as well would

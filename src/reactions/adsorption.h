@@ -8,9 +8,12 @@
 #include <cstdint>
 
 #include "frame/evaluation.h"
+#include "frame/exports.h"
 #include "reactions/laws.h"
 
 namespace qx::rxn {
+
+QX_INTERNAL_BEGIN
 
 // The four correlation coefficients of adsorption term i, or false when one is missing.
 template <class P>
@@ -130,5 +133,7 @@ void AdsorptionRate(Pass& eq, int32_t k, M& m, QX_QEVRXNPARAMUNION& u, QX_QEVRXN
                                     ((V(cm->CATDENSITY) * V(*cateff)) * driving())));
     }
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::rxn

@@ -10,6 +10,7 @@
 #include "frame/assign.h"
 #include "frame/container.h"
 #include "frame/evaluation.h"
+#include "frame/exports.h"
 #include "frame/pass.h"
 #include "procedures/classes.h"
 #include "reactions/config.h"
@@ -18,6 +19,8 @@
 #include "reactions/shared.h"
 
 namespace qx::rxn {
+
+QX_INTERNAL_BEGIN
 
 // The element of a holder's array that a reference is bound to, or null when the reference is
 // unbound or the element does not exist: a statement that needs it is skipped.
@@ -177,5 +180,7 @@ Ex Correlation(M& m, QX_TEMPERATURE& T, QX_VarParam& a, QX_VarParam& b, QX_VarPa
     auto tk = [&] { return V(T) + V(*m.C_TO_K); };
     return Exp((V(a) + (V(b) / tk())) + ((V(c) * Ln(tk())) + (V(d) * tk())));
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::rxn

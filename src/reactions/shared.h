@@ -6,9 +6,12 @@
 #include <initializer_list>
 
 #include "frame/assign.h"
+#include "frame/exports.h"
 #include "zktexp/arrays.h"
 
 namespace qx::rxn {
+
+QX_INTERNAL_BEGIN
 
 // Option texts compare without regard to case.
 inline bool Is(const char* text, const char* literal) { return SUValue::CompareCI(text, literal) == 0; }
@@ -69,6 +72,8 @@ template <class T, class Array, class... K>
 T* Find(Array& array, K... key) {
     return static_cast<T*>(Existing(array, {Key(key)...}));
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::rxn
 

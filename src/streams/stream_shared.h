@@ -10,11 +10,14 @@
 
 #include "frame/assign.h"
 #include "frame/evaluation.h"
+#include "frame/exports.h"
 #include "frame/expr.h"
 #include "frame/helpers.h"
 #include "zktexp/wrappers.h"
 
 namespace qx::stream {
+
+QX_INTERNAL_BEGIN
 
 // Name pairs of the sensor's references that differ from the stream members they refer to: each
 // text ends with a NUL, and an empty text closes the list. "TSTREAM" is the stream's T and "Z" its
@@ -454,5 +457,7 @@ void StateDims(S& s, QX_Set& concentrations) {
     (*s.VLSTDC).SetDim(components);
     (*s.Z_DIFF).SetDim(components);
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::stream

@@ -175,7 +175,10 @@ TEST(LibraryExports, InternalHelpersAreNotExported) {
         // evaluation of generated code, scripts and elements an array does not hold
         "eval::Sigma", "eval::Prod", "eval::detail::Extreme", "eval::Max", "eval::Min", "eval::SetOf", "eval::Union",
         "StaticScriptOf", "FreshValue", "ValueOrFresh"};
-    const std::string classes[] = {"Walker", "BranchProbe", "StatementScope", "StructurePass", "EmitPass"};
+    const std::string classes[] = {"Walker", "BranchProbe", "StatementScope", "StructurePass", "EmitPass", "Assigner"};
+    // The statement helpers of the streams, the property models and the reaction models, all but
+    // the saturation point's shared members, which are the bubble-point and dew-point types' own.
+    const std::string helperSpaces[] = {"stream::", "props::", "rxn::"};
     std::vector<std::string> exported;
     for (const auto& [name, symbol] : e.symbols) {
         // The qx:: name that the symbol defines: after a return type, or within a virtual table's
@@ -187,6 +190,8 @@ TEST(LibraryExports, InternalHelpersAreNotExported) {
         const std::string bare = name.substr(at, name.find_first_of("(<", at) - at);
         bool internal = functions.count(bare) > 0;
         for (const std::string& c : classes) internal = internal || bare == c || bare.rfind(c + "::", 0) == 0;
+        for (const std::string& space : helperSpaces)
+            internal = internal || (bare.rfind(space, 0) == 0 && bare != "props::SaturationPoint");
         if (internal) exported.push_back(name);
     }
     EXPECT_TRUE(exported.empty()) << exported.size() << " exported:" << Join(exported);

@@ -6,6 +6,7 @@
 #include "catalogue/options.h"
 #include "frame/arrays.h"
 #include "frame/container.h"
+#include "frame/exports.h"
 #include "frame/structure_ref.h"
 
 class QX_CHEMISTRY : public qx::Container<QX_CHEMISTRY, QX_GENERICSTRUCTURE> {
@@ -56,6 +57,8 @@ class QX_CHEMISTRY : public qx::Container<QX_CHEMISTRY, QX_GENERICSTRUCTURE> {
 
 namespace qx::props {
 
+QX_INTERNAL_BEGIN
+
 // The chemistry's data of a component. A component that the chemistry does not list (a bystander
 // such as nitrogen in an aqueous flash) has no elements in its arrays and reads as their types'
 // defaults: type "VLE", salt reaction 0, no reactions, coefficient 0 in every reaction. That is
@@ -89,5 +92,7 @@ void CoefficientElement(W& w, QX_CHEMISTRY& chemistry, int32_t r, const char* na
     else
         w.Element(Coefficient(chemistry, r, name));
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::props

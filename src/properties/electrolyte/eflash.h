@@ -7,10 +7,13 @@
 #include "catalogue/variables.h"
 #include "frame/arrays.h"
 #include "frame/container.h"
+#include "frame/exports.h"
 #include "frame/globals.h"
 #include "properties/electrolyte/chemistry.h"
 
 namespace qx::props {
+
+QX_INTERNAL_BEGIN
 
 using MoleFractions = QX_ARRAY_S<QX_MOLEFRACTION, QX_MOLEFRACTION>;
 using Untyped = QX_ARRAY_S<QX_NOTYPE, QX_NOTYPE>;
@@ -32,6 +35,8 @@ struct EflashShared {
     Untyped* GEN;
     QX_EFFICTYPE* EFFTYPE;
 };
+
+QX_INTERNAL_END
 
 }  // namespace qx::props
 

@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "frame/arguments.h"
+#include "frame/exports.h"
 #include "properties/electrolyte/chemistry.h"
 #include "properties/electrolyte/eflash.h"
 
 namespace qx::props {
+
+QX_INTERNAL_BEGIN
 
 // The salt-phase arrays over the chemistry's salt reactions, in declaration order.
 template <class M>
@@ -31,5 +34,7 @@ inline QX_SetValue HeldReactions(const SUValue& local, const SUValue& chemistry)
     held *= chemistry;
     return held;
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::props

@@ -8,11 +8,14 @@
 #include <cstdint>
 
 #include "frame/arguments.h"
+#include "frame/exports.h"
 #include "frame/expr.h"
 #include "frame/pass.h"
 #include "procedures/classes.h"
 
 namespace qx::props {
+
+QX_INTERNAL_BEGIN
 
 using Flash2Fractions = QX_ARRAY_S<QX_MOLEFRACTION, QX_MOLEFRACTION>;
 
@@ -623,5 +626,7 @@ void Flash2Equations(Pass& eq, M& m, const Flash2Vars& v, const Flash2Layout& la
         });
     hook(eq, Flash2Point::kAfterProcedure);
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::props

@@ -4,9 +4,12 @@
 
 #include "frame/arguments.h"
 #include "frame/assign.h"
+#include "frame/exports.h"
 #include "frame/globals.h"
 
 namespace qx::props {
+
+QX_INTERNAL_BEGIN
 
 // The per-component arrays of the plain model and its entropy twin, the segment flows by the
 // segments.
@@ -35,5 +38,7 @@ void Flash2Globals(Assigner& as, M& m) {
     qx::AssignGlobal<qx::global::T_MAX>(as, 7, m.T_MAX);
     qx::AssignGlobal<qx::global::T_MIN>(as, 8, m.T_MIN);
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::props

@@ -8,11 +8,14 @@
 #include <cstdint>
 
 #include "frame/arguments.h"
+#include "frame/exports.h"
 #include "frame/expr.h"
 #include "frame/pass.h"
 #include "procedures/classes.h"
 
 namespace qx::props {
+
+QX_INTERNAL_BEGIN
 
 using Flash3Fractions = QX_ARRAY_S<QX_MOLEFRACTION, QX_MOLEFRACTION>;
 
@@ -853,5 +856,7 @@ void Flash3Equations(Pass& eq, M& m, const Flash3Vars& v, const Flash3Layout& la
     s.MolWeight("Proc_MW_liq2", id.procMwL2, L2.X, &L2.MWL);
     s.MolWeight("Proc_MW_vap", id.procMwV, s.Y, s.MWV);
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::props

@@ -7,9 +7,12 @@
 
 #include "frame/arguments.h"
 #include "frame/assign.h"
+#include "frame/exports.h"
 #include "frame/globals.h"
 
 namespace qx::props {
+
+QX_INTERNAL_BEGIN
 
 // The members in the plain model's order; afterVfr and afterDsid register what a variant holds
 // after VFR (the entropies) and after DSID (the entropy models' identifiers).
@@ -154,5 +157,7 @@ void Flash3Defaults(Assigner& as, M& m) {
     as.Set(37, *m.POLYMERPROP, "No");
     if (SUValue::CompareCI("Yes", (*m.POLYMERPROP).v()) == 0) as.Set(38, *m.PROPMODE, "Rigorous");
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::props

@@ -11,11 +11,14 @@
 #include <initializer_list>
 
 #include "frame/arguments.h"
+#include "frame/exports.h"
 #include "frame/expr.h"
 #include "frame/pass.h"
 #include "procedures/classes.h"
 
 namespace qx::props {
+
+QX_INTERNAL_BEGIN
 
 using Flash2WFractions = QX_ARRAY_S<QX_MOLEFRACTION, QX_MOLEFRACTION>;
 
@@ -942,5 +945,7 @@ private:
         }
     }
 };
+
+QX_INTERNAL_END
 
 }  // namespace qx::props

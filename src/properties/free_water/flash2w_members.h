@@ -7,9 +7,12 @@
 
 #include "frame/arguments.h"
 #include "frame/assign.h"
+#include "frame/exports.h"
 #include "frame/globals.h"
 
 namespace qx::props {
+
+QX_INTERNAL_BEGIN
 
 // The members in the plain model's order; afterVfr and afterDsid register what a variant holds
 // after VFR (the entropies) and after DSID (the entropy models' identifiers).
@@ -130,5 +133,7 @@ void Flash2WDefaults(Assigner& as, M& m) {
     as.Set(34, *m.POLYMERPROP, "No");
     if (SUValue::CompareCI("Yes", (*m.POLYMERPROP).v()) == 0) as.Set(35, *m.PROPMODE, "Rigorous");
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::props

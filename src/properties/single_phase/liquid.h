@@ -9,9 +9,12 @@
 #include "catalogue/variables.h"
 #include "frame/arrays.h"
 #include "frame/container.h"
+#include "frame/exports.h"
 #include "frame/globals.h"
 
 namespace qx::props {
+
+QX_INTERNAL_BEGIN
 
 // The call identifiers of the liquid statements, one per procedure statement in emission order.
 struct LiquidCallIds {
@@ -25,6 +28,8 @@ struct LiquidCallIds {
     int32_t densLocal;
     int32_t molweightLocal;
 };
+
+QX_INTERNAL_END
 
 }  // namespace qx::props
 

@@ -102,7 +102,6 @@ void QX_MATERIALSTREAM::ReverseOutlet(Pass& eq) {
     const SUValue& components = Components().v();
     const SUValue& feed = (*FEEDINDEX).v();
     const SUValue& outlet = OUT_P.Components().v();
-    auto weighted = Products(*MWC, *OUT_P.ZREV);
 
     if (!qx::stream::Connected(OUT_P) && (*GLOBALRFLOW).fv() && (*PDRIVEN).fv()) {
         if (qx::stream::IsOneOf(*COMPBASIS, "Mass-Conc\"Mass-Flow\"Mass-Frac\"")) {
@@ -111,7 +110,7 @@ void QX_MATERIALSTREAM::ReverseOutlet(Pass& eq) {
                 ForEach(loop, [&](const char* i) {
                     eq.Equation(kOwn, label,
                                 (qx::Sum(outlet, Item(*OUT_P.ZREV)) * V(y(i))) * (V((*MWC)(i)) * qx::Sum(sum, Item(w))),
-                                V(w(i)) * qx::Sum(Common(components, outlet), weighted));
+                                V(w(i)) * qx::Sum(Common(components, outlet), Products(*MWC, *OUT_P.ZREV)));
                 });
             };
             if ((*ASSAYBLEND).fv()) {

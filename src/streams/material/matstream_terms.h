@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "frame/exports.h"
 #include "frame/expr.h"
 #include "frame/helpers.h"
 #include "frame/pass.h"
@@ -17,6 +18,8 @@
 #include "zktexp/arrays.h"
 
 namespace qx::stream {
+
+QX_INTERNAL_BEGIN
 
 // The class that declares a member and the member's type, from a pointer to the member.
 template <class P>
@@ -106,5 +109,7 @@ void Blended(QX_MATERIALSTREAM& s, Pass& eq, const char* label, X& x, XR& xr, co
 inline constexpr auto kMoleFractions = [](auto& model) -> auto& { return *model.ZN; };
 inline constexpr auto kMassFractions = [](auto& model) -> auto& { return *model.ZMN; };
 inline constexpr auto kVolumeFractions = [](auto& model) -> auto& { return *model.ZVLSTDN; };
+
+QX_INTERNAL_END
 
 }  // namespace qx::stream

@@ -8,12 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "frame/exports.h"
 #include "frame/helpers.h"
 #include "frame/pass.h"
 #include "streams/polymer/polystream.h"
 #include "streams/stream_shared.h"
 
 namespace qx::stream {
+
+QX_INTERNAL_BEGIN
 
 // The intersection of two sets, in the first one's order (integer or text sets alike).
 inline QX_SetValue Intersection(const SUValue& first, const SUValue& second) {
@@ -26,6 +29,11 @@ inline QX_SetValue Intersection(const SUValue& first, const SUValue& second) {
 // Whether the text is an element of the set.
 inline bool In(const char* text, const QX_STRINGSET& set) { return ValueContains(text, set.v()) != 0; }
 
+// The statement builder's type keeps the default visibility, since the exported stream's equations
+// capture it in lambdas and a visible closure may not hold a hidden type; its members are hidden
+// one by one.
+QX_INTERNAL_END
+
 // Builds one statement: every element it names is looked up while its expression is built, and a
 // statement that names an element its array does not hold is not sent, in either pass, so that no
 // element is ever made on demand. Sums are gathered term by term at once and sent as lists over
@@ -35,11 +43,12 @@ class Statement {
 public:
     // eq: the pass; group: the statement's group; standIn: an operand that takes the place of a
     // missing element in a statement that is not sent.
-    Statement(Pass& eq, int32_t group, QX_VarParam& standIn) : m_eq(eq), m_group(group), m_standIn(standIn) {}
+    QX_INTERNAL Statement(Pass& eq, int32_t group, QX_VarParam& standIn)
+        : m_eq(eq), m_group(group), m_standIn(standIn) {}
 
     // The element of an array at that key.
     template <class A, class... K>
-    Ex operator()(A& array, K... key) {
+    QX_INTERNAL Ex operator()(A& array, K... key) {
         auto* x = At(array, key...);
         if (x != nullptr) return V(*x);
         m_complete = false;
@@ -48,7 +57,7 @@ public:
 
     // sum(x in set: term(x)), x a text (const char*) or a number (int32_t) as the set holds.
     template <class F>
-    Ex Sum(const SUValue& set, const F& term) {
+    QX_INTERNAL Ex Sum(const SUValue& set, const F& term) {
         std::vector<Ex> items;
         if constexpr (std::is_invocable_v<const F&, const char*>) {
             QX_StringSetIter x(set);
@@ -62,7 +71,7 @@ public:
 
     // sum(s in outer, j in inner: term(s, j)): one list, the outer set's loop outside.
     template <class F>
-    Ex Sum(const SUValue& outer, const SUValue& inner, const F& term) {
+    QX_INTERNAL Ex Sum(const SUValue& outer, const SUValue& inner, const F& term) {
         std::vector<Ex> items;
         QX_StringSetIter s(outer);
         while (s.Next()) {
@@ -73,36 +82,36 @@ public:
     }
 
     // lhs = rhs.
-    void Equation(const char* name, Ex lhs, Ex rhs) {
+    QX_INTERNAL void Equation(const char* name, Ex lhs, Ex rhs) {
         if (m_complete) m_eq.Equation(m_group, name, lhs, rhs);
         Reset();
     }
 
     // An equation given as its residual tree.
-    void Tree(const char* name, Ex tree) {
+    QX_INTERNAL void Tree(const char* name, Ex tree) {
         if (m_complete) m_eq.Tree(m_group, name, tree);
         Reset();
     }
 
     // residual: +x, which holds x at zero.
-    void Zero(const char* name, Ex x) { Tree(name, Op(EOP_UPLUS, x)); }
+    QX_INTERNAL void Zero(const char* name, Ex x) { Tree(name, Op(EOP_UPLUS, x)); }
 
 private:
     // The terms of one list and the positions it runs over.
     struct Terms {
-        explicit Terms(std::vector<Ex> terms)
+        QX_INTERNAL explicit Terms(std::vector<Ex> terms)
             : items(std::move(terms)), positions(RangeTo(static_cast<int64_t>(items.size()))) {}
-        Ex operator()(QX_IntegerSetIter& i) const { return items[static_cast<size_t>(i.v() - 1)]; }
+        QX_INTERNAL Ex operator()(QX_IntegerSetIter& i) const { return items[static_cast<size_t>(i.v() - 1)]; }
         std::vector<Ex> items;
         QX_IntSetValue positions;
     };
 
-    Ex List(std::vector<Ex> items) {
+    QX_INTERNAL Ex List(std::vector<Ex> items) {
         const Terms& terms = m_lists.emplace_back(std::move(items));
         return qx::Sum(terms.positions, terms);
     }
 
-    void Reset() {
+    QX_INTERNAL void Reset() {
         m_complete = true;
         m_lists.clear();
     }
@@ -113,6 +122,8 @@ private:
     bool m_complete = true;
     std::deque<Terms> m_lists;  // stable addresses: the lists' nodes point at them
 };
+
+QX_INTERNAL_BEGIN
 
 // The group of the attribute block's statements (G+82).
 inline constexpr int32_t kAttributeGroup = 82;
@@ -125,5 +136,7 @@ template <class Pass>
 Statement<Pass> AttributeStatement(Pass& eq, QX_POLYMERSTREAM& s) {
     return Statement<Pass>(eq, kAttributeGroup, *s.EPS);
 }
+
+QX_INTERNAL_END
 
 }  // namespace qx::stream
