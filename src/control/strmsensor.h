@@ -8,6 +8,7 @@
 #include "catalogue/variables.h"
 #include "frame/arrays.h"
 #include "frame/container.h"
+#include "frame/exports.h"
 #include "frame/globals.h"
 #include "properties/flash2/flash2.h"
 #include "properties/flash3/flash3.h"
@@ -142,5 +143,5 @@ class QX_STRMSENSOR : public qx::Container<QX_STRMSENSOR, QX_GENERICMODEL> {
     // unit with the D86 statement the compiler folds the two classes' identical argument code and
     // then warns about the larger class's layout on the smaller object.
     template <class Pass>
-    void D1160Statement(Pass& eq);
+    QX_INTERNAL void D1160Statement(Pass& eq);
 };

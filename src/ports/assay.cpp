@@ -38,14 +38,13 @@ void QX_AssayMembers<D>::Assignments(qx::Assigner& as) {
 // composition basis. Only the library decides it; the host never sees the test. A basis the host
 // has not bound counts as no standard-volume basis.
 template <class D>
-template <class Pass>
-bool QX_AssayMembers<D>::StandardVolume() {
+bool QX_AssayMembers<D>::StandardVolume(bool emits) {
     if (qx::Linked(FLOWBASIS)) {
-        const char* flow = Pass::kEmits ? (*FLOWBASIS).fv() : (*FLOWBASIS).v();
+        const char* flow = emits ? (*FLOWBASIS).fv() : (*FLOWBASIS).v();
         if (SUValue::CompareCI("StdVol", flow) == 0) return true;
     }
     if (qx::Linked(COMPBASIS)) {
-        const char* composition = Pass::kEmits ? (*COMPBASIS).fv() : (*COMPBASIS).v();
+        const char* composition = emits ? (*COMPBASIS).fv() : (*COMPBASIS).v();
         return qx::ValueContains(composition, QX_StrSetValue("StdVol-Flow\"StdVol-Frac\"")) != 0;
     }
     return false;
@@ -74,7 +73,7 @@ void QX_AssayMembers<D>::Equations(Pass& eq) {
                           V(mwc(i.v())))));
         }
     }
-    if (StandardVolume<Pass>() && qx::Linked(VLSTDC)) {
+    if (StandardVolume(Pass::kEmits) && qx::Linked(VLSTDC)) {
         QX_StringSetIter i(components);
         while (i.Next()) {
             auto& vlstdc = *VLSTDC;

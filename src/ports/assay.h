@@ -5,6 +5,7 @@
 #include "catalogue/variables.h"
 #include "frame/arrays.h"
 #include "frame/container.h"
+#include "frame/exports.h"
 
 // What assays and blends share: every member, statement and equation. The parent stream's bases
 // and component data are references that the host binds.
@@ -33,8 +34,8 @@ protected:
     double VolumeSum();
 
 private:
-    template <class Pass>
-    bool StandardVolume();
+    // emits: asked from the pass that sends the equations, which reads the bases through fv().
+    QX_INTERNAL bool StandardVolume(bool emits);
 };
 
 class QX_ASSAY : public QX_AssayMembers<QX_ASSAY> {

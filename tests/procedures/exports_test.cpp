@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -156,8 +157,10 @@ TEST(ProcedureExports, RelationClassesVariableInputTables) {
 }
 
 // The library's own tools are not exported: the conversion helpers and evaluation functions of
-// generated code, the expression builder, the equation passes, the script records. The node arena is, as the one store
-// of nodes that every copy of the builder shares.
+// generated code, the expression builder, the equation passes, the script records, the statement
+// helpers, lambdas. Of what is built over an equation pass only the types' equations are, which
+// the containers' inline members call from any program. The node arena is, as the one store of
+// nodes that every copy of the builder shares.
 TEST(LibraryExports, InternalHelpersAreNotExported) {
     const Exports& e = TheExports();
     ASSERT_TRUE(e.error.empty()) << e.error;
@@ -193,6 +196,14 @@ TEST(LibraryExports, InternalHelpersAreNotExported) {
         for (const std::string& space : helperSpaces)
             internal = internal || (bare.rfind(space, 0) == 0 && bare != "props::SaturationPoint");
         if (internal) exported.push_back(name);
+    }
+    // A type's equations over a pass, or a constant table of theirs.
+    const std::regex equations(R"(^(void )?[^(]*::Equations<qx::(StructurePass|EmitPass)>\(qx::\2&\)(::k\w+)?$)");
+    for (const auto& [name, symbol] : e.symbols) {
+        const bool overPass =
+            name.find("qx::StructurePass") != std::string::npos || name.find("qx::EmitPass") != std::string::npos;
+        if (name.find("{lambda") != std::string::npos || (overPass && !std::regex_match(name, equations)))
+            exported.push_back(name);
     }
     EXPECT_TRUE(exported.empty()) << exported.size() << " exported:" << Join(exported);
     // The reader sees the library's exports at all, and the one arena among them.

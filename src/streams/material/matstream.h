@@ -9,6 +9,7 @@
 #include "control/strmsensor.h"
 #include "frame/arrays.h"
 #include "frame/container.h"
+#include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/script.h"
 #include "frame/structure_ref.h"
@@ -333,19 +334,19 @@ class QX_MATERIALSTREAM : public qx::Container<QX_MATERIALSTREAM, QX_GENERICSTRE
 private:
     // Links of the property sub-model elements, "QX_Eqn1" to "QX_Eqn143" (groups G+1 to G+143).
     template <class Pass>
-    void SubModelLinks(Pass& eq);
+    QX_INTERNAL void SubModelLinks(Pass& eq);
     // Outlet tied to inlet without a mixed substream, "QX_Eqn144" to "QX_Eqn152".
     template <class Pass>
-    void UnmixedPassThrough(Pass& eq);
+    QX_INTERNAL void UnmixedPassThrough(Pass& eq);
     // Pass-through, tear, cut or reverse-flow coupling of the ports, "QX_Eqn153" to "QX_Eqn187".
     template <class Pass>
-    void PortCoupling(Pass& eq);
+    QX_INTERNAL void PortCoupling(Pass& eq);
     // Inlet state, flow direction, molar weights and mass density, "QX_Eqn188" to "QX_Eqn202".
     template <class Pass>
-    void InletStateAndWeights(Pass& eq);
+    QX_INTERNAL void InletStateAndWeights(Pass& eq);
     // The feed block's true-component statements, "QX_Eqn203" to "QX_Eqn205".
     template <class Pass>
-    void TrueComponentFeed(Pass& eq);
+    QX_INTERNAL void TrueComponentFeed(Pass& eq);
     // Whether the head of the assignments switches on the property sub-model array sized by that
     // internal index set, by the options, port flags and global switches as they stand now: the
     // array's links exist under exactly this test.
@@ -353,32 +354,32 @@ private:
     // The rest of the feed block: flows, densities, compositions, specified bases,
     // concentrations and slip, "QX_Eqn206" to "QX_Eqn307".
     template <class Pass>
-    void FeedBlock(Pass& eq);
+    QX_INTERNAL void FeedBlock(Pass& eq);
     // The block of a stream with a connected inlet, "QX_Eqn308" to "QX_Eqn340".
     template <class Pass>
-    void ConnectedInletBlock(Pass& eq);
+    QX_INTERNAL void ConnectedInletBlock(Pass& eq);
     // The stream sensor's vapour-fraction tie (group G+145).
     template <class Pass>
-    void SensorTie(Pass& eq);
+    QX_INTERNAL void SensorTie(Pass& eq);
     // The solid substreams (group G+146).
     template <class Pass>
-    void SolidSubstreams(Pass& eq);
+    QX_INTERNAL void SolidSubstreams(Pass& eq);
     // The feed block's parts, in statement order: the total flow of the flow basis, the density
     // and total flows, the compositions and component flows, the specified composition bases,
     // then the concentrations, specified fractions and slip.
     template <class Pass>
-    void TotalFlow(Pass& eq);
+    QX_INTERNAL void TotalFlow(Pass& eq);
     template <class Pass>
-    void DensityAndTotals(Pass& eq);
+    QX_INTERNAL void DensityAndTotals(Pass& eq);
     template <class Pass>
-    void CompositionBases(Pass& eq);
+    QX_INTERNAL void CompositionBases(Pass& eq);
     template <class Pass>
-    void SpecifiedComposition(Pass& eq);
+    QX_INTERNAL void SpecifiedComposition(Pass& eq);
     template <class Pass>
-    void FeedConcentrations(Pass& eq);
+    QX_INTERNAL void FeedConcentrations(Pass& eq);
     // The connected-inlet block's reverse-flow outlet composition and outlet slip.
     template <class Pass>
-    void ReverseOutlet(Pass& eq);
+    QX_INTERNAL void ReverseOutlet(Pass& eq);
     // Whether the standard liquid volume is in use, as flow basis or in the composition basis.
     bool StandardVolumes();
 

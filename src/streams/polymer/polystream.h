@@ -10,6 +10,7 @@
 #include "control/strmsensor.h"
 #include "frame/arrays.h"
 #include "frame/container.h"
+#include "frame/exports.h"
 #include "frame/globals.h"
 #include "frame/script.h"
 #include "ports/assay.h"
@@ -526,58 +527,58 @@ class QX_POLYMERSTREAM : public qx::Container<QX_POLYMERSTREAM, QX_GENERICSTREAM
 private:
     // Links of the property sub-model element, "QX_Eqn1" to "QX_Eqn69" (groups G+1 to G+69).
     template <class Pass>
-    void SubModelLinks(Pass& eq);
+    QX_INTERNAL void SubModelLinks(Pass& eq);
     // The inlet connected to the outlet as the pass-through mode says (G+70).
     template <class Pass>
-    void Connection(Pass& eq);
+    QX_INTERNAL void Connection(Pass& eq);
     // The stream's state from the outlet, its molar weights and mass density (G+71 to G+78).
     template <class Pass>
-    void OutletState(Pass& eq);
+    QX_INTERNAL void OutletState(Pass& eq);
     // The stream's own flows, densities, fractions and specified compositions (G+79).
     template <class Pass>
-    void FlowsAndFractions(Pass& eq);
+    QX_INTERNAL void FlowsAndFractions(Pass& eq);
     // The flows of a stream that its connected inlet feeds (G+80).
     template <class Pass>
-    void InletFed(Pass& eq);
+    QX_INTERNAL void InletFed(Pass& eq);
     // The distribution's sample points (G+81).
     template <class Pass>
-    void Distribution(Pass& eq);
+    QX_INTERNAL void Distribution(Pass& eq);
     // The polymer and catalyst attributes (G+82).
     template <class Pass>
-    void Attributes(Pass& eq);
+    QX_INTERNAL void Attributes(Pass& eq);
     // The parts of the attribute block: a stream of catalyst alone; the inlet's attributes passed
     // to the outlet (or held at zero); the inlet's attributes from the stream's own composite or
     // site variables; the stream's attributes derived from the inlet's; the stream's attribute
     // flows from the inlet's.
     template <class Pass>
-    void CatalystOnly(Pass& eq);
+    QX_INTERNAL void CatalystOnly(Pass& eq);
     template <class Pass>
-    void AttributePassThrough(Pass& eq);
+    QX_INTERNAL void AttributePassThrough(Pass& eq);
     template <class Pass>
-    void CompositeAttributes(Pass& eq);
+    QX_INTERNAL void CompositeAttributes(Pass& eq);
     template <class Pass>
-    void SiteAttributes(Pass& eq);
+    QX_INTERNAL void SiteAttributes(Pass& eq);
     template <class Pass>
-    void DerivedFromInlet(Pass& eq);
+    QX_INTERNAL void DerivedFromInlet(Pass& eq);
     template <class Pass>
-    void DerivedSites(Pass& eq);
+    QX_INTERNAL void DerivedSites(Pass& eq);
     template <class Pass>
-    void AttributeFlows(Pass& eq);
+    QX_INTERNAL void AttributeFlows(Pass& eq);
     template <class Pass>
-    void SiteAttributeFlows(Pass& eq);
+    QX_INTERNAL void SiteAttributeFlows(Pass& eq);
     // Statements written alike in several places of the block, under the names given: the
     // catalyst attributes passed from the inlet to the outlet; the inlet's catalyst attributes
     // from the stream's site fractions (the first count of potential, dead, vacant, inhibited and
     // initiator flows); the catalyst mass flow from the inlet's composition.
     template <class Pass>
-    void CatalystPassThrough(Pass& eq, const char* scalars, const char* sites);
+    QX_INTERNAL void CatalystPassThrough(Pass& eq, const char* scalars, const char* sites);
     template <class Pass>
-    void CatalystFromFractions(Pass& eq, const char* const* names, int count);
+    QX_INTERNAL void CatalystFromFractions(Pass& eq, const char* const* names, int count);
     template <class Pass>
-    void CatalystRate(Pass& eq, const char* name);
+    QX_INTERNAL void CatalystRate(Pass& eq, const char* name);
     // The attributes handed to the property sub-model and the sensor (G+83).
     template <class Pass>
-    void AttributesToSubModels(Pass& eq);
+    QX_INTERNAL void AttributesToSubModels(Pass& eq);
 
     // The bodies' groups, in the order they run.
     void PortCompositions(qx::Assigner& as);
