@@ -49,7 +49,7 @@ T* QxFactory() {
 #define QX_EXPORT_TYPE(NAME)                                                                  \
     QX_PLAIN_EXPORT QX_##NAME* NAME##Factory() { return QxFactory<QX_##NAME>(); }             \
     namespace qx_exports {                                                                    \
-    int32_t propertyInfo##NAME = 0;                                                           \
+    QX_INTERNAL int32_t propertyInfo##NAME = 0;                                               \
     }                                                                                         \
     QX_PLAIN_EXPORT int32_t* NAME##PropertyInfo() { return &qx_exports::propertyInfo##NAME; } \
     QX_DATA_EXPORT int32_t qxCompatibility##NAME QX_SYMBOL("_Compatibility" #NAME) = 6;       \

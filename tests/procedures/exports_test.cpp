@@ -202,7 +202,9 @@ TEST(LibraryExports, InternalHelpersAreNotExported) {
     for (const auto& [name, symbol] : e.symbols) {
         const bool overPass =
             name.find("qx::StructurePass") != std::string::npos || name.find("qx::EmitPass") != std::string::npos;
-        if (name.find("{lambda") != std::string::npos || (overPass && !std::regex_match(name, equations)))
+        // The property-information words are reached through their functions only.
+        const bool word = name.rfind("qx_exports::", 0) == 0;
+        if (word || name.find("{lambda") != std::string::npos || (overPass && !std::regex_match(name, equations)))
             exported.push_back(name);
     }
     EXPECT_TRUE(exported.empty()) << exported.size() << " exported:" << Join(exported);
