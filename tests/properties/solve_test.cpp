@@ -117,6 +117,35 @@ TEST(Flash3Solve, ConvergesToTheLibrarysFlashOnTheProcedureBasis) {
     ExpectClose(Get(*m.HL2), direct[3 * n + 4], "HL2");
 }
 
+// T free from the top of its type's range (5000 C), which is where the stand-in library's range ends
+// too: a difference of the flash beyond it is refused, so the derivatives are taken on the inside.
+// The solved T is the one at which the library's flash meets the fixed vapour fraction or enthalpy.
+TEST(Flash2Solve, StartsAtTheTopOfTheTemperatureRange) {
+    Values given = Given(kFlash2Components, 5000.0, 5.0, kFlash2Feed);
+    given[1] = {"T.SPEC", "1"};
+    const size_t n = kFlash2Components.size();
+    struct Case {
+        const char* spec;
+        double value;
+    };
+    for (const Case& c : std::vector<Case>{{"VF", 0.5}, {"VF", 1.0}, {"H", 0.1}}) {
+        const std::string label = std::string(c.spec) + " = " + std::to_string(c.value);
+        Flash2Run run(kFlash2Components, Join(given, {{"FLASHBASIS", "Procedure"},
+                                                      {c.spec, std::to_string(c.value)},
+                                                      {std::string(c.spec) + ".SPEC", "4"}}));
+        QX_PROPS_FLASH2& m = run.model();
+        const qxrec::SolveReport r = qxrec::Solve(m);
+        ASSERT_EQ(r.outcome, Outcome::kConverged) << label << ": " << r.message;
+        const double t = Get(*m.T);
+        EXPECT_LT(t, 5000.0) << label;
+        const std::vector<double> direct = DirectCall<QXProc_PFLASH>(kFlash2Components, t, 5.0, kFlash2Feed);
+        const double vf = direct[2 * n];
+        const double h = vf * direct[2 * n + 1] + (1.0 - vf) * direct[2 * n + 2];
+        EXPECT_NEAR(std::string(c.spec) == "VF" ? vf : h, c.value, 1e-8) << label;
+        ExpectClose(Get(*m.VF), vf, label + " VF");
+    }
+}
+
 // A system whose counts differ stops before any iteration and names what is in excess; a start
 // from which Newton's method cannot reach a solution ends with the reason and the last norm.
 TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {

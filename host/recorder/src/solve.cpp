@@ -336,6 +336,9 @@ public:
                     call.block.assign(static_cast<size_t>(std::max(p->HostOutputs(), 0)) * width, 0.0);
                     int32_t count = 0;
                     call.status = p->Jacobian(call.block.data(), count);
+                    // A probe of the procedure's own may leave the range it accepts: the host's
+                    // differences step inward and try the other side of a refused value.
+                    if (call.status < 0) call.status = Differences(call, row, positions, width);
                     call.fresh = true;
                 }
                 if (row.record->tokens.size() != width) {
@@ -422,6 +425,54 @@ private:
         std::vector<double> outputs, block;
         std::vector<size_t> rows;  // its rows
     };
+
+    // The derivatives of a procedure's outputs by differences of its residuals, where its own probes
+    // failed. Each free input that is an unknown moves by 1e-6 (relative above 1 in magnitude) to
+    // the inside of its bounds, and to the other side where the procedure refuses that value; where
+    // the bounds leave no room for either, to the farther bound. The rows of the block are the
+    // outputs, each with 1 for its output and then the free inputs in the order of row's variables.
+    // 0 on success, else the failure of the call at the point or of an input moved to both sides.
+    int32_t Differences(Call& call, const Row& row, const int32_t* positions, size_t width) {
+        QX_ProcedureType* p = call.procedure;
+        const size_t outputs = static_cast<size_t>(std::max(p->HostOutputs(), 0));
+        if (row.record->tokens.size() != width) return zkt::kProcFailed;
+        std::vector<double> at(outputs, 0.0), moved(outputs, 0.0);
+        int32_t count = 0;
+        int32_t status = p->Residuals(at.data(), count);
+        if (status < 0) return status;
+        call.block.assign(outputs * width, 0.0);
+        for (size_t e = 0; e < outputs; ++e) call.block[e * width] = 1.0;
+        for (size_t k = 1; k < width && status >= 0; ++k) {
+            auto* v = dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(row.record->tokens[k].object));
+            if (v == nullptr || positions[k] < 0) continue;
+            const double x = QX_ProcedureType::Real(*v);
+            double lower = -HUGE_VAL, upper = HUGE_VAL;
+            QX_ProcedureType::Bounds(*v, lower, upper);
+            const double h = std::fabs(x) > 1.0 ? std::fabs(x) * 1e-6 : 1e-6;
+            const double first = x + h <= upper ? h : -h;
+            std::vector<double> steps;
+            for (double s : {first, -first})
+                if (x + s >= lower && x + s <= upper) steps.push_back(s);
+            if (steps.empty() && lower <= x && x <= upper) {
+                const double farther = x - lower <= upper - x ? upper : lower;
+                if (farther != x) steps.push_back(farther - x);
+            }
+            status = steps.empty() ? 0 : zkt::kProcFailed;
+            for (double s : steps) {
+                QX_ProcedureType::SetCurrentValue(*v, x + s);
+                count = 0;
+                status = p->Residuals(moved.data(), count);
+                QX_ProcedureType::SetCurrentValue(*v, x);
+                if (status < 0) continue;
+                for (size_t e = 0; e < outputs; ++e) call.block[e * width + k] = (moved[e] - at[e]) / s;
+                break;
+            }
+        }
+        // The procedure's outputs at the point again, for the calls that follow.
+        count = 0;
+        const int32_t again = p->Residuals(at.data(), count);
+        return status < 0 ? status : again;
+    }
 
     // The column of a procedure row's output (its first variable), or -1 when that is no unknown.
     int64_t OutputColumn(size_t i) const {
