@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -390,6 +391,9 @@ int Main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::set_new_handler(OutOfMemory);
+    // A reader that goes away (a pipe into head) is output that cannot be written, said as any
+    // other write failure is, not a death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     int rc = 0;
     try {
         rc = Main(argc, argv);
