@@ -164,6 +164,17 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"empty component in a file",
          {"PROPS_FLASH2", "--components", "@" + scratch.Write("empty", "A,\nB\n")},
          "empty line 1: an empty component name"},
+        {"blank components", {"PROPS_FLASH2", "--components", " "}, "--components: a blank component name"},
+        {"blank component between", {"PROPS_FLASH2", "--components", "A,\t,B"}, "a blank component name"},
+        {"blank component in a file",
+         {"PROPS_FLASH2", "--components", "@" + scratch.Write("blank", "A\n  \nB, ,C\n")},
+         "blank line 3: a blank component name"},
+        {"blank component of a list",
+         {"MATERIALSTREAM", "--component-list", "NC1=COAL, "},
+         "--component-list NC1: a blank component name"},
+        {"component repeated but for white space",
+         {"PROPS_FLASH2", "--components", "A, a"},
+         "the component \"a\" is given twice (\"A\" came first)"},
         {"missing component file",
          {"PROPS_FLASH2", "--components", "@" + scratch.dir + "/none"},
          "cannot read the component file " + scratch.dir + "/none: No such file or directory"},
@@ -217,7 +228,7 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
 
 TEST(Driver, AcceptsWhatTheHostWouldTake) {
     Scratch scratch;
-    const std::string names = scratch.Write("names", "A,B\r\n\nC\n");
+    const std::string names = scratch.Write("names", "A, B\r\n\n \t\r\n C \n");
     const std::vector<std::vector<std::string>> cases = {
         {"PROPS_FLASH2", "--option", "FLASHBASIS=smoothequation"},  // case is ignored
         {"TIMEDATA", "--option", "MODE=ramp"},
@@ -234,8 +245,18 @@ TEST(Driver, AcceptsWhatTheHostWouldTake) {
         EXPECT_EQ(o.exitCode, 0) << args[0] << " " << args[1] << " " << args[2] << ": " << o.err;
         EXPECT_EQ(o.err, "");
     }
-    const Outcome fromFile = Flowhost({"PROPS_FLASH2", "--components", "@" + names});
-    EXPECT_NE(fromFile.out.find("X(\"C\") := "), std::string::npos) << fromFile.out;
+    // Names are taken without the white space around them, from a file as from the flag.
+    for (const std::string& components : {"@" + names, std::string("A , B,\tC ")}) {
+        const Outcome o = Flowhost({"PROPS_FLASH2", "--components", components, "--set", "Z(\"B\")=.5", "--json"});
+        ASSERT_EQ(o.exitCode, 0) << components << ": " << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        std::vector<std::string> elements;
+        for (auto& a : report["assignments"]) {
+            const std::string target = a["target"];
+            if (target.rfind("X(", 0) == 0 && target.find('.') == std::string::npos) elements.push_back(target);
+        }
+        EXPECT_EQ(elements, (std::vector<std::string>{"X(\"A\")", "X(\"B\")", "X(\"C\")"})) << components;
+    }
 }
 
 // The solid substreams read the lists that the stream names from those the user defines, from a
