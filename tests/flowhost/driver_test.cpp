@@ -64,9 +64,12 @@ struct Scratch {
     }
 };
 
+// The output of Flowhost that is a pipe whose reader has gone.
+const std::string kClosedPipe = "|closed pipe|";
+
 // Runs the built driver with the arguments; library, when given, is its FLOWHOST_LIBRARY, and
-// output, when given, the file its standard output goes to (out is then left empty). memoryCap,
-// when not 0, is the most address space in bytes that the driver may take.
+// output, when given, the file its standard output goes to (or kClosedPipe; out is then left
+// empty). memoryCap, when not 0, is the most address space in bytes that the driver may take.
 Outcome Flowhost(const std::vector<std::string>& args, const std::string& library = "", const std::string& output = "",
                  rlim_t memoryCap = 0) {
     Scratch scratch;
@@ -83,7 +86,16 @@ Outcome Flowhost(const std::vector<std::string>& args, const std::string& librar
     envp.push_back(nullptr);
 
     Outcome o;
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int out = -1;
+    if (output == kClosedPipe) {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) == 0) {
+            close(ends[0]);
+            out = ends[1];
+        }
+    } else {
+        out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    }
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const pid_t pid = out < 0 || err < 0 ? -1 : fork();
     if (pid == 0) {
@@ -152,6 +164,17 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"empty component in a file",
          {"PROPS_FLASH2", "--components", "@" + scratch.Write("empty", "A,\nB\n")},
          "empty line 1: an empty component name"},
+        {"blank components", {"PROPS_FLASH2", "--components", " "}, "--components: a blank component name"},
+        {"blank component between", {"PROPS_FLASH2", "--components", "A,\t,B"}, "a blank component name"},
+        {"blank component in a file",
+         {"PROPS_FLASH2", "--components", "@" + scratch.Write("blank", "A\n  \nB, ,C\n")},
+         "blank line 3: a blank component name"},
+        {"blank component of a list",
+         {"MATERIALSTREAM", "--component-list", "NC1=COAL, "},
+         "--component-list NC1: a blank component name"},
+        {"component repeated but for white space",
+         {"PROPS_FLASH2", "--components", "A, a"},
+         "the component \"a\" is given twice (\"A\" came first)"},
         {"missing component file",
          {"PROPS_FLASH2", "--components", "@" + scratch.dir + "/none"},
          "cannot read the component file " + scratch.dir + "/none: No such file or directory"},
@@ -205,7 +228,7 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
 
 TEST(Driver, AcceptsWhatTheHostWouldTake) {
     Scratch scratch;
-    const std::string names = scratch.Write("names", "A,B\r\n\nC\n");
+    const std::string names = scratch.Write("names", "A, B\r\n\n \t\r\n C \n");
     const std::vector<std::vector<std::string>> cases = {
         {"PROPS_FLASH2", "--option", "FLASHBASIS=smoothequation"},  // case is ignored
         {"TIMEDATA", "--option", "MODE=ramp"},
@@ -222,8 +245,18 @@ TEST(Driver, AcceptsWhatTheHostWouldTake) {
         EXPECT_EQ(o.exitCode, 0) << args[0] << " " << args[1] << " " << args[2] << ": " << o.err;
         EXPECT_EQ(o.err, "");
     }
-    const Outcome fromFile = Flowhost({"PROPS_FLASH2", "--components", "@" + names});
-    EXPECT_NE(fromFile.out.find("X(\"C\") := "), std::string::npos) << fromFile.out;
+    // Names are taken without the white space around them, from a file as from the flag.
+    for (const std::string& components : {"@" + names, std::string("A , B,\tC ")}) {
+        const Outcome o = Flowhost({"PROPS_FLASH2", "--components", components, "--set", "Z(\"B\")=.5", "--json"});
+        ASSERT_EQ(o.exitCode, 0) << components << ": " << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        std::vector<std::string> elements;
+        for (auto& a : report["assignments"]) {
+            const std::string target = a["target"];
+            if (target.rfind("X(", 0) == 0 && target.find('.') == std::string::npos) elements.push_back(target);
+        }
+        EXPECT_EQ(elements, (std::vector<std::string>{"X(\"A\")", "X(\"B\")", "X(\"C\")"})) << components;
+    }
 }
 
 // The solid substreams read the lists that the stream names from those the user defines, from a
@@ -306,7 +339,8 @@ TEST(Driver, HelpAfterATypeShowsTheHelp) {
     }
 }
 
-// Output that cannot be written in full (a full disk) is a failure, said in one line.
+// Output that cannot be written in full (a full disk, a pipe whose reader has gone) is a failure,
+// said in one line, never a death by signal; a report larger than a pipe holds fails in the midst.
 TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     const std::vector<std::vector<std::string>> cases = {
@@ -321,7 +355,15 @@ TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
         const Outcome o = Flowhost(args, "", "/dev/full");
         EXPECT_EQ(o.exitCode, 2) << args[0];
         EXPECT_EQ(o.err, "flowhost: cannot write the output: No space left on device\n") << args[0];
+        const Outcome closed = Flowhost(args, "", kClosedPipe);
+        EXPECT_EQ(closed.exitCode, 2) << args[0];
+        EXPECT_EQ(closed.err, "flowhost: cannot write the output: Broken pipe\n") << args[0];
     }
+    const Outcome large =
+        Flowhost({"MATERIALSTREAM", "--components", "A,B,C", "--sub-models", "--json"}, "", kClosedPipe);
+    EXPECT_EQ(large.exitCode, 2);
+    EXPECT_EQ(large.err.rfind("flowhost: cannot write the output", 0), 0u) << large.err;
+    EXPECT_EQ(std::count(large.err.begin(), large.err.end(), '\n'), 1) << large.err;
 }
 
 // A run that cannot get its memory ends with one line and exit status 3, never an abort, and

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,9 +37,10 @@ const char* kUsage =
     "       flowhost --list\n"
     "       flowhost --variable-type TYPE [--json]    what a variable or parameter type answers\n"
     "       flowhost --option-type TYPE [--json]      an option type's default text and valid set\n"
-    "TYPE is an exported type without its QX_ prefix (WORKSTREAM). Component names are distinct\n"
-    "without regard to case; --components @FILE reads them from a file, one per line or separated\n"
-    "by commas. --option takes a text of the option's valid set (case ignored). --set takes a member\n"
+    "TYPE is an exported type without its QX_ prefix (WORKSTREAM). Component names are taken\n"
+    "without the white space around them and are distinct without regard to case; --components\n"
+    "@FILE reads them from a file, one per line or separated by commas (blank lines are skipped).\n"
+    "--option takes a text of the option's valid set (case ignored). --set takes a member\n"
     "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\"), or a global parameter by its member's name\n"
     "(GLOBALRFLOW), and a finite number, a SPEC code (1, 2, 4 or 8), a text, true or false,\n"
     "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
@@ -121,10 +123,19 @@ bool ReadFile(const std::string& path, std::string& text, std::string& error) {
     return !failed;
 }
 
+// The text without the white space at its two ends.
+std::string Trimmed(const std::string& text) {
+    const char* const kSpace = " \t\r\n\v\f";
+    const size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
 // The component names of --components (or of a list of --component-list, the flag given as
-// flag): a comma-separated list, or @FILE whose lines hold names separated by commas (blank lines
-// hold none). A name is never empty, and no two names are the same without regard to case, as
-// the host's sets compare them.
+// flag): a comma-separated list, or @FILE whose lines hold names separated by commas (blank lines,
+// white space only, hold none). Each name is taken without the white space around it; a name is
+// never empty or blank, and no two names are the same without regard to case, as the host's sets
+// compare them.
 bool ComponentNames(const std::string& flag, const std::string& argument, std::vector<std::string>& names,
                     std::string& error) {
     std::vector<std::pair<std::string, std::string>> lines;  // where each line comes from, its text
@@ -145,8 +156,7 @@ bool ComponentNames(const std::string& flag, const std::string& argument, std::v
             size_t end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
             std::string line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty()) lines.push_back({path + " line " + std::to_string(number), line});
+            if (!Trimmed(line).empty()) lines.push_back({path + " line " + std::to_string(number), line});
             start = end + 1;
             ++number;
         }
@@ -157,9 +167,14 @@ bool ComponentNames(const std::string& flag, const std::string& argument, std::v
     names.clear();
     std::unordered_map<std::string, std::string> seen;  // folded name -> the name as first given
     for (auto& [where, line] : lines) {
-        for (std::string& name : SplitList(line)) {
-            if (name.empty()) {
+        for (const std::string& given : SplitList(line)) {
+            std::string name = Trimmed(given);
+            if (given.empty()) {
                 error = where + ": an empty component name (names are separated by single commas)";
+                return false;
+            }
+            if (name.empty()) {
+                error = where + ": a blank component name (a name holds more than white space)";
                 return false;
             }
             if (name.find('\0') != std::string::npos) {
@@ -390,6 +405,9 @@ int Main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::set_new_handler(OutOfMemory);
+    // A reader that goes away (a pipe into head) is output that cannot be written, said as any
+    // other write failure is, not a death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     int rc = 0;
     try {
         rc = Main(argc, argv);
