@@ -658,6 +658,8 @@ public:
             if (result.iterations >= std::max(m_options.maxIterations, 1)) {
                 result.message =
                     "the iteration limit (" + std::to_string(std::max(m_options.maxIterations, 1)) + ") was reached";
+                // The variables that the last step would have taken past the bounds they sit at.
+                result.held = HeldAtBounds(step);
                 break;
             }
             ++result.iterations;
