@@ -154,24 +154,35 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
     temperatureFree[1] = {"T.SPEC", "1"};
     Values outOfRange = given;
     outOfRange[0] = {"T", "6000"};  // C, beyond the stand-in library's range
+    // The bubble point at 25 C lies above 100 bar: with P at most 50 it is out of reach, and P stays
+    // at its bound.
+    Values bubbleAboveLimit = given;
+    bubbleAboveLimit[3] = {"P.SPEC", "1"};
+    bubbleAboveLimit.insert(bubbleAboveLimit.end(), {{"P_MAX", "50"}, {"VF", "0"}, {"VF.SPEC", "4"}});
     struct Case {
         const char* label;
         Values values;
         int32_t maxIterations;
         Outcome outcome;
         std::string message;
+        const char* held = nullptr;  // a variable the message names as held at its bound
     };
     const std::vector<Case> cases = {
         {"T free", Join(temperatureFree, {{"FLASHBASIS", "Procedure"}}), 100, Outcome::kNotSquare,
          "the system is not square: 23 equations, 24 unknowns; free variables in excess: T"},
         {"VFR fixed as well", Join(given, {{"FLASHBASIS", "Procedure"}, {"VFR.SPEC", "4"}}), 100, Outcome::kNotSquare,
          "the system is not square: 23 equations, 22 unknowns; equations in excess: Proc_flash[3] (equation 12)"},
-        {"one iteration only", Join(temperatureFree, {{"FLASHBASIS", "Procedure"}, {"H", "-0.1"}, {"H.SPEC", "4"}}), 1,
+        {"one iteration only", Join(temperatureFree, {{"FLASHBASIS", "Procedure"}, {"H", "-0.01"}, {"H.SPEC", "4"}}), 1,
          Outcome::kNotConverged,
          "no solution after 1 iteration: the iteration limit (1) was reached; the last residual norm is "},
         {"beyond the library's range", Join(outOfRange, {{"FLASHBASIS", "Procedure"}}), 100, Outcome::kNotConverged,
          "no solution after 0 iterations: the residuals cannot be evaluated at the start values: the procedure "
          "VI55ZE_gpi2fe of Proc_flash[1_1] (equation 6) failed (-13); the last residual norm cannot be computed"},
+        {"bubble point beyond P_MAX, procedure basis", Join(bubbleAboveLimit, {{"FLASHBASIS", "Procedure"}}), 20,
+         Outcome::kNotConverged,
+         "no solution after 20 iterations: the iteration limit (20) was reached; held at their bounds: ", "P"},
+        {"bubble point beyond P_MAX, equation basis", bubbleAboveLimit, 20, Outcome::kNotConverged,
+         "no solution after 20 iterations: the iteration limit (20) was reached; held at their bounds: ", "P"},
     };
     for (const Case& c : cases) {
         Flash2Run run(kFlash2Components, c.values);
@@ -181,6 +192,12 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
         EXPECT_EQ(r.outcome, c.outcome) << c.label << ": " << r.message;
         EXPECT_FALSE(r.converged) << c.label;
         EXPECT_EQ(r.message.substr(0, c.message.size()), c.message) << c.label;
+        if (c.held) {
+            const size_t end = r.message.find(';', c.message.size());
+            const std::string list = ", " + r.message.substr(c.message.size(), end - c.message.size()) + ",";
+            EXPECT_NE(list.find(", " + std::string(c.held) + ","), std::string::npos) << c.label << ": " << r.message;
+            EXPECT_EQ(Get(*run.model().P), 50.0) << c.label;
+        }
     }
     // Phases alike at the start: the host initialises the equation-basis flash before it solves.
     Flash2Run alike(kFlash2Components, given);

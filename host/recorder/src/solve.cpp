@@ -338,7 +338,7 @@ public:
                     call.status = p->Jacobian(call.block.data(), count);
                     // A probe of the procedure's own may leave the range it accepts: the host's
                     // differences step inward and try the other side of a refused value.
-                    if (call.status < 0) call.status = Differences(call, row, positions, width);
+                    if (call.status < 0) call.status = Differences(call, row, positions, width, u);
                     call.fresh = true;
                 }
                 if (row.record->tokens.size() != width) {
@@ -432,7 +432,7 @@ private:
     // the bounds leave no room for either, to the farther bound. The rows of the block are the
     // outputs, each with 1 for its output and then the free inputs in the order of row's variables.
     // 0 on success, else the failure of the call at the point or of an input moved to both sides.
-    int32_t Differences(Call& call, const Row& row, const int32_t* positions, size_t width) {
+    int32_t Differences(Call& call, const Row& row, const int32_t* positions, size_t width, const double* u) {
         QX_ProcedureType* p = call.procedure;
         const size_t outputs = static_cast<size_t>(std::max(p->HostOutputs(), 0));
         if (row.record->tokens.size() != width) return zkt::kProcFailed;
@@ -440,6 +440,7 @@ private:
         int32_t count = 0;
         int32_t status = p->Residuals(at.data(), count);
         if (status < 0) return status;
+        Write(u);
         call.block.assign(outputs * width, 0.0);
         for (size_t e = 0; e < outputs; ++e) call.block[e * width] = 1.0;
         for (size_t k = 1; k < width && status >= 0; ++k) {
@@ -459,12 +460,13 @@ private:
             }
             status = steps.empty() ? 0 : zkt::kProcFailed;
             for (double s : steps) {
-                QX_ProcedureType::SetCurrentValue(*v, x + s);
+                const double probe = x + s;
+                QX_ProcedureType::SetCurrentValue(*v, probe);
                 count = 0;
                 status = p->Residuals(moved.data(), count);
-                QX_ProcedureType::SetCurrentValue(*v, x);
+                Write(u);  // the input back, and any that the procedure wrote back
                 if (status < 0) continue;
-                for (size_t e = 0; e < outputs; ++e) call.block[e * width + k] = (moved[e] - at[e]) / s;
+                for (size_t e = 0; e < outputs; ++e) call.block[e * width + k] = (moved[e] - at[e]) / (probe - x);
                 break;
             }
         }
@@ -658,6 +660,8 @@ public:
             if (result.iterations >= std::max(m_options.maxIterations, 1)) {
                 result.message =
                     "the iteration limit (" + std::to_string(std::max(m_options.maxIterations, 1)) + ") was reached";
+                // The variables that the last step would have taken past the bounds they sit at.
+                result.held = HeldAtBounds(step);
                 break;
             }
             ++result.iterations;
