@@ -630,8 +630,9 @@ TEST(Driver, TheElectrolyteFlashPassesOverReactionsOutsideItsChemistry) {
 // indices name its first reaction.
 TEST(Driver, BindGivesTheReactionTypesADefaultConfiguration) {
     const std::vector<std::pair<std::string, size_t>> cases = {
-        {"POWERLAWRXNRATE", 10}, {"LHHWRXNRATE", 15}, {"GLHHWRXNRATE", 10}, {"EQUILRXNRATE", 6}, {"CUSTOMRXNRATE", 2},
-        {"CALCKEQ", 1},          {"CALCDHRXN", 14},   {"QEVRXNMODEL", 6},   {"QEVRXNRATE", 23},  {"QEVPLUGRXNRATE", 23},
+        {"POWERLAWRXNRATE", 10}, {"LHHWRXNRATE", 15},    {"GLHHWRXNRATE", 10},     {"EQUILRXNRATE", 6},
+        {"CUSTOMRXNRATE", 2},    {"CALCKEQ", 1},         {"CALCDHRXN", 14},        {"QEVRXNMODEL", 6},
+        {"QEVRXNRATE", 23},      {"QEVPLUGRXNRATE", 23}, {"QEVRXNRATECUSTOM", 23}, {"QEVPLUGRXNRATECUSTOM", 23},
     };
     for (auto& [type, equations] : cases) {
         const Outcome o = Flowhost({type, "--bind", "--json"});
@@ -651,6 +652,32 @@ TEST(Driver, BindGivesTheReactionTypesADefaultConfiguration) {
     for (const char* law : {"RXNDIST(\"R1\").POWERLAW(1)", "RXNDIST(\"R2\").LHHW(1)", "RXNDIST(\"R3\").GLHHW(1)",
                             "RXNDIST(\"R4\").EQUIL(1)", "RXNDIST(\"R5\").CUSTOM(1)", "CLSDIST(3).GLHHW(1)"})
         EXPECT_GT(sent[law], 0) << law;
+}
+
+// A rate model with replaceable sub-models sends the equations of its fixed twin, at any number of
+// components: the elements of its configuration-model and reaction-model arrays, which stand behind
+// replaceable members, hold the model's component list, so that the links over the components
+// (molar weights, mole fractions, rates) are sent. Only the order of two statements differs.
+TEST(Driver, TheCustomRateModelsSendWhatTheirFixedTwinsSend) {
+    auto equations = [](const std::string& type, const std::string& components) {
+        const Outcome o = Flowhost({type, "--components", components, "--bind", "--json"});
+        EXPECT_EQ(o.exitCode, 0) << type << ": " << o.err;
+        std::vector<std::string> infix;
+        if (o.exitCode != 0) return infix;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        for (auto& e : report["equations"]) infix.push_back(e["infix"].get<std::string>());
+        std::sort(infix.begin(), infix.end());
+        return infix;
+    };
+    for (const char* components : {"A,B,C", "A,B,C,D,E"})
+        for (auto [custom, fixed] :
+             {std::pair{"QEVRXNRATECUSTOM", "QEVRXNRATE"}, std::pair{"QEVPLUGRXNRATECUSTOM", "QEVPLUGRXNRATE"}}) {
+            SCOPED_TRACE(std::string(custom) + " at " + components);
+            const std::vector<std::string> own = equations(custom, components);
+            EXPECT_EQ(own, equations(fixed, components));
+            EXPECT_NE(std::find(own.begin(), own.end(), "(IRXNCFGMODEL(1).MWS(\"C\") - MWS(\"C\"))"), own.end())
+                << ::testing::PrintToString(own);
+        }
 }
 
 // Bound, alone and with its sub-models, no reaction type looks up an element that its array does

@@ -234,10 +234,17 @@ void GiveComponents(QX_Containable* object, const QX_COMPONENTLISTNAME& list) {
 
 }  // namespace
 
+// A new element takes the list of the nearest model above its array that holds one: the array's
+// owner, or the model that holds the replaceable member an array stands behind (the member's
+// wrapper holds no list of its own).
 void QX_Matrix::Furnish(QX_Type* element) {
-    QX_Containable* holder = Owner();
-    if (holder == nullptr) return;
-    if (auto* holders = dynamic_cast<QX_COMPONENTLISTNAME*>(holder->ComponentList())) GiveComponents(element, *holders);
+    if (Owner() == nullptr) return;
+    for (QX_Containable* up = Owner(); up != nullptr; up = up->Owner()) {
+        if (auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(up->ComponentList())) {
+            GiveComponents(element, *list);
+            break;
+        }
+    }
     if (m_bindsExternals) BindExternals(element);
 }
 
