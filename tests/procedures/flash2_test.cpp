@@ -294,10 +294,12 @@ TEST_F(Flash2Call, OneTwoPhaseStateAnswersEveryProcedure) {
                                         {{s.t}, {s.p}, y, zm, sf, sm, {0.0}, {std::log(2.0)}});
     ExpectSolved<QXProc_PKVALUES>("K-values", list, {{s.t}, {s.p}, x, y, s.k});
     ExpectSolved<QXProc_PKVALUESP_MOL>("K-values, polymer", list, {{s.t}, {s.p}, x, zm, sf, sm, y, s.k});
-    const double kWater = s.k[2];
-    ExpectSolved<QXProc_PKVALUES_WAT>("K-values of water", list, {{s.t}, {s.p}, x, y, {kWater}, {kWater}});
+    // Over the free water Raoult's law; over the first liquid with the water's activity coefficient
+    // there, one over its solubility.
+    const double kWater = s.k[2], kWater1 = kWater / (5e-4 * std::exp(0.0307 * (s.t - 25.0)));
+    ExpectSolved<QXProc_PKVALUES_WAT>("K-values of water", list, {{s.t}, {s.p}, x, y, {kWater1}, {kWater}});
     ExpectSolved<QXProc_PKVALUESP_WAT>("K-values of water, polymer", list,
-                                       {{s.t}, {s.p}, x, zm, sf, sm, y, {kWater}, {kWater}});
+                                       {{s.t}, {s.p}, x, zm, sf, sm, y, {kWater1}, {kWater}});
 }
 
 // A pure component boils at one temperature: given P and H between its liquid and its vapour, the

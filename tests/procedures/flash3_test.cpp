@@ -296,7 +296,7 @@ protected:
         for (int i = 0; i < 3; ++i) Set(m.Z[static_cast<size_t>(i)], z[i]);
         Set(m.T, 65.75);
         Set(m.P, 1.0);
-        Members::Text(m.RIGOR, "DECANT");
+        Members::Text(m.RIGOR, "FULL");
     }
 
     // The results by member name.
@@ -357,6 +357,21 @@ TEST_F(Flash3ProcedureCall, EveryPairOfGivenValuesFindsTheSameState) {
             }
         }
     }
+}
+
+// With the rigour "DECANT" of the free-water models the second liquid is free water: the water alone,
+// with the first liquid holding the water's solubility and the balances kept.
+TEST_F(Flash3ProcedureCall, DecantMakesTheSecondLiquidFreeWater) {
+    Members::Text(m.RIGOR, "DECANT");
+    auto state = Flash("PFLASH3");
+    ASSERT_FALSE(state.empty());
+    EXPECT_EQ(state["X2"], (std::vector<double>{1.0, 0.0, 0.0}));
+    EXPECT_NEAR(state["X1"][0], 5e-4 * std::exp(0.0307 * (65.75 - 25.0)), 1e-12);
+    const double vf = state["VF"][0], lf2 = state["LF2"][0], lf1 = 1.0 - vf - lf2;
+    EXPECT_GT(lf2, 0.01);
+    const double z[3] = {0.5, 0.3, 0.2};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(vf * state["Y"][i] + lf1 * state["X1"][i] + lf2 * state["X2"][i], z[i], 1e-12) << i;
 }
 
 // The K-values between the liquids at the compositions of the flash are the flash's own ratios:

@@ -390,7 +390,8 @@ TEST_F(LocalModelCall, TheLocalKValueModel) {
     qxrec::Recorder trace;
     const ThreePhase s(&list);
     ASSERT_GE(s.dsid, 1.0);
-    EXPECT_NEAR(s.lock1, 1.0 / (0.6 * 0.9 + 3.0 * 0.1) - 1.0, 1e-12);
+    EXPECT_EQ(s.lock1, 0.0);  // the relations carry each liquid's K-values: no lock
+    EXPECT_EQ(s.lock2, 0.0);
     for (int32_t liquid : {1, 2}) {
         SCOPED_TRACE(liquid);
         const std::vector<double>& given = liquid == 1 ? s.k1 : s.k2;
@@ -522,12 +523,16 @@ TEST_F(LocalModelCall, TheRelationOverTheComponentListWithEachEfficiency) {
     const std::vector<double> x{0.3, 0.7}, e{0.8, 0.6}, yin{0.5, 0.2};
     const std::vector<double> k =
         Results<QXProc_PKVALUES>(&list, {V(t), V(p), V(x), V({0.5, 0.5}), V({0.0, 0.0})});  // the rigorous K
+    // With two liquids a liquid of 70 % water is the water's, where benzene has the activity
+    // coefficient 1 / s2; beside free water the liquid is benzene's, where water has 1 / s1.
+    const double s1 = 5e-4 * std::exp(0.0307 * (t - 25.0)), s2 = 1e-5 * std::exp(0.02 * (t - 25.0));
+    const std::vector<double> kLL{k[0] / s2, k[1]}, kW{k[0], k[1] / s1};
     std::vector<double> yVap(2), yMurphree(2), yVapW(2), yMurphreeW(2);
     for (size_t i = 0; i < 2; ++i) {
         yVap[i] = e[i] * k[i] * x[i];
-        yMurphree[i] = yin[i] + e[i] * ((1 + lock) * k[i] * x[i] - yin[i]);
-        yVapW[i] = e[i] * k[i] * x[i];
-        yMurphreeW[i] = yin[i] + e[i] * (k[i] * x[i] - yin[i]);
+        yMurphree[i] = yin[i] + e[i] * ((1 + lock) * kLL[i] * x[i] - yin[i]);
+        yVapW[i] = e[i] * kW[i] * x[i];
+        yMurphreeW[i] = yin[i] + e[i] * (kW[i] * x[i] - yin[i]);
     }
     const std::vector<double> resid{0.0, 0.0};
     qxrec::Recorder trace;
@@ -540,8 +545,8 @@ TEST_F(LocalModelCall, TheRelationOverTheComponentListWithEachEfficiency) {
     for (const std::vector<double>& r :
          {vap.Residuals(result), murphree.Residuals(result), vapW.Residuals(result), murphreeW.Residuals(result)}) {
         ASSERT_EQ(r.size(), 2u);
-        EXPECT_NEAR(r[0], 0.0, 1e-14);
-        EXPECT_NEAR(r[1], 0.0, 1e-14);
+        EXPECT_NEAR(r[0], 0.0, 1e-14 * (1.0 + std::fabs(yMurphree[0])));
+        EXPECT_NEAR(r[1], 0.0, 1e-14 * (1.0 + std::fabs(yVapW[1])));
     }
     EXPECT_EQ(trace.Count(zkt::EventKind::PropertiesBegin), 4u);
     EXPECT_EQ(trace.Count(zkt::EventKind::PropertiesEnd), 4u);
@@ -558,10 +563,10 @@ TEST_F(LocalModelCall, TheRelationOverTheComponentListWithEachEfficiency) {
     ASSERT_EQ(result, 0);
     ASSERT_EQ(j.size(), 2u * 9);  // the output, then Y, X, E (2 each), T and P
     EXPECT_EQ(LastType(trace, "VI55ZE_spykxw"), 0);
-    EXPECT_NEAR(j[1], -1.0, 1e-6);             // by y_1
-    EXPECT_NEAR(j[3], e[0] * k[0], 1e-6);      // by x_1
-    EXPECT_NEAR(j[9 + 6], k[1] * x[1], 1e-6);  // by E_2
-    EXPECT_NEAR(j[9 + 1], 0.0, 1e-9);          // y_1 does not enter the second relation
+    EXPECT_NEAR(j[1], -1.0, 1e-6);                             // by y_1
+    EXPECT_NEAR(j[3], e[0] * kW[0], 1e-6);                     // by x_1
+    EXPECT_NEAR(j[9 + 6], kW[1] * x[1], 1e-6 * kW[1] * x[1]);  // by E_2
+    EXPECT_NEAR(j[9 + 1], 0.0, 1e-9);                          // y_1 does not enter the second relation
     const std::vector<double> jm = murphreeW.Jacobian(result);
     ASSERT_EQ(result, 0);
     EXPECT_NEAR(jm[1 + 6], 1 - e[0], 1e-6);  // by YIN_1

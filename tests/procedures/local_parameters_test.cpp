@@ -436,8 +436,8 @@ TEST_F(LocalParameters, WriteBackOfKeyComponentTexts) {
     EXPECT_STREQ(m.water.v(), "WATER");
     EXPECT_STREQ(m.method.v(), "Key components");
     EXPECT_EQ(controller.changed, (std::vector<QX_VarParam*>{&m.hexane}));
-    EXPECT_NEAR(-r[1], 1.0 / (0.3 * 0.80 + 2.0 * 0.15 + 9.0 * 0.05) - 1.0, 1e-12);
-    EXPECT_NEAR(-r[2], 1.0 / (12.0 * 0.02 + 3.75 * 0.08 + 0.5 * 0.90) - 1.0, 1e-12);
+    EXPECT_EQ(r[1], 0.0);  // the locks: the relations need no correction
+    EXPECT_EQ(r[2], 0.0);
 
     // A key component that is not in the list fails when key components identify the liquids, and
     // is left as it is when the densities do; an unknown method fails.

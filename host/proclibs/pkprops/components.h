@@ -2,6 +2,7 @@
 // inside the library (the procedures take C), pressures in bar.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #define PK_EXPORT extern "C" __attribute__((visibility("default")))
@@ -48,5 +49,32 @@ double DLnVaporPressureDT(const Component& c, double tK);
 
 inline constexpr double kCtoK = 273.15;
 inline constexpr double kR = 8.31446;  // kJ/kmol/K
+
+// The limited mutual solubility of the two liquids of a vapour-liquid-liquid system: the water's
+// liquid (liquid 2) and the liquid of the other components (liquid 1). A component dissolved in the
+// other class's liquid has the activity coefficient 1/s, s being its solubility there (a mole
+// fraction, at most 1), and 1 in its own class's liquid:
+//   water in liquid 1:     s1(T) = 5e-4 exp(0.0307 (T - 25 C))
+//   the others in liquid 2: s2(T) = 1e-5 exp(0.02 (T - 25 C))
+// with d ln s / dT (1/K), 0 once s is 1. The three-phase flash, its K-values and the relations of
+// the local property-model library share this model.
+struct Solubility {
+    double s1, dlns1, s2, dlns2;
+};
+inline Solubility SolubilitiesAt(double tC) {
+    Solubility s{5e-4 * std::exp(0.0307 * (tC - 25.0)), 0.0307, 1e-5 * std::exp(0.02 * (tC - 25.0)), 0.02};
+    if (s.s1 >= 1.0) s.s1 = 1.0, s.dlns1 = 0.0;
+    if (s.s2 >= 1.0) s.s2 = 1.0, s.dlns2 = 0.0;
+    return s;
+}
+// ln of the activity coefficient, and its derivative by T (1/K), of a component (water or not) in
+// liquid 2 (the water's) or liquid 1.
+struct LnActivity {
+    double ln, dlnT;
+};
+inline LnActivity ActivityIn(bool water, bool waterLiquid, const Solubility& sol) {
+    if (water) return waterLiquid ? LnActivity{0.0, 0.0} : LnActivity{-std::log(sol.s1), -sol.dlns1};
+    return waterLiquid ? LnActivity{-std::log(sol.s2), -sol.dlns2} : LnActivity{0.0, 0.0};
+}
 
 }  // namespace pk

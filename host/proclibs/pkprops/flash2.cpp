@@ -31,8 +31,9 @@
 //   VI55ZE_gpipkvl  T, P, X, ZMOMC, SFLOWC, SMOMC, Y -> K
 //   VI55ZE_gpikvw   T, P, X1, Y             -> K1W, K2W
 //   VI55ZE_gpipkvw  T, P, X1, ZMOMC, SFLOWC, SMOMC, Y -> K1W, K2W
-//                   The K-values of water for the first liquid and for the free-water liquid; in the
-//                   ideal model both are Psat(water) / P. The component list must hold water.
+//                   The K-values of water for the first liquid and for the free-water liquid:
+//                   Psat(water) / P over the free water, and that over the water's solubility in
+//                   the first liquid (components.h) over it. The component list must hold water.
 #include "flash2.h"
 
 #include <algorithm>
@@ -527,7 +528,10 @@ bool WaterKValues(const Call& c, bool polymer) {
     const Component& water = Lookup("WATER");
     for (int32_t i = 0; i < n; ++i) {
         if (&At(i) != &water) continue;
-        c.Out(0) = c.Out(1) = std::exp(LnPsat(water, tK) - std::log(p));
+        // Over the free water, a pure water liquid, Raoult's law; over liquid 1, the liquid of the
+        // other components, with the water's activity coefficient there.
+        c.Out(1) = std::exp(LnPsat(water, tK) - std::log(p));
+        c.Out(0) = c.Out(1) * std::exp(ActivityIn(true, false, SolubilitiesAt(tK - kCtoK)).ln);
         return true;
     }
     return false;

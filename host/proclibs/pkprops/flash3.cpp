@@ -25,8 +25,9 @@
 // "Key components" makes the named key components (texts naming no component of the list, such as
 // the placeholder of the set {"0"}, are ignored) the formers of liquid 2; "Density" makes the
 // water the former and then calls the denser liquid (mass density from the liquid molar volumes)
-// liquid 2. The rigour text must be "FULL" or "DECANT"; both flash alike. Polymer attributes must
-// be finite and non-negative and do not change the result.
+// liquid 2. The rigour text must be "FULL" or "DECANT": with "DECANT" liquid 2 is free water, the
+// formers alone (the others do not dissolve in it: KLL_i = 0), as the free-water models have it.
+// Polymer attributes must be finite and non-negative and do not change the result.
 //
 // K-values: K(i) = x2(i) / x1(i) = g1(i) / g2(i) between two given liquids, each counted as the
 // water's liquid when at least half of it is water (the water is the one former here), with dK/dT
@@ -58,17 +59,6 @@ constexpr double kTRefC = 25.0;           // C, zero of the enthalpies
 constexpr double kGJperKJ = 1e-6;
 constexpr int kTextWidth = 40;  // a text field of the Fortran convention
 constexpr double kKFloor = 1e-250, kKCeiling = 1e250;
-
-// Solubilities (mole fractions) and their temperature slopes d ln s / dT (1/K); 0 once s is 1.
-struct Solubility {
-    double s1, dlns1, s2, dlns2;
-};
-Solubility SolubilitiesAt(double tC) {
-    Solubility s{5e-4 * std::exp(0.0307 * (tC - kTRefC)), 0.0307, 1e-5 * std::exp(0.02 * (tC - kTRefC)), 0.02};
-    if (s.s1 >= 1.0) s.s1 = 1.0, s.dlns1 = 0.0;
-    if (s.s2 >= 1.0) s.s2 = 1.0, s.dlns2 = 0.0;
-    return s;
-}
 
 double LnPsat(const Component& c, double tK) { return LnVaporPressure(c, tK); }
 
@@ -239,7 +229,7 @@ double MassDensity(const System& sys, const std::vector<double>& x) {
 }
 
 // The flash at T (C) and P (bar); with byDensity the denser liquid is reported as liquid 2.
-State FlashTP(const System& sys, const std::vector<double>& z, double tC, double p, bool byDensity) {
+State FlashTP(const System& sys, const std::vector<double>& z, double tC, double p, bool byDensity, bool decant) {
     const double tK = tC + kCtoK;
     const Solubility sol = SolubilitiesAt(tC);
     const auto n = static_cast<size_t>(sys.n);
@@ -248,7 +238,7 @@ State FlashTP(const System& sys, const std::vector<double>& z, double tC, double
         const double g1 = sys.former[i] ? 1.0 / sol.s1 : 1.0;
         const double g2 = sys.former[i] ? 1.0 : 1.0 / sol.s2;
         k1[i] = std::clamp(g1 * std::exp(LnPsat(*sys.comp[i], tK)) / p, kKFloor, kKCeiling);
-        kll[i] = g1 / g2;
+        kll[i] = decant && !sys.former[i] ? 0.0 : g1 / g2;
     }
     const std::array<double, 2> b = PhaseSplit(z, k1, kll).Solve();
     State s;
@@ -323,12 +313,13 @@ bool Flash3(const double* in, const int32_t* dimsIn, double* out, const int32_t*
     std::vector<double> z;
     if (!Fractions(&in[offIn[2] - 1], sys.n, z)) return false;
 
-    bool byDensity = false;
+    bool byDensity = false, decant = false;
     if (form == Form::Polymer) {
         if (!PolymerAttributes(in, dimsIn, offIn)) return false;
     } else {
         const std::string rigour = text(3, 0);
-        if (!SameText(rigour, "FULL") && !SameText(rigour, "DECANT")) return false;
+        decant = SameText(rigour, "DECANT");
+        if (!SameText(rigour, "FULL") && !decant) return false;
     }
     if (form == Form::Key) {
         const std::string method = text(4, 0);
@@ -350,7 +341,7 @@ bool Flash3(const double* in, const int32_t* dimsIn, double* out, const int32_t*
 
     // The two given values, then the state that meets them.
     const double v0 = real(0), v1 = real(1);
-    auto tp = [&](double tC, double p) { return FlashTP(sys, z, tC, p, byDensity); };
+    auto tp = [&](double tC, double p) { return FlashTP(sys, z, tC, p, byDensity, decant); };
     const double lnPMin = std::log(kPMin), lnPMax = std::log(kPMax);
     State s;
     double x = 0.0;
@@ -412,16 +403,9 @@ bool Flash3(const double* in, const int32_t* dimsIn, double* out, const int32_t*
     return true;
 }
 
-// Activity coefficient of component i in a liquid of water fraction w, and d ln g / dT (1/K): a
-// liquid with at least half water is the water's liquid.
-struct Activity {
-    double ln, dlnT;
-};
-Activity ActivityIn(bool water, double w, const Solubility& sol) {
-    const bool aqueous = w >= 0.5;
-    if (water) return aqueous ? Activity{0.0, 0.0} : Activity{-std::log(sol.s1), -sol.dlns1};
-    return aqueous ? Activity{-std::log(sol.s2), -sol.dlns2} : Activity{0.0, 0.0};
-}
+// Activity coefficient of component i in a liquid of water fraction w: a liquid with at least half
+// water is the water's liquid.
+LnActivity ActivityIn(bool water, double w, const Solubility& sol) { return pk::ActivityIn(water, w >= 0.5, sol); }
 
 double WaterFraction(const System& sys, const std::vector<double>& x) {
     double w = 0.0;
@@ -451,7 +435,7 @@ bool LiquidLiquid(const double* in, const int32_t* dimsIn, double* out, const in
     double* k = &out[offOut[0] - 1];
     for (int32_t i = 0; i < sys.n; ++i) {
         const bool water = sys.former[static_cast<size_t>(i)];
-        const Activity a1 = ActivityIn(water, w1, sol), a2 = ActivityIn(water, w2, sol);
+        const LnActivity a1 = ActivityIn(water, w1, sol), a2 = ActivityIn(water, w2, sol);
         k[i] = std::exp(a1.ln - a2.ln);
         if (derivatives) {
             double* row = derivatives + static_cast<int64_t>(i) * nIn;

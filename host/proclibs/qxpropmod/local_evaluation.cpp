@@ -13,9 +13,13 @@
 //   vaporization  r_i = y_i - E_i (1 + L) K_i x_i
 //   Murphree      r_i = y_i - YIN_i - E_i ((1 + L) K_i x_i - YIN_i)
 // r_i is 0 when the relation holds; the caller's residual is RESID_i - r_i. The relations over the
-// component list take K_i = Psat_i(T) / P, the ideal K-values of the stand-in property library
-// (its corresponding-states vapour pressure, continued above the critical temperature with the
-// slope there), over that library's range of T and P; the per-component relations take the local
+// component list take K_i = g_i Psat_i(T) / P, the K-values of the stand-in property library (its
+// corresponding-states vapour pressure, continued above the critical temperature with the slope
+// there), over that library's range of T and P: g_i = 1 with a single liquid ("Vapor-Liquid"); with
+// two liquids ("Vapor-Liquid-Liquid") and beside free water g_i is the activity coefficient of the
+// component's limited solubility in the liquid (components.h), which is the water's liquid when at
+// least half of it is water and the liquid of the others otherwise (always beside free water), as
+// in that library's three-phase flash; the per-component relations take the local
 // K-value of the named component and liquid. The forms of the first liquid beside free water are
 // those of the vaporization and Murphree relations with L = 0; the free water's own equilibrium is
 // the caller's.
@@ -481,6 +485,8 @@ Relation Relate(bool murphree, double y, double x, double e, double f, double yi
 double LnPsat(const pk::Component& c, double tK) { return pk::LnVaporPressure(c, tK); }
 double DLnPsatDT(const pk::Component& c, double tK) { return pk::DLnVaporPressureDT(c, tK); }
 
+bool IsWater(int32_t i) { return SameText("WATER", zkt_component_name(i)); }
+
 // The phase settings in which the relation holds between a vapour and a liquid.
 bool VapourAndLiquid(const std::string& phases) {
     return SameText(phases, "Vapor-Liquid") || SameText(phases, "Vapor-Liquid-Liquid");
@@ -528,11 +534,22 @@ bool RelationOverList(const Call& c, Form form, bool derivatives) {
     v.OutputSize(un);
     if (!v.Ok()) return false;
     const double tK = qxpm::Kelvin(t);
+    // With two liquids the liquid is the water's when at least half of it is water, and the liquid
+    // of the others otherwise; beside free water it is the liquid of the others.
+    const bool twoLiquids = form.lock && SameText(c.Text(at.p + 1), "Vapor-Liquid-Liquid");
+    double water = 0.0;
+    for (int32_t i = 0; i < n; ++i)
+        if (IsWater(i)) water += x[static_cast<size_t>(i)];
+    const bool waterLiquid = twoLiquids && water >= 0.5;
+    const pk::Solubility solubility = pk::SolubilitiesAt(t);
     for (int32_t i = 0; i < n; ++i) {
         const auto u = static_cast<size_t>(i);
         const pk::Component& comp = pk::At(i);
-        const double k = std::exp(LnPsat(comp, tK) - std::log(p));
-        const Relation r = Relate(form.murphree, y[u], x[u], e[u], f, yin[u], k, k * DLnPsatDT(comp, tK), -k / p);
+        const pk::LnActivity g =
+            twoLiquids || !form.lock ? pk::ActivityIn(IsWater(i), waterLiquid, solubility) : pk::LnActivity{0.0, 0.0};
+        const double k = std::exp(LnPsat(comp, tK) + g.ln - std::log(p));
+        const Relation r =
+            Relate(form.murphree, y[u], x[u], e[u], f, yin[u], k, k * (DLnPsatDT(comp, tK) + g.dlnT), -k / p);
         v.Result(i, r.r);
         v.D(i, at.y, r.dy, i);
         v.D(i, at.x, r.dx, i);

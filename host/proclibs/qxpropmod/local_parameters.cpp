@@ -9,7 +9,7 @@
 // absolute zero, a pressure, density or molar weight that is not positive, a value that is no
 // number, a composition whose size is not the component list's, a damping flag other than 0 and 1,
 // an unknown liquid identification method, a key component outside the list when key components
-// identify the liquids, a liquid whose equilibrium sum for the locks is not positive) fails the
+// identify the liquids, a vapour-liquid-liquid fit with a liquid whose K-weighted sum is not positive) fails the
 // call through the failure cell and leaves the set, the outputs and the inputs as they were.
 // Fractions are taken within [0, 1] and K-values and distribution ratios from 1e-20 up; the
 // procedures whose inputs the wrapper writes back hand those values back in their input cells,
@@ -267,11 +267,6 @@ private:
     std::vector<std::pair<char*, std::string>> m_texts;
 };
 
-double Sum(const std::vector<double>& v) {
-    double s = 0.0;
-    for (double x : v) s += x;
-    return s;
-}
 double Dot(const std::vector<double>& a, const std::vector<double>& b) {
     double s = 0.0;
     for (size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
@@ -331,10 +326,11 @@ bool ThreePhase(const Call& c, bool keyComponents, int32_t* owned) {
     f.Vapour(t, p, y, hv, rhov);
     f.KValues(1, t, p, k1);
     f.KValues(2, t, p, k2);
-    // The corrections that make Y = (1 + LOCKj) Kj Xj hold in sum over the components.
-    const double d1 = Dot(k1, x1), d2 = Dot(k2, x2);
-    if (!(d1 > 0.0 && d2 > 0.0)) return false;
-    return f.Finish(owned, {Sum(y) / d1 - 1.0, Sum(y) / d2 - 1.0});
+    // The locks are 0: the relations carry each liquid's own K-values, so that Y = Kj Xj is the
+    // equilibrium itself. A lock fitted to the state (such as the one that made Y = (1 + LOCKj) Kj Xj
+    // hold in sum) would make each liquid's summed relation hold whatever the phase split.
+    if (!(Dot(k1, x1) > 0.0 && Dot(k2, x2) > 0.0)) return false;
+    return f.Finish(owned, {0.0, 0.0});
 }
 
 // Two liquids, with or without the liquid identification and the key components.
@@ -356,10 +352,9 @@ bool LiquidLiquid(const Call& c, bool keyComponents, int32_t* owned) {
     f.Liquid(2, t, x2, hl2, rhoml2);
     f.Set().cLL.clear();
     for (double r : k) f.Set().cLL.push_back(std::log(r));
-    // LOCK1 stays 0; LOCK2 makes X2 (1 + LOCK2) = K X1 hold in sum over the components.
-    const double s2 = Sum(x2);
-    if (!(s2 > 0.0)) return false;
-    return f.Finish(owned, {0.0, Dot(k, x1) / s2 - 1.0});
+    // Both locks are 0, so that X2 = K X1 is the equilibrium itself (a lock fitted to make it hold in
+    // sum would leave the split of the liquids free).
+    return f.Finish(owned, {0.0, 0.0});
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ public:
     void Initialise(QX_ModelType& model);
 
 private:
+    // The three-phase, free-water and liquid-liquid flashes: both liquids' compositions and
+    // fractions, and the vapour's where the model has one.
+    void InitialiseTwoLiquids(QX_ModelType& model);
     void Set(QX_VarParam* v, double value) const {
         if (v && m_isUnknown(v)) QX_ProcedureType::SetCurrentValue(*v, value);
     }
