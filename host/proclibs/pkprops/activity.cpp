@@ -159,44 +159,45 @@ bool LnActivityProduct(const double* x, const double* stoic, double& sum) {
     return true;
 }
 
-// The residual of one reaction's equilibrium. Inputs T (C), P (bar), X, the component types (not
-// read: the species table decides), the coefficients, and for a salt the slack of its phase; the
-// size of X and of the coefficients is the component count. A reaction in solution gives
-// ln(activity product) - ln K. A salt gives Q/K - 1 + slack, Q the ions' activity product: zero at
+// The residual of one reaction's equilibrium, Q/K - 1 with Q the activity product: zero at
+// equilibrium, and for a salt (its solid not in Q) with the slack of its phase added: zero at
 // saturation with slack 0 and, below it, with the slack 1 - Q/K, the share of the solubility
-// product the solution lacks, which lies in [0, 1] as the slack's bounds ask; it is defined where
-// an ion is absent (Q = 0, slack 1).
+// product the solution lacks, which lies in [0, 1]. Being linear in each ion's fraction, it is
+// defined where a product is absent (Q = 0) and differences of a fixed step give its slope however
+// small the fraction. Inputs T (C), P (bar), X, the component types (not read: the species table
+// decides), the coefficients, and for a salt the slack; the size of X and of the coefficients is
+// the component count.
 void EquilibriumResidual(const Args& a, int32_t* ifail, bool salt) {
     *ifail = 1;
     const int32_t n = pk::Count();
     if (a.dimsIn[0] != n || a.dimsIn[2] != n) return;
     const double tC = a.Real(0);
     if (!AqueousRange(tC) || !(a.Real(1) > 0.0)) return;
+    const double* x = a.Reals(2);
+    const double* stoic = a.Reals(4);
     double lnK, lnQ;
-    if (!LnK(a.Reals(4), tC, lnK)) return;
-    if (!salt) {
-        if (!LnActivityProduct(a.Reals(2), a.Reals(4), lnQ)) return;
-        *a.Out(0) = lnQ - lnK;
+    if (!LnK(stoic, tC, lnK)) return;
+    // A product that is absent makes Q 0 (a reactant that is absent as well leaves it undefined).
+    bool absent = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const Species* s = FindSpecies(ComponentName(i));
+        absent = absent || (stoic[i] > 0.0 && s != nullptr && s->kind != Kind::kSalt && x[i] == 0.0);
+    }
+    double ratio = 0.0;
+    if (!absent) {
+        if (!LnActivityProduct(x, stoic, lnQ)) return;
+        ratio = std::exp(lnQ - lnK);
     } else {
-        // The ions are the products: one that is absent makes the product 0.
-        const double* x = a.Reals(2);
-        const double* stoic = a.Reals(4);
-        bool absent = false;
+        const int32_t w = WaterIndex();
+        if (w < 0 || !(x[w] > 0.0)) return;
         for (int32_t i = 0; i < n; ++i) {
             const Species* s = FindSpecies(ComponentName(i));
-            absent = absent || (stoic[i] > 0.0 && s != nullptr && s->kind == Kind::kSolute && x[i] == 0.0);
+            if (stoic[i] < 0.0 && (s == nullptr || (s->kind != Kind::kSalt && !(x[i] > 0.0)))) return;
         }
-        const int32_t w = WaterIndex();
-        double ratio = 0.0;
-        if (!absent) {
-            if (!LnActivityProduct(x, stoic, lnQ)) return;
-            ratio = std::exp(lnQ - lnK);
-        } else if (w < 0 || !(x[w] > 0.0)) {
-            return;
-        }
-        if (!std::isfinite(ratio) || !std::isfinite(a.Real(5))) return;
-        *a.Out(0) = ratio - 1.0 + a.Real(5);
     }
+    const double slack = salt ? a.Real(5) : 0.0;
+    if (!std::isfinite(ratio) || !std::isfinite(slack)) return;
+    *a.Out(0) = ratio - 1.0 + slack;
     *ifail = 0;
 }
 
@@ -292,7 +293,7 @@ PK_EXPORT void VI55ZE_gpidvfu(double* in, int32_t* dimsIn, double* out, int32_t*
     *ifail = 0;
 }
 
-// The equilibrium residual of one reaction in an aqueous electrolyte, ln(prod a_i^nu_i) - ln K(T),
+// The equilibrium residual of one reaction in an aqueous electrolyte, prod a_i^nu_i / K(T) - 1,
 // zero at equilibrium. T from 0 to 200 C.
 PK_EXPORT void VI55ZE_gppEqResid(double* in, int32_t* dimsIn, double* out, int32_t* dimsOut, const int32_t* offIn,
                                  const int32_t* offOut, int32_t* ifail, int32_t*, double*, int32_t*, double*, int32_t*,
