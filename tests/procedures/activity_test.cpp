@@ -481,7 +481,7 @@ TEST_F(PropertyLibrary, ElectrolyteEquilibrium) {
     EXPECT_EQ(status, zkt::kProcFailed);
     Set(t, 25.0);
 
-    // Molalities of 1e-7 for both ions: at equilibrium. Twice the hydrogen ion: ln 2 off.
+    // Molalities of 1e-7 for both ions: at equilibrium. Twice the hydrogen ion: Q/K twice.
     QX_STRINGPARAMETER types[4];
     types[0].SetUser(SUValue("VLE", SU_TEXT));
     types[1].SetUser(SUValue("Ion", SU_TEXT));
@@ -505,7 +505,12 @@ TEST_F(PropertyLibrary, ElectrolyteEquilibrium) {
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(atEquilibrium, 0.0, 0.05);
     Set(x[1], 2e-7 * 0.018015 * xw);
-    EXPECT_NEAR(Residuals(eq, status)[0], atEquilibrium - std::log(2.0), 1e-9);
+    // Q/K - 1 with Q doubled; the procedure's residual is its output less that.
+    EXPECT_NEAR(Residuals(eq, status)[0], 2.0 * atEquilibrium - 1.0, 1e-9);
+    // An absent product makes Q 0: the residual is still defined.
+    Set(x[1], 0.0);
+    EXPECT_NEAR(Residuals(eq, status)[0], 1.0, 1e-12);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(eq.FreeInputElements(), 5);  // T, P and X; the types and coefficients are parameters
 
     // Salt: saturated brine holds about 6.14 mol/kg; the slack enters with its own sign.

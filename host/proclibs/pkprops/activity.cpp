@@ -92,6 +92,7 @@ const Species kSpecies[] = {
     {"HCO3-", -586.77, -691.99, Kind::kSolute, -1, nullptr, nullptr},
     {"CO3--", -527.81, -677.14, Kind::kSolute, -2, nullptr, nullptr},
     {"NACL", -384.14, -411.15, Kind::kSalt, 0, "NA+", "CL-"},
+    {"NACLS", -384.14, -411.15, Kind::kSalt, 0, "NA+", "CL-"},
     {"KCL", -409.14, -436.75, Kind::kSalt, 0, "K+", "CL-"},
 };
 
@@ -158,19 +159,45 @@ bool LnActivityProduct(const double* x, const double* stoic, double& sum) {
     return true;
 }
 
-// The residual of one reaction's equilibrium: ln(activity product) - ln K, plus the slack of a salt
-// phase. Inputs T (C), P (bar), X, the component types (not read: the species table decides), the
-// coefficients, and for a salt the slack; the size of X and of the coefficients is the component
-// count.
+// The residual of one reaction's equilibrium, Q/K - 1 with Q the activity product: zero at
+// equilibrium, and for a salt (its solid not in Q) with the slack of its phase added: zero at
+// saturation with slack 0 and, below it, with the slack 1 - Q/K, the share of the solubility
+// product the solution lacks, which lies in [0, 1]. Being linear in each ion's fraction, it is
+// defined where a product is absent (Q = 0) and differences of a fixed step give its slope however
+// small the fraction. Inputs T (C), P (bar), X, the component types (not read: the species table
+// decides), the coefficients, and for a salt the slack; the size of X and of the coefficients is
+// the component count.
 void EquilibriumResidual(const Args& a, int32_t* ifail, bool salt) {
     *ifail = 1;
     const int32_t n = pk::Count();
     if (a.dimsIn[0] != n || a.dimsIn[2] != n) return;
     const double tC = a.Real(0);
     if (!AqueousRange(tC) || !(a.Real(1) > 0.0)) return;
+    const double* x = a.Reals(2);
+    const double* stoic = a.Reals(4);
     double lnK, lnQ;
-    if (!LnK(a.Reals(4), tC, lnK) || !LnActivityProduct(a.Reals(2), a.Reals(4), lnQ)) return;
-    *a.Out(0) = lnQ - lnK + (salt ? a.Real(5) : 0.0);
+    if (!LnK(stoic, tC, lnK)) return;
+    // A product that is absent makes Q 0 (a reactant that is absent as well leaves it undefined).
+    bool absent = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const Species* s = FindSpecies(ComponentName(i));
+        absent = absent || (stoic[i] > 0.0 && s != nullptr && s->kind != Kind::kSalt && x[i] == 0.0);
+    }
+    double ratio = 0.0;
+    if (!absent) {
+        if (!LnActivityProduct(x, stoic, lnQ)) return;
+        ratio = std::exp(lnQ - lnK);
+    } else {
+        const int32_t w = WaterIndex();
+        if (w < 0 || !(x[w] > 0.0)) return;
+        for (int32_t i = 0; i < n; ++i) {
+            const Species* s = FindSpecies(ComponentName(i));
+            if (stoic[i] < 0.0 && (s == nullptr || (s->kind != Kind::kSalt && !(x[i] > 0.0)))) return;
+        }
+    }
+    const double slack = salt ? a.Real(5) : 0.0;
+    if (!std::isfinite(ratio) || !std::isfinite(slack)) return;
+    *a.Out(0) = ratio - 1.0 + slack;
     *ifail = 0;
 }
 
@@ -266,7 +293,7 @@ PK_EXPORT void VI55ZE_gpidvfu(double* in, int32_t* dimsIn, double* out, int32_t*
     *ifail = 0;
 }
 
-// The equilibrium residual of one reaction in an aqueous electrolyte, ln(prod a_i^nu_i) - ln K(T),
+// The equilibrium residual of one reaction in an aqueous electrolyte, prod a_i^nu_i / K(T) - 1,
 // zero at equilibrium. T from 0 to 200 C.
 PK_EXPORT void VI55ZE_gppEqResid(double* in, int32_t* dimsIn, double* out, int32_t* dimsOut, const int32_t* offIn,
                                  const int32_t* offOut, int32_t* ifail, int32_t*, double*, int32_t*, double*, int32_t*,
@@ -274,8 +301,8 @@ PK_EXPORT void VI55ZE_gppEqResid(double* in, int32_t* dimsIn, double* out, int32
     EquilibriumResidual(Args{in, dimsIn, out, dimsOut, offIn, offOut}, ifail, false);
 }
 
-// The same for a salt reaction, with the salt phase's slack added: zero at saturation with slack
-// 0, and below saturation when the slack is ln K - ln(ion activity product) >= 0.
+// The saturation residual of a salt reaction, Q/K - 1 + slack (Q the ions' activity product): zero
+// at saturation with slack 0, and below saturation when the slack is 1 - Q/K.
 PK_EXPORT void VI55ZE_gppSaltResid(double* in, int32_t* dimsIn, double* out, int32_t* dimsOut, const int32_t* offIn,
                                    const int32_t* offOut, int32_t* ifail, int32_t*, double*, int32_t*, double*,
                                    int32_t*, int32_t*, int32_t*) {

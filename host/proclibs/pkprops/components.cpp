@@ -26,6 +26,20 @@ const Component kComponents[] = {
     {"CO2", 44.010, 194.67, 304.21, 73.83, 0.224, 0.0370, 37.1, 16700},
     {"METHANOL", 32.042, 337.85, 512.60, 80.97, 0.565, 0.0407, 44.1, 35210},
     {"ETHANOL", 46.069, 351.44, 513.90, 61.48, 0.645, 0.0585, 65.4, 38560},
+    // Salts and ions of aqueous electrolytes: non-volatile. The solids' boiling and critical points
+    // are those of the molten salt; an ion takes the data of its salt's, its own molar weight and
+    // the partial molar volume of its half of the salt.
+    {"NACLS", 58.443, 1738.0, 3400.0, 260.0, 0.300, 0.0270, 50.5, 170000, true},
+    {"NACL", 58.443, 1738.0, 3400.0, 260.0, 0.300, 0.0270, 50.5, 170000, true},
+    {"KCL", 74.551, 1693.0, 3200.0, 220.0, 0.300, 0.0375, 51.3, 162000, true},
+    {"NA+", 22.990, 1738.0, 3400.0, 260.0, 0.300, 0.0135, 25.3, 85000, true},
+    {"K+", 39.098, 1693.0, 3200.0, 220.0, 0.300, 0.0188, 25.7, 81000, true},
+    {"CL-", 35.453, 1738.0, 3400.0, 260.0, 0.300, 0.0135, 25.3, 85000, true},
+    {"H+", 1.008, 1738.0, 3400.0, 260.0, 0.300, 0.0010, 20.8, 85000, true},
+    {"H3O+", 19.023, 1738.0, 3400.0, 260.0, 0.300, 0.0181, 33.6, 85000, true},
+    {"OH-", 17.007, 1738.0, 3400.0, 260.0, 0.300, 0.0181, 29.9, 85000, true},
+    {"HCO3-", 61.017, 1738.0, 3400.0, 260.0, 0.300, 0.0240, 40.0, 85000, true},
+    {"CO3--", 60.009, 1738.0, 3400.0, 260.0, 0.300, 0.0240, 40.0, 85000, true},
 };
 
 const Component kPseudo = {"PSEUDO", 100.0, 400.0, 600.0, 30.0, 0.300, 0.1200, 150.0, 35000};
@@ -42,6 +56,7 @@ bool SameName(const char* a, const char* b) {
 }  // namespace
 
 const Component& Lookup(const char* name) {
+    if (name != nullptr && SameName(name, "H2O")) name = "WATER";
     if (name != nullptr)
         for (const Component& c : kComponents)
             if (SameName(c.name, name)) return c;
@@ -74,6 +89,7 @@ double DLnCorrespondingStatesDT(const Component& c, double tK) {
 // Above Tc the form's sixth powers of Tr would raise the pressure without bound (overflowing at a
 // few Tc); the continuation keeps ln P and its slope continuous at Tc.
 double LnVaporPressure(const Component& c, double tK) {
+    if (c.nonVolatile) return std::log(kNonVolatilePressure);
     if (tK <= c.tc) return LnCorrespondingStates(c, tK);
     return LnCorrespondingStates(c, c.tc) + c.tc * DLnCorrespondingStatesDT(c, c.tc) * (1.0 - c.tc / tK);
 }
@@ -81,6 +97,7 @@ double LnVaporPressure(const Component& c, double tK) {
 double VaporPressure(const Component& c, double tK) { return std::exp(LnVaporPressure(c, tK)); }
 
 double DLnVaporPressureDT(const Component& c, double tK) {
+    if (c.nonVolatile) return 0.0;
     if (tK <= c.tc) return DLnCorrespondingStatesDT(c, tK);
     return DLnCorrespondingStatesDT(c, c.tc) * (c.tc / tK) * (c.tc / tK);
 }

@@ -11,18 +11,19 @@ namespace pk {
 
 struct Component {
     const char* name;
-    double mw;     // kg/kmol
-    double tb;     // normal boiling point, K
-    double tc;     // critical temperature, K
-    double pc;     // critical pressure, bar
-    double omega;  // acentric factor
-    double vliq;   // liquid molar volume near 25 C, m3/kmol
-    double cpig;   // ideal-gas heat capacity, kJ/kmol/K (taken constant)
-    double hvap;   // heat of vaporization at the normal boiling point, kJ/kmol
+    double mw;                 // kg/kmol
+    double tb;                 // normal boiling point, K
+    double tc;                 // critical temperature, K
+    double pc;                 // critical pressure, bar
+    double omega;              // acentric factor
+    double vliq;               // liquid molar volume near 25 C, m3/kmol
+    double cpig;               // ideal-gas heat capacity, kJ/kmol/K (taken constant)
+    double hvap;               // heat of vaporization at the normal boiling point, kJ/kmol
+    bool nonVolatile = false;  // a salt or an ion: stays in the condensed phases
 };
 
-// The data of a component by name (case ignored); a name the table does not hold gets the
-// data of a generic heavy pseudo-component.
+// The data of a component by name (case ignored; H2O is water); a name the table does not hold
+// gets the data of a generic heavy pseudo-component.
 const Component& Lookup(const char* name);
 
 // The components of the call in progress, in the order of the bracketing component list.
@@ -40,13 +41,16 @@ inline constexpr double kPMax = 5e6;             // bar
 
 // ln of the vapour pressure (bar) at T (K): the three-parameter corresponding-states correlation up
 // to the critical temperature and, above it, its Clausius-Clapeyron continuation (ln P linear in
-// 1/T with the slope at Tc), so that a supercritical component keeps a finite, smooth value.
+// 1/T with the slope at Tc), so that a supercritical component keeps a finite, smooth value. A
+// non-volatile component has kNonVolatilePressure at every temperature: its equilibrium ratio is
+// nothing beside any other's, and every quotient by it stays finite.
 double LnVaporPressure(const Component& c, double tK);
 // Vapour pressure (bar) at T (K): exp(LnVaporPressure).
 double VaporPressure(const Component& c, double tK);
 // d ln(VaporPressure) / dT at T (K), 1/K.
 double DLnVaporPressureDT(const Component& c, double tK);
 
+inline constexpr double kNonVolatilePressure = 1e-30;  // bar
 inline constexpr double kCtoK = 273.15;
 inline constexpr double kR = 8.31446;  // kJ/kmol/K
 

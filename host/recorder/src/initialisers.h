@@ -37,6 +37,35 @@ private:
     std::function<bool(const QX_Containable*)> m_isUnknown;
 };
 
+// A host initialises an electrolyte flash over its chemistry before it solves it: the extents of
+// the flash's reactions at the chemistry's equilibrium for the apparent feed at the settled T and
+// P, from the stand-in property library's direct true-species calculation (the fluid's split into
+// vapour and liquid) and its equilibrium residuals (each reaction in solution at its K(T), each
+// salt either dissolved below its solubility product or present as a solid at it). It sets the
+// true composition, the phases' fractions and compositions, the salt phases' fractions and slacks
+// and the generation, so that the first residuals can be evaluated and Newton's method starts
+// beside the solution; the properties that follow from them are settled after it. Only the
+// unknowns among them are set; where the equilibrium is not found the start values stay.
+class ElectrolyteInitialiser {
+public:
+    // written hears of each unknown set, so that the solve takes it as known.
+    ElectrolyteInitialiser(std::function<bool(const QX_Containable*)> isUnknown,
+                           std::function<void(const QX_VarParam*)> written)
+        : m_isUnknown(std::move(isUnknown)), m_written(std::move(written)) {}
+
+    void Initialise(QX_ModelType& model);
+
+private:
+    void Set(QX_VarParam* v, double value) const {
+        if (v == nullptr || !m_isUnknown(v)) return;
+        QX_ProcedureType::SetCurrentValue(*v, value);
+        if (m_written) m_written(v);
+    }
+
+    std::function<bool(const QX_Containable*)> m_isUnknown;
+    std::function<void(const QX_VarParam*)> m_written;
+};
+
 // Calls an entry of the stand-in property library (pkprops) over the component list: the real
 // inputs (T and P, then the vectors of dimsIn), the outputs likewise (the vectors of dimsOut, then
 // scalars); false when it fails, is not there or gives no numbers.

@@ -393,14 +393,24 @@ public:
                 if (count != 1) continue;
                 const auto j = static_cast<size_t>(open);
                 const double value = m_trees.Gradient(tree, u, m_gradient.data());
-                const double slope = m_gradient[slot];
+                double slope = m_gradient[slot];
                 if (!std::isfinite(value) || !std::isfinite(slope) || slope == 0.0) continue;
                 const double old = u[j];
                 u[j] = old - value / slope;
-                const double again = m_trees.Gradient(tree, u, m_gradient.data());
+                double again = m_trees.Gradient(tree, u, m_gradient.data());
                 // Linear in it: the same slope, and the residual gone but for rounding.
-                if (std::isfinite(u[j]) && m_gradient[slot] == slope &&
-                    std::fabs(again) <= 1e-12 * std::max(std::fabs(value), 1.0)) {
+                bool solved = std::isfinite(u[j]) && m_gradient[slot] == slope &&
+                              std::fabs(again) <= 1e-12 * std::max(std::fabs(value), 1.0);
+                // Otherwise (a density from its volume) Newton's method in that one, where it
+                // converges.
+                for (int32_t step = 0; !solved && step < 30 && std::isfinite(again); ++step) {
+                    slope = m_gradient[slot];
+                    if (!std::isfinite(slope) || slope == 0.0) break;
+                    u[j] -= again / slope;
+                    again = m_trees.Gradient(tree, u, m_gradient.data());
+                    solved = std::isfinite(u[j]) && std::fabs(again) <= 1e-12 * std::max(std::fabs(value), 1.0);
+                }
+                if (solved) {
                     settled[j] = true;
                     changed = true;
                 } else {
@@ -617,8 +627,10 @@ public:
     }
 
     // prepare runs once the settled values are written into the variables (before the first
-    // step), and may change the unknowns' start values.
-    NewtonResult Run(const std::function<void()>& prepare) {
+    // step), and may change the unknowns' start values; written tells the variables it set (a value
+    // it confirms is known as much as one it changes).
+    NewtonResult Run(const std::function<void()>& prepare,
+                     const std::function<bool(const QX_VarParam*)>& written = {}) {
         NewtonResult result;
         std::vector<bool> settled;
         m_system.Settle(m_x.data(), settled);
@@ -630,7 +642,8 @@ public:
             bool set = false;
             for (size_t j = 0; j < m_n; ++j) {
                 const double v = Project(j, QX_ProcedureType::Real(*m_columns[j].front()));
-                if (v != m_x[j]) settled[j] = set = true;
+                const bool confirmed = written && std::any_of(m_columns[j].begin(), m_columns[j].end(), written);
+                if (v != m_x[j] || confirmed) settled[j] = set = true;
                 m_x[j] = v;
             }
             if (set) {
@@ -943,8 +956,11 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
 
     const std::vector<ModelEntry> models = state.Models();
     FlashInitialiser initialiser(isUnknown);
+    std::unordered_set<const QX_VarParam*> written;
+    ElectrolyteInitialiser electrolytes(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
     auto initialise = [&] {
         for (const ModelEntry& entry : models) initialiser.Initialise(*entry.model);
+        for (const ModelEntry& entry : models) electrolytes.Initialise(*entry.model);
     };
     std::vector<std::vector<bool>> decided(models.size());
     for (int32_t round = 0;; ++round) {
@@ -1038,7 +1054,9 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         }
         NewtonResult newton;
         if (!columns.empty())
-            newton = Newton(*system, columns, options).Run(round == 0 ? initialise : std::function<void()>());
+            newton = Newton(*system, columns, options)
+                         .Run(round == 0 ? initialise : std::function<void()>(),
+                              [&](const QX_VarParam* v) { return written.count(v) > 0; });
         else
             newton.converged = true;
         report.iterations += newton.iterations;
