@@ -458,6 +458,18 @@ TEST(Driver, AValueTheUserSetShowsAsTheUsers) {
                       "\"note\":\"kept the user's value (the library's: 3600)\"}"),
         std::string::npos)
         << json.out;
+    // An internal index set that the type initialises keeps the user's value alike, in each pass.
+    const Outcome set = Flowhost({"QEVPLUGRXNRATE", "--components", "A,B", "--set", "QX_T_SET1=1\":5\"", "--json"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const nlohmann::json report = nlohmann::json::parse(set.out);
+    int kept = 0;
+    for (auto& a : report["assignments"]) {
+        if (a["target"] != "QX_T_SET1") continue;
+        ++kept;
+        EXPECT_EQ(a["value"], "{1, 2, 3, 4, 5}") << a;
+        EXPECT_EQ(a["note"], "kept the user's value (the library's: {1})") << a;
+    }
+    EXPECT_EQ(kept, 2);
 }
 
 // The material stream makes its specified fractions' elements in its assignments, emptying and

@@ -901,7 +901,7 @@ Report Session::Finish() {
             a.b = rec.b;
             if (rec.kind == zkt::EventKind::IndexSet) a.pass = rec.n0;
             a.note = rec.note;
-            if (rec.kind == zkt::EventKind::Assign && rec.note == kKeptNote) {
+            if (rec.note == kKeptNote) {
                 a.kept = true;
                 a.userValue = rec.text;
             }
