@@ -193,6 +193,20 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"integer set element", {"TIMEDATA", "--set", "TIMESET=1,x"}, "TIMESET: \"x\" in \"1,x\" is not an integer"},
         {"range without a first element", {"TIMEDATA", "--set", "TIMESET=:4"}, "has no first element"},
         {"range too long", {"TIMEDATA", "--set", "TIMESET=0\":2000000\""}, "is too long"},
+        // A count that sizes a set past what a set holds, never an empty model.
+        {"points past a set",
+         {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=1048577"},
+         "QEVPLUGRXNRATE: a set of the integers 1 to 1048577 was asked for; a set holds at most 1048576 elements"},
+        {"points past a set, solved",
+         {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=1048577", "--solve"},
+         "1 to 1048577 was asked for"},
+        {"classes of a named configuration past a set",
+         {"QEVRXNCFGMODEL", "--structure", "QEVRXNCFG:CFG", "--set", "CFG.NCLS=2000000", "--set", "IRXNCFG=CFG"},
+         "QEVRXNCFGMODEL: a set of the integers 1 to 2000000 was asked for"},
+        {"classes of a bound configuration past a set",
+         {"QEVRXNMODEL", "--components", "A,B", "--bind", "--structure", "QEVRXNCFG:CFG", "--set",
+          "CFG.NCLS=2147483647", "--set", "IRXNCFG=CFG"},
+         "QEVRXNMODEL: a set of the integers 1 to 2147483647 was asked for"},
         // Values for elements that the type's assignments make are held until the run made them.
         {"element that the run never makes",
          {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "ZR(\"NOPE\")=0.5"},
@@ -368,8 +382,8 @@ TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
 
 // A run that cannot get its memory ends with one line and exit status 3, never an abort, and
 // prints no report: a stream whose flash set the user makes 100,000 elements long (the host's
-// allocator fails), and a stream over 10,000 components (operator new fails), under a cap that
-// a small run fits in.
+// allocator fails), a stream over 10,000 components (operator new fails) and a plug-flow rate
+// model of as many points as a set holds, under a cap that a small run fits in.
 TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
@@ -381,6 +395,7 @@ TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
         {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "QX_PFLASH2_SET1=1\":100000\""},
         {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "QX_PFLASH2_SET1=1\":100000\"", "--solve"},
         {"MATERIALSTREAM", "--components", "@" + scratch.Write("many", many), "--json"},
+        {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=1048576"},  // as many points as a set holds
     };
     for (auto& args : cases) {
         SCOPED_TRACE(args.back());
@@ -443,6 +458,18 @@ TEST(Driver, AValueTheUserSetShowsAsTheUsers) {
                       "\"note\":\"kept the user's value (the library's: 3600)\"}"),
         std::string::npos)
         << json.out;
+    // An internal index set that the type initialises keeps the user's value alike, in each pass.
+    const Outcome set = Flowhost({"QEVPLUGRXNRATE", "--components", "A,B", "--set", "QX_T_SET1=1\":5\"", "--json"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const nlohmann::json report = nlohmann::json::parse(set.out);
+    int kept = 0;
+    for (auto& a : report["assignments"]) {
+        if (a["target"] != "QX_T_SET1") continue;
+        ++kept;
+        EXPECT_EQ(a["value"], "{1, 2, 3, 4, 5}") << a;
+        EXPECT_EQ(a["note"], "kept the user's value (the library's: {1})") << a;
+    }
+    EXPECT_EQ(kept, 2);
 }
 
 // The material stream makes its specified fractions' elements in its assignments, emptying and
@@ -528,9 +555,6 @@ TEST(Driver, AStructureNameThatNamesNothingIsNoted) {
 // Each note once, however many rounds and reads give it, and a plain note with one "note: ".
 TEST(Driver, EachNoteOnce) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"QEVRXNMODEL", "--components", "A,B", "--bind", "--structure", "QEVRXNCFG:CFG", "--set",
-          "CFG.NCLS=2147483647", "--set", "IRXNCFG=CFG"},
-         "note: integer range 1 to 2147483647 is too long and gives the empty set\n"},
         {{"PROPS_EFLASH", "--components", "A,B", "--set", "CHEMISTRYNAME=NOPE"}, "note: unbound: CHEM NOPE\n"},
         {{"MATERIALSTREAM", "--components", "A,B", "--sub-models", "--set", "chemistryname=NOPE"},
          "note: unbound: chemistryname NOPE (no structure of the flowsheet has that name; the type reads a dummy)\n"},

@@ -44,6 +44,7 @@ const char* kUsage =
     "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\"), or a global parameter by its member's name\n"
     "(GLOBALRFLOW), and a finite number, a SPEC code (1, 2, 4 or 8), a text, true or false,\n"
     "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
+    "A set holds at most 1048576 elements; a count that sizes one past that (NPOINTS) is refused.\n"
     "--components and --assign are given at most once. The run's components are the flowsheet's\n"
     "component list Default; --component-list NAME=A,B,... defines another list, with names as in\n"
     "--components, which a component-list member that the type assigns NAME reads (the material\n"

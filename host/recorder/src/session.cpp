@@ -901,7 +901,7 @@ Report Session::Finish() {
             a.b = rec.b;
             if (rec.kind == zkt::EventKind::IndexSet) a.pass = rec.n0;
             a.note = rec.note;
-            if (rec.kind == zkt::EventKind::Assign && rec.note == kKeptNote) {
+            if (rec.note == kKeptNote) {
                 a.kept = true;
                 a.userValue = rec.text;
             }
@@ -1116,6 +1116,7 @@ bool HoldsReferences(const std::function<QX_Container*()>& factory) {
 
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
              std::string& error, const std::function<void(Session&)>& afterRun) {
+    const uint64_t refusedRanges = zkt::refused_ranges().count;
     Session session(factory);
     session.Trace().KeepTerms(false);  // the report takes the terms from the container
     if (!session.Created()) {
@@ -1212,6 +1213,13 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         }
     }
     session.Run(request.a, request.b);
+    // A set longer than the host makes (sized by a count such as a number of points) was made
+    // empty: the run would be a model without what it counts, so it is refused.
+    if (const zkt::RefusedRanges refused = zkt::refused_ranges(); refused.count != refusedRanges) {
+        error = "a set of the integers " + refused.last + " was asked for; a set holds at most " +
+                std::to_string(kMaxRangeElements) + " elements";
+        return false;
+    }
     // A value that no target took is the user's input not used: never dropped in silence.
     if (!session.HeldFailures().empty()) {
         error = session.HeldFailures().front();
