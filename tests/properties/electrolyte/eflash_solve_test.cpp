@@ -219,8 +219,9 @@ TEST(EflashSolve, TheChemistrysEquilibriumOnBothBases) {
     }
 }
 
-// From the type's own start values the default feed converges at once on the equation basis; a
-// temperature beyond the species' data fails in one line that says which procedure failed.
+// From the type's own start values the default feed converges at once on the equation basis, in
+// both variants; a temperature beyond the species' data fails in one line that says which
+// procedure failed.
 TEST(EflashSolve, StartsAtTheAnswerAndFailuresSayWhy) {
     const State s = SolveAndCheck(25.0, 1.0, 0.02, "Equation");
     EXPECT_EQ(s.report.iterations, 0);
@@ -228,6 +229,12 @@ TEST(EflashSolve, StartsAtTheAnswerAndFailuresSayWhy) {
     qxrec::Report report;
     std::string error;
     qxrec::SolveReport r;
+    // The variant whose variables are its holder's starts there too.
+    ASSERT_TRUE(qxrec::RunType(Make<QX_PROPS_EFLASH_EXT>, Request(25.0, 1.0, 0.02, "Equation"), report, error,
+                               [&](qxrec::Session& session) { r = qxrec::Solve(session.Container()); }))
+        << error;
+    EXPECT_EQ(r.outcome, Outcome::kConverged) << r.message;
+    EXPECT_EQ(r.iterations, 0);
     ASSERT_TRUE(qxrec::RunType(Make<QX_PROPS_EFLASH>, Request(250.0, 50.0, 0.02, "Equation"), report, error,
                                [&](qxrec::Session& session) { r = qxrec::Solve(session.Container()); }))
         << error;
