@@ -278,6 +278,64 @@ TEST(Driver, RunsTheSubModelsInsideTheirHolder) {
     EXPECT_EQ(Flowhost({"MATERIALSTREAM"}).out.find("sub-model"), std::string::npos);
 }
 
+// Each sub-model that --sub-models drives has its whole report: in the JSON an object of the same
+// fields, each of the same kind, as the type's own (which adds the run's own fields), in the text
+// a part of the same form; the equations of the type and its sub-models are the solve's system,
+// with the paths that the solve's values have. Without --sub-models the list is empty.
+TEST(Driver, EachSubModelHasItsWholeReport) {
+    std::vector<std::string> args = {"MATERIALSTREAM",       "--components", "WATER,METHANE,ETHANE",
+                                     "--sub-models",         "--solve",      "--option",
+                                     "FLASHBASIS=Procedure", "--option",     "COMPBASIS=Mole-Frac"};
+    for (const char* value :
+         {"T=40", "P=5", "FR=12", "ZR(\"WATER\")=0.5", "ZR(\"METHANE\")=0.25", "ZR(\"ETHANE\")=0.25"})
+        args.insert(args.end(), {"--set", value});
+    const Outcome text = Flowhost(args);
+    args.push_back("--json");
+    const Outcome json = Flowhost(args);
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const auto report = nlohmann::json::parse(json.out);
+    const std::set<std::string> runFields = {"elements", "sub_models",       "missing_elements",
+                                             "notes",    "allocations_live", "solve"};
+    const auto& subModels = report["sub_models"];
+    ASSERT_EQ(subModels.size(), report["elements"].size());
+    int sent = report["equation_count"].get<int>();
+    for (size_t k = 0; k < subModels.size(); ++k) {
+        const auto& sub = subModels[k];
+        const std::string path = sub["path"].get<std::string>();
+        SCOPED_TRACE(path);
+        EXPECT_EQ(path, report["elements"][k]["path"]);
+        for (auto& [field, value] : report.items()) {
+            if (runFields.count(field)) continue;
+            ASSERT_TRUE(sub.contains(field)) << field;
+            EXPECT_EQ(sub[field].type(), value.type()) << field;
+        }
+        for (auto& [field, value] : sub.items())
+            EXPECT_TRUE(report.contains(field) && !runFields.count(field)) << field;
+        EXPECT_FALSE(sub["members"].empty());
+        EXPECT_FALSE(sub["assignments"].empty());
+        ASSERT_EQ(sub["equations"].size(), sub["equation_count"].get<size_t>());
+        sent += sub["equation_count"].get<int>();
+        // The text holds the same part, its equations after its heading.
+        const size_t part = text.out.find("\nsub-model " + path + "  " + sub["id"].get<std::string>().substr(0, 5));
+        ASSERT_NE(part, std::string::npos) << text.out;
+        for (auto& e : sub["equations"]) {
+            const std::string line = "] " + e["name"].get<std::string>() + ":  " + e["infix"].get<std::string>();
+            EXPECT_NE(text.out.find(line, part), std::string::npos) << line;
+        }
+    }
+    // The flash's variables are all unknowns of the solve, under the same paths.
+    ASSERT_EQ(subModels.back()["path"], "PFLASH2(1)");
+    for (auto& e : subModels.back()["equations"])
+        for (auto& token : e["tokens"])
+            if (const std::string t = token.get<std::string>(); t.rfind("var:", 0) == 0) {
+                EXPECT_TRUE(report["solve"]["values"].contains(t.substr(4))) << t;
+            }
+    EXPECT_GT(subModels.back()["equation_count"].get<int>(), 0);
+    EXPECT_EQ(sent, report["solve"]["equations"].get<int>());
+    EXPECT_EQ(nlohmann::json::parse(Flowhost({"MATERIALSTREAM", "--json"}).out)["sub_models"], nlohmann::json::array());
+}
+
 // A faulty report is still printed in full; exit status 1 and one line on the error stream say
 // why, with or without --solve. The help says what exit status 1 means.
 TEST(Driver, AFaultyRunSaysWhyOnTheErrorStream) {

@@ -47,7 +47,7 @@ const char* kUsage =
     "--components, which a component-list member that the type assigns NAME reads (the material\n"
     "stream's solid substreams NC1 and CI1, the polymer list Polymer). A name that no list has\n"
     "leaves the member empty, with a note. --sub-models runs the sub-models that the\n"
-    "type's arrays hold through the host sequence as well and lists them.\n"
+    "type's arrays hold through the host sequence as well and reports each as the type.\n"
     "--bind gives the type a stand-in holder that owns a member of each name and type that its\n"
     "references name (arrays over the component list) and binds the references to them; --set\n"
     "reaches such a member by the reference's name (T) or as HOLDER.T. Without --structure, a\n"
