@@ -384,8 +384,8 @@ TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
 
 // A run that cannot get its memory ends with one line and exit status 3, never an abort, and
 // prints no report: a stream whose flash set the user makes 100,000 elements long (the host's
-// allocator fails), and a stream over 10,000 components (operator new fails), under a cap that
-// a small run fits in.
+// allocator fails), a stream over 10,000 components (operator new fails), under a cap that a
+// small run fits in, and a report too large for the memory that its run fitted in.
 TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
@@ -407,6 +407,18 @@ TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     }
     EXPECT_EQ(Flowhost({"MATERIALSTREAM", "--components", "WATER,METHANE"}, "", "", cap).exitCode, 0);
     EXPECT_NE(Flowhost({"--help"}).out.find("3 when the run cannot get the memory it needs"), std::string::npos);
+
+    // A run that fits under the cap and its report, made whole before it is written, does not
+    // (the wide type of the faulty library, whose long id a report holds twice, the JSON escaped):
+    // nothing goes out, with or without --solve.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"HEATSTREAM", "--json"}, {"HEATSTREAM", "--solve"}}) {
+        SCOPED_TRACE(args.back());
+        const Outcome o = Flowhost(args, FAULTY_LIBRARY, "", rlim_t{120} << 20);
+        EXPECT_EQ(o.exitCode, 3);
+        EXPECT_EQ(o.err, "flowhost: out of memory: the run cannot get the memory it needs\n");
+        EXPECT_EQ(o.out, "");
+    }
 }
 
 // Time data whose times the user gives so that a time its statements read holds no data point

@@ -64,7 +64,7 @@ const char* kUsage =
     "that did not exist, equation passes that differ, allocations live after release: the report is\n"
     "still printed, and one line on the error stream says why) or --solve found no solution; 2 when\n"
     "the arguments are refused, the output cannot be written or the system to solve is not square;\n"
-    "3 when the run cannot get the memory it needs (one line says so; no report is complete).\n";
+    "3 when the run cannot get the memory it needs (one line says so, and no report is printed).\n";
 
 std::string LibraryPath() {
     if (const char* env = std::getenv("FLOWHOST_LIBRARY"); env && *env) return env;
@@ -375,14 +375,10 @@ int Main(int argc, char** argv) {
     qxrec::Report report;
     if (!flowhost::Run(factory, run.request, report, error)) return Fail(run.type + ": " + error);
 
-    // Written as it is made: a large type's report runs to many megabytes.
-    flowhost::ReportStarted();
-    if (run.json) {
-        qxrec::WriteJson(std::cout, report);
-        std::cout << '\n';
-    } else {
-        qxrec::WriteText(std::cout, report);
-    }
+    if (run.json)
+        flowhost::WriteReport({qxrec::ToJson(report), "\n"});
+    else
+        flowhost::WriteReport({qxrec::ToText(report)});
     return flowhost::ReportStatus(run.type, report);
 }
 
