@@ -325,6 +325,64 @@ TEST(Driver, RunsTheSubModelsInsideTheirHolder) {
     EXPECT_EQ(Flowhost({"MATERIALSTREAM"}).out.find("sub-model"), std::string::npos);
 }
 
+// Each sub-model that --sub-models drives has its whole report: in the JSON an object of the same
+// fields, each of the same kind, as the type's own (which adds the run's own fields), in the text
+// a part of the same form; the equations of the type and its sub-models are the solve's system,
+// with the paths that the solve's values have. Without --sub-models the list is empty.
+TEST(Driver, EachSubModelHasItsWholeReport) {
+    std::vector<std::string> args = {"MATERIALSTREAM",       "--components", "WATER,METHANE,ETHANE",
+                                     "--sub-models",         "--solve",      "--option",
+                                     "FLASHBASIS=Procedure", "--option",     "COMPBASIS=Mole-Frac"};
+    for (const char* value :
+         {"T=40", "P=5", "FR=12", "ZR(\"WATER\")=0.5", "ZR(\"METHANE\")=0.25", "ZR(\"ETHANE\")=0.25"})
+        args.insert(args.end(), {"--set", value});
+    const Outcome text = Flowhost(args);
+    args.push_back("--json");
+    const Outcome json = Flowhost(args);
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const auto report = nlohmann::json::parse(json.out);
+    const std::set<std::string> runFields = {"elements", "sub_models",       "missing_elements",
+                                             "notes",    "allocations_live", "solve"};
+    const auto& subModels = report["sub_models"];
+    ASSERT_EQ(subModels.size(), report["elements"].size());
+    int sent = report["equation_count"].get<int>();
+    for (size_t k = 0; k < subModels.size(); ++k) {
+        const auto& sub = subModels[k];
+        const std::string path = sub["path"].get<std::string>();
+        SCOPED_TRACE(path);
+        EXPECT_EQ(path, report["elements"][k]["path"]);
+        for (auto& [field, value] : report.items()) {
+            if (runFields.count(field)) continue;
+            ASSERT_TRUE(sub.contains(field)) << field;
+            EXPECT_EQ(sub[field].type(), value.type()) << field;
+        }
+        for (auto& [field, value] : sub.items())
+            EXPECT_TRUE(report.contains(field) && !runFields.count(field)) << field;
+        EXPECT_FALSE(sub["members"].empty());
+        EXPECT_FALSE(sub["assignments"].empty());
+        ASSERT_EQ(sub["equations"].size(), sub["equation_count"].get<size_t>());
+        sent += sub["equation_count"].get<int>();
+        // The text holds the same part, its equations after its heading.
+        const size_t part = text.out.find("\nsub-model " + path + "  " + sub["id"].get<std::string>().substr(0, 5));
+        ASSERT_NE(part, std::string::npos) << text.out;
+        for (auto& e : sub["equations"]) {
+            const std::string line = "] " + e["name"].get<std::string>() + ":  " + e["infix"].get<std::string>();
+            EXPECT_NE(text.out.find(line, part), std::string::npos) << line;
+        }
+    }
+    // The flash's variables are all unknowns of the solve, under the same paths.
+    ASSERT_EQ(subModels.back()["path"], "PFLASH2(1)");
+    for (auto& e : subModels.back()["equations"])
+        for (auto& token : e["tokens"])
+            if (const std::string t = token.get<std::string>(); t.rfind("var:", 0) == 0) {
+                EXPECT_TRUE(report["solve"]["values"].contains(t.substr(4))) << t;
+            }
+    EXPECT_GT(subModels.back()["equation_count"].get<int>(), 0);
+    EXPECT_EQ(sent, report["solve"]["equations"].get<int>());
+    EXPECT_EQ(nlohmann::json::parse(Flowhost({"MATERIALSTREAM", "--json"}).out)["sub_models"], nlohmann::json::array());
+}
+
 // A faulty report is still printed in full; exit status 1 and one line on the error stream say
 // why, with or without --solve. The help says what exit status 1 means.
 TEST(Driver, AFaultyRunSaysWhyOnTheErrorStream) {
@@ -383,7 +441,8 @@ TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
 // A run that cannot get its memory ends with one line and exit status 3, never an abort, and
 // prints no report: a stream whose flash set the user makes 100,000 elements long (the host's
 // allocator fails), a stream over 10,000 components (operator new fails) and a plug-flow rate
-// model of as many points as a set holds, under a cap that a small run fits in.
+// model of as many points as a set holds, under a cap that a small run fits in; and a report too
+// large for the memory that its run fitted in.
 TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
@@ -406,6 +465,18 @@ TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     }
     EXPECT_EQ(Flowhost({"MATERIALSTREAM", "--components", "WATER,METHANE"}, "", "", cap).exitCode, 0);
     EXPECT_NE(Flowhost({"--help"}).out.find("3 when the run cannot get the memory it needs"), std::string::npos);
+
+    // A run that fits under the cap and its report, made whole before it is written, does not
+    // (the wide type of the faulty library, whose long id a report holds twice, the JSON escaped):
+    // nothing goes out, with or without --solve.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"HEATSTREAM", "--json"}, {"HEATSTREAM", "--solve"}}) {
+        SCOPED_TRACE(args.back());
+        const Outcome o = Flowhost(args, FAULTY_LIBRARY, "", rlim_t{120} << 20);
+        EXPECT_EQ(o.exitCode, 3);
+        EXPECT_EQ(o.err, "flowhost: out of memory: the run cannot get the memory it needs\n");
+        EXPECT_EQ(o.out, "");
+    }
 }
 
 // Time data whose times the user gives so that a time its statements read holds no data point
