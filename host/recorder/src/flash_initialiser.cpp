@@ -86,10 +86,12 @@ void FlashInitialiser::Initialise(QX_ModelType& model) {
     QX_VarParam* basis = find("FLASHBASIS");
     if (basis == nullptr) return;
     const char* text = QX_ProcedureType::String(*basis);
-    if (text == nullptr ||
-        (SUValue::CompareCI(text, "Equation") != 0 && SUValue::CompareCI(text, "SmoothEquation") != 0))
-        return;
-    if (find("LF1") != nullptr && find("LF2") != nullptr) return InitialiseTwoLiquids(model);
+    const bool equationBasis = text != nullptr && (SUValue::CompareCI(text, "Equation") == 0 ||
+                                                   SUValue::CompareCI(text, "SmoothEquation") == 0);
+    // The liquid-liquid model (two liquids, no vapour) has the same equations on every basis.
+    const bool twoLiquids = find("LF1") != nullptr && find("LF2") != nullptr;
+    if (twoLiquids && (equationBasis || find("VF") == nullptr)) return InitialiseTwoLiquids(model);
+    if (!equationBasis || twoLiquids) return;
     auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
     QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF"), *lf = find("LF");
     if (list == nullptr || t == nullptr || p == nullptr || vf == nullptr || lf == nullptr) return;

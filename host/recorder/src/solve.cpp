@@ -983,7 +983,8 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         }
         NewtonResult newton;
         if (!columns.empty())
-            newton = Newton(*system, columns, options).Run(round == 0 ? initialise : std::function<void()>());
+            newton = Newton(*system, columns, options)
+                         .Run(round == 0 && options.initialise ? initialise : std::function<void()>());
         else
             newton.converged = true;
         report.iterations += newton.iterations;
