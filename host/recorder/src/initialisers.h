@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "zktexp/arrays.h"
@@ -36,6 +37,12 @@ private:
 
     std::function<bool(const QX_Containable*)> m_isUnknown;
 };
+
+// A flash with two liquids whose liquids came out alike (the same composition, with one of them
+// at least present, in a mixture of more than one component) has not found their split: the
+// equations hold there whatever the split, so such a point is no answer. What the solve reports
+// then, or empty.
+std::string AlikeLiquids(QX_ModelType& model);
 
 // Calls an entry of the stand-in property library (pkprops) over the component list: the real
 // inputs (T and P, then the vectors of dimsIn), the outputs likewise (the vectors of dimsOut, then

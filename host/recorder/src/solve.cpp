@@ -1045,6 +1045,17 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
                 }
         }
         if (same) {
+            for (const ModelEntry& entry : models) {
+                const std::string alike = AlikeLiquids(*entry.model);
+                if (alike.empty()) continue;
+                const int32_t n = report.iterations;
+                report.outcome = SolveReport::Outcome::kNotConverged;
+                report.message = "no solution after " + std::to_string(n) +
+                                 (n == 1 ? " iteration: " : " iterations: ") +
+                                 (entry.prefix.empty() ? "" : entry.prefix + ": ") + alike +
+                                 "; the last residual norm is " + Number(report.residualNorm);
+                return report;
+            }
             report.outcome = SolveReport::Outcome::kConverged;
             report.converged = true;
             return report;

@@ -375,6 +375,18 @@ TEST(LiquidsGrid, TheEquationBasisReachesTheDirectFlashFromOtherStarts) {
             EXPECT_GT(r.iterations, 0) << label;
             EXPECT_EQ(Wrong(*run, f, feed), "") << label;
         }
+        // From the model's own start, where the liquids are alike, the split of the liquids has no
+        // direction: the solve either finds the direct flash's state or says that it stopped at
+        // alike liquids; it reports no other state as converged.
+        const std::unique_ptr<Solvable> run = f.make(feed.Components(), Given(f, feed));
+        const qxrec::SolveReport r = qxrec::Solve(run->Root(), options);
+        if (r.outcome == qxrec::SolveReport::Outcome::kConverged)
+            EXPECT_EQ(Wrong(*run, f, feed), "") << f.name;
+        else
+            EXPECT_NE(r.message.find("the two liquids came out alike"), std::string::npos)
+                << f.name << ": " << r.message;
+        std::cout << "  " << f.name << " from its own start: " << (r.converged ? "the direct flash's state" : r.message)
+                  << "\n";
     }
 }
 
