@@ -1055,7 +1055,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         NewtonResult newton;
         if (!columns.empty())
             newton = Newton(*system, columns, options)
-                         .Run(round == 0 ? initialise : std::function<void()>(),
+                         .Run(round == 0 && options.initialise ? initialise : std::function<void()>(),
                               [&](const QX_VarParam* v) { return written.count(v) > 0; });
         else
             newton.converged = true;
@@ -1117,6 +1117,17 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
                 }
         }
         if (same) {
+            for (const ModelEntry& entry : models) {
+                const std::string alike = AlikeLiquids(*entry.model);
+                if (alike.empty()) continue;
+                const int32_t n = report.iterations;
+                report.outcome = SolveReport::Outcome::kNotConverged;
+                report.message = "no solution after " + std::to_string(n) +
+                                 (n == 1 ? " iteration: " : " iterations: ") +
+                                 (entry.prefix.empty() ? "" : entry.prefix + ": ") + alike +
+                                 "; the last residual norm is " + Number(report.residualNorm);
+                return report;
+            }
             report.outcome = SolveReport::Outcome::kConverged;
             report.converged = true;
             return report;
