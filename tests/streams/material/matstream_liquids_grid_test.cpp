@@ -8,12 +8,13 @@
 // the fractions, equal fugacities by an independent model of the stand-in's thermodynamics (Raoult's
 // law with one constant activity coefficient per component and liquid, from the solubilities), and
 // every sent equation evaluated again. At least 95 % converge per family and basis, none to
-// another state, and each failure says why in one line. Then the equation basis is solved from
-// starts away from the answer without the host's initialisers, and still reaches the direct flash.
+// another state, and each failure says why in one line. The grid (258 solves) takes about 1 s. Then the equation basis
+// is solved from starts away from the answer without the host's initialisers, and still reaches the direct flash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -120,7 +121,7 @@ struct Feed {
     }
 };
 
-std::vector<Feed> Feeds(const Family& f) {
+std::vector<Feed> AllFeeds(const Family& f) {
     std::vector<Feed> out;
     for (const char* basis : {"Procedure", "Equation"}) {
         if (!f.vapour) {
@@ -137,6 +138,28 @@ std::vector<Feed> Feeds(const Family& f) {
                                           {0.98, 0.01, 0.01}})
                 out.push_back({basis, t, p, z});
     }
+    return out;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kStride = 5;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kStride = 5;
+#else
+constexpr size_t kStride = 1;
+#endif
+#else
+constexpr size_t kStride = 1;
+#endif
+
+// The feeds of a family on both bases; a build with the address sanitizer, 50 times slower, takes
+// every fifth unless FLOW_FULL_GRID=1.
+std::vector<Feed> Feeds(const Family& f) {
+    const char* full = std::getenv("FLOW_FULL_GRID");
+    const size_t stride = full != nullptr && std::string(full) == "1" ? 1 : kStride;
+    std::vector<Feed> all = AllFeeds(f), out;
+    for (size_t k = 0; k < all.size(); k += stride) out.push_back(all[k]);
     return out;
 }
 
