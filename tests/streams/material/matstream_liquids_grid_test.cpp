@@ -8,8 +8,9 @@
 // the fractions, equal fugacities by an independent model of the stand-in's thermodynamics (Raoult's
 // law with one constant activity coefficient per component and liquid, from the solubilities), and
 // every sent equation evaluated again. At least 95 % converge per family and basis, none to
-// another state, and each failure says why in one line. The grid (258 solves) takes about 1 s. Then the equation basis
-// is solved from starts away from the answer without the host's initialisers, and still reaches the direct flash.
+// another state, and each failure says why in one line; the grid (258 solves) takes about 1 s.
+// Then the equation basis is solved from starts away from the answer without the host's
+// initialisers, and still reaches the direct flash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
