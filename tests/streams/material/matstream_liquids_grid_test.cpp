@@ -414,4 +414,28 @@ TEST(LiquidsGrid, TheEquationBasisReachesTheDirectFlashFromOtherStarts) {
     }
 }
 
+// Under the local property mode the three-phase flash's local K-values come from the stand-in's
+// thermodynamics at the state, not from themselves: the phases split as the direct flash splits
+// them (the fractions and the compositions; the enthalpies are the local models' own).
+TEST(LiquidsGrid, TheLocalPropertyModeSplitsThePhasesAsTheDirectFlash) {
+    for (const Family& f : Families()) {
+        if (f.stream || f.freeWater || !f.vapour) continue;
+        const Feed feed{"Equation", 25.0, 1.0, {0.3, 0.3, 0.4}};
+        Values given = Given(f, feed);
+        given.push_back({"PROPMODE", "Local"});
+        const std::unique_ptr<Solvable> run = f.make(feed.Components(), given);
+        const qxrec::SolveReport r = qxrec::Solve(run->Root());
+        ASSERT_EQ(r.outcome, qxrec::SolveReport::Outcome::kConverged) << f.name << ": " << r.message;
+        const State direct = Direct(f, feed);
+        const char* phase[3] = {"Y", "X1", "X2"};
+        const char* fraction[3] = {"VF", "LF1", "LF2"};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(run->Value(fraction[k]), direct.fraction[k], 1e-7) << f.name << " " << fraction[k];
+            for (size_t i = 0; i < feed.z.size(); ++i)
+                EXPECT_NEAR(run->Of(phase[k], feed.Components()[i]), direct.c[k][i], 1e-7)
+                    << f.name << " " << phase[k] << i;
+        }
+    }
+}
+
 }  // namespace
