@@ -250,8 +250,7 @@ std::string AlikeLiquids(QX_ModelType& model) {
     QX_VarParam *lf1 = find("LF1"), *lf2 = find("LF2");
     if (list == nullptr || lf1 == nullptr || lf2 == nullptr) return {};
     const double f1 = QX_ProcedureType::Real(*lf1), f2 = QX_ProcedureType::Real(*lf2);
-    constexpr double kPresent = 1e-9, kAlike = 1e-6;
-    if (!(f1 > kPresent || f2 > kPresent)) return {};
+    constexpr double kAlike = 1e-6;
     std::vector<double> x1, x2;
     double s1 = 0.0, s2 = 0.0;
     for (int32_t i = 0; i < list->v().SetSize(); ++i) {
@@ -263,12 +262,15 @@ std::string AlikeLiquids(QX_ModelType& model) {
         s1 += x1.back(), s2 += x2.back();
     }
     if (!(s1 > 0.0 && s2 > 0.0)) return {};
-    int components = 0;
+    // Alike liquids are an answer only where no second liquid can form: a single component, or no
+    // water (which forms the second liquid with the others).
+    bool water = false, others = false;
     for (size_t i = 0; i < x1.size(); ++i) {
         if (std::fabs(x1[i] / s1 - x2[i] / s2) > kAlike) return {};
-        components += x1[i] / s1 > 1e-12;
+        const bool isWater = SUValue::CompareCI(list->v().String(static_cast<int32_t>(i)), "WATER") == 0;
+        (isWater ? water : others) = (isWater ? water : others) || x1[i] / s1 > 1e-12;
     }
-    if (components < 2) return {};
+    if (!(water && others)) return {};
     std::ostringstream o;
     o << "the two liquids came out alike (X1 = X2, LF1 = " << f1 << ", LF2 = " << f2
       << "), where the equations leave their split open";

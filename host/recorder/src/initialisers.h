@@ -67,10 +67,11 @@ private:
     std::function<void(const QX_VarParam*)> m_written;
 };
 
-// A flash with two liquids whose liquids came out alike (the same composition, with one of them
-// at least present, in a mixture of more than one component) has not found their split: the
-// equations hold there whatever the split, so such a point is no answer. What the solve reports
-// then, or empty.
+// A flash with two liquids whose liquids came out alike (the same composition, present or not,
+// holding water and another component) has not found their split: the equations hold there
+// whatever the split, or with one liquid's incipient composition the other's, while the stand-in's
+// liquids of water and of the others always differ. Such a point is no answer. What the solve
+// reports then, or empty.
 std::string AlikeLiquids(QX_ModelType& model);
 
 // Calls an entry of the stand-in property library (pkprops) over the component list: the real

@@ -8,12 +8,14 @@
 // the fractions, equal fugacities by an independent model of the stand-in's thermodynamics (Raoult's
 // law with one constant activity coefficient per component and liquid, from the solubilities), and
 // every sent equation evaluated again. At least 95 % converge per family and basis, none to
-// another state, and each failure says why in one line. Then the equation basis is solved from
-// starts away from the answer without the host's initialisers, and still reaches the direct flash.
+// another state, and each failure says why in one line; the grid (258 solves) takes about 1 s.
+// Then the equation basis is solved from starts away from the answer without the host's
+// initialisers, and still reaches the direct flash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -120,7 +122,7 @@ struct Feed {
     }
 };
 
-std::vector<Feed> Feeds(const Family& f) {
+std::vector<Feed> AllFeeds(const Family& f) {
     std::vector<Feed> out;
     for (const char* basis : {"Procedure", "Equation"}) {
         if (!f.vapour) {
@@ -137,6 +139,28 @@ std::vector<Feed> Feeds(const Family& f) {
                                           {0.98, 0.01, 0.01}})
                 out.push_back({basis, t, p, z});
     }
+    return out;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kStride = 5;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kStride = 5;
+#else
+constexpr size_t kStride = 1;
+#endif
+#else
+constexpr size_t kStride = 1;
+#endif
+
+// The feeds of a family on both bases; a build with the address sanitizer, 50 times slower, takes
+// every fifth unless FLOW_FULL_GRID=1.
+std::vector<Feed> Feeds(const Family& f) {
+    const char* full = std::getenv("FLOW_FULL_GRID");
+    const size_t stride = full != nullptr && std::string(full) == "1" ? 1 : kStride;
+    std::vector<Feed> all = AllFeeds(f), out;
+    for (size_t k = 0; k < all.size(); k += stride) out.push_back(all[k]);
     return out;
 }
 
@@ -387,6 +411,30 @@ TEST(LiquidsGrid, TheEquationBasisReachesTheDirectFlashFromOtherStarts) {
                 << f.name << ": " << r.message;
         std::cout << "  " << f.name << " from its own start: " << (r.converged ? "the direct flash's state" : r.message)
                   << "\n";
+    }
+}
+
+// Under the local property mode the three-phase flash's local K-values come from the stand-in's
+// thermodynamics at the state, not from themselves: the phases split as the direct flash splits
+// them (the fractions and the compositions; the enthalpies are the local models' own).
+TEST(LiquidsGrid, TheLocalPropertyModeSplitsThePhasesAsTheDirectFlash) {
+    for (const Family& f : Families()) {
+        if (f.stream || f.freeWater || !f.vapour) continue;
+        const Feed feed{"Equation", 25.0, 1.0, {0.3, 0.3, 0.4}};
+        Values given = Given(f, feed);
+        given.push_back({"PROPMODE", "Local"});
+        const std::unique_ptr<Solvable> run = f.make(feed.Components(), given);
+        const qxrec::SolveReport r = qxrec::Solve(run->Root());
+        ASSERT_EQ(r.outcome, qxrec::SolveReport::Outcome::kConverged) << f.name << ": " << r.message;
+        const State direct = Direct(f, feed);
+        const char* phase[3] = {"Y", "X1", "X2"};
+        const char* fraction[3] = {"VF", "LF1", "LF2"};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(run->Value(fraction[k]), direct.fraction[k], 1e-7) << f.name << " " << fraction[k];
+            for (size_t i = 0; i < feed.z.size(); ++i)
+                EXPECT_NEAR(run->Of(phase[k], feed.Components()[i]), direct.c[k][i], 1e-7)
+                    << f.name << " " << phase[k] << i;
+        }
     }
 }
 
