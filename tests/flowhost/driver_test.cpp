@@ -383,6 +383,25 @@ TEST(Driver, EachSubModelHasItsWholeReport) {
     EXPECT_EQ(nlohmann::json::parse(Flowhost({"MATERIALSTREAM", "--json"}).out)["sub_models"], nlohmann::json::array());
 }
 
+// The assays and blends that a stream holds are bound to the stream's members of their references
+// names before they are asked for anything, driven as sub-models: each sends its mass fraction
+// statement for every component, and nothing is left unbound.
+TEST(Driver, TheStreamsAssaysAndBlendsAreBound) {
+    for (const char* type : {"MATERIALSTREAM", "POLYMERSTREAM"}) {
+        SCOPED_TRACE(type);
+        const Outcome o =
+            Flowhost({type, "--components", "A,B,C", "--sub-models", "--set", "ASSAYBLEND=true", "--set",
+                      "ASSAYNAMES=AS1", "--set", "BLENDNAMES=BL1", "--set", "FEEDCOMPS=A,AS1,BL1", "--json"});
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        std::map<std::string, int> sent;
+        for (auto& e : report["elements"]) sent[e["path"].get<std::string>()] = e["equation_count"].get<int>();
+        EXPECT_EQ(sent["ASSAYS(\"AS1\")"], 3);
+        EXPECT_EQ(sent["BLENDS(\"BL1\")"], 3);
+        for (auto& note : report["notes"]) EXPECT_NE(note.get<std::string>().rfind("unbound:", 0), 0u) << note;
+    }
+}
+
 // A faulty report is still printed in full; exit status 1 and one line on the error stream say
 // why, with or without --solve. The help says what exit status 1 means.
 TEST(Driver, AFaultyRunSaysWhyOnTheErrorStream) {

@@ -437,10 +437,11 @@ void BindBelow(QX_Containable* root) {
 }  // namespace
 
 // The host binds what an object refers to as it makes the object, before it calls it: each
-// container's own globals and structure references go to the flowsheet and, in a bound run, its
-// references to the member of their name above it, and only then is it sized. So a sub-model
-// that the last round's assignments or its owner's sizing made reads what it refers to in its
-// first SetDims as in every later call, however deep it sits.
+// container's own globals and structure references go to the flowsheet and its references to the
+// member of their name above it (an assay's to its stream's; in a bound run the type's own to the
+// holder's), and only then is it sized. So a sub-model that the last round's assignments or its
+// owner's sizing made reads what it refers to in its first SetDims as in every later call, however
+// deep it sits.
 void Session::SetDimsAll(QX_Containable* root) {
     Walk(root, [this](QX_Containable* object) {
         auto* container = dynamic_cast<QX_Container*>(object);
@@ -450,7 +451,7 @@ void Session::SetDimsAll(QX_Containable* root) {
                 if (!global->Bound()) m_flowsheet->Bind(global);
             } else if (dynamic_cast<QX_GlobalStructureRefBase*>(member) != nullptr) {
                 m_flowsheet->Bind(member);
-            } else if (auto* reference = dynamic_cast<QX_ExternalBase*>(member); reference && m_held) {
+            } else if (auto* reference = dynamic_cast<QX_ExternalBase*>(member)) {
                 BindByName(*reference);
             }
         }

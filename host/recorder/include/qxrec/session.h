@@ -170,8 +170,8 @@ public:
     const std::vector<std::string>& HeldFailures() const { return *m_heldFailures; }
 
     // Sizes the arrays of every container of the tree below root (member ports and array elements
-    // too), each container's globals and structure references bound to the flowsheet first and,
-    // once BindHolder was called, its references to the member of their name above it.
+    // too), each container's globals and structure references bound to the flowsheet first and its
+    // references to the member of their name above it.
     void SetDimsAll(QX_Containable* root);
 
     // Sizes and assigns the named structures until their sets settle, as the host does before it
