@@ -314,6 +314,81 @@ TEST(Driver, TheSolidSubstreamsReadTheNamedLists) {
     }
 }
 
+// A list name that the user gives a component-list member acts as the library's assignment of it:
+// the member holds the list (its name in any case) and the stream hands it on to its ports, so
+// the stream solves as with the library's own name; a name that no list has leaves the member
+// empty with one note.
+TEST(Driver, AListNameTheUserGivesActsAsTheLibrarys) {
+    const std::vector<std::string> stream = {"MATERIALSTREAM",
+                                             "--components",
+                                             "WATER,METHANE",
+                                             "--option",
+                                             "STREAMCLASS=MCINCPSD",
+                                             "--option",
+                                             "SOLIDSPRESENT=Yes",
+                                             "--component-list",
+                                             "NC1=COAL,ASH",
+                                             "--component-list",
+                                             "CI1=CHAR",
+                                             "--sub-models",
+                                             "--set",
+                                             "T=40",
+                                             "--set",
+                                             "P=5",
+                                             "--set",
+                                             "FR=12",
+                                             "--json"};
+    const std::vector<std::string> handedOn = {"NCSOLIDS=NC1",       "CISOLIDS=CI1",      "IN_F.NCSOLIDS=NC1",
+                                               "OUT_P.NCSOLIDS=NC1", "IN_F.CISOLIDS=CI1", "OUT_P.CISOLIDS=CI1"};
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> named;  // the component-list members' values, NAME=VALUE
+        std::string note;                // the one note, or "" for none
+    };
+    const std::vector<Case> cases = {
+        {{"--set", "NCSOLIDS=nc1"}, handedOn, ""},
+        {{"--set", "IN_F.NCSOLIDS=NC1"}, handedOn, ""},
+        {{"--set", "NCSOLIDS=NOSUCH"},
+         {"NCSOLIDS=NOSUCH", "CISOLIDS=CI1", "IN_F.CISOLIDS=CI1", "OUT_P.CISOLIDS=CI1"},
+         "NCSOLIDS no component list of the flowsheet is named \"NOSUCH\"; the list holds no component"},
+    };
+    std::vector<std::string> solveOwn = stream;
+    solveOwn.push_back("--solve");
+    const Outcome ownSolved = Flowhost(solveOwn);
+    ASSERT_EQ(ownSolved.exitCode, 0) << ownSolved.err;
+    const nlohmann::json own = nlohmann::json::parse(ownSolved.out)["solve"];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = stream;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = Flowhost(args);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        std::vector<std::string> named;
+        bool solidRows = false;
+        for (auto& a : report["assignments"]) {
+            const std::string target = a["target"];
+            if (target.ends_with("SOLIDS")) named.push_back(target + "=" + a["value"].get<std::string>());
+            solidRows = solidRows || target.rfind("IN_F.ZM_NC(1,\"COAL\")", 0) == 0;
+        }
+        EXPECT_EQ(named, c.named);
+        EXPECT_EQ(solidRows, c.note.empty());
+        EXPECT_EQ(report["notes"], c.note.empty() ? nlohmann::json::array() : nlohmann::json::array({c.note}));
+        if (!c.note.empty()) continue;
+        args.push_back("--solve");
+        const Outcome solved = Flowhost(args);
+        ASSERT_EQ(solved.exitCode, 0) << solved.err;
+        const nlohmann::json solve = nlohmann::json::parse(solved.out)["solve"];
+        EXPECT_TRUE(solve["converged"].get<bool>());
+        EXPECT_EQ(solve["equations"], own["equations"]);
+    }
+    const Outcome polymer = Flowhost({"PROPS_FLASH4", "--set", "POLYNRTL=Nope"});
+    EXPECT_EQ(polymer.exitCode, 0) << polymer.err;
+    EXPECT_NE(polymer.out.find("note: POLYNRTL no component list of the flowsheet is named \"Nope\""),
+              std::string::npos)
+        << polymer.out;
+}
+
 // A stream with reverse flow (a global parameter set by its member's name) runs its forward and
 // reverse two-phase flashes inside it.
 TEST(Driver, RunsTheSubModelsInsideTheirHolder) {

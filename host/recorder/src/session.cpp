@@ -347,7 +347,8 @@ bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string&
             error = "\"" + text + "\" is not a logical (true or false)";
             return false;
         }
-    } else if (code == SU_TEXT) {
+    } else if (code == SU_TEXT || target.IsComponentListName()) {
+        // A component list takes the name of a list of the flowsheet, as the library gives it.
         v = SUValue(text.c_str(), SU_TEXT);
     } else if (dynamic_cast<QX_INTEGERSET*>(&target) != nullptr) {
         if (!IntegerSet(text, v, error)) return false;

@@ -242,8 +242,10 @@ void QX_VarParamProp::MarkUser() {}
 
 namespace {
 
-// The text of a target's current value: a value member's VALUE or a sub-property's attribute.
+// The text of a target's current value: a value member's VALUE or a sub-property's attribute; a
+// component list's, the name of the list, as it is given.
 std::string CurrentText(const QX_VarParamProp& target) {
+    if (auto* list = dynamic_cast<const QX_COMPONENTLISTNAME*>(&target)) return list->ListName();
     if (auto* sub = dynamic_cast<const QX_SubProperty*>(&target)) return sub->Current().Describe();
     if (auto* value = dynamic_cast<const QX_VarParam*>(&target)) return value->Attribute(QX_Attr::VALUE).Describe();
     return {};
@@ -801,4 +803,9 @@ std::string QX_COMPONENTLISTNAME::ApplyAttribute(QX_Attr attr, const QX_Value& v
     const std::string why = std::string("no component list of the flowsheet is named \"") + name + "\"";
     if (first) Note(this, why + "; the list holds no component");
     return "accepted, but " + why;
+}
+
+std::string QX_COMPONENTLISTNAME::ApplyUser(const SUValue& value) {
+    if (value.ValueType() != SU_TEXT) return QX_STRINGSET::ApplyUser(value);
+    return ApplyAttribute(QX_Attr::VALUE, QX_Value(value.String(), 0));
 }

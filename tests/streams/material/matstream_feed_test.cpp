@@ -23,12 +23,17 @@ using stream_test::With;
 
 const Names kComponents = {"WATER", "METHANE", "ETHANE"};
 
+// The flowsheet's lists of solids that a value names: NCS and CIS (a name the stream gives its
+// substreams itself, NC1 or CI1, names none of them).
+const std::vector<std::pair<std::string, Names>> kSolidLists = {{"NCS", {"COAL", "CHAR"}}, {"CIS", {"ASH"}}};
+
 // A stream through the host sequence, its sub-models too; later values are given after a first
 // run and the sequence is run again (values of elements that the first run made).
 struct StreamRun : stream_test::StreamSession<QX_MATERIALSTREAM> {
     explicit StreamRun(const Values& values, const Values& later = {}, const Names& components = kComponents)
         : StreamSession(true) {
         Size(components);
+        for (auto& [name, names] : kSolidLists) session.DefineComponentList(name, names);
         Give(values);
         session.Run();
         if (!later.empty()) {
@@ -312,9 +317,9 @@ TEST(MaterialStreamFeed, BlendedValueOnlyWhereEveryElementExists) {
 // The solid substreams: procedures for an open inlet, copies from inlet to outlet, the size
 // distributions over the intervals that both ports hold.
 TEST(MaterialStreamFeed, SolidSubstreams) {
-    const Values solids = {{"SOLIDSPRESENT", "yes"},        {"NCSOLIDS", "COAL,CHAR"}, {"CISOLIDS", "ASH"},
-                           {"PROXANALCOMPS", "COAL"},       {"CAUSR1COMPS", "ASH"},    {"IN_F.NCSOLIDS", "COAL,CHAR"},
-                           {"OUT_P.NCSOLIDS", "COAL,CHAR"}, {"IN_F.CISOLIDS", "ASH"},  {"OUT_P.CISOLIDS", "ASH"}};
+    const Values solids = {{"SOLIDSPRESENT", "yes"},  {"NCSOLIDS", "NCS"},      {"CISOLIDS", "CIS"},
+                           {"PROXANALCOMPS", "COAL"}, {"CAUSR1COMPS", "ASH"},   {"IN_F.NCSOLIDS", "NCS"},
+                           {"OUT_P.NCSOLIDS", "NCS"}, {"IN_F.CISOLIDS", "CIS"}, {"OUT_P.CISOLIDS", "CIS"}};
     const Values intervals = {{"IN_F.QX_PSD_NC_SET2", "1\":10\""},
                               {"OUT_P.QX_PSD_NC_SET2", "1\":10\""},
                               {"IN_F.QX_PSD_CI_SET2", "1\":10\""},
@@ -462,7 +467,7 @@ TEST(MaterialStreamFeed, Tokens) {
           "var:MWC(\"METHANE\")",
           "var:OUT_P.ZREV(\"METHANE\")",
           "op:0"}},
-        {{{"SOLIDSPRESENT", "Yes"}, {"STREAMCLASS", "MIXCISLD"}, {"CISOLIDS", "ASH"}},
+        {{{"SOLIDSPRESENT", "Yes"}, {"STREAMCLASS", "MIXCISLD"}, {"CISOLIDS", "CIS"}},
          "QX_Eqn357",
          {"op:20", "var:OUT_P.V_CI(1)", "op:22", "int:1", "var:RHO_CI"}},
     };
@@ -661,7 +666,7 @@ TEST(MaterialStreamFeed, ResidualsVanishAtAConsistentState) {
 // than hand over fewer equations than the structure pass declared.
 TEST(MaterialStreamFeed, AllocationFailures) {
     const std::vector<Values> settings = {
-        {{"SOLIDSPRESENT", "Yes"}, {"STREAMCLASS", "MIXCINC"}, {"NCSOLIDS", "COAL"}, {"CISOLIDS", "ASH"}},
+        {{"SOLIDSPRESENT", "Yes"}, {"STREAMCLASS", "MIXCINC"}, {"NCSOLIDS", "NCS"}, {"CISOLIDS", "CIS"}},
         With(With(kConnected, kReverse), {{"TRUECOMPS", "Yes"}, {"PASSTHROUGH", "Cut"}}),
     };
     for (const Values& values : settings) {
@@ -673,6 +678,7 @@ TEST(MaterialStreamFeed, AllocationFailures) {
             qxrec::RunRequest request;
             request.components = {"WATER", "METHANE"};
             request.values = values;
+            request.componentLists = kSolidLists;
             qxrec::Report report;
             std::string error;
             if (qxrec::RunType(props_test::Make<QX_MATERIALSTREAM>, request, report, error)) {
@@ -714,9 +720,9 @@ TEST(MaterialStreamFeed, BothPortsConnected) {
                    {"SENSORACTIVE", "Yes"},
                    {"SOLIDSPRESENT", "Yes"},
                    {"STREAMCLASS", "MIXCISLD"},
-                   {"CISOLIDS", "ASH"},
-                   {"IN_F.CISOLIDS", "ASH"},
-                   {"OUT_P.CISOLIDS", "ASH"}},
+                   {"CISOLIDS", "CIS"},
+                   {"IN_F.CISOLIDS", "CIS"},
+                   {"OUT_P.CISOLIDS", "CIS"}},
                   {{"SSENSOR(1).CALCPHASEPROPS", "Yes"}});
     std::map<int32_t, int> perGroup;
     for (auto& e : run.Finish().equations) ++perGroup[e.group];

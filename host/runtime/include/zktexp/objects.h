@@ -719,8 +719,9 @@ public:
     void ListBind(zkt::Flowsheet* flowsheet) { m_flowsheet = flowsheet; }
 
     // A text names a list; a name that no list of the flowsheet has leaves the list empty, with
-    // a note.
+    // a note. A text the user gives names a list alike.
     std::string ApplyAttribute(QX_Attr attr, const QX_Value& value) override;
+    std::string ApplyUser(const SUValue& value) override;
 
 private:
     zkt::Flowsheet* Registry() const;
