@@ -66,6 +66,25 @@ private:
     std::function<void(const QX_VarParam*)> m_written;
 };
 
+// A host starts a two-phase flash on the procedure basis whose vapour fraction is fixed at 0 or 1
+// and whose T or P is free (the other fixed) at the bubble or dew point that the stand-in property
+// library's direct flash gives. That flash's vapour fraction stays at 0 beyond the bubble point and
+// at 1 beyond the dew point, so every point there meets the fixed fraction; from elsewhere Newton's
+// method would stop at the first of them it reached. Only an unknown T or P is set.
+class SaturationStart {
+public:
+    // written hears of the variable set, so that the solve takes it as known.
+    SaturationStart(std::function<bool(const QX_Containable*)> isUnknown,
+                    std::function<void(const QX_VarParam*)> written)
+        : m_isUnknown(std::move(isUnknown)), m_written(std::move(written)) {}
+
+    void Initialise(QX_ModelType& model);
+
+private:
+    std::function<bool(const QX_Containable*)> m_isUnknown;
+    std::function<void(const QX_VarParam*)> m_written;
+};
+
 // Calls an entry of the stand-in property library (pkprops) over the component list: the real
 // inputs (T and P, then the vectors of dimsIn), the outputs likewise (the vectors of dimsOut, then
 // scalars); false when it fails, is not there or gives no numbers.
