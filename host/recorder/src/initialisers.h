@@ -66,11 +66,12 @@ private:
     std::function<void(const QX_VarParam*)> m_written;
 };
 
-// A host starts a two-phase flash on the procedure basis whose vapour fraction is fixed at 0 or 1
-// and whose T or P is free (the other fixed) at the bubble or dew point that the stand-in property
-// library's direct flash gives. That flash's vapour fraction stays at 0 beyond the bubble point and
-// at 1 beyond the dew point, so every point there meets the fixed fraction; from elsewhere Newton's
-// method would stop at the first of them it reached. Only an unknown T or P is set.
+// A host starts a two-phase flash on the procedure basis whose vapour fraction is known (fixed, or
+// settled from fixed values) at 0 or 1 and whose T or P is free (the other known) at the bubble or
+// dew point that the stand-in property library's direct flash gives. That flash's vapour fraction
+// stays at 0 beyond the bubble point and at 1 beyond the dew point, so every point there meets the
+// fixed fraction; from elsewhere Newton's method would stop at the first of them it reached. Only
+// an unknown T or P is set.
 class SaturationStart {
 public:
     // written hears of the variable set, so that the solve takes it as known.
@@ -78,7 +79,8 @@ public:
                     std::function<void(const QX_VarParam*)> written)
         : m_isUnknown(std::move(isUnknown)), m_written(std::move(written)) {}
 
-    void Initialise(QX_ModelType& model);
+    // known tells the variables fixed or settled at the start.
+    void Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known);
 
 private:
     std::function<bool(const QX_Containable*)> m_isUnknown;

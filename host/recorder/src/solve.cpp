@@ -649,9 +649,9 @@ public:
     }
 
     // prepare runs once the settled values are written into the variables (before the first
-    // step), and may change the unknowns' start values; written tells the variables it set (a value
-    // it confirms is known as much as one it changes).
-    NewtonResult Run(const std::function<void()>& prepare,
+    // step), is told which columns are settled, and may change the unknowns' start values; written
+    // tells the variables it set (a value it confirms is known as much as one it changes).
+    NewtonResult Run(const std::function<void(const std::vector<bool>&)>& prepare,
                      const std::function<bool(const QX_VarParam*)>& written = {}) {
         NewtonResult result;
         std::vector<bool> settled;
@@ -660,7 +660,7 @@ public:
         m_system.Write(m_x.data());
         if (prepare) {
             // What the preparation sets is known too: the values that follow from it are settled.
-            prepare();
+            prepare(settled);
             bool set = false;
             for (size_t j = 0; j < m_n; ++j) {
                 const double v = Project(j, QX_ProcedureType::Real(*m_columns[j].front()));
@@ -1086,9 +1086,10 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
     std::unordered_set<const QX_VarParam*> written;
     ElectrolyteInitialiser electrolytes(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
     SaturationStart saturation(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
-    auto initialise = [&] {
+    // known tells the variables fixed or settled before the start.
+    auto initialise = [&](const std::function<bool(const QX_VarParam*)>& known) {
         for (const ModelEntry& entry : models) initialiser.Initialise(*entry.model);
-        for (const ModelEntry& entry : models) saturation.Initialise(*entry.model);
+        for (const ModelEntry& entry : models) saturation.Initialise(*entry.model, known);
         for (const ModelEntry& entry : models) electrolytes.Initialise(*entry.model);
     };
     std::vector<std::vector<bool>> decided(models.size());
@@ -1184,7 +1185,12 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         NewtonResult newton;
         if (!columns.empty())
             newton = Newton(*system, columns, options)
-                         .Run(round == 0 ? initialise : std::function<void()>(),
+                         .Run(round == 0 ? [&](const std::vector<bool>& settled) {
+                             initialise([&](const QX_VarParam* v) {
+                                 auto at = columnOf.find(v);
+                                 return !isUnknown(v) || (at != columnOf.end() && settled[at->second]);
+                             });
+                         } : std::function<void(const std::vector<bool>&)>(),
                               [&](const QX_VarParam* v) { return written.count(v) > 0; });
         else
             newton.converged = true;
