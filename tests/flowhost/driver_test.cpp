@@ -193,6 +193,20 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"integer set element", {"TIMEDATA", "--set", "TIMESET=1,x"}, "TIMESET: \"x\" in \"1,x\" is not an integer"},
         {"range without a first element", {"TIMEDATA", "--set", "TIMESET=:4"}, "has no first element"},
         {"range too long", {"TIMEDATA", "--set", "TIMESET=0\":2000000\""}, "is too long"},
+        // A count that sizes a set past what a set holds, never an empty model.
+        {"points past a set",
+         {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=1048577"},
+         "QEVPLUGRXNRATE: a set of the integers 1 to 1048577 was asked for; a set holds at most 1048576 elements"},
+        {"points past a set, solved",
+         {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=1048577", "--solve"},
+         "1 to 1048577 was asked for"},
+        {"classes of a named configuration past a set",
+         {"QEVRXNCFGMODEL", "--structure", "QEVRXNCFG:CFG", "--set", "CFG.NCLS=2000000", "--set", "IRXNCFG=CFG"},
+         "QEVRXNCFGMODEL: a set of the integers 1 to 2000000 was asked for"},
+        {"classes of a bound configuration past a set",
+         {"QEVRXNMODEL", "--components", "A,B", "--bind", "--structure", "QEVRXNCFG:CFG", "--set",
+          "CFG.NCLS=2147483647", "--set", "IRXNCFG=CFG"},
+         "QEVRXNMODEL: a set of the integers 1 to 2147483647 was asked for"},
         // Values for elements that the type's assignments make are held until the run made them.
         {"element that the run never makes",
          {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "ZR(\"NOPE\")=0.5"},
@@ -311,6 +325,83 @@ TEST(Driver, RunsTheSubModelsInsideTheirHolder) {
     EXPECT_EQ(Flowhost({"MATERIALSTREAM"}).out.find("sub-model"), std::string::npos);
 }
 
+// Each sub-model that --sub-models drives has its whole report: in the JSON an object of the same
+// fields, each of the same kind, as the type's own (which adds the run's own fields), in the text
+// a part of the same form; the equations of the type and its sub-models are the solve's system,
+// with the paths that the solve's values have. Without --sub-models the list is empty.
+TEST(Driver, EachSubModelHasItsWholeReport) {
+    std::vector<std::string> args = {"MATERIALSTREAM",       "--components", "WATER,METHANE,ETHANE",
+                                     "--sub-models",         "--solve",      "--option",
+                                     "FLASHBASIS=Procedure", "--option",     "COMPBASIS=Mole-Frac"};
+    for (const char* value :
+         {"T=40", "P=5", "FR=12", "ZR(\"WATER\")=0.5", "ZR(\"METHANE\")=0.25", "ZR(\"ETHANE\")=0.25"})
+        args.insert(args.end(), {"--set", value});
+    const Outcome text = Flowhost(args);
+    args.push_back("--json");
+    const Outcome json = Flowhost(args);
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const auto report = nlohmann::json::parse(json.out);
+    const std::set<std::string> runFields = {"elements", "sub_models",       "missing_elements",
+                                             "notes",    "allocations_live", "solve"};
+    const auto& subModels = report["sub_models"];
+    ASSERT_EQ(subModels.size(), report["elements"].size());
+    int sent = report["equation_count"].get<int>();
+    for (size_t k = 0; k < subModels.size(); ++k) {
+        const auto& sub = subModels[k];
+        const std::string path = sub["path"].get<std::string>();
+        SCOPED_TRACE(path);
+        EXPECT_EQ(path, report["elements"][k]["path"]);
+        for (auto& [field, value] : report.items()) {
+            if (runFields.count(field)) continue;
+            ASSERT_TRUE(sub.contains(field)) << field;
+            EXPECT_EQ(sub[field].type(), value.type()) << field;
+        }
+        for (auto& [field, value] : sub.items())
+            EXPECT_TRUE(report.contains(field) && !runFields.count(field)) << field;
+        EXPECT_FALSE(sub["members"].empty());
+        EXPECT_FALSE(sub["assignments"].empty());
+        ASSERT_EQ(sub["equations"].size(), sub["equation_count"].get<size_t>());
+        sent += sub["equation_count"].get<int>();
+        // The text holds the same part, its equations after its heading.
+        const size_t part = text.out.find("\nsub-model " + path + "  " + sub["id"].get<std::string>().substr(0, 5));
+        ASSERT_NE(part, std::string::npos) << text.out;
+        for (auto& e : sub["equations"]) {
+            const std::string line = "] " + e["name"].get<std::string>() + ":  " + e["infix"].get<std::string>();
+            EXPECT_NE(text.out.find(line, part), std::string::npos) << line;
+        }
+    }
+    // The flash's variables are all unknowns of the solve, under the same paths.
+    ASSERT_EQ(subModels.back()["path"], "PFLASH2(1)");
+    for (auto& e : subModels.back()["equations"])
+        for (auto& token : e["tokens"])
+            if (const std::string t = token.get<std::string>(); t.rfind("var:", 0) == 0) {
+                EXPECT_TRUE(report["solve"]["values"].contains(t.substr(4))) << t;
+            }
+    EXPECT_GT(subModels.back()["equation_count"].get<int>(), 0);
+    EXPECT_EQ(sent, report["solve"]["equations"].get<int>());
+    EXPECT_EQ(nlohmann::json::parse(Flowhost({"MATERIALSTREAM", "--json"}).out)["sub_models"], nlohmann::json::array());
+}
+
+// The assays and blends that a stream holds are bound to the stream's members of their references
+// names before they are asked for anything, driven as sub-models: each sends its mass fraction
+// statement for every component, and nothing is left unbound.
+TEST(Driver, TheStreamsAssaysAndBlendsAreBound) {
+    for (const char* type : {"MATERIALSTREAM", "POLYMERSTREAM"}) {
+        SCOPED_TRACE(type);
+        const Outcome o =
+            Flowhost({type, "--components", "A,B,C", "--sub-models", "--set", "ASSAYBLEND=true", "--set",
+                      "ASSAYNAMES=AS1", "--set", "BLENDNAMES=BL1", "--set", "FEEDCOMPS=A,AS1,BL1", "--json"});
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        std::map<std::string, int> sent;
+        for (auto& e : report["elements"]) sent[e["path"].get<std::string>()] = e["equation_count"].get<int>();
+        EXPECT_EQ(sent["ASSAYS(\"AS1\")"], 3);
+        EXPECT_EQ(sent["BLENDS(\"BL1\")"], 3);
+        for (auto& note : report["notes"]) EXPECT_NE(note.get<std::string>().rfind("unbound:", 0), 0u) << note;
+    }
+}
+
 // A faulty report is still printed in full; exit status 1 and one line on the error stream say
 // why, with or without --solve. The help says what exit status 1 means.
 TEST(Driver, AFaultyRunSaysWhyOnTheErrorStream) {
@@ -368,8 +459,9 @@ TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
 
 // A run that cannot get its memory ends with one line and exit status 3, never an abort, and
 // prints no report: a stream whose flash set the user makes 100,000 elements long (the host's
-// allocator fails), and a stream over 10,000 components (operator new fails), under a cap that
-// a small run fits in.
+// allocator fails), a stream over 10,000 components (operator new fails) and a plug-flow rate
+// model of as many points as a set holds, under a cap that a small run fits in; and a report too
+// large for the memory that its run fitted in.
 TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
@@ -381,6 +473,7 @@ TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
         {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "QX_PFLASH2_SET1=1\":100000\""},
         {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "QX_PFLASH2_SET1=1\":100000\"", "--solve"},
         {"MATERIALSTREAM", "--components", "@" + scratch.Write("many", many), "--json"},
+        {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=1048576"},  // as many points as a set holds
     };
     for (auto& args : cases) {
         SCOPED_TRACE(args.back());
@@ -391,6 +484,18 @@ TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     }
     EXPECT_EQ(Flowhost({"MATERIALSTREAM", "--components", "WATER,METHANE"}, "", "", cap).exitCode, 0);
     EXPECT_NE(Flowhost({"--help"}).out.find("3 when the run cannot get the memory it needs"), std::string::npos);
+
+    // A run that fits under the cap and its report, made whole before it is written, does not
+    // (the wide type of the faulty library, whose long id a report holds twice, the JSON escaped):
+    // nothing goes out, with or without --solve.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"HEATSTREAM", "--json"}, {"HEATSTREAM", "--solve"}}) {
+        SCOPED_TRACE(args.back());
+        const Outcome o = Flowhost(args, FAULTY_LIBRARY, "", rlim_t{120} << 20);
+        EXPECT_EQ(o.exitCode, 3);
+        EXPECT_EQ(o.err, "flowhost: out of memory: the run cannot get the memory it needs\n");
+        EXPECT_EQ(o.out, "");
+    }
 }
 
 // Time data whose times the user gives so that a time its statements read holds no data point
@@ -443,6 +548,18 @@ TEST(Driver, AValueTheUserSetShowsAsTheUsers) {
                       "\"note\":\"kept the user's value (the library's: 3600)\"}"),
         std::string::npos)
         << json.out;
+    // An internal index set that the type initialises keeps the user's value alike, in each pass.
+    const Outcome set = Flowhost({"QEVPLUGRXNRATE", "--components", "A,B", "--set", "QX_T_SET1=1\":5\"", "--json"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const nlohmann::json report = nlohmann::json::parse(set.out);
+    int kept = 0;
+    for (auto& a : report["assignments"]) {
+        if (a["target"] != "QX_T_SET1") continue;
+        ++kept;
+        EXPECT_EQ(a["value"], "{1, 2, 3, 4, 5}") << a;
+        EXPECT_EQ(a["note"], "kept the user's value (the library's: {1})") << a;
+    }
+    EXPECT_EQ(kept, 2);
 }
 
 // The material stream makes its specified fractions' elements in its assignments, emptying and
@@ -528,9 +645,6 @@ TEST(Driver, AStructureNameThatNamesNothingIsNoted) {
 // Each note once, however many rounds and reads give it, and a plain note with one "note: ".
 TEST(Driver, EachNoteOnce) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"QEVRXNMODEL", "--components", "A,B", "--bind", "--structure", "QEVRXNCFG:CFG", "--set",
-          "CFG.NCLS=2147483647", "--set", "IRXNCFG=CFG"},
-         "note: integer range 1 to 2147483647 is too long and gives the empty set\n"},
         {{"PROPS_EFLASH", "--components", "A,B", "--set", "CHEMISTRYNAME=NOPE"}, "note: unbound: CHEM NOPE\n"},
         {{"MATERIALSTREAM", "--components", "A,B", "--sub-models", "--set", "chemistryname=NOPE"},
          "note: unbound: chemistryname NOPE (no structure of the flowsheet has that name; the type reads a dummy)\n"},

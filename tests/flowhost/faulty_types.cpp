@@ -1,6 +1,9 @@
-// A model library whose one type hands over a faulty report: its assignments reach an element
-// that its array does not hold, and its two equation passes differ. The driver loads it by
-// FLOWHOST_LIBRARY to show how it reports such a run.
+// A model library whose types the driver loads by FLOWHOST_LIBRARY to show how it reports what
+// no type of the model library gives: a faulty report (assignments that reach an element that
+// the array does not hold, two equation passes that differ), and a report that takes far more
+// memory to make than the run takes.
+#include <string>
+
 #include "frame/arrays.h"
 #include "frame/container.h"
 #include "frame/exports.h"
@@ -29,7 +32,30 @@ class QX_FAULTY : public qx::Container<QX_FAULTY, QX_GENERICMODEL> {
     int m_passes = 0;
 };
 
+// A sound type whose id, 32 MB of quotes, doubles in length as a JSON report writes it escaped:
+// its run fits in memory that its report does not.
+const char* WideId() {
+    static const std::string id = "Model WIDE\t" + std::string(std::size_t{16} << 20, '"');
+    return id.c_str();
+}
+
+class QX_WIDE : public qx::Container<QX_WIDE, QX_GENERICMODEL> {
+    QX_CONTAINER(QX_WIDE, WideId())
+
+    void Register() { qx::Register(this, X, "X", nullptr); }
+    void Dims() {}
+    void IndexSets(qx::Assigner&) {}
+    void Assignments(qx::Assigner&) {}
+    template <class Pass>
+    void Equations(Pass& eq) {
+        eq.Equation(1, "QX_Eqn1", qx::V(X), qx::R(1.0));
+    }
+
+    QX_REALVARIABLE X;
+};
+
 }  // namespace
 
-// Under the name of an exported type, which the driver looks for.
+// Under the names of exported types, which the driver looks for.
 extern "C" __attribute__((visibility("default"))) QX_Container* WORKSTREAMFactory() { return QxFactory<QX_FAULTY>(); }
+extern "C" __attribute__((visibility("default"))) QX_Container* HEATSTREAMFactory() { return QxFactory<QX_WIDE>(); }

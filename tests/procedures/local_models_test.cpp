@@ -363,15 +363,34 @@ protected:
     QX_COMPONENTLISTNAME list;
 };
 
+// The stand-in's solubilities (mole fractions) of water in the liquid of the others and of the
+// others in water's liquid at T (C).
+double WaterSolubility(double t) { return 5e-4 * std::exp(0.0307 * (t - 25.0)); }
+double OthersSolubility(double t) { return 1e-5 * std::exp(0.02 * (t - 25.0)); }
+
+// The property library's K-values of benzene and water over a liquid x of them: Psat / P with the
+// activity coefficient 1 / s of a component in the other class's liquid (the liquid is water's when
+// at least half of it is water).
+std::vector<double> LiquidKValues(QX_COMPONENTLISTNAME* list, double t, double p, const std::vector<double>& x) {
+    std::vector<double> k = Results<QXProc_PKVALUES>(list, {V(t), V(p), V(x), V(x), V({0.0, 0.0})});
+    if (x[1] >= 0.5 * (x[0] + x[1]))
+        k[0] /= OthersSolubility(t);
+    else
+        k[1] /= WaterSolubility(t);
+    return k;
+}
+
 // A vapour over two liquids of benzene and water at 80 C and 1.5 bar: the rigorous values that the
-// three-phase parameter procedure fits its local models to.
+// three-phase parameter procedure fits its local models to (the K-values it takes from the
+// property library itself).
 struct ThreePhase {
     double t = 80.0, p = 1.5;
-    std::vector<double> x1{0.9, 0.1}, x2{0.01, 0.99}, y{0.6, 0.4}, k1{0.6, 3.0}, k2{50.0, 0.35};
+    std::vector<double> x1{0.9, 0.1}, x2{0.01, 0.99}, y{0.6, 0.4}, k1, k2;
     double hl1 = -0.05, hl2 = -0.28, hv = 0.01, rhoml1 = 820.0, rhoml2 = 970.0, rhov = 0.05;
     double dsid = 0.0, lock1 = 0.0, lock2 = 0.0;
 
-    explicit ThreePhase(QX_COMPONENTLISTNAME* list) {
+    explicit ThreePhase(QX_COMPONENTLISTNAME* list)
+        : k1(LiquidKValues(list, t, p, x1)), k2(LiquidKValues(list, t, p, x2)) {
         const std::vector<double> out = Results<QXProc_PFLASH3_PAR>(
             list, {V(t),    V(p),    V(x1),   V(x2),   V(y),      V(0.3),    V(0.3),  V(k1),
                    V(k2),   V(hl1),  V(hl2),  V(hv),   V(rhoml1), V(rhoml2), V(10.0), V(50.0),
@@ -383,12 +402,13 @@ struct ThreePhase {
 };
 
 // The local K-value model end to end: the three-phase parameter procedure fits it at 80 C and
-// 1.5 bar, and the K-values of both liquids come back there as they were given; away from the fit
-// point they follow ln K = A - dHv / (R T) - ln P, with derivatives from the entry that agree with
-// differences, and every call is of type 4 and not bracketed.
+// 1.5 bar, and the K-values of both liquids come back there as the property library gives them,
+// each liquid's activity coefficients included; away from the fit point they follow
+// ln K = A - dHv / (R T) - ln P, with derivatives from the entry that agree with differences, and
+// every call is of type 4 and not bracketed.
 TEST_F(LocalModelCall, TheLocalKValueModel) {
-    qxrec::Recorder trace;
     const ThreePhase s(&list);
+    qxrec::Recorder trace;
     ASSERT_GE(s.dsid, 1.0);
     EXPECT_EQ(s.lock1, 0.0);  // the relations carry each liquid's K-values: no lock
     EXPECT_EQ(s.lock2, 0.0);
@@ -413,7 +433,7 @@ TEST_F(LocalModelCall, TheLocalKValueModel) {
         ExpectDerivatives(b, 2);
     }
     EXPECT_EQ(LastType(trace, "VI55ZE_gpp0kx"), 4);
-    EXPECT_EQ(trace.Count(zkt::EventKind::PropertiesBegin), 1u);  // the parameter procedure's call only
+    EXPECT_EQ(trace.Count(zkt::EventKind::PropertiesBegin), 0u);
 }
 
 // The other local evaluations of the same fit give back the enthalpies, densities and molar
@@ -473,10 +493,11 @@ TEST_F(LocalModelCall, EveryLocalEvaluationAnswersItsFit) {
     ExpectDerivatives(sV, 3);
     ExpectDerivatives(sW, 1);
 
-    // The free water and its K-value from the free-water fit; the distribution ratios from the
-    // liquid-liquid and the liquid-free-water fits.
-    const double k2w = 0.3, klw = 95.0;
-    const std::vector<double> kll{0.02, 40.0};
+    // The free water and its K-value from the free-water fit (water's Psat / P); the distribution
+    // ratios from the liquid-liquid and the liquid-free-water fits (at 25 C: benzene's solubility in
+    // water, and one over the water's in benzene's liquid).
+    const double k2w = LiquidKValues(&list, s.t, s.p, {0.0, 1.0})[1], klw = 1.0 / WaterSolubility(25.0);
+    const std::vector<double> kll{OthersSolubility(25.0), 1.0 / WaterSolubility(25.0)};
     const double w = Results<QXProc_PFLASH2W_PAR>(
                          &list, {V(s.t), V(s.p), V(s.x1), V(s.y), V(0.3), V(0.2), V(s.k1), V(k2w), V(s.hl1), V(-0.28),
                                  V(s.hv), V(s.rhoml1), V(970.0), V(10.0), V(54.0), V(s.rhov), V(72.0), V(54.0), V(0.0)})
@@ -486,7 +507,7 @@ TEST_F(LocalModelCall, EveryLocalEvaluationAnswersItsFit) {
     Bench<QXProc_PKVALUES_WATL> kW(&list, {V(s.t), V(s.p), V(w), V(0.0)});
     EXPECT_NEAR(value(hW), -0.28, 1e-12);
     EXPECT_NEAR(value(rhoW), 970.0, 1e-9);
-    EXPECT_NEAR(value(kW), k2w, 1e-12);
+    EXPECT_NEAR(value(kW), k2w, 1e-12 * k2w);
     Set(hW.Var(0), 90.0);
     EXPECT_NEAR(value(hW), -0.28 + 1e-6 * cp[1] * 10, 1e-12);
     for (auto* v : {&hW.Var(0), &rhoW.Var(0), &kW.Var(0)}) Set(*v, 90.0);
@@ -504,9 +525,9 @@ TEST_F(LocalModelCall, EveryLocalEvaluationAnswersItsFit) {
     Bench<QXProc_PKLLVALUESL> kLL(&list, {V(60.0), V(lle), V({0.0, 0.0})});
     Bench<QXProc_PKLWVALUEL> kLW(&list, {V(60.0), V(lwe), V(0.0)});
     const std::vector<double> ratios = kLL.Results();
-    EXPECT_NEAR(ratios.at(0), kll[0], 1e-12);
-    EXPECT_NEAR(ratios.at(1), kll[1], 1e-12);
-    EXPECT_NEAR(value(kLW), klw, 1e-12);
+    EXPECT_NEAR(ratios.at(0), kll[0], 1e-12 * kll[0]);
+    EXPECT_NEAR(ratios.at(1), kll[1], 1e-12 * kll[1]);
+    EXPECT_NEAR(value(kLW), klw, 1e-12 * klw);
     ExpectDerivatives(kLL, 1);
     ExpectDerivatives(kLW, 1);
 }
@@ -573,9 +594,9 @@ TEST_F(LocalModelCall, TheRelationOverTheComponentListWithEachEfficiency) {
 }
 
 // y = K x per component with the local K-values of the three-phase fit, for the second liquid's
-// water and the first liquid's benzene, with each efficiency: the lock that the parameter
-// procedure returned closes the relation of its liquid in sum, so with it y = E (1 + L) K x holds
-// for a y made so; the name picks the component, the liquid number the liquid.
+// water and the first liquid's benzene, with each efficiency: with the lock that the parameter
+// procedure returned (0), y = E (1 + L) K x holds for a y made so; the name picks the component,
+// the liquid number the liquid.
 TEST_F(LocalModelCall, TheRelationPerComponentWithEachEfficiency) {
     const ThreePhase s(&list);
     const double e = 0.9, yin = 0.2;
@@ -591,9 +612,9 @@ TEST_F(LocalModelCall, TheRelationPerComponentWithEachEfficiency) {
         Bench<QXProc_PYKX_MURPHREEL> murphree(&list, {V(yMurphree), V(x), V(e), V(lock), V(yin), V(s.t), V(s.p),
                                                       Name(component), V(s.dsid), Int(liquid), V(0.0)});
         int32_t result = 0;
-        EXPECT_NEAR(vap.Residuals(result).at(0), 0.0, 1e-14);
+        EXPECT_NEAR(vap.Residuals(result).at(0), 0.0, 1e-14 * (1.0 + yVap));
         EXPECT_EQ(result, 0);
-        EXPECT_NEAR(murphree.Residuals(result).at(0), 0.0, 1e-14);
+        EXPECT_NEAR(murphree.Residuals(result).at(0), 0.0, 1e-14 * (1.0 + std::fabs(yMurphree)));
         EXPECT_EQ(result, 0);
         // Off the fit point, every input moved: the derivatives, the lock's included.
         for (auto* b : {&vap.Var(4), &murphree.Var(5)}) Set(*b, 90.0);

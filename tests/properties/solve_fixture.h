@@ -16,12 +16,13 @@
 
 namespace props_test {
 
-// A procedure of the stand-in library whose inputs are T (C), P (bar) and a composition (a flash,
-// an enthalpy), called directly through its procedure class: text, when given, follows the
-// composition. The outputs, in argument order, element by element.
+// A procedure of the stand-in library whose inputs are T (C), P (bar) and one or more compositions
+// (a flash, an enthalpy, K-values), called directly through its procedure class: text, when given,
+// follows the compositions. The outputs, in argument order, element by element.
 template <class W>
 inline std::vector<double> DirectCall(const std::vector<std::string>& components, double t, double p,
-                                      const std::vector<double>& z, const char* text = nullptr) {
+                                      const std::vector<std::vector<double>>& compositions,
+                                      const char* text = nullptr) {
     QX_COMPONENTLISTNAME list;
     QX_StrSetValue names(nullptr);
     for (auto& c : components) names += c.c_str();
@@ -35,8 +36,11 @@ inline std::vector<double> DirectCall(const std::vector<std::string>& components
     };
     QX_REALVARIABLE& T = variable(t);
     QX_REALVARIABLE& P = variable(p);
-    std::vector<QX_REALVARIABLE*> Z;
-    for (double e : z) Z.push_back(&variable(e));
+    std::vector<std::vector<QX_REALVARIABLE*>> Z;
+    for (const std::vector<double>& z : compositions) {
+        Z.emplace_back();
+        for (double e : z) Z.back().push_back(&variable(e));
+    }
     std::vector<std::vector<QX_REALVARIABLE*>> outputs;
     for (int32_t pos = W::InputArgs(); pos < W::TotalArgs(); ++pos) {
         auto& out = outputs.emplace_back();
@@ -46,9 +50,11 @@ inline std::vector<double> DirectCall(const std::vector<std::string>& components
     for (int pass = 0; pass < 2; ++pass) {
         w->Argument(T);
         w->Argument(P);
-        w->Argument();
-        w->SetDimensionSize(static_cast<int32_t>(Z.size()));
-        for (QX_REALVARIABLE* e : Z) w->Element(*e);
+        for (const std::vector<QX_REALVARIABLE*>& z : Z) {
+            w->Argument();
+            w->SetDimensionSize(static_cast<int32_t>(z.size()));
+            for (QX_REALVARIABLE* e : z) w->Element(*e);
+        }
         if (text) w->Argument(text);
         for (size_t k = 0; k < outputs.size(); ++k) {
             if (W::Dimensions(W::InputArgs() + static_cast<int32_t>(k)) == 0) {
@@ -68,6 +74,11 @@ inline std::vector<double> DirectCall(const std::vector<std::string>& components
     EXPECT_EQ(result, 0);
     for (double& e : r) e = -e;  // output 0 minus result
     return r;
+}
+template <class W>
+inline std::vector<double> DirectCall(const std::vector<std::string>& components, double t, double p,
+                                      const std::vector<double>& z, const char* text = nullptr) {
+    return DirectCall<W>(components, t, p, std::vector<std::vector<double>>{z}, text);
 }
 
 // Relative agreement to 1e-8 (absolute below 1e-15, for values that are 0).

@@ -44,12 +44,13 @@ const char* kUsage =
     "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\"), or a global parameter by its member's name\n"
     "(GLOBALRFLOW), and a finite number, a SPEC code (1, 2, 4 or 8), a text, true or false,\n"
     "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
+    "A set holds at most 1048576 elements; a count that sizes one past that (NPOINTS) is refused.\n"
     "--components and --assign are given at most once. The run's components are the flowsheet's\n"
     "component list Default; --component-list NAME=A,B,... defines another list, with names as in\n"
     "--components, which a component-list member that the type assigns NAME reads (the material\n"
     "stream's solid substreams NC1 and CI1, the polymer list Polymer). A name that no list has\n"
     "leaves the member empty, with a note. --sub-models runs the sub-models that the\n"
-    "type's arrays hold through the host sequence as well and lists them.\n"
+    "type's arrays hold through the host sequence as well and reports each as the type.\n"
     "--bind gives the type a stand-in holder that owns a member of each name and type that its\n"
     "references name (arrays over the component list) and binds the references to them; --set\n"
     "reaches such a member by the reference's name (T) or as HOLDER.T. Without --structure, a\n"
@@ -66,7 +67,7 @@ const char* kUsage =
     "that did not exist, equation passes that differ, allocations live after release: the report is\n"
     "still printed, and one line on the error stream says why) or --solve found no solution; 2 when\n"
     "the arguments are refused, the output cannot be written or the system to solve is not square;\n"
-    "3 when the run cannot get the memory it needs (one line says so; no report is complete).\n";
+    "3 when the run cannot get the memory it needs (one line says so, and no report is printed).\n";
 
 std::string LibraryPath() {
     if (const char* env = std::getenv("FLOWHOST_LIBRARY"); env && *env) return env;
@@ -390,14 +391,10 @@ int Main(int argc, char** argv) {
     qxrec::Report report;
     if (!flowhost::Run(factory, run.request, report, error)) return Fail(run.type + ": " + error);
 
-    // Written as it is made: a large type's report runs to many megabytes.
-    flowhost::ReportStarted();
-    if (run.json) {
-        qxrec::WriteJson(std::cout, report);
-        std::cout << '\n';
-    } else {
-        qxrec::WriteText(std::cout, report);
-    }
+    if (run.json)
+        flowhost::WriteReport({qxrec::ToJson(report), "\n"});
+    else
+        flowhost::WriteReport({qxrec::ToText(report)});
     return flowhost::ReportStatus(run.type, report);
 }
 

@@ -12,20 +12,15 @@
 
 namespace flowhost {
 
-namespace {
-bool g_reportStarted = false;
-}  // namespace
-
 void OutOfMemory() {
-    static const char kCut[] = "\nflowhost: the report is cut short: out of memory\n";
     static const char kLine[] = "flowhost: out of memory: the run cannot get the memory it needs\n";
-    // What the standard output still buffers is dropped; the line follows what went out.
-    if (g_reportStarted) (void)!write(STDOUT_FILENO, kCut, sizeof kCut - 1);
     (void)!write(STDERR_FILENO, kLine, sizeof kLine - 1);
     _exit(kOutOfMemory);
 }
 
-void ReportStarted() { g_reportStarted = true; }
+void WriteReport(std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) std::fwrite(part.data(), 1, part.size(), stdout);
+}
 
 bool Run(const std::function<QX_Container*()>& factory, const qxrec::RunRequest& request, qxrec::Report& report,
          std::string& error, const std::function<void(qxrec::Session&)>& afterRun) {
@@ -61,14 +56,13 @@ int SolveCommand(const std::string& type, const std::function<QX_Container*()>& 
     if (!Run(factory, request, report, error,
              [&](qxrec::Session& session) { solved = qxrec::Solve(session.Container()); }))
         return Fail(type + ": " + error);
-    ReportStarted();
     if (json) {
         // The report's object gains the "solve" member.
-        std::string text = qxrec::ToJson(report);
-        text.pop_back();
-        std::printf("%s,\"solve\":%s}\n", text.c_str(), qxrec::SolveJson(solved).c_str());
+        const std::string text = qxrec::ToJson(report), solve = qxrec::SolveJson(solved);
+        WriteReport({std::string_view(text).substr(0, text.size() - 1), ",\"solve\":", solve, "}\n"});
     } else {
-        std::printf("%s\n%s", qxrec::ToText(report).c_str(), qxrec::SolveText(solved).c_str());
+        const std::string text = qxrec::ToText(report), solve = qxrec::SolveText(solved);
+        WriteReport({text, "\n", solve});
     }
     switch (solved.outcome) {
         case qxrec::SolveReport::Outcome::kConverged: break;

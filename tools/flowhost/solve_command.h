@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "qxrec/session.h"
 
@@ -14,11 +16,11 @@ inline constexpr int kOutOfMemory = 3;
 
 // Ends a run that cannot get its memory, wherever the allocation failed: one line on the error
 // stream and exit status kOutOfMemory, without unwinding through half-made objects (whose release
-// would need memory too). A report that had begun to go out (ReportStarted) is ended by a line
-// that marks it cut short. Needs no memory; the program's new handler.
+// would need memory too). Needs no memory; the program's new handler.
 [[noreturn]] void OutOfMemory();
-// The report may reach the output from now on.
-void ReportStarted();
+// Writes a report, made whole in memory beforehand, to the standard output in its parts: so a run
+// out of memory before it writes nothing there, and the writing itself needs no memory.
+void WriteReport(std::initializer_list<std::string_view> parts);
 
 // The host sequence (qxrec::RunType); a run in which the host allocator could not make an object
 // ends through OutOfMemory, since the library passes over such an object and the report would

@@ -254,7 +254,11 @@ State FlashTP(const System& sys, const std::vector<double>& z, double tC, double
         s.x2[i] = kll[i] * s.x1[i];
         s.sv += s.y[i], s.s1 += s.x1[i], s.s2 += s.x2[i];
     }
-    for (size_t i = 0; i < n; ++i) s.y[i] /= s.sv, s.x1[i] /= s.s1, s.x2[i] /= s.s2;
+    // Free water from a feed without its formers: the formers alone, as an incipient phase.
+    if (decant && !(s.s2 > 0.0))
+        for (size_t i = 0; i < n; ++i) s.x2[i] = sys.former[i] ? 1.0 : 0.0;
+    const double formers = decant && !(s.s2 > 0.0) ? std::count(sys.former.begin(), sys.former.end(), true) : s.s2;
+    for (size_t i = 0; i < n; ++i) s.y[i] /= s.sv, s.x1[i] /= s.s1, s.x2[i] /= formers;
     if (byDensity && MassDensity(sys, s.x2) < MassDensity(sys, s.x1)) {
         std::swap(s.x1, s.x2);
         std::swap(s.s1, s.s2);

@@ -18,11 +18,10 @@
 // there), over that library's range of T and P: g_i = 1 with a single liquid ("Vapor-Liquid"); with
 // two liquids ("Vapor-Liquid-Liquid") and beside free water g_i is the activity coefficient of the
 // component's limited solubility in the liquid (components.h), which is the water's liquid when at
-// least half of it is water and the liquid of the others otherwise (always beside free water), as
-// in that library's three-phase flash; the per-component relations take the local
-// K-value of the named component and liquid. The forms of the first liquid beside free water are
-// those of the vaporization and Murphree relations with L = 0; the free water's own equilibrium is
-// the caller's.
+// least half of it is water (of the sum of its fractions) and the liquid of the others otherwise (always beside free
+// water), as in that library's three-phase flash; the per-component relations take the local K-value of the named
+// component and liquid. The forms of the first liquid beside free water are those of the vaporization and Murphree
+// relations with L = 0; the free water's own equilibrium is the caller's.
 //
 // A call fails through the failure cell, and leaves the outputs as they were, when an input is out
 // of its range (a temperature at or below absolute zero or outside the property library's range for
@@ -537,10 +536,14 @@ bool RelationOverList(const Call& c, Form form, bool derivatives) {
     // With two liquids the liquid is the water's when at least half of it is water, and the liquid
     // of the others otherwise; beside free water it is the liquid of the others.
     const bool twoLiquids = form.lock && SameText(c.Text(at.p + 1), "Vapor-Liquid-Liquid");
-    double water = 0.0;
-    for (int32_t i = 0; i < n; ++i)
+    // The share of water, of the liquid's composition as it stands (an absent liquid's fractions do
+    // not sum to 1).
+    double water = 0.0, total = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        total += x[static_cast<size_t>(i)];
         if (IsWater(i)) water += x[static_cast<size_t>(i)];
-    const bool waterLiquid = twoLiquids && water >= 0.5;
+    }
+    const bool waterLiquid = twoLiquids && total > 0.0 && water >= 0.5 * total;
     const pk::Solubility solubility = pk::SolubilitiesAt(t);
     for (int32_t i = 0; i < n; ++i) {
         const auto u = static_cast<size_t>(i);

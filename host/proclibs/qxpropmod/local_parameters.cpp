@@ -1,6 +1,11 @@
 // The parameter procedures of the stand-in local property-model library: each fits the local models
 // of its phases (local_models.h) at the calling model's state, from the rigorous values it is
-// given, and returns the link of the fitted set.
+// given, and returns the link of the fitted set. The fits with two liquids or free water take the
+// equilibrium ratios (K-values, distribution ratios) from the stand-in property library's
+// thermodynamics at the state itself, with each liquid's activity coefficients (components.h):
+// under the local property mode the ratios they are handed are their own local model's, which
+// would fit any ratio to itself. Those ratios handed in are checked as inputs and otherwise not
+// used; the locks of the vapour-liquid-liquid and liquid-liquid fits are 0.
 //
 // Every entry takes the 14-argument list of interface version 1 (offsets from 1, texts as
 // blank-padded 40-character fields) and is called between the bracketing of the model's component
@@ -9,8 +14,8 @@
 // absolute zero, a pressure, density or molar weight that is not positive, a value that is no
 // number, a composition whose size is not the component list's, a damping flag other than 0 and 1,
 // an unknown liquid identification method, a key component outside the list when key components
-// identify the liquids, a vapour-liquid-liquid fit with a liquid whose K-weighted sum is not positive) fails the
-// call through the failure cell and leaves the set, the outputs and the inputs as they were.
+// identify the liquids, a state where the library's ratios are no finite numbers) fails the call
+// through the failure cell and leaves the set, the outputs and the inputs as they were.
 // Fractions are taken within [0, 1] and K-values and distribution ratios from 1e-20 up; the
 // procedures whose inputs the wrapper writes back hand those values back in their input cells,
 // with the key components in the spelling of the component list.
@@ -107,6 +112,7 @@ public:
 
     LocalSet& Set() { return m_set; }
     void Fail() { m_ok = false; }
+    bool Ok() const { return m_ok; }
 
     double Value(int32_t k) {
         const double v = *m_call.Cell(k);
@@ -177,11 +183,14 @@ public:
         if (!m_ok) return;
         std::vector<double>& a = m_set.liquid[j - 1].a;
         a.resize(k.size());
-        for (size_t i = 0; i < k.size(); ++i)
+        for (size_t i = 0; i < k.size(); ++i) {
             a[i] = std::log(k[i]) + std::log(p) - qxpm::KTemperatureTerm(m_set.components[i], t);
+            if (!std::isfinite(a[i])) Fail();
+        }
     }
     void WaterKValue(double t, double p, double k) {
         if (m_ok) m_set.aWater = std::log(k) + std::log(p) - qxpm::KTemperatureTerm(m_set.water, t);
+        if (!std::isfinite(m_set.aWater)) Fail();
     }
 
     // The liquid identification method: true for key components, false for density.
@@ -267,10 +276,34 @@ private:
     std::vector<std::pair<char*, std::string>> m_texts;
 };
 
-double Dot(const std::vector<double>& a, const std::vector<double>& b) {
-    double s = 0.0;
-    for (size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
-    return s;
+// The stand-in property library's thermodynamics, which the fits follow for the equilibrium ratios
+// (the K-values handed in are the local model's own under the local property mode, so they cannot
+// be what it is fitted to). A liquid is of one class: the water's (liquid 2 of a vapour-liquid-liquid
+// system, when at least half of it is water) or the others' (components.h).
+bool IsWater(size_t i) { return SameText("WATER", zkt_component_name(static_cast<int32_t>(i))); }
+
+bool WaterLiquid(const std::vector<double>& x) {
+    double water = 0.0, total = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        total += x[i];
+        if (IsWater(i)) water += x[i];
+    }
+    return total > 0.0 && water >= 0.5 * total;
+}
+
+// K_i = g_i Psat_i(T) / P of a liquid, with the activity coefficients of the liquid's class.
+enum class LiquidClass { kOthers, kWater };
+std::vector<double> RigorousKValues(double t, double p, size_t n, LiquidClass liquid) {
+    const pk::Solubility solubility = pk::SolubilitiesAt(t);
+    std::vector<double> k(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double g = pk::ActivityIn(IsWater(i), liquid == LiquidClass::kWater, solubility).ln;
+        k[i] = std::exp(pk::LnVaporPressure(pk::At(static_cast<int32_t>(i)), qxpm::Kelvin(t)) + g - std::log(p));
+    }
+    return k;
+}
+LiquidClass ClassOf(const std::vector<double>& x) {
+    return WaterLiquid(x) ? LiquidClass::kWater : LiquidClass::kOthers;
 }
 
 // Runs one fit; the failure cell is 0 only when it succeeded, and nothing escapes as an exception.
@@ -310,7 +343,8 @@ bool ThreePhase(const Call& c, bool keyComponents, int32_t* owned) {
     const auto x1 = f.Fractions(2, 0), x2 = f.Fractions(3, 1), y = f.Fractions(4, 2);
     f.Fraction(5);
     f.Fraction(6);
-    const auto k1 = f.Ratios(7, 3), k2 = f.Ratios(8, 4);
+    f.Ratios(7, 3);
+    f.Ratios(8, 4);
     const double hl1 = f.Value(9), hl2 = f.Value(10), hv = f.Value(11);
     const double rhoml1 = f.Positive(12), rhoml2 = f.Positive(13);
     f.Positive(14);
@@ -324,12 +358,11 @@ bool ThreePhase(const Call& c, bool keyComponents, int32_t* owned) {
     f.Liquid(1, t, x1, hl1, rhoml1);
     f.Liquid(2, t, x2, hl2, rhoml2);
     f.Vapour(t, p, y, hv, rhov);
-    f.KValues(1, t, p, k1);
-    f.KValues(2, t, p, k2);
+    f.KValues(1, t, p, RigorousKValues(t, p, x1.size(), ClassOf(x1)));
+    f.KValues(2, t, p, RigorousKValues(t, p, x2.size(), ClassOf(x2)));
     // The locks are 0: the relations carry each liquid's own K-values, so that Y = Kj Xj is the
     // equilibrium itself. A lock fitted to the state (such as the one that made Y = (1 + LOCKj) Kj Xj
     // hold in sum) would make each liquid's summed relation hold whatever the phase split.
-    if (!(Dot(k1, x1) > 0.0 && Dot(k2, x2) > 0.0)) return false;
     return f.Finish(owned, {0.0, 0.0});
 }
 
@@ -342,6 +375,7 @@ bool LiquidLiquid(const Call& c, bool keyComponents, int32_t* owned) {
     f.Fraction(4);
     f.Fraction(5);
     const auto k = f.Ratios(6, 2);
+    if (!f.Ok()) return false;
     const double hl1 = f.Value(7), hl2 = f.Value(8), rhoml1 = f.Positive(9), rhoml2 = f.Positive(10);
     f.Positive(11);
     f.Positive(12);
@@ -350,8 +384,11 @@ bool LiquidLiquid(const Call& c, bool keyComponents, int32_t* owned) {
     if (keyComponents) f.KeyComponents(16, 3, f.KeyComponentMethod(15));
     f.Liquid(1, t, x1, hl1, rhoml1);
     f.Liquid(2, t, x2, hl2, rhoml2);
+    // The distribution ratios x2 / x1 = g1 / g2 of the liquids' classes.
+    const std::vector<double> g1 = RigorousKValues(t, 1.0, x1.size(), ClassOf(x1));
+    const std::vector<double> g2 = RigorousKValues(t, 1.0, x2.size(), ClassOf(x2));
     f.Set().cLL.clear();
-    for (double r : k) f.Set().cLL.push_back(std::log(r));
+    for (size_t i = 0; i < k.size(); ++i) f.Set().cLL.push_back(std::log(g1[i] / g2[i]));
     // Both locks are 0, so that X2 = K X1 is the equilibrium itself (a lock fitted to make it hold in
     // sum would leave the split of the liquids free).
     return f.Finish(owned, {0.0, 0.0});
@@ -421,8 +458,8 @@ QXPM_ENTRY(VI55ZE_gpl2pw) {
         const auto x1 = f.Fractions(2, 0), y = f.Fractions(3, 1);
         f.Fraction(4);
         f.Fraction(5);
-        const auto k1 = f.Ratios(6, 2);
-        const double k2w = f.Ratio(7);
+        const size_t n = f.Ratios(6, 2).size();
+        f.Ratio(7);
         const double hl1 = f.Value(8), hl2 = f.Value(9), hv = f.Value(10);
         const double rhoml1 = f.Positive(11), rhoml2 = f.Positive(12);
         f.Positive(13);
@@ -433,8 +470,10 @@ QXPM_ENTRY(VI55ZE_gpl2pw) {
         f.Liquid(1, t, x1, hl1, rhoml1);
         f.Water(t, hl2, rhoml2);
         f.Vapour(t, p, y, hv, rhov);
-        f.KValues(1, t, p, k1);
-        f.WaterKValue(t, p, k2w);
+        // Liquid 1 is the liquid of the others beside the free water, a pure water liquid.
+        if (!f.Ok()) return false;
+        f.KValues(1, t, p, RigorousKValues(t, p, n, LiquidClass::kOthers));
+        f.WaterKValue(t, p, std::exp(pk::LnVaporPressure(pk::Lookup("WATER"), qxpm::Kelvin(t)) - std::log(p)));
         return f.Finish(owned);
     });
 }
@@ -467,14 +506,17 @@ QXPM_ENTRY(VI55ZE_gpllwe) {
         const auto x1 = f.Fractions(2, 0);
         f.Fraction(3);
         f.Fraction(4);
-        const double klw = f.Ratio(5);
+        f.Ratio(5);
         const double hl1 = f.Value(6), hl2 = f.Value(7), rhoml1 = f.Positive(8), rhoml2 = f.Positive(9);
         f.Positive(10);
         f.Positive(11);
         f.Positive(12);
         f.Liquid(1, t, x1, hl1, rhoml1);
         f.Water(t, hl2, rhoml2);
-        f.Set().cLW = std::log(klw);
+        // x2 / x1 of the water between liquid 1 and the free water: its activity coefficient in
+        // liquid 1, a liquid of the others unless it is mostly water.
+        if (!f.Ok()) return false;
+        f.Set().cLW = WaterLiquid(x1) ? 0.0 : pk::ActivityIn(true, false, pk::SolubilitiesAt(t)).ln;
         return f.Finish(owned);
     });
 }

@@ -78,10 +78,11 @@ struct Equilibrium {
 class Equilibrator {
 public:
     Equilibrator(QX_COMPONENTLISTNAME& list, double t, double p, std::vector<double> feed,
-                 std::vector<Reaction> reactions, std::vector<bool> solid)
+                 std::vector<Reaction> reactions, std::vector<bool> solid, bool vapour)
         : m_list(list),
           m_t(t),
           m_p(p),
+          m_vapour(vapour),
           m_n(feed.size()),
           m_feed(std::move(feed)),
           m_reactions(std::move(reactions)),
@@ -227,13 +228,21 @@ private:
         return true;
     }
 
-    // The fluid's split into vapour and liquid by the library's direct true-species calculation.
+    // The fluid's split into vapour and liquid by the library's direct true-species calculation
+    // (a flash without a vapour: all liquid).
     bool Split(Equilibrium& e) {
         std::vector<double> fluid(m_n, 0.0);
         e.fluid = 0.0;
         for (size_t i = 0; i < m_n; ++i)
             if (!m_solid[i]) e.fluid += fluid[i] = e.amount[i];
         if (!(e.fluid > 0.0)) return false;
+        if (!m_vapour) {
+            e.x = fluid;
+            for (double& v : e.x) v /= e.fluid;
+            e.y = e.x;
+            e.vapour = 0.0;
+            return true;
+        }
         const auto n = static_cast<int32_t>(m_n);
         std::vector<double> out;
         if (!CallEntry("VI55ZE_gpitrvls", m_list, {{m_t}, {m_p}, fluid}, {0, 0, n}, out, {n, n, n, 0, 0, 0}))
@@ -269,6 +278,7 @@ private:
 
     QX_COMPONENTLISTNAME& m_list;
     double m_t, m_p;
+    bool m_vapour;
     size_t m_n;
     std::vector<double> m_feed;
     std::vector<Reaction> m_reactions;
@@ -355,7 +365,7 @@ void ElectrolyteInitialiser::Initialise(QX_ModelType& model) {
     }
 
     const double tC = QX_ProcedureType::Real(*t), pBar = QX_ProcedureType::Real(*p);
-    Equilibrator equilibrator(*list, tC, pBar, feed, reactions, solid);
+    Equilibrator equilibrator(*list, tC, pBar, feed, reactions, solid, vapourLiquid);
     Equilibrium e;
     if (!equilibrator.Solve(e)) return;
 

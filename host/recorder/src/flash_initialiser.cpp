@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "qxrec/session.h"
@@ -86,10 +87,12 @@ void FlashInitialiser::Initialise(QX_ModelType& model) {
     QX_VarParam* basis = find("FLASHBASIS");
     if (basis == nullptr) return;
     const char* text = QX_ProcedureType::String(*basis);
-    if (text == nullptr ||
-        (SUValue::CompareCI(text, "Equation") != 0 && SUValue::CompareCI(text, "SmoothEquation") != 0))
-        return;
-    if (find("LF1") != nullptr && find("LF2") != nullptr) return InitialiseTwoLiquids(model);
+    const bool equationBasis = text != nullptr && (SUValue::CompareCI(text, "Equation") == 0 ||
+                                                   SUValue::CompareCI(text, "SmoothEquation") == 0);
+    // The liquid-liquid model (two liquids, no vapour) has the same equations on every basis.
+    const bool twoLiquids = find("LF1") != nullptr && find("LF2") != nullptr;
+    if (twoLiquids && (equationBasis || find("VF") == nullptr)) return InitialiseTwoLiquids(model);
+    if (!equationBasis || twoLiquids) return;
     auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
     QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF"), *lf = find("LF");
     if (list == nullptr || t == nullptr || p == nullptr || vf == nullptr || lf == nullptr) return;
@@ -236,6 +239,42 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
     Set(find("L1FACTOR"), slack[1]);
     Set(find("L2FACTOR"), slack[2]);
     if (vf) Set(find("VFR"), fraction[0] - slack[0] + 1000.0 * slack[1] * slack[2]);
+}
+
+std::string AlikeLiquids(QX_ModelType& model) {
+    auto find = [&](const std::string& path) {
+        std::string why;
+        return dynamic_cast<QX_VarParam*>(FindTarget(&model, path, why));
+    };
+    auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
+    QX_VarParam *lf1 = find("LF1"), *lf2 = find("LF2");
+    if (list == nullptr || lf1 == nullptr || lf2 == nullptr) return {};
+    const double f1 = QX_ProcedureType::Real(*lf1), f2 = QX_ProcedureType::Real(*lf2);
+    constexpr double kAlike = 1e-6;
+    std::vector<double> x1, x2;
+    double s1 = 0.0, s2 = 0.0;
+    for (int32_t i = 0; i < list->v().SetSize(); ++i) {
+        const std::string key = "(" + JsonString(list->v().String(i)) + ")";
+        QX_VarParam *a = find("X1" + key), *b = find("X2" + key);
+        if (a == nullptr || b == nullptr) return {};
+        x1.push_back(QX_ProcedureType::Real(*a));
+        x2.push_back(QX_ProcedureType::Real(*b));
+        s1 += x1.back(), s2 += x2.back();
+    }
+    if (!(s1 > 0.0 && s2 > 0.0)) return {};
+    // Alike liquids are an answer only where no second liquid can form: a single component, or no
+    // water (which forms the second liquid with the others).
+    bool water = false, others = false;
+    for (size_t i = 0; i < x1.size(); ++i) {
+        if (std::fabs(x1[i] / s1 - x2[i] / s2) > kAlike) return {};
+        const bool isWater = SUValue::CompareCI(list->v().String(static_cast<int32_t>(i)), "WATER") == 0;
+        (isWater ? water : others) = (isWater ? water : others) || x1[i] / s1 > 1e-12;
+    }
+    if (!(water && others)) return {};
+    std::ostringstream o;
+    o << "the two liquids came out alike (X1 = X2, LF1 = " << f1 << ", LF2 = " << f2
+      << "), where the equations leave their split open";
+    return o.str();
 }
 
 }  // namespace qxrec

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "zktexp/arrays.h"
@@ -48,7 +49,7 @@ private:
 // unknowns among them are set; where the equilibrium is not found the start values stay.
 class ElectrolyteInitialiser {
 public:
-    // written hears of each unknown set, so that the solve takes it as known.
+    // written is told of each unknown it sets, so that the solve takes it as known.
     ElectrolyteInitialiser(std::function<bool(const QX_Containable*)> isUnknown,
                            std::function<void(const QX_VarParam*)> written)
         : m_isUnknown(std::move(isUnknown)), m_written(std::move(written)) {}
@@ -86,6 +87,13 @@ private:
     std::function<bool(const QX_Containable*)> m_isUnknown;
     std::function<void(const QX_VarParam*)> m_written;
 };
+
+// A flash with two liquids whose liquids came out alike (the same composition, present or not,
+// holding water and another component) has not found their split: the equations hold there
+// whatever the split, or with one liquid's incipient composition the other's, while the stand-in's
+// liquids of water and of the others always differ. Such a point is no answer. What the solve
+// reports then, or empty.
+std::string AlikeLiquids(QX_ModelType& model);
 
 // Calls an entry of the stand-in property library (pkprops) over the component list: the real
 // inputs (T and P, then the vectors of dimsIn), the outputs likewise (the vectors of dimsOut, then

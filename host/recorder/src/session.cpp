@@ -437,10 +437,11 @@ void BindBelow(QX_Containable* root) {
 }  // namespace
 
 // The host binds what an object refers to as it makes the object, before it calls it: each
-// container's own globals and structure references go to the flowsheet and, in a bound run, its
-// references to the member of their name above it, and only then is it sized. So a sub-model
-// that the last round's assignments or its owner's sizing made reads what it refers to in its
-// first SetDims as in every later call, however deep it sits.
+// container's own globals and structure references go to the flowsheet and its references to the
+// member of their name above it (an assay's to its stream's; in a bound run the type's own to the
+// holder's), and only then is it sized. So a sub-model that the last round's assignments or its
+// owner's sizing made reads what it refers to in its first SetDims as in every later call, however
+// deep it sits.
 void Session::SetDimsAll(QX_Containable* root) {
     Walk(root, [this](QX_Containable* object) {
         auto* container = dynamic_cast<QX_Container*>(object);
@@ -450,7 +451,7 @@ void Session::SetDimsAll(QX_Containable* root) {
                 if (!global->Bound()) m_flowsheet->Bind(global);
             } else if (dynamic_cast<QX_GlobalStructureRefBase*>(member) != nullptr) {
                 m_flowsheet->Bind(member);
-            } else if (auto* reference = dynamic_cast<QX_ExternalBase*>(member); reference && m_held) {
+            } else if (auto* reference = dynamic_cast<QX_ExternalBase*>(member)) {
                 BindByName(*reference);
             }
         }
@@ -813,10 +814,22 @@ void Session::Run(int32_t a, int32_t b) {
         std::vector<QX_Container*> driven;
         for (QX_Container* element : elements)
             if (m_subModels || (element->Owner() == &c && element->IsAPort())) driven.push_back(element);
-        AssignEach(driven.rbegin(), driven.rend(), a, b);
-        m_assignMark = m_recorder.Mark();
-        c.ExecuteAssignments(a, b);
-        m_assignEnd = m_recorder.Mark();
+        {
+            // Each call's records, for the sub-model's report; a sub-model released since its
+            // call (by a later one, or the container's) has none, nor has what may take its place.
+            zkt::DestroyedObjects released;
+            m_subModelCalls.clear();
+            for (auto it = driven.rbegin(); it != driven.rend(); ++it) {
+                if (released.Contains(*it)) continue;
+                const size_t first = m_recorder.Mark();
+                (*it)->ExecuteAssignments(a, b);
+                m_subModelCalls[*it] = {first, m_recorder.Mark()};
+            }
+            m_assignMark = m_recorder.Mark();
+            c.ExecuteAssignments(a, b);
+            m_assignEnd = m_recorder.Mark();
+            std::erase_if(m_subModelCalls, [&released](const auto& call) { return released.Contains(call.first); });
+        }
         known = Elements();  // what the assignments made or dropped is new to the next round
         newElements = newElements || known != elements;
         std::vector<std::string> sets;
@@ -835,12 +848,21 @@ void Session::Run(int32_t a, int32_t b) {
     m_report.nonzeros = own.nonzeros;
     m_report.twinDetail = own.twinDetail;
     m_report.elements.clear();
-    for (QX_Container* element : m_subModels ? Elements() : std::vector<QX_Container*>{}) {
+    m_report.subModels.clear();
+    m_reported = m_subModels ? Elements() : std::vector<QX_Container*>{};
+    for (QX_Container* element : m_reported) {
         const Passes passes = EquationPasses(*element);
-        m_report.elements.push_back({PathOf(element, &c), passes.count, passes.nonzeros, passes.twinDetail});
+        ModelReport& sub = m_report.subModels.emplace_back();
+        sub.path = PathOf(element, &c);
+        sub.equationCount = passes.count;
+        sub.emitted = passes.emitted;
+        sub.nonzeros = passes.nonzeros;
+        sub.twin = passes.twinDetail.empty();
+        sub.twinDetail = passes.twinDetail;
+        m_report.elements.push_back({sub.path, passes.count, passes.nonzeros, passes.twinDetail});
         if (!passes.twinDetail.empty()) {
-            m_report.twinDetail += std::string(m_report.twinDetail.empty() ? "" : "; ") + "in " +
-                                   m_report.elements.back().path + ": " + passes.twinDetail;
+            m_report.twinDetail +=
+                std::string(m_report.twinDetail.empty() ? "" : "; ") + "in " + sub.path + ": " + passes.twinDetail;
         }
     }
     m_report.twin = m_report.twinDetail.empty();
@@ -868,45 +890,16 @@ std::string Below(const std::string& full, const std::string& root) {
 Report Session::Finish() {
     QX_Container& c = *m_container;
     Report& r = m_report;
-    r.id = c.QX_DefaultDESCRIPTION() ? c.QX_DefaultDESCRIPTION() : "";
     const std::string root = PathOf(&c);
 
-    // One walk over the records: members with their host port kinds, the last assignment call's
-    // assignments, and the notes.
-    std::unordered_map<std::string, int32_t> hostPortTypes;  // by member path, the last one given
-    std::vector<std::string> memberPaths;
+    // One walk over the records: each member's last registration (an object registered at an
+    // address that a released one had comes later), the run's missing elements and its notes.
+    std::unordered_map<const QX_Containable*, size_t> registered;
     std::unordered_set<std::string> seenNotes;
     const auto& records = m_recorder.Records();
     for (size_t i = 0; i < records.size(); ++i) {
         const Record& rec = records[i];
-        if (rec.owner == &c && rec.kind == zkt::EventKind::Register) {
-            MemberReport m;
-            m.name = rec.name;
-            m.type = rec.typeName;
-            m.description = rec.text;
-            m.nullDescription = rec.note == "null";
-            m.direction = rec.n0;
-            r.members.push_back(m);
-            memberPaths.push_back(rec.objectPath);
-        }
-        if (rec.owner == &c && rec.kind == zkt::EventKind::HostPortType) hostPortTypes[rec.objectPath] = rec.n0;
-        if (i >= m_assignMark && i < m_assignEnd &&
-            (rec.kind == zkt::EventKind::Assign || rec.kind == zkt::EventKind::IndexSet)) {
-            AssignmentReport a;
-            a.ordinal = rec.ordinal;
-            a.target = Below(rec.objectPath, root);
-            a.kind = rec.hasValue ? ValueKindName(rec.valueKind) : "none";
-            a.value = rec.valueText;
-            a.a = rec.a;
-            a.b = rec.b;
-            if (rec.kind == zkt::EventKind::IndexSet) a.pass = rec.n0;
-            a.note = rec.note;
-            if (rec.kind == zkt::EventKind::Assign && rec.note == kKeptNote) {
-                a.kept = true;
-                a.userValue = rec.text;
-            }
-            r.assignments.push_back(a);
-        }
+        if (rec.kind == zkt::EventKind::Register) registered[rec.object] = i;
         if (rec.kind == zkt::EventKind::MissingElement && i >= m_roundMark) ++r.missingElements;
         if (rec.kind == zkt::EventKind::Note || rec.kind == zkt::EventKind::PatternOverflow ||
             rec.kind == zkt::EventKind::UnboundLink || rec.kind == zkt::EventKind::MissingElement) {
@@ -918,13 +911,45 @@ Report Session::Finish() {
             if (seenNotes.insert(note).second) r.notes.push_back(std::move(note));
         }
     }
-    for (size_t k = 0; k < r.members.size(); ++k)
-        if (auto kind = hostPortTypes.find(memberPaths[k]); kind != hostPortTypes.end())
-            r.members[k].hostPortType = kind->second;
 
-    if (auto* model = dynamic_cast<QX_ModelType*>(&c)) {
-        r.equations.reserve(model->Expressions().equations.size());
-        for (auto& e : model->Expressions().equations) {
+    // A container's own report: its members, the assignments its last call made (the records
+    // from first to last), and the equations and conditions it sent, with paths below the run's
+    // container.
+    auto describe = [&](QX_Container& model, size_t first, size_t last, ModelReport& out) {
+        out.id = model.QX_DefaultDESCRIPTION() ? model.QX_DefaultDESCRIPTION() : "";
+        for (QX_Containable* member : model.Members()) {
+            auto at = registered.find(member);
+            if (at == registered.end()) continue;
+            const Record& rec = records[at->second];
+            MemberReport& m = out.members.emplace_back();
+            m.name = rec.name;
+            m.type = rec.typeName;
+            m.description = rec.text;
+            m.nullDescription = rec.note == "null";
+            m.direction = rec.n0;
+            if (auto* type = dynamic_cast<const QX_Type*>(member)) m.hostPortType = type->HostPortType();
+        }
+        for (size_t i = first; i < last; ++i) {
+            const Record& rec = records[i];
+            if (rec.kind != zkt::EventKind::Assign && rec.kind != zkt::EventKind::IndexSet) continue;
+            AssignmentReport& a = out.assignments.emplace_back();
+            a.ordinal = rec.ordinal;
+            a.target = Below(rec.objectPath, root);
+            a.kind = rec.hasValue ? ValueKindName(rec.valueKind) : "none";
+            a.value = rec.valueText;
+            a.a = rec.a;
+            a.b = rec.b;
+            if (rec.kind == zkt::EventKind::IndexSet) a.pass = rec.n0;
+            a.note = rec.note;
+            if (rec.note == kKeptNote) {
+                a.kept = true;
+                a.userValue = rec.text;
+            }
+        }
+        auto* sent = dynamic_cast<QX_ModelType*>(&model);
+        if (sent == nullptr) return;
+        out.equations.reserve(sent->Expressions().equations.size());
+        for (auto& e : sent->Expressions().equations) {
             std::vector<std::string> tokens = TokenTexts(e.tokens, &c);
             std::string infix;
             if (e.procedure) {
@@ -940,12 +965,19 @@ Report Session::Finish() {
             } else {
                 infix = Infix(e.tokens, &c);
             }
-            r.equations.push_back({e.name, e.group, e.index, std::move(tokens), std::move(infix)});
+            out.equations.push_back({e.name, e.group, e.index, std::move(tokens), std::move(infix)});
         }
-        for (auto& cond : model->Expressions().conditions)
-            r.conditions.push_back(
+        for (auto& cond : sent->Expressions().conditions)
+            out.conditions.push_back(
                 {cond.label, cond.first, cond.level, TokenTexts(cond.tokens, &c), Infix(cond.tokens, &c)});
+    };
+    describe(c, m_assignMark, m_assignEnd, r);
+    for (size_t k = 0; k < m_reported.size(); ++k) {
+        auto call = m_subModelCalls.find(m_reported[k]);
+        const auto [first, last] = call == m_subModelCalls.end() ? std::pair<size_t, size_t>{} : call->second;
+        describe(*m_reported[k], first, last, r.subModels[k]);
     }
+    m_reported.clear();
 
     Release();
     r.allocationsLive = static_cast<int64_t>(zkt::alloc_stats().live) - m_liveBefore;
@@ -1116,6 +1148,7 @@ bool HoldsReferences(const std::function<QX_Container*()>& factory) {
 
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
              std::string& error, const std::function<void(Session&)>& afterRun) {
+    const uint64_t refusedRanges = zkt::refused_ranges().count;
     Session session(factory);
     session.Trace().KeepTerms(false);  // the report takes the terms from the container
     if (!session.Created()) {
@@ -1212,6 +1245,13 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         }
     }
     session.Run(request.a, request.b);
+    // A set longer than the host makes (sized by a count such as a number of points) was made
+    // empty: the run would be a model without what it counts, so it is refused.
+    if (const zkt::RefusedRanges refused = zkt::refused_ranges(); refused.count != refusedRanges) {
+        error = "a set of the integers " + refused.last + " was asked for; a set holds at most " +
+                std::to_string(kMaxRangeElements) + " elements";
+        return false;
+    }
     // A value that no target took is the user's input not used: never dropped in silence.
     if (!session.HeldFailures().empty()) {
         error = session.HeldFailures().front();
@@ -1272,16 +1312,15 @@ std::string ShownNote(const AssignmentReport& a) {
     return a.kept ? a.note + " (the library's: " + a.value + ")" : a.note;
 }
 
-}  // namespace
-
-// Written item by item as it is made: a large type's report runs to many megabytes.
-void WriteJson(std::ostream& o, const Report& r) {
+// A container's own report as the fields of a JSON object, without its closing brace: the
+// run's report adds its own fields after them.
+void AppendModelJson(std::string& o, const ModelReport& r) {
     auto items = [&o](const char* name, const auto& list, const auto& item) {
-        o << ",\"" << name << "\":[";
-        for (size_t i = 0; i < list.size(); ++i) o << (i ? "," : "") << item(list[i]).dump();
-        o << "]";
+        o.append(",\"").append(name).append("\":[");
+        for (size_t i = 0; i < list.size(); ++i) o.append(i ? "," : "").append(item(list[i]).dump());
+        o += ']';
     };
-    o << "{\"id\":" << JsonString(r.id);
+    o.append("{\"path\":").append(JsonString(r.path)).append(",\"id\":").append(JsonString(r.id));
     items("members", r.members, [](const MemberReport& m) {
         Json j = {{"name", Utf8Text(m.name)},
                   {"type", Utf8Text(m.type)},
@@ -1315,71 +1354,99 @@ void WriteJson(std::ostream& o, const Report& r) {
                     {"tokens", List(c.tokens)},
                     {"infix", Utf8Text(c.infix)}};
     });
-    items("elements", r.elements, [](const ElementReport& e) {
-        return Json{{"path", Utf8Text(e.path)},
-                    {"equation_count", e.equationCount},
-                    {"nonzeros", e.nonzeros},
-                    {"twin", e.twinDetail.empty()}};
-    });
-    Json tail = {{"equation_count", r.equationCount}, {"nonzeros", r.nonzeros}, {"twin", r.twin}};
-    if (!r.twin) tail["twin_detail"] = Utf8Text(r.twinDetail);
-    tail["missing_elements"] = r.missingElements;
-    tail["notes"] = List(r.notes);
-    tail["allocations_live"] = r.allocationsLive;
-    const std::string fields = tail.dump();
-    o << "," << fields.substr(1);  // the closing fields, after the lists
+    Json counts = {{"equation_count", r.equationCount}, {"nonzeros", r.nonzeros}, {"twin", r.twin}};
+    if (!r.twin) counts["twin_detail"] = Utf8Text(r.twinDetail);
+    const std::string fields = counts.dump();
+    o.append(",").append(fields, 1, fields.size() - 2);  // the fields without their braces
 }
 
-std::string ToJson(const Report& r) {
-    std::ostringstream o;
-    WriteJson(o, r);
-    return o.str();
-}
-
-void WriteText(std::ostream& o, const Report& r) {
+// A container's own report as readable text, and a line for each sub-model given.
+void AppendModelText(std::string& o, const ModelReport& r, const std::vector<ElementReport>& elements) {
     std::string id = r.id;
     for (auto& ch : id)
         if (ch == '\t') ch = ' ';
-    o << "container  " << id << "\n\nmembers\n";
+    o.append(r.path.empty() ? "container  " : "sub-model " + r.path + "  ").append(id).append("\n\nmembers\n");
     for (auto& m : r.members) {
-        o << "  " << m.name << "  " << m.type << "  "
-          << (m.nullDescription ? "(no description)" : JsonString(m.description));
-        if (m.direction) o << "  direction " << m.direction;
-        if (m.hostPortType >= 0) o << "  host port type " << m.hostPortType;
-        o << "\n";
+        o.append("  ").append(m.name).append("  ").append(m.type).append("  ");
+        o.append(m.nullDescription ? "(no description)" : JsonString(m.description));
+        if (m.direction) o.append("  direction ").append(std::to_string(m.direction));
+        if (m.hostPortType >= 0) o.append("  host port type ").append(std::to_string(m.hostPortType));
+        o += '\n';
     }
-    o << "\nassignments (ordinal  target := value  [kind]  a b)\n";
+    o.append("\nassignments (ordinal  target := value  [kind]  a b)\n");
     for (auto& a : r.assignments) {
-        o << "  " << a.ordinal << "  " << a.target << " := " << ShownValue(a) << "  [" << a.kind << "]  " << a.a << " "
-          << a.b;
-        if (a.pass >= 0) o << "  pass " << a.pass;
-        if (!a.note.empty()) o << "  (" << ShownNote(a) << ")";
-        o << "\n";
+        o.append("  ").append(std::to_string(a.ordinal)).append("  ").append(a.target).append(" := ");
+        o.append(ShownValue(a)).append("  [").append(a.kind).append("]  ");
+        o.append(std::to_string(a.a)).append(" ").append(std::to_string(a.b));
+        if (a.pass >= 0) o.append("  pass ").append(std::to_string(a.pass));
+        if (!a.note.empty()) o.append("  (").append(ShownNote(a)).append(")");
+        o += '\n';
     }
-    o << "\nequations\n";
+    o.append("\nequations\n");
     int32_t group = -1;
     for (auto& e : r.equations) {
-        if (e.group != group) o << "  group " << (group = e.group) << "\n";
-        o << "    [" << e.index << "] " << e.name << ":  " << e.infix
-          << (e.infix.rfind("procedure", 0) == 0 ? "\n" : " = 0\n");
+        if (e.group != group) o.append("  group ").append(std::to_string(group = e.group)).append("\n");
+        o.append("    [").append(std::to_string(e.index)).append("] ").append(e.name).append(":  ").append(e.infix);
+        o.append(e.infix.rfind("procedure", 0) == 0 ? "\n" : " = 0\n");
     }
-    for (auto& c : r.conditions)
-        o << "  condition " << c.label << " (level " << c.level << ", from equation " << c.first << "):  " << c.infix
-          << "\n";
-    for (auto& e : r.elements)
-        o << "  sub-model " << e.path << ": " << e.equationCount << " equations, " << e.nonzeros << " nonzeros\n";
-    o << "\n"
-      << r.equationCount << " equations, " << r.nonzeros << " nonzeros; the two equation passes "
-      << (r.twin ? "agree" : "differ: " + r.twinDetail) << "\n";
-    if (r.missingElements) o << r.missingElements << " array elements were looked up that did not exist\n";
-    for (auto& n : r.notes) o << "note: " << n << "\n";
-    o << "allocations live after release: " << r.allocationsLive << "\n";
+    for (auto& c : r.conditions) {
+        o.append("  condition ").append(c.label).append(" (level ").append(std::to_string(c.level));
+        o.append(", from equation ").append(std::to_string(c.first)).append("):  ").append(c.infix).append("\n");
+    }
+    for (auto& e : elements) {
+        o.append("  sub-model ").append(e.path).append(": ").append(std::to_string(e.equationCount));
+        o.append(" equations, ").append(std::to_string(e.nonzeros)).append(" nonzeros\n");
+    }
+    o.append("\n").append(std::to_string(r.equationCount)).append(" equations, ");
+    o.append(std::to_string(r.nonzeros)).append(" nonzeros; the two equation passes ");
+    o.append(r.twin ? "agree" : "differ: " + r.twinDetail).append("\n");
 }
 
-std::string ToText(const Report& r) {
-    std::ostringstream o;
-    WriteText(o, r);
-    return o.str();
+}  // namespace
+
+std::string ToJson(const Report& r) {
+    std::string o;
+    AppendModelJson(o, r);
+    o.append(",\"elements\":[");
+    for (size_t i = 0; i < r.elements.size(); ++i) {
+        const ElementReport& e = r.elements[i];
+        o.append(i ? "," : "")
+            .append(Json{{"path", Utf8Text(e.path)},
+                         {"equation_count", e.equationCount},
+                         {"nonzeros", e.nonzeros},
+                         {"twin", e.twinDetail.empty()}}
+                        .dump());
+    }
+    o.append("],\"sub_models\":[");
+    for (size_t i = 0; i < r.subModels.size(); ++i) {
+        o.append(i ? "," : "");
+        AppendModelJson(o, r.subModels[i]);
+        o += '}';
+    }
+    o += ']';
+    Json tail = {
+        {"missing_elements", r.missingElements}, {"notes", List(r.notes)}, {"allocations_live", r.allocationsLive}};
+    const std::string fields = tail.dump();
+    o.append(",").append(fields, 1, std::string::npos);  // the closing fields and the object's brace
+    return o;
 }
+
+void WriteJson(std::ostream& o, const Report& r) { o << ToJson(r); }
+
+std::string ToText(const Report& r) {
+    std::string o;
+    AppendModelText(o, r, r.elements);
+    for (const ModelReport& sub : r.subModels) {
+        o += '\n';
+        AppendModelText(o, sub, {});
+    }
+    if (r.missingElements)
+        o.append(std::to_string(r.missingElements)).append(" array elements were looked up that did not exist\n");
+    for (auto& n : r.notes) o.append("note: ").append(n).append("\n");
+    o.append("allocations live after release: ").append(std::to_string(r.allocationsLive)).append("\n");
+    return o;
+}
+
+void WriteText(std::ostream& o, const Report& r) { o << ToText(r); }
 
 }  // namespace qxrec

@@ -1185,7 +1185,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         NewtonResult newton;
         if (!columns.empty())
             newton = Newton(*system, columns, options)
-                         .Run(round == 0 ? [&](const std::vector<bool>& settled) {
+                         .Run(round == 0 && options.initialise ? [&](const std::vector<bool>& settled) {
                              initialise([&](const QX_VarParam* v) {
                                  auto at = columnOf.find(v);
                                  return !isUnknown(v) || (at != columnOf.end() && settled[at->second]);
@@ -1219,7 +1219,24 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         for (auto& column : columns)
             for (QX_VarParam* v : column) list(v);
 
+        // Two liquids alike: the point is no answer, and the report says why.
+        auto alikeLiquids = [&] {
+            for (const ModelEntry& entry : models) {
+                const std::string alike = AlikeLiquids(*entry.model);
+                if (alike.empty()) continue;
+                const int32_t n = report.iterations;
+                report.outcome = SolveReport::Outcome::kNotConverged;
+                report.message = "no solution after " + std::to_string(n) +
+                                 (n == 1 ? " iteration: " : " iterations: ") +
+                                 (entry.prefix.empty() ? "" : entry.prefix + ": ") + alike +
+                                 "; the last residual norm is " + Number(report.residualNorm);
+                return true;
+            }
+            return false;
+        };
+        // A point that is not unique; two liquids alike are one, and the more telling reason.
         if (!newton.loose.empty() && status == 0) {
+            if (alikeLiquids()) return report;
             std::vector<std::string> loose;
             for (size_t j : newton.loose) loose.push_back(state.PathFor(columns[j].front()));
             report.outcome = SolveReport::Outcome::kNotConverged;
@@ -1263,6 +1280,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
                 }
         }
         if (same) {
+            if (alikeLiquids()) return report;
             report.outcome = SolveReport::Outcome::kConverged;
             report.converged = true;
             return report;

@@ -88,15 +88,22 @@ int32_t QX_Container::Postcall() { return 0; }
 
 void QX_Container::InitialiseInternalIndexSet(QX_Set& set, QX_Value* value, int32_t pass) {
     std::string note;
-    if (value == nullptr)
+    std::string kept;
+    if (value == nullptr) {
         note = "null value";
-    else if (value->Kind() != QX_ValueKind::Set && value->Kind() != QX_ValueKind::General)
+    } else if (value->Kind() != QX_ValueKind::Set && value->Kind() != QX_ValueKind::General) {
         note = std::string("a ") + ValueKindName(value->Kind()) + " value is no set";
+    } else if (set.UserHeld()) {
+        // A set the user gave stays, as any other member the user gave does.
+        note = "kept the user's value";
+        kept = set.v().Describe();
+    }
     if (zkt::Tracing()) {
         zkt::Event e = Make(zkt::EventKind::IndexSet, this);
         e.object = &set;
         e.value = value;
         e.n0 = pass;
+        e.text = kept;
         e.note = note;
         zkt::Emit(e);
     }

@@ -67,7 +67,18 @@ void Note(const std::string& text) {
     zkt::Emit(e);
 }
 
+zkt::RefusedRanges g_refusedRanges;
+
+// A range longer than a set holds: counted for the run, and noted.
+void RefuseRange(const std::string& range, const std::string& note) {
+    ++g_refusedRanges.count;
+    g_refusedRanges.last = range;
+    Note(note);
+}
+
 }  // namespace
+
+zkt::RefusedRanges zkt::refused_ranges() { return g_refusedRanges; }
 
 // ---- SUValue ----
 
@@ -410,7 +421,8 @@ QX_IntSetValue::QX_IntSetValue(const char* setText) : QX_SetValue(SU_INTSET) {
         if (!element.empty() && element[0] == ':' && havePrevious && ParseInt(element.substr(1), value)) {
             int64_t count = int64_t{value} - previous;
             if (count > kMaxRangeElements) {
-                Note("integer set range in \"" + element + "\" is too long and was ignored");
+                RefuseRange(std::to_string(previous) + " to " + std::to_string(value),
+                            "integer set range in \"" + element + "\" is too long and was ignored");
                 continue;
             }
             for (int64_t v = int64_t{previous} + 1; v <= value; ++v) *this += static_cast<int32_t>(v);
@@ -431,8 +443,8 @@ QX_IntSetValue::QX_IntSetValue(int32_t first, int32_t last) : QX_SetValue(SU_INT
     int64_t count = int64_t{last} - first + 1;
     if (count <= 0) return;
     if (count > kMaxRangeElements) {
-        Note("integer range " + std::to_string(first) + " to " + std::to_string(last) +
-             " is too long and gives the empty set");
+        const std::string range = std::to_string(first) + " to " + std::to_string(last);
+        RefuseRange(range, "integer range " + range + " is too long and gives the empty set");
         return;
     }
     m_ints.reserve(static_cast<size_t>(count));

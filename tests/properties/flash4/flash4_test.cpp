@@ -723,7 +723,7 @@ TEST(Flash4Residuals, VanishAtAConsistentState) {
     Put(h.t, 40.0);
     Put(h.p, 5.0);
     Put(h.phip, 0.3);
-    const std::vector<double> y = {0.2, 0.5, 0.3, 0.0};
+    const std::vector<double> y = {0.2, 0.75, 0.05, 0.0};  // liquids in equilibrium with it hold fractions below 1
     const std::vector<double> xp = {0.05, 0.1, 0.15, 0.7};
     for (size_t i = 0; i < names.size(); ++i) {
         const char* c = names[i].c_str();

@@ -8,6 +8,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "coretypes.h"
@@ -62,7 +64,11 @@ struct ElementReport {
     std::string twinDetail;  // empty when its two passes agree
 };
 
-struct Report {
+// What one container handed over: its members, its last assignment call, the equations and
+// conditions it sent and its equation passes. Paths in it (targets, the equations' variables) are
+// below the run's container.
+struct ModelReport {
+    std::string path;  // below the run's container: empty for the container itself
     std::string id;
     std::vector<MemberReport> members;
     std::vector<AssignmentReport> assignments;
@@ -71,9 +77,15 @@ struct Report {
     int32_t equationCount = 0;  // what SetUpEquations added to the running count
     int32_t emitted = 0;        // what JacPattern added to the equation counter
     int32_t nonzeros = 0;       // integers written through the first pattern pointer
-    bool twin = false;          // for the container and every sub-model
+    bool twin = false;          // the two passes agree (in a Report: of every container driven)
     std::string twinDetail;
+};
+
+// The run's report: the container's own, and what the whole run found.
+struct Report : ModelReport {
     std::vector<ElementReport> elements;  // when the session runs sub-models
+    // The same, each with its own full report, in the same order.
+    std::vector<ModelReport> subModels;
     int32_t missingElements = 0;
     std::vector<std::string> notes;
     int64_t allocationsLive = 0;  // after release, relative to before creation
@@ -158,8 +170,8 @@ public:
     const std::vector<std::string>& HeldFailures() const { return *m_heldFailures; }
 
     // Sizes the arrays of every container of the tree below root (member ports and array elements
-    // too), each container's globals and structure references bound to the flowsheet first and,
-    // once BindHolder was called, its references to the member of their name above it.
+    // too), each container's globals and structure references bound to the flowsheet first and its
+    // references to the member of their name above it.
     void SetDimsAll(QX_Containable* root);
 
     // Sizes and assigns the named structures until their sets settle, as the host does before it
@@ -204,6 +216,9 @@ private:
     size_t m_roundMark = 0;  // the last round: the sub-models' assignments, then the container's
     size_t m_assignMark = 0;
     size_t m_assignEnd = 0;
+    // The sub-models' assignment calls of the last round: each one's records, [first, second).
+    std::unordered_map<const QX_Container*, std::pair<size_t, size_t>> m_subModelCalls;
+    std::vector<QX_Container*> m_reported;  // the sub-models of m_report.subModels, in its order
     int64_t m_liveBefore = 0;
 };
 
@@ -244,12 +259,17 @@ bool HoldsReferences(const std::function<QX_Container*()>& factory);
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
              std::string& error, const std::function<void(Session&)>& afterRun = {});
 
-// JSON text of a report, written as it is made or as one text.
+// JSON text of a report: the container's own object (path, id, members, assignments, equations,
+// conditions, equation_count, nonzeros, twin and, when the passes differ, twin_detail) with the
+// run's lists and figures after it: elements, sub_models (each sub-model's object of the same
+// fields as the container's own; empty when the sub-models are not run), missing_elements, notes
+// and allocations_live. Made whole in memory, then written.
 void WriteJson(std::ostream& out, const Report& report);
 std::string ToJson(const Report& report);
 // A text as a JSON string: quoted, with quotes, backslashes and control characters escaped.
 std::string JsonString(const std::string& text);
-// Readable text of a report, written as it is made or as one text.
+// Readable text of a report: the container's own part, each sub-model's part in the same form,
+// then what the whole run found. Made whole in memory, then written.
 void WriteText(std::ostream& out, const Report& report);
 std::string ToText(const Report& report);
 

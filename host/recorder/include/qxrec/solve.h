@@ -31,6 +31,9 @@ struct SolveOptions {
     // derivatives times the variables' magnitudes).
     double tolerance = 1e-12;
     int32_t maxRounds = 8;  // solves with the run-time conditionals decided anew
+    // The host's initialisers set the flashes' unknowns from the direct flash before the first
+    // solve (initialisers.h); false starts from the values as they are.
+    bool initialise = true;
 };
 
 struct SolveReport {

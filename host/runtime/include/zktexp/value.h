@@ -143,6 +143,20 @@ public:
 // Largest number of elements a range may produce; a longer range gives the empty set.
 inline constexpr int64_t kMaxRangeElements = int64_t{1} << 20;
 
+namespace zkt {
+
+// The ranges that gave the empty set for being longer than kMaxRangeElements, since the program
+// started, and the last one as its text says it ("1 to 1048577"): a run that compares the count
+// before and after a type's calls knows whether the type was refused a set it asked for.
+struct RefusedRanges {
+    uint64_t count = 0;
+    std::string last;
+};
+
+ZKT_API RefusedRanges refused_ranges();
+
+}  // namespace zkt
+
 // What an assignment value holds.
 enum class QX_ValueKind : uint8_t { None, Real, Text, Spec, Set, Integer, General, Logical };
 
