@@ -3,6 +3,7 @@
 // procedure flash basis and on the equation basis; a start at which the solve cannot go on says why.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ Values Given(const std::vector<std::string>& components, double t, double p, con
         v.push_back({element + ".SPEC", "4"});
     }
     return v;
+}
+
+// A value in full, as --set takes it.
+std::string Exact(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
 }
 
 Values Join(Values a, const Values& b) {
@@ -144,6 +152,65 @@ TEST(Flash2Solve, StartsAtTheTopOfTheTemperatureRange) {
         EXPECT_NEAR(std::string(c.spec) == "VF" ? vf : h, c.value, 1e-8) << label;
         ExpectClose(Get(*m.VF), vf, label + " VF");
     }
+}
+
+// The vapour fraction fixed at 0 or 1 with P or T free: the bubble or the dew point. The direct flash
+// gives 0 everywhere beyond the bubble point and 1 beyond the dew point, so only the side of the
+// two phases fixes the point. Each basis reaches the point where the stand-in's own K-values (those
+// of the procedure basis at the solved T and P) give sum(K z) = 1, or sum(z / K) = 1.
+TEST(Flash2Solve, BubbleAndDewPointsOnBothBases) {
+    const std::vector<std::string> components = {"WATER", "METHANE"};
+    const std::vector<double> feed = {0.5, 0.5};
+    // The K-values at T and P, as the procedure basis gives them with both fixed.
+    auto kValues = [&](double t, double p) {
+        Values given = Given(components, t, p, feed);
+        given[0].second = Exact(t);
+        given[2].second = Exact(p);
+        Flash2Run run(components, Join(given, {{"FLASHBASIS", "Procedure"}}));
+        const qxrec::SolveReport r = qxrec::Solve(run.model());
+        EXPECT_EQ(r.outcome, Outcome::kConverged) << r.message;
+        std::vector<double> k;
+        for (const std::string& c : components) k.push_back(Get((*run.model().K)(c.c_str())));
+        return k;
+    };
+    for (const char* basis : {"Procedure", "Equation"})
+        for (const char* free : {"P", "T"})
+            for (double vf : {0.0, 1.0}) {
+                const std::string label = std::string(basis) + ", " + free + " free, VF = " + std::to_string(vf);
+                Flash2Run run(components, Join(Given(components, 25.0, 10.0, feed), {{"FLASHBASIS", basis},
+                                                                                     {std::string(free) + ".SPEC", "1"},
+                                                                                     {"VF", std::to_string(vf)},
+                                                                                     {"VF.SPEC", "4"}}));
+                QX_PROPS_FLASH2& m = run.model();
+                const qxrec::SolveReport r = qxrec::Solve(m);
+                ASSERT_EQ(r.outcome, Outcome::kConverged) << label << ": " << r.message;
+                const std::vector<double> k = kValues(Get(*m.T), Get(*m.P));
+                double sum = 0.0;
+                for (size_t i = 0; i < k.size(); ++i) sum += vf == 0.0 ? k[i] * feed[i] : feed[i] / k[i];
+                EXPECT_NEAR(sum, 1.0, 1e-9) << label << " at T = " << Get(*m.T) << ", P = " << Get(*m.P);
+            }
+}
+
+// Where the fixed values leave a variable free to move (the liquid's enthalpy does not change with
+// P in the stand-in's ideal model, so a liquid's enthalpy with P free fixes no pressure above the
+// bubble point), the solve meets the tolerance at a point that is not unique, and says so.
+TEST(Flash2Solve, ASolutionThatIsNotUniqueIsNotConverged) {
+    const std::vector<std::string> components = {"WATER", "METHANE"};
+    const std::vector<double> feed = {0.5, 0.5};
+    const std::vector<double> liquid = DirectCall<QXProc_PFLASH>(components, 25.0, 300.0, feed);
+    ASSERT_EQ(liquid[4], 0.0);  // VF
+    Values values = Join(Given(components, 25.0, 10.0, feed),
+                         {{"FLASHBASIS", "Procedure"}, {"H", Exact(liquid[6])}, {"H.SPEC", "4"}});
+    values[3] = {"P.SPEC", "1"};
+    Flash2Run run(components, values);
+    const qxrec::SolveReport r = qxrec::Solve(run.model());
+    EXPECT_EQ(r.outcome, Outcome::kNotConverged);
+    EXPECT_FALSE(r.converged);
+    const std::string start = "the solution is not unique: the residuals stay within the tolerance as ";
+    EXPECT_EQ(r.message.substr(0, start.size()), start) << r.message;
+    const std::string names = ", " + r.message.substr(start.size(), r.message.find(" move") - start.size()) + ",";
+    EXPECT_NE(names.find(", P,"), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find('\n'), std::string::npos);
 }
 
 // A system whose counts differ stops before any iteration and names what is in excess; a start

@@ -67,6 +67,27 @@ private:
     std::function<void(const QX_VarParam*)> m_written;
 };
 
+// A host starts a two-phase flash on the procedure basis whose vapour fraction is known (fixed, or
+// settled from fixed values) at 0 or 1 and whose T or P is free (the other known) at the bubble or
+// dew point that the stand-in property library's direct flash gives. That flash's vapour fraction
+// stays at 0 beyond the bubble point and at 1 beyond the dew point, so every point there meets the
+// fixed fraction; from elsewhere Newton's method would stop at the first of them it reached. Only
+// an unknown T or P is set.
+class SaturationStart {
+public:
+    // written hears of the variable set, so that the solve takes it as known.
+    SaturationStart(std::function<bool(const QX_Containable*)> isUnknown,
+                    std::function<void(const QX_VarParam*)> written)
+        : m_isUnknown(std::move(isUnknown)), m_written(std::move(written)) {}
+
+    // known tells the variables fixed or settled at the start.
+    void Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known);
+
+private:
+    std::function<bool(const QX_Containable*)> m_isUnknown;
+    std::function<void(const QX_VarParam*)> m_written;
+};
+
 // A flash with two liquids whose liquids came out alike (the same composition, present or not,
 // holding water and another component) has not found their split: the equations hold there
 // whatever the split, or with one liquid's incipient composition the other's, while the stand-in's

@@ -420,6 +420,25 @@ public:
         }
     }
 
+    // By column: the phase factors that their phase-factor relation (1 + the smaller of a phase's
+    // fraction and its factor) does not move at the point, values being the Jacobian's. Such a
+    // factor belongs to an absent phase, and nothing but its own relation may hold it: it is free
+    // along with what follows from it, whatever the state.
+    std::vector<bool> IdleFactors(const double* values) const {
+        std::vector<bool> idle(m_columns.size(), false);
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const Row& row = m_rows[i];
+            if (row.procedure == nullptr || std::string_view(row.procedure->ProcedureName()) != "VI55ZE_spphasef" ||
+                row.record->tokens.size() != 3)
+                continue;
+            const int32_t position = m_positions[m_shape[i].firstPosition + 2];  // the factor
+            if (position < 0 || values[position] != 0.0) continue;
+            const auto at = std::upper_bound(m_start.begin(), m_start.end(), position) - m_start.begin() - 1;
+            idle[static_cast<size_t>(at)] = true;
+        }
+        return idle;
+    }
+
     std::string error;
 
 private:
@@ -595,6 +614,9 @@ struct NewtonResult {
     int32_t iterations = 0;
     std::string message;
     std::vector<size_t> held;  // the columns held at their bounds when no step was found
+    // Where the tolerance is met but the point is not isolated: the columns that move most along a
+    // direction in which the residuals stay within the tolerance, largest first.
+    std::vector<size_t> loose;
 };
 
 // The solver works on scaled quantities: each variable over its scale (the larger of its magnitude
@@ -627,9 +649,9 @@ public:
     }
 
     // prepare runs once the settled values are written into the variables (before the first
-    // step), and may change the unknowns' start values; written tells the variables it set (a value
-    // it confirms is known as much as one it changes).
-    NewtonResult Run(const std::function<void()>& prepare,
+    // step), is told which columns are settled, and may change the unknowns' start values; written
+    // tells the variables it set (a value it confirms is known as much as one it changes).
+    NewtonResult Run(const std::function<void(const std::vector<bool>&)>& prepare,
                      const std::function<bool(const QX_VarParam*)>& written = {}) {
         NewtonResult result;
         std::vector<bool> settled;
@@ -638,7 +660,7 @@ public:
         m_system.Write(m_x.data());
         if (prepare) {
             // What the preparation sets is known too: the values that follow from it are settled.
-            prepare();
+            prepare(settled);
             bool set = false;
             for (size_t j = 0; j < m_n; ++j) {
                 const double v = Project(j, QX_ProcedureType::Real(*m_columns[j].front()));
@@ -668,6 +690,16 @@ public:
             const double norm = ScaledNorm(f);
             if (norm <= m_options.tolerance) {
                 result.converged = true;
+                // A singular Jacobian at a solution may be a solution that is not isolated: a
+                // direction along which the residuals stay within the tolerance both ways.
+                const std::vector<double> scaled = ScaledValues(values);
+                if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
+                                 analysed)) {
+                    analysed = false;
+                    result.loose = Loose(scaled, m_system.IdleFactors(values.data()));
+                    result.converged = result.loose.empty();
+                    m_system.Write(m_x.data());
+                }
                 break;
             }
             if (result.iterations >= std::max(m_options.maxIterations, 1)) {
@@ -785,6 +817,101 @@ private:
         lu.Solve(rhs.data());
         for (size_t j = 0; j < m_n; ++j) step[j] = rhs[j] * ColumnScale(j);
         return std::all_of(step.begin(), step.end(), [](double s) { return std::isfinite(s); });
+    }
+
+    // The columns along which the solution is not isolated, when there is such a direction: the
+    // (column-scaled) Jacobian's direction of least gain, by a few steps of inverse iteration over
+    // the columns inside their bounds but the idle phase factors, leads both ways to points inside
+    // the bounds where the residuals are within the tolerance. Empty otherwise; the largest
+    // components first.
+    std::vector<size_t> Loose(const std::vector<double>& scaled, const std::vector<bool>& idle) {
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        std::vector<bool> inside(m_n);
+        for (size_t j = 0; j < m_n; ++j) inside[j] = m_x[j] > m_lower[j] && m_x[j] < m_upper[j] && !idle[j];
+        // The normal matrix of the inside columns, regularised a little, in compressed columns.
+        std::vector<std::vector<std::pair<size_t, double>>> rows(m_m);
+        for (size_t j = 0; j < m_n; ++j)
+            if (inside[j])
+                for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                    rows[static_cast<size_t>(row[k])].emplace_back(j, scaled[static_cast<size_t>(k)] * ColumnScale(j));
+        std::vector<std::map<size_t, double>> normal(m_n);
+        double largest = 0.0;
+        for (size_t i = 0; i < m_m; ++i)
+            for (auto& [j, a] : rows[i])
+                for (auto& [k, b] : rows[i]) normal[j][k] += a * b;
+        for (size_t j = 0; j < m_n; ++j) largest = std::max(largest, normal[j][j]);
+        std::vector<int32_t> nStart(1, 0), nRow;
+        std::vector<double> nValues;
+        for (size_t j = 0; j < m_n; ++j) {
+            normal[j][j] += 1e-10 * std::max(largest, 1.0);
+            for (auto& [k, v] : normal[j]) {
+                nRow.push_back(static_cast<int32_t>(k));
+                nValues.push_back(v);
+            }
+            nStart.push_back(static_cast<int32_t>(nRow.size()));
+        }
+        SparseLU lu;
+        if (!lu.Factor(static_cast<int32_t>(m_n), nStart.data(), nRow.data(), nValues.data(), false)) return {};
+        std::vector<double> z(m_n, 0.0);
+        for (size_t j = 0; j < m_n; ++j)
+            if (inside[j]) z[j] = 1.0 + 0.1 * static_cast<double>(j % 7);  // no special direction
+        double size = 0.0;
+        for (int32_t pass = 0; pass < 4; ++pass) {
+            lu.Solve(z.data());
+            size = 0.0;
+            for (size_t j = 0; j < m_n; ++j) {
+                if (!inside[j] || !std::isfinite(z[j])) z[j] = 0.0;
+                size = std::max(size, std::fabs(z[j]));
+            }
+            if (!(size > 0.0)) return {};
+            for (double& v : z) v /= size;
+        }
+        // The column that moves most is moved by 1e-3 of its scale each way, the others with it
+        // along the direction; the others are then corrected by a few steps of least squares with
+        // it held, as the solution set may bend away from its tangent.
+        size_t pivot = 0;
+        for (size_t j = 0; j < m_n; ++j)
+            if (std::fabs(z[j]) > std::fabs(z[pivot])) pivot = j;
+        std::vector<bool> held(m_n, false);
+        held[pivot] = true;
+        const std::vector<double> at = m_x, rowScale = m_rowScale;
+        std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
+        bool flat = true;
+        for (double sign : {1.0, -1.0}) {
+            m_x = at;
+            bool inBounds = true;
+            for (size_t j = 0; j < m_n; ++j) {
+                const double target = at[j] + sign * 1e-3 * z[j] * ColumnScale(j);
+                m_x[j] = Project(j, target);
+                inBounds = inBounds && (j != pivot || m_x[j] == target);
+            }
+            if (!inBounds) {
+                flat = false;
+                break;
+            }
+            bool met = false;
+            for (int32_t pass = 0; pass < 6 && !met; ++pass) {
+                if (m_system.Residuals(m_x.data(), f.data()) != 0) break;
+                met = ScaledNorm(f) <= m_options.tolerance;
+                if (met || m_system.Jacobian(m_x.data(), values.data()) != 0) break;
+                if (!Regularised(ScaledValues(values), f, 1e-12, step, held)) break;
+                for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j] + step[j]);
+            }
+            if (!met) {
+                flat = false;
+                break;
+            }
+        }
+        m_x = at;
+        m_rowScale = rowScale;
+        m_system.Write(m_x.data());
+        if (!flat) return {};
+        std::vector<size_t> loose;
+        for (size_t j = 0; j < m_n; ++j)
+            if (std::fabs(z[j]) >= 0.1) loose.push_back(j);
+        std::sort(loose.begin(), loose.end(), [&](size_t a, size_t b) { return std::fabs(z[a]) > std::fabs(z[b]); });
+        return loose;
     }
 
     // The line search along the step, each trial point held inside the bounds. Moves to the first
@@ -958,8 +1085,11 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
     FlashInitialiser initialiser(isUnknown);
     std::unordered_set<const QX_VarParam*> written;
     ElectrolyteInitialiser electrolytes(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
-    auto initialise = [&] {
+    SaturationStart saturation(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
+    // known tells the variables fixed or settled before the start.
+    auto initialise = [&](const std::function<bool(const QX_VarParam*)>& known) {
         for (const ModelEntry& entry : models) initialiser.Initialise(*entry.model);
+        for (const ModelEntry& entry : models) saturation.Initialise(*entry.model, known);
         for (const ModelEntry& entry : models) electrolytes.Initialise(*entry.model);
     };
     std::vector<std::vector<bool>> decided(models.size());
@@ -1055,7 +1185,12 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         NewtonResult newton;
         if (!columns.empty())
             newton = Newton(*system, columns, options)
-                         .Run(round == 0 && options.initialise ? initialise : std::function<void()>(),
+                         .Run(round == 0 && options.initialise ? [&](const std::vector<bool>& settled) {
+                             initialise([&](const QX_VarParam* v) {
+                                 auto at = columnOf.find(v);
+                                 return !isUnknown(v) || (at != columnOf.end() && settled[at->second]);
+                             });
+                         } : std::function<void(const std::vector<bool>&)>(),
                               [&](const QX_VarParam* v) { return written.count(v) > 0; });
         else
             newton.converged = true;
@@ -1084,6 +1219,34 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         for (auto& column : columns)
             for (QX_VarParam* v : column) list(v);
 
+        // Two liquids alike: the point is no answer, and the report says why.
+        auto alikeLiquids = [&] {
+            for (const ModelEntry& entry : models) {
+                const std::string alike = AlikeLiquids(*entry.model);
+                if (alike.empty()) continue;
+                const int32_t n = report.iterations;
+                report.outcome = SolveReport::Outcome::kNotConverged;
+                report.message = "no solution after " + std::to_string(n) +
+                                 (n == 1 ? " iteration: " : " iterations: ") +
+                                 (entry.prefix.empty() ? "" : entry.prefix + ": ") + alike +
+                                 "; the last residual norm is " + Number(report.residualNorm);
+                return true;
+            }
+            return false;
+        };
+        // A point that is not unique; two liquids alike are one, and the more telling reason.
+        if (!newton.loose.empty() && status == 0) {
+            if (alikeLiquids()) return report;
+            std::vector<std::string> loose;
+            for (size_t j : newton.loose) loose.push_back(state.PathFor(columns[j].front()));
+            report.outcome = SolveReport::Outcome::kNotConverged;
+            report.message = "the solution is not unique: the residuals stay within the tolerance as " + Join(loose) +
+                             (loose.size() == 1 ? " moves" : " move") + " (the Jacobian is singular there); " +
+                             std::to_string(report.iterations) +
+                             (report.iterations == 1 ? " iteration, " : " iterations, ") + "the residual norm is " +
+                             Number(report.residualNorm);
+            return report;
+        }
         if (!newton.converged || status != 0) {
             const int32_t n = report.iterations;
             std::vector<std::string> held;
@@ -1117,17 +1280,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
                 }
         }
         if (same) {
-            for (const ModelEntry& entry : models) {
-                const std::string alike = AlikeLiquids(*entry.model);
-                if (alike.empty()) continue;
-                const int32_t n = report.iterations;
-                report.outcome = SolveReport::Outcome::kNotConverged;
-                report.message = "no solution after " + std::to_string(n) +
-                                 (n == 1 ? " iteration: " : " iterations: ") +
-                                 (entry.prefix.empty() ? "" : entry.prefix + ": ") + alike +
-                                 "; the last residual norm is " + Number(report.residualNorm);
-                return report;
-            }
+            if (alikeLiquids()) return report;
             report.outcome = SolveReport::Outcome::kConverged;
             report.converged = true;
             return report;
