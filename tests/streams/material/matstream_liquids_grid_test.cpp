@@ -443,10 +443,10 @@ TEST(LiquidsGrid, TheLocalPropertyModeSplitsThePhasesAsTheDirectFlash) {
 // densities of the two-phase and three-phase flashes and of the stream that holds the latter. The
 // cases whose name starts with the given text.
 //
-// The solve starts every local model's relations at the start value of its link (1), before its
-// parameter procedure has given the link of its own set: so a process must make the sets of one
-// kind (the two-phase flash's, or the three-phase flash's) until the host evaluates the links
-// first; each test runs in a process of its own.
+// A local model's relations are evaluated at the start with the start value of its link, not yet
+// the link of its own set: a two-phase flash solved in a process after a three-phase one (or the
+// reverse) cannot evaluate them there. So the two-phase and the three-phase cases run in tests of
+// their own (a process each).
 void LocalAgainstRigorous(const std::string& only) {
     const Names waterMethane = {"WATER", "METHANE"};
     auto fixed = [](const Names& names, const std::vector<double>& z) {
