@@ -22,8 +22,6 @@ using proctest::Owner;
 using proctest::Set;
 
 constexpr double kR = 8.31446;  // kJ/kmol/K
-constexpr double kTref = 298.15;
-constexpr double kPref = 1.01325;
 
 // One argument as a caller passes it: variables (one per element), a constant, a text constant or
 // a text option.
@@ -443,18 +441,27 @@ TEST_F(LocalModelCall, EveryLocalEvaluationAnswersItsFit) {
     const ThreePhase s(&list);
     const double mw[2] = {78.114, 18.015};
     auto value = [](auto& bench) { return bench.Results().at(0); };
+    // The property library's own values at a state, which the fits take whatever the calling model
+    // handed in (ThreePhase hands other enthalpies and densities): one result of procedure W.
+    auto rigorous = [&]<class W>(W*, std::vector<In> args) { return Results<W>(&list, std::move(args)).at(0); };
+    auto massDensity = [&](double t, double p, const std::vector<double>& x) {
+        return rigorous((QXProc_PDENS_MOL_LIQ*)nullptr, {V(t), V(p), V(x), V(0.0)}) * (x[0] * mw[0] + x[1] * mw[1]);
+    };
     for (int32_t liquid : {1, 2}) {
         SCOPED_TRACE(liquid);
         const std::vector<double>& x = liquid == 1 ? s.x1 : s.x2;
         Bench<QXProc_PENTH_MOL_LIQL> h(&list, {V(s.t), V(x), V(s.dsid), Int(liquid), V(0.0)});
         Bench<QXProc_PDENS_MASS_LIQL> rho(&list, {V(s.t), V(s.dsid), Int(liquid), V(0.0)});
         Bench<QXProc_PMOLWEIGHTL> m(&list, {V(x), V(s.dsid), V(0.0)});
-        EXPECT_NEAR(value(h), liquid == 1 ? s.hl1 : s.hl2, 1e-12);
-        EXPECT_NEAR(value(rho), liquid == 1 ? s.rhoml1 : s.rhoml2, 1e-9);
+        const double hRig = rigorous((QXProc_PENTH_MOL_LIQ*)nullptr, {V(s.t), V(s.p), V(x), V(0.0)});
+        const double rhoRig = massDensity(s.t, s.p, x);
+        EXPECT_NE(hRig, liquid == 1 ? s.hl1 : s.hl2);
+        EXPECT_NEAR(value(h), hRig, 1e-12);
+        EXPECT_NEAR(value(rho), rhoRig, 1e-9);
         EXPECT_NEAR(value(m), x[0] * mw[0] + x[1] * mw[1], 1e-9);
         Set(h.Var(0), 95.0);
         Set(rho.Var(0), 95.0);
-        EXPECT_NEAR(value(rho), (liquid == 1 ? s.rhoml1 : s.rhoml2) * std::exp(-1e-3 * 15), 1e-9);  // expands
+        EXPECT_NEAR(value(rho), rhoRig * std::exp(-1e-3 * 15), 1e-9);  // expands
         Set(rho.Var(0), 5000.0);  // the temperature type's upper bound, far above the fit
         EXPECT_GT(value(rho), 0.0);
         Set(rho.Var(0), 95.0);
@@ -464,31 +471,32 @@ TEST_F(LocalModelCall, EveryLocalEvaluationAnswersItsFit) {
     }
     Bench<QXProc_PDENS_MOL_VAPL> rhov(&list, {V(s.t), V(s.p), V(s.dsid), V(0.0)});
     Bench<QXProc_PENTH_MOL_VAPL> hv(&list, {V(s.t), V(s.p), V(s.y), V(s.dsid), V(0.0)});
-    EXPECT_NEAR(value(rhov), s.rhov, 1e-12);
-    EXPECT_NEAR(value(hv), s.hv, 1e-12);
+    const double rhovRig = rigorous((QXProc_PDENS_MOL_VAP*)nullptr, {V(s.t), V(s.p), V(s.y), V(0.0)});
+    EXPECT_NEAR(value(rhov), rhovRig, 1e-12);
+    EXPECT_NEAR(value(hv), rigorous((QXProc_PENTH_MOL_VAP*)nullptr, {V(s.t), V(s.p), V(s.y), V(0.0)}), 1e-12);
     Set(rhov.Var(1), 3.0);
-    EXPECT_NEAR(value(rhov), 2 * s.rhov, 1e-12);
+    EXPECT_NEAR(value(rhov), 2 * rhovRig, 1e-12);
     ExpectDerivatives(rhov, 2);
     ExpectDerivatives(hv, 3);
 
-    // Entropies from the single-phase entropy fits, which correct nothing: the forms themselves.
-    const double cp[2] = {82.4, 33.6}, hvap[2] = {30720.0, 40650.0}, tb[2] = {353.24, 373.15};
-    const double t = 60.0, p = 2.0, theta = t + 273.15;
+    // Entropies from the single-phase entropy fits: the library's at the fit point, and away from
+    // it the forms' temperature and pressure terms.
+    const double cp[2] = {82.4, 33.6};
+    const double t = 60.0, p = 2.0;
     const std::vector<double> x{0.3, 0.7};
     const double liqLink = Results<QXProc_PLIQ_ENTR_PAR>(&list, {V(t), V(p), V(x), V(0.0)}).at(0);
     const double vapLink = Results<QXProc_PVAP_ENTR_PAR>(&list, {V(t), V(p), V(x), V(0.0)}).at(0);
     const double watLink = Results<QXProc_PWAT_ENTR_PAR>(&list, {V(t), V(p), V(0.0)}).at(0);
-    double sl = 0.0, sv = -kR * std::log(p / kPref);
-    for (size_t i = 0; i < 2; ++i) {
-        sl += x[i] * (cp[i] * std::log(theta / kTref) - hvap[i] / tb[i]) - kR * x[i] * std::log(x[i]);
-        sv += x[i] * cp[i] * std::log(theta / kTref) - kR * x[i] * std::log(x[i]);
-    }
     Bench<QXProc_PENTR_MOL_LIQL> sL(&list, {V(t), V(x), V(liqLink), V(0.0)});
     Bench<QXProc_PENTR_MOL_VAPL> sV(&list, {V(t), V(p), V(x), V(vapLink), V(0.0)});
     Bench<QXProc_PENTR_MOL_WATL> sW(&list, {V(t), V(watLink), V(0.0)});
-    EXPECT_NEAR(value(sL), sl, 1e-9);
+    const double sv = rigorous((QXProc_PENTR_MOL_VAP*)nullptr, {V(t), V(p), V(x), V(0.0)});
+    EXPECT_NEAR(value(sL), rigorous((QXProc_PENTR_MOL_LIQ*)nullptr, {V(t), V(p), V(x), V(0.0)}), 1e-9);
     EXPECT_NEAR(value(sV), sv, 1e-9);
-    EXPECT_NEAR(value(sW), cp[1] * std::log(theta / kTref) - hvap[1] / tb[1], 1e-9);
+    EXPECT_NEAR(value(sW), rigorous((QXProc_PENTR_MOL_WAT*)nullptr, {V(t), V(p), V(0.0)}), 1e-9);
+    Set(sV.Var(1), 2 * p);
+    EXPECT_NEAR(value(sV), sv - kR * std::log(2.0), 1e-9);
+    Set(sV.Var(1), p);
     ExpectDerivatives(sL, 2);
     ExpectDerivatives(sV, 3);
     ExpectDerivatives(sW, 1);
@@ -505,11 +513,12 @@ TEST_F(LocalModelCall, EveryLocalEvaluationAnswersItsFit) {
     Bench<QXProc_PENTH_MOL_WATL> hW(&list, {V(s.t), V(w), V(0.0)});
     Bench<QXProc_PDENS_MASS_WATL> rhoW(&list, {V(s.t), V(w), V(0.0)});
     Bench<QXProc_PKVALUES_WATL> kW(&list, {V(s.t), V(s.p), V(w), V(0.0)});
-    EXPECT_NEAR(value(hW), -0.28, 1e-12);
-    EXPECT_NEAR(value(rhoW), 970.0, 1e-9);
+    const double hWRig = rigorous((QXProc_PENTH_MOL_WAT*)nullptr, {V(s.t), V(s.p), V(0.0)});
+    EXPECT_NEAR(value(hW), hWRig, 1e-12);
+    EXPECT_NEAR(value(rhoW), rigorous((QXProc_PDENS_MOL_WAT*)nullptr, {V(s.t), V(s.p), V(0.0)}) * mw[1], 1e-9);
     EXPECT_NEAR(value(kW), k2w, 1e-12 * k2w);
     Set(hW.Var(0), 90.0);
-    EXPECT_NEAR(value(hW), -0.28 + 1e-6 * cp[1] * 10, 1e-12);
+    EXPECT_NEAR(value(hW), hWRig + 1e-6 * cp[1] * 10, 1e-12);
     for (auto* v : {&hW.Var(0), &rhoW.Var(0), &kW.Var(0)}) Set(*v, 90.0);
     ExpectDerivatives(hW, 1);
     ExpectDerivatives(rhoW, 1);

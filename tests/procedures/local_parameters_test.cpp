@@ -268,31 +268,62 @@ struct Flash2 {
     }
 };
 
-// The fitted models give back, at the model's state, the rigorous values they were fitted to; the
-// link is the set's number, the same at every call, so its derivatives are 0.
-TEST_F(LocalParameters, TheFittedModelsReproduceTheRigorousValues) {
+// The fit takes the property library's values at the model's state (T, P, X, Y), not the values
+// the model hands in: under the local property mode those are the local model's own, and a fit to
+// them fits any state to itself. Fits from very different handed values give the same set; the link
+// is the set's number, the same at every call, so its derivatives are 0.
+TEST_F(LocalParameters, TheFitsTakeTheLibrarysValuesAtTheStateNotTheHandedOnes) {
+    Flash2 other;
+    for (auto [v, value] : std::vector<std::pair<QX_REALVARIABLE*, double>>{{&other.k1, 3.0},
+                                                                            {&other.k2, 0.01},
+                                                                            {&other.hl, 5.0},
+                                                                            {&other.hv, -5.0},
+                                                                            {&other.rhoml, 10.0},
+                                                                            {&other.rhov, 40.0},
+                                                                            {&other.mwl, 1.0},
+                                                                            {&other.mwv, 100.0}})
+        Set(*v, value);
+    QXProc_PFLASH2_PAR wo(false, 10, &other.list);
+    other.Declare(wo);
+    double ro[1];
+    int32_t count = 0;
+    ASSERT_EQ(wo.Residuals(ro, count), 0);
+    const qxpm::LocalSet* fromOther = models.find(-ro[0]);
+    ASSERT_NE(fromOther, nullptr);
+
     Flash2 m;
     QXProc_PFLASH2_PAR w(false, 10, &m.list);
     m.Declare(w);
     double r[1];
-    int32_t count = 0;
+    count = 0;
     ASSERT_EQ(w.Residuals(r, count), 0);
     const qxpm::LocalSet* set = models.find(-r[0]);
     ASSERT_NE(set, nullptr);
+    ASSERT_NE(set, fromOther);
     const double x[2] = {0.6, 0.4}, y[2] = {0.3, 0.7};
-    EXPECT_NEAR(qxpm::LiquidEnthalpy(*set, 1, 80.0, x), -0.2805, 1e-12);
-    EXPECT_NEAR(qxpm::VapourEnthalpy(*set, 80.0, y), -0.2302, 1e-12);
-    EXPECT_DOUBLE_EQ(qxpm::LiquidMassDensity(*set, 1, 80.0), 850.0);
-    EXPECT_NEAR(qxpm::VapourMolarDensity(*set, 80.0, 1.5), 0.05, 1e-12);
-    EXPECT_NEAR(qxpm::KValue(*set, 1, 0, 80.0, 1.5), 0.5, 1e-12);
-    EXPECT_NEAR(qxpm::KValue(*set, 1, 1, 80.0, 1.5), 1.75, 1e-12);
-    EXPECT_NEAR(qxpm::MolarWeight(*set, x), 0.6 * 18.015 + 0.4 * 32.042, 1e-9);  // the component data
-    // Away from the fit point: volatility rises with temperature and falls with pressure, the
-    // liquid expands and its enthalpy rises.
-    EXPECT_GT(qxpm::KValue(*set, 1, 0, 90.0, 1.5), 0.5);
-    EXPECT_NEAR(qxpm::KValue(*set, 1, 0, 80.0, 3.0), 0.25, 1e-12);
-    EXPECT_LT(qxpm::LiquidMassDensity(*set, 1, 90.0), 850.0);
-    EXPECT_GT(qxpm::LiquidEnthalpy(*set, 1, 90.0, x), -0.2805);
+    for (const qxpm::LocalSet* s : {set, fromOther}) {
+        EXPECT_NE(qxpm::LiquidEnthalpy(*s, 1, 80.0, x), -0.2805);
+        EXPECT_EQ(qxpm::LiquidEnthalpy(*s, 1, 80.0, x), qxpm::LiquidEnthalpy(*set, 1, 80.0, x));
+        EXPECT_EQ(qxpm::VapourEnthalpy(*s, 80.0, y), qxpm::VapourEnthalpy(*set, 80.0, y));
+        EXPECT_EQ(qxpm::LiquidMassDensity(*s, 1, 80.0), qxpm::LiquidMassDensity(*set, 1, 80.0));
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(qxpm::KValue(*s, 1, i, 80.0, 1.5), qxpm::KValue(*set, 1, i, 80.0, 1.5));
+        // The library's vapour is an ideal gas and its liquid an ideal solution (enthalpy of mixing 0).
+        EXPECT_NEAR(qxpm::VapourMolarDensity(*s, 80.0, 1.5), 150.0 / (8.31446 * 353.15), 1e-12);
+        const double pure[2][2] = {{1.0, 0.0}, {0.0, 1.0}};
+        EXPECT_NEAR(qxpm::LiquidEnthalpy(*s, 1, 80.0, x),
+                    0.6 * qxpm::LiquidEnthalpy(*s, 1, 80.0, pure[0]) + 0.4 * qxpm::LiquidEnthalpy(*s, 1, 80.0, pure[1]),
+                    1e-12);
+        EXPECT_NEAR(qxpm::MolarWeight(*s, x), 0.6 * 18.015 + 0.4 * 32.042, 1e-9);  // the component data
+    }
+    // Raoult's K-values: methanol is the more volatile, and both are inversely proportional to P.
+    EXPECT_GT(qxpm::KValue(*set, 1, 1, 80.0, 1.5), qxpm::KValue(*set, 1, 0, 80.0, 1.5));
+    EXPECT_NEAR(qxpm::KValue(*set, 1, 0, 80.0, 3.0), 0.5 * qxpm::KValue(*set, 1, 0, 80.0, 1.5), 1e-12);
+    // Away from the fit point: volatility rises with temperature, the liquid expands and its
+    // enthalpy rises.
+    EXPECT_GT(qxpm::KValue(*set, 1, 0, 90.0, 1.5), qxpm::KValue(*set, 1, 0, 80.0, 1.5));
+    EXPECT_LT(qxpm::LiquidMassDensity(*set, 1, 90.0), qxpm::LiquidMassDensity(*set, 1, 80.0));
+    EXPECT_GT(qxpm::LiquidEnthalpy(*set, 1, 90.0, x), qxpm::LiquidEnthalpy(*set, 1, 80.0, x));
 
     std::vector<double> j(16, -1.0);
     count = 0;

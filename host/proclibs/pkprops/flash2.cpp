@@ -46,8 +46,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kEps = std::numeric_limits<double>::epsilon();
-constexpr double kGJ = 1e-6;              // GJ per kJ
-constexpr double kWatsonExponent = 0.38;  // of the heat of vaporization
+constexpr double kGJ = 1e-6;  // GJ per kJ
 
 bool TemperatureInRange(double tK) { return tK >= kTMin && tK <= kTMax; }  // false for no number
 bool PressureInRange(double p) { return p >= kPMin && p <= kPMax; }
@@ -203,15 +202,6 @@ bool Finish(const Mixture& m, const std::vector<double>& k, double vf, Phases& r
 }
 
 }  // namespace
-
-double GasEnthalpy(const Component& c, double tK) { return c.cpig * (tK - 298.15); }
-
-double VaporizationEnthalpy(const Component& c, double tK) {
-    if (tK >= c.tc) return 0.0;
-    return c.hvap * std::pow((c.tc - tK) / (c.tc - c.tb), kWatsonExponent);
-}
-
-double LiquidEnthalpy(const Component& c, double tK) { return GasEnthalpy(c, tK) - VaporizationEnthalpy(c, tK); }
 
 bool Mixture::Load(int32_t n, const double* fractions) {
     components.clear();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "components.h"
+#include "phase_properties.h"
 
 namespace pk {
 
@@ -22,11 +23,6 @@ namespace pk {
 // ln Psat (Psat in bar) and its derivative by T (1/K) at T (K), continued above Tc.
 inline double LnPsat(const Component& c, double tK) { return LnVaporPressure(c, tK); }
 inline double DLnPsatDT(const Component& c, double tK) { return DLnVaporPressureDT(c, tK); }
-
-// Molar enthalpies of the pure component at T (K), kJ/kmol.
-double GasEnthalpy(const Component& c, double tK);
-double VaporizationEnthalpy(const Component& c, double tK);
-double LiquidEnthalpy(const Component& c, double tK);
 
 // The components of a call and its overall composition, normalised to a sum of 1.
 struct Mixture {

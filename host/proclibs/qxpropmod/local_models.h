@@ -26,12 +26,11 @@
 // (the evaluation procedures have no component list). x ln x is 0 at x = 0.
 //
 // A parameter procedure fits the corrections dh, ds, rho0, z, A and C so that each form gives, at
-// the fit temperature and pressure and the compositions it was given, the rigorous value it was
-// given; a value it is not given keeps the form's own (dh = ds = 0, z = 1, rho0 from the
-// components' liquid volumes). Each parameter procedure object owns one set, whose number it
-// keeps in the object's host integer; every call refits that set in place (a derivative probe
-// included) and returns its number as the link DSID, so the link is constant and its derivatives
-// are zero. The free water is always liquid 2 of a set.
+// the fit temperature and pressure and the compositions it was given, the stand-in property
+// library's rigorous value there, which the procedure computes itself. Each parameter procedure object owns one set,
+// whose number it keeps in the object's host integer; every call refits that set in place (a derivative probe included)
+// and returns its number as the link DSID, so the link is constant and its derivatives are zero. The free water is
+// always liquid 2 of a set.
 #pragma once
 
 #include <cmath>

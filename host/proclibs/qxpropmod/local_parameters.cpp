@@ -1,11 +1,12 @@
 // The parameter procedures of the stand-in local property-model library: each fits the local models
-// of its phases (local_models.h) at the calling model's state, from the rigorous values it is
-// given, and returns the link of the fitted set. The fits with two liquids or free water take the
-// equilibrium ratios (K-values, distribution ratios) from the stand-in property library's
-// thermodynamics at the state itself, with each liquid's activity coefficients (components.h):
-// under the local property mode the ratios they are handed are their own local model's, which
-// would fit any ratio to itself. Those ratios handed in are checked as inputs and otherwise not
-// used; the locks of the vapour-liquid-liquid and liquid-liquid fits are 0.
+// of its phases (local_models.h) at the calling model's state (T, P and the phases' compositions) to
+// the stand-in property library's own properties there: the enthalpies, entropies and densities of
+// phase_properties.h and the equilibrium ratios of its thermodynamics (Raoult's K-values for one
+// liquid beside a vapour; with two liquids or free water each liquid's activity coefficients,
+// components.h). Under the local property mode the values the calling model hands in (K-values,
+// enthalpies, densities, molar weights) are this library's own local model's outputs, and a fit to
+// them would fit any state to itself; they are checked as inputs and otherwise not used. The locks
+// of the vapour-liquid-liquid and liquid-liquid fits are 0.
 //
 // Every entry takes the 14-argument list of interface version 1 (offsets from 1, texts as
 // blank-padded 40-character fields) and is called between the bracketing of the model's component
@@ -34,6 +35,7 @@
 
 // The component data are those of the stand-in property library, compiled into this library too.
 #include "../pkprops/components.h"
+#include "../pkprops/phase_properties.h"
 
 namespace {
 
@@ -141,42 +143,60 @@ public:
     std::vector<double> Fractions(int32_t k, int32_t d) { return Vector(k, d, 0.0, 1.0); }
     std::vector<double> Ratios(int32_t k, int32_t d) { return Vector(k, d, qxpm::kRatioFloor, HUGE_VAL); }
 
-    // Liquid j from the components alone: the density from their liquid volumes near 25 C.
-    void LiquidFromComponents(int j, double t, const std::vector<double>& x) {
-        double mass = 0.0, volume = 0.0;
-        for (size_t i = 0; i < x.size() && i < m_components.size(); ++i) {
-            mass += x[i] * m_components[i]->mw;
-            volume += x[i] * m_components[i]->vliq;
-        }
-        Start(m_set.liquid[j - 1], t);
-        if (!(volume > 0.0)) return Fail();
-        LiquidDensity(j, mass / volume * std::exp(-qxpm::kExpansion * (qxpm::Kelvin(t) - qxpm::kTref)));
+    // Each phase is fitted to the stand-in property library's own properties at the state (T, P and
+    // the phase's composition as given, phase_properties.h): its enthalpy, entropy and density. The
+    // values handed in for them are the calling model's, which under the local property mode are
+    // this set's own outputs, so they are checked as inputs and otherwise not used.
+    void Liquid(int j, double t, double p, const std::vector<double>& x) {
+        if (!m_ok) return;
+        double tK;
+        if (!InRange(t, p, tK)) return Fail();
+        const auto n = static_cast<int32_t>(x.size());
+        Phase& phase = m_set.liquid[j - 1];
+        Start(phase, t);
+        phase.dh = 1e-6 * pk::PhaseProperty(pk::Quantity::kEnthalpy, pk::Phase::kLiquid, tK, p, x.data(), n, nullptr) -
+                   qxpm::LiquidEnthalpyBase(m_set, t, x.data());
+        phase.ds = pk::PhaseProperty(pk::Quantity::kEntropy, pk::Phase::kLiquid, tK, p, x.data(), n, nullptr) -
+                   qxpm::LiquidEntropyBase(m_set, t, x.data());
+        // The mass density of the liquid of this composition; a liquid without any amount (an absent
+        // phase not yet given a composition) takes the equimolar mixture's.
+        double amount = 0.0;
+        for (double v : x) amount += v;
+        const std::vector<double> z = amount > 0.0 ? x : std::vector<double>(x.size(), 1.0 / double(x.size()));
+        const double rho = pk::PhaseMolarDensity(pk::Phase::kLiquid, tK, p, z.data(), n, nullptr);
+        double mass = 0.0;
+        for (size_t i = 0; i < z.size(); ++i) mass += z[i] * m_components[i]->mw;
+        LiquidDensity(j, mass / (amount > 0.0 ? amount : 1.0) * rho);
+        Check(phase);
     }
-    void WaterFromComponents(double t) {
+    // The free water: pure liquid water.
+    void Water(double t, double p) {
+        if (!m_ok) return;
+        double tK;
+        if (!InRange(t, p, tK)) return Fail();
         const pk::Component& w = pk::Lookup("WATER");
-        Start(m_set.liquid[1], t);
-        LiquidDensity(2, w.mw / w.vliq * std::exp(-qxpm::kExpansion * (qxpm::Kelvin(t) - qxpm::kTref)));
+        const pk::Pure pure = pk::PureState(w, pk::Phase::kLiquid, tK, p);
+        Phase& phase = m_set.liquid[1];
+        Start(phase, t);
+        phase.dh = 1e-6 * pure.h - qxpm::WaterEnthalpyBase(m_set, t);
+        phase.ds = pure.s - qxpm::WaterEntropyBase(m_set, t);
+        LiquidDensity(2, w.mw / w.vliq);
+        Check(phase);
     }
-    void VapourFromComponents(double t) { Start(m_set.vapour, t); }
-
-    // Liquid j from its rigorous enthalpy and mass density.
-    void Liquid(int j, double t, const std::vector<double>& x, double h, double rho) {
+    void Vapour(double t, double p, const std::vector<double>& y) {
         if (!m_ok) return;
-        Start(m_set.liquid[j - 1], t);
-        m_set.liquid[j - 1].dh = h - qxpm::LiquidEnthalpyBase(m_set, t, x.data());
-        LiquidDensity(j, rho);
-    }
-    void Water(double t, double h, double rho) {
-        if (!m_ok) return;
-        Start(m_set.liquid[1], t);
-        m_set.liquid[1].dh = h - qxpm::WaterEnthalpyBase(m_set, t);
-        LiquidDensity(2, rho);
-    }
-    void Vapour(double t, double p, const std::vector<double>& y, double h, double rho) {
-        if (!m_ok) return;
-        Start(m_set.vapour, t);
-        m_set.vapour.dh = h - qxpm::VapourEnthalpyBase(m_set, t, y.data());
-        m_set.vapour.z = 100.0 * p / (rho * qxpm::kR * qxpm::Kelvin(t));
+        double tK;
+        if (!InRange(t, p, tK)) return Fail();
+        const auto n = static_cast<int32_t>(y.size());
+        Phase& phase = m_set.vapour;
+        Start(phase, t);
+        phase.dh = 1e-6 * pk::PhaseProperty(pk::Quantity::kEnthalpy, pk::Phase::kGas, tK, p, y.data(), n, nullptr) -
+                   qxpm::VapourEnthalpyBase(m_set, t, y.data());
+        phase.ds = pk::PhaseProperty(pk::Quantity::kEntropy, pk::Phase::kGas, tK, p, y.data(), n, nullptr) -
+                   qxpm::VapourEntropyBase(m_set, t, p, y.data());
+        const double rho = pk::PhaseMolarDensity(pk::Phase::kGas, tK, p, y.data(), n, nullptr);
+        phase.z = 100.0 * p / (rho * qxpm::kR * tK);
+        Check(phase);
     }
     // The K-values between the vapour and liquid j.
     void KValues(int j, double t, double p, const std::vector<double>& k) {
@@ -240,6 +260,15 @@ public:
     }
 
 private:
+    // T (C) to K, and whether T and P lie where the property library answers.
+    static bool InRange(double t, double p, double& tK) {
+        tK = qxpm::Kelvin(t);
+        return tK >= pk::kTMin && tK <= pk::kTMax && p >= pk::kPMin && p <= pk::kPMax;
+    }
+    void Check(const Phase& p) {
+        if (!(std::isfinite(p.dh) && std::isfinite(p.ds) && std::isfinite(p.z) && p.z > 0.0 && std::isfinite(p.rho0)))
+            Fail();
+    }
     void Start(Phase& p, double t) {
         p.fitted = true;
         p.t0 = t;
@@ -292,12 +321,14 @@ bool WaterLiquid(const std::vector<double>& x) {
 }
 
 // K_i = g_i Psat_i(T) / P of a liquid, with the activity coefficients of the liquid's class.
-enum class LiquidClass { kOthers, kWater };
+enum class LiquidClass { kOthers, kWater, kIdeal };
 std::vector<double> RigorousKValues(double t, double p, size_t n, LiquidClass liquid) {
     const pk::Solubility solubility = pk::SolubilitiesAt(t);
     std::vector<double> k(n);
     for (size_t i = 0; i < n; ++i) {
-        const double g = pk::ActivityIn(IsWater(i), liquid == LiquidClass::kWater, solubility).ln;
+        const double g = liquid == LiquidClass::kIdeal
+                             ? 0.0
+                             : pk::ActivityIn(IsWater(i), liquid == LiquidClass::kWater, solubility).ln;
         k[i] = std::exp(pk::LnVaporPressure(pk::At(static_cast<int32_t>(i)), qxpm::Kelvin(t)) + g - std::log(p));
     }
     return k;
@@ -321,17 +352,13 @@ void Run(int32_t* ifail, Body body) {
 // Single phases: T, P and the composition (none for free water).
 bool SinglePhase(const Call& c, SetKind kind, int32_t* owned) {
     Fitter f(c, kind, false);
-    const double t = f.Temperature(0);
-    f.Positive(1);
+    const double t = f.Temperature(0), p = f.Positive(1);
     switch (kind) {
         case SetKind::kLiquid:
-        case SetKind::kLiquidEntropy: f.LiquidFromComponents(1, t, f.Fractions(2, 0)); break;
+        case SetKind::kLiquidEntropy: f.Liquid(1, t, p, f.Fractions(2, 0)); break;
         case SetKind::kVapour:
-        case SetKind::kVapourEntropy:
-            f.Fractions(2, 0);
-            f.VapourFromComponents(t);
-            break;
-        default: f.WaterFromComponents(t); break;
+        case SetKind::kVapourEntropy: f.Vapour(t, p, f.Fractions(2, 0)); break;
+        default: f.Water(t, p); break;
     }
     return f.Finish(owned);
 }
@@ -345,19 +372,22 @@ bool ThreePhase(const Call& c, bool keyComponents, int32_t* owned) {
     f.Fraction(6);
     f.Ratios(7, 3);
     f.Ratios(8, 4);
-    const double hl1 = f.Value(9), hl2 = f.Value(10), hv = f.Value(11);
-    const double rhoml1 = f.Positive(12), rhoml2 = f.Positive(13);
+    f.Value(9);
+    f.Value(10);
+    f.Value(11);
+    f.Positive(12);
+    f.Positive(13);
     f.Positive(14);
     f.Positive(15);
-    const double rhov = f.Positive(16);
+    f.Positive(16);
     f.Positive(17);
     f.Positive(18);
     f.Positive(19);
     f.Flag(20);
     if (keyComponents) f.KeyComponents(22, 5, f.KeyComponentMethod(21));
-    f.Liquid(1, t, x1, hl1, rhoml1);
-    f.Liquid(2, t, x2, hl2, rhoml2);
-    f.Vapour(t, p, y, hv, rhov);
+    f.Liquid(1, t, p, x1);
+    f.Liquid(2, t, p, x2);
+    f.Vapour(t, p, y);
     f.KValues(1, t, p, RigorousKValues(t, p, x1.size(), ClassOf(x1)));
     f.KValues(2, t, p, RigorousKValues(t, p, x2.size(), ClassOf(x2)));
     // The locks are 0: the relations carry each liquid's own K-values, so that Y = Kj Xj is the
@@ -369,21 +399,23 @@ bool ThreePhase(const Call& c, bool keyComponents, int32_t* owned) {
 // Two liquids, with or without the liquid identification and the key components.
 bool LiquidLiquid(const Call& c, bool keyComponents, int32_t* owned) {
     Fitter f(c, SetKind::kLiquidLiquid, true);
-    const double t = f.Temperature(0);
-    f.Positive(1);
+    const double t = f.Temperature(0), p = f.Positive(1);
     const auto x1 = f.Fractions(2, 0), x2 = f.Fractions(3, 1);
     f.Fraction(4);
     f.Fraction(5);
     const auto k = f.Ratios(6, 2);
     if (!f.Ok()) return false;
-    const double hl1 = f.Value(7), hl2 = f.Value(8), rhoml1 = f.Positive(9), rhoml2 = f.Positive(10);
+    f.Value(7);
+    f.Value(8);
+    f.Positive(9);
+    f.Positive(10);
     f.Positive(11);
     f.Positive(12);
     f.Positive(13);
     f.Positive(14);
     if (keyComponents) f.KeyComponents(16, 3, f.KeyComponentMethod(15));
-    f.Liquid(1, t, x1, hl1, rhoml1);
-    f.Liquid(2, t, x2, hl2, rhoml2);
+    f.Liquid(1, t, p, x1);
+    f.Liquid(2, t, p, x2);
     // The distribution ratios x2 / x1 = g1 / g2 of the liquids' classes.
     const std::vector<double> g1 = RigorousKValues(t, 1.0, x1.size(), ClassOf(x1));
     const std::vector<double> g2 = RigorousKValues(t, 1.0, x2.size(), ClassOf(x2));
@@ -438,13 +470,17 @@ QXPM_ENTRY(VI55ZE_gpl2pf) {
         const auto x = f.Fractions(2, 0), y = f.Fractions(3, 1);
         f.Fraction(4);
         const auto k = f.Ratios(5, 2);
-        const double hl = f.Value(6), hv = f.Value(7), rhoml = f.Positive(8), rhov = f.Positive(9);
+        f.Value(6);
+        f.Value(7);
+        f.Positive(8);
+        f.Positive(9);
         f.Positive(10);
         f.Positive(11);
         f.Flag(12);
-        f.Liquid(1, t, x, hl, rhoml);
-        f.Vapour(t, p, y, hv, rhov);
-        f.KValues(1, t, p, k);
+        f.Liquid(1, t, p, x);
+        f.Vapour(t, p, y);
+        // Raoult's K-values of the library's two-phase model: one liquid, no activity.
+        f.KValues(1, t, p, RigorousKValues(t, p, k.size(), LiquidClass::kIdeal));
         return f.Finish(owned);
     });
 }
@@ -460,16 +496,19 @@ QXPM_ENTRY(VI55ZE_gpl2pw) {
         f.Fraction(5);
         const size_t n = f.Ratios(6, 2).size();
         f.Ratio(7);
-        const double hl1 = f.Value(8), hl2 = f.Value(9), hv = f.Value(10);
-        const double rhoml1 = f.Positive(11), rhoml2 = f.Positive(12);
+        f.Value(8);
+        f.Value(9);
+        f.Value(10);
+        f.Positive(11);
+        f.Positive(12);
         f.Positive(13);
         f.Positive(14);
-        const double rhov = f.Positive(15);
+        f.Positive(15);
         f.Positive(16);
         f.Positive(17);
-        f.Liquid(1, t, x1, hl1, rhoml1);
-        f.Water(t, hl2, rhoml2);
-        f.Vapour(t, p, y, hv, rhov);
+        f.Liquid(1, t, p, x1);
+        f.Water(t, p);
+        f.Vapour(t, p, y);
         // Liquid 1 is the liquid of the others beside the free water, a pure water liquid.
         if (!f.Ok()) return false;
         f.KValues(1, t, p, RigorousKValues(t, p, n, LiquidClass::kOthers));
@@ -501,18 +540,20 @@ QXPM_ENTRY(VI55ZE_gplllekc) {
 QXPM_ENTRY(VI55ZE_gpllwe) {
     Run(ifail, [&] {
         Fitter f({in, dims, offIn, offOut}, SetKind::kLiquidWater, true);
-        const double t = f.Temperature(0);
-        f.Positive(1);
+        const double t = f.Temperature(0), p = f.Positive(1);
         const auto x1 = f.Fractions(2, 0);
         f.Fraction(3);
         f.Fraction(4);
         f.Ratio(5);
-        const double hl1 = f.Value(6), hl2 = f.Value(7), rhoml1 = f.Positive(8), rhoml2 = f.Positive(9);
+        f.Value(6);
+        f.Value(7);
+        f.Positive(8);
+        f.Positive(9);
         f.Positive(10);
         f.Positive(11);
         f.Positive(12);
-        f.Liquid(1, t, x1, hl1, rhoml1);
-        f.Water(t, hl2, rhoml2);
+        f.Liquid(1, t, p, x1);
+        f.Water(t, p);
         // x2 / x1 of the water between liquid 1 and the free water: its activity coefficient in
         // liquid 1, a liquid of the others unless it is mostly water.
         if (!f.Ok()) return false;

@@ -445,7 +445,7 @@ TEST(Flash3EntrEquations, EntropyArguments) {
 // The equations that close a flash state around the procedures: liquid 1 by the phase fractions,
 // the factors at 0, the required fraction, the mixture enthalpy and entropy, and the liquid mass
 // densities.
-void CloseState(QX_PROPS_FLASH3_ENTR& m) {
+void CloseState(QX_PROPS_FLASH3_ENTR& m, bool local = false) {
     Put(*m.LF1, 1.0 - Get(*m.VF) - Get(*m.LF2));
     Put(*m.VFACTOR, 0.0);
     Put(*m.L1FACTOR, 0.0);
@@ -453,6 +453,12 @@ void CloseState(QX_PROPS_FLASH3_ENTR& m) {
     Put(*m.VFR, Get(*m.VF));
     Put(*m.H, Get(*m.VF) * Get(*m.HV) + Get(*m.LF1) * Get(*m.HL1) + Get(*m.LF2) * Get(*m.HL2));
     Put(*m.S, Get(*m.VF) * Get(*m.SV) + Get(*m.LF1) * Get(*m.SL1) + Get(*m.LF2) * Get(*m.SL2));
+    // The procedures give the molar densities, and the local models the mass densities.
+    if (local) {
+        Put(*m.RHOL1, Get(*m.RHOML1) / Get(*m.MWL1));
+        Put(*m.RHOL2, Get(*m.RHOML2) / Get(*m.MWL2));
+        return;
+    }
     Put(*m.RHOML1, Get(*m.RHOL1) * Get(*m.MWL1));
     Put(*m.RHOML2, Get(*m.RHOL2) * Get(*m.MWL2));
 }
@@ -506,12 +512,11 @@ TEST(Flash3EntrResiduals, VanishAtTheProcedureFlashInEveryBasisAndMode) {
         QX_PROPS_FLASH3_ENTR& b = eq.model();
         CopyState(a, b);
         SolveProcedures(eq);
-        CloseState(b);
+        CloseState(b, std::string(mode) == "Local");
         SolveProcedures(eq);
         ExpectAllResidualsVanish(eq, mode, std::string(mode).substr(0, 3) + "_Equilibrium");
-        // The rigorous entropies are the procedure flash's at the same state (the stand-in's local
-        // entropy models are built from component data, not fitted to the rigorous values).
-        if (std::string(mode) != "Rigorous") continue;
+        // The entropies are the procedure flash's at the same state, the local models' too (they are
+        // fitted to the stand-in's own values there).
         EXPECT_NEAR(Get(*b.SV), Get(*a.SV), 1e-6 * (1 + std::fabs(Get(*a.SV)))) << mode;
         EXPECT_NEAR(Get(*b.SL1), Get(*a.SL1), 1e-6 * (1 + std::fabs(Get(*a.SL1)))) << mode;
         EXPECT_NEAR(Get(*b.SL2), Get(*a.SL2), 1e-6 * (1 + std::fabs(Get(*a.SL2)))) << mode;

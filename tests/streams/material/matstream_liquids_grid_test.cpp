@@ -438,4 +438,88 @@ TEST(LiquidsGrid, TheLocalPropertyModeSplitsThePhasesAsTheDirectFlash) {
     }
 }
 
+// The local property mode fits its local models to the stand-in library's own properties at the
+// state, so it reaches the rigorous mode's state: the phase fractions, compositions, enthalpies and
+// densities of the two-phase and three-phase flashes and of the stream that holds the latter. The
+// cases whose name starts with the given text.
+//
+// A local model's relations are evaluated at the start with the start value of its link, not yet
+// the link of its own set: a two-phase flash solved in a process after a three-phase one (or the
+// reverse) cannot evaluate them there. So the two-phase and the three-phase cases run in tests of
+// their own (a process each).
+void LocalAgainstRigorous(const std::string& only) {
+    const Names waterMethane = {"WATER", "METHANE"};
+    auto fixed = [](const Names& names, const std::vector<double>& z) {
+        Values v = {{"T", "25"}, {"T.SPEC", "4"}, {"P", "5"}, {"P.SPEC", "4"}};
+        for (size_t i = 0; i < names.size(); ++i) {
+            v.push_back({"Z(\"" + names[i] + "\")", std::to_string(z[i])});
+            v.push_back({"Z(\"" + names[i] + "\").SPEC", "4"});
+        }
+        return v;
+    };
+    const Feed three{"Equation", 25.0, 1.0, {0.3, 0.3, 0.4}};
+    const Family stream = StreamFamily("Vapor-Liquid-Liquid", false);
+    struct Case {
+        std::string name;
+        std::function<std::unique_ptr<Solvable>(const Values&)> make;
+        Values given;
+        std::string mode;  // the member that takes the property mode
+        std::vector<std::string> scalars, arrays;
+        Names names;
+    };
+    const std::vector<Case> cases = {
+        {"PROPS_FLASH2",
+         [&](const Values& v) { return std::make_unique<ModelCase<QX_PROPS_FLASH2>>(waterMethane, v); },
+         fixed(waterMethane, {0.5, 0.5}),
+         "PROPMODE",
+         {"VF", "LF", "H", "HL", "HV", "RHOL", "RHOV", "RHOML"},
+         {"X", "Y"},
+         waterMethane},
+        {"PROPS_FLASH3",
+         [&](const Values& v) { return std::make_unique<ModelCase<QX_PROPS_FLASH3>>(kThree, v); },
+         Given(Families()[0], three),
+         "PROPMODE",
+         {"VF", "LF1", "LF2", "H", "HL1", "HL2", "HV", "RHOV", "RHOL1", "RHOL2"},
+         {"X1", "X2", "Y"},
+         kThree},
+        {"PROPS_FLASH3_ENTR",
+         [&](const Values& v) { return std::make_unique<ModelCase<QX_PROPS_FLASH3_ENTR>>(kThree, v); },
+         Given(Families()[1], three),
+         "PROPMODE",
+         {"VF", "LF1", "LF2", "H", "S"},
+         {"X1", "X2", "Y"},
+         kThree},
+        {"MATERIALSTREAM",
+         [&](const Values& v) { return std::make_unique<StreamCase>(kThree, v); },
+         Given(stream, three),
+         "PFLASH3(1).PROPMODE",
+         {"VF", "LF1", "LF2", "H", "RHO", "RHOM", "RHOV", "RHOL1", "RHOL2"},
+         {},
+         kThree},
+    };
+    for (const Case& c : cases) {
+        if (c.name.rfind(only, 0) != 0 && !(only == "PROPS_FLASH3" && c.name == "MATERIALSTREAM")) continue;
+        std::map<std::string, double> state[2];
+        for (int local = 0; local < 2; ++local) {
+            Values given = c.given;
+            given.push_back({c.mode, local ? "Local" : "Rigorous"});
+            const std::unique_ptr<Solvable> run = c.make(given);
+            const qxrec::SolveReport r = qxrec::Solve(run->Root());
+            ASSERT_EQ(r.outcome, qxrec::SolveReport::Outcome::kConverged)
+                << c.name << " " << local << ": " << r.message;
+            for (const std::string& v : c.scalars) state[local][v] = run->Value(v);
+            for (const std::string& a : c.arrays)
+                for (const std::string& n : c.names) state[local][a + "(" + n + ")"] = run->Of(a, n);
+        }
+        for (const auto& [path, rigorous] : state[0])
+            EXPECT_NEAR(state[1][path], rigorous, 1e-9 * std::max(1.0, std::fabs(rigorous))) << c.name << " " << path;
+    }
+}
+
+TEST(LiquidsGrid, TheLocalPropertyModeReachesTheRigorousStateOfTheTwoPhaseFlash) {
+    LocalAgainstRigorous("PROPS_FLASH2");
+}
+
+TEST(LiquidsGrid, TheLocalPropertyModeReachesTheRigorousStateWithTwoLiquids) { LocalAgainstRigorous("PROPS_FLASH3"); }
+
 }  // namespace
