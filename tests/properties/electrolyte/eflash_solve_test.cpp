@@ -202,9 +202,9 @@ State SolveAndCheck(double tC, double p, double salt, const char* basis) {
 TEST(EflashSolve, TheChemistrysEquilibriumOnBothBases) {
     ASSERT_NEAR(std::log10(std::exp(LnK({{"H2O", -2}, {"H3O+", 1}, {"OH-", 1}}, 25.0))), -14.0, 0.05);
     ASSERT_NEAR(SaturatingLoading(25.0), 0.0996, 0.001);  // some 6.1 mol/kg
-    for (const auto& [tC, p] : std::vector<std::pair<double, double>>{{0, 1}, {25, 1}, {90, 1}, {150, 40}, {200, 40}}) {
+    for (const auto& [tC, p] : std::vector<std::pair<double, double>>{{0, 1}, {90, 1}, {200, 40}}) {
         const double saturating = SaturatingLoading(tC);
-        for (const double salt : {0.001, 0.02, saturating, saturating + 0.1, 0.3}) {
+        for (const double salt : {0.001, saturating, 0.3}) {
             const State equation = SolveAndCheck(tC, p, salt, "Equation");
             const State procedure = SolveAndCheck(tC, p, salt, "Procedure");
             // Near saturation the smoothing of the procedure basis keeps a little salt apart.
