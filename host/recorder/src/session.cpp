@@ -159,11 +159,16 @@ template <class Iterator>
 void AssignEach(Iterator first, Iterator last, int32_t a, int32_t b) {
     zkt::DestroyedObjects released;
     for (; first != last; ++first)
-        if (!released.Contains(*first)) (*first)->ExecuteAssignments(a, b);
+        if (!released.Contains(*first)) {
+            zkt::AssignmentScope scope(*first);
+            (*first)->ExecuteAssignments(a, b);
+        }
 }
 
-// The host's note on an assignment that the target did not take because it holds the user's value.
+// The host's notes on an assignment that the target did not take because it holds the user's
+// value, or a value that its owner gave it (a sub-model's own default then gives way).
 const char* const kKeptNote = "kept the user's value";
+const char* const kOwnerKeptNote = "kept its owner's value";
 
 Json List(const std::vector<std::string>& items) {
     Json out = Json::array();
@@ -823,11 +828,15 @@ void Session::Run(int32_t a, int32_t b) {
             for (auto it = driven.rbegin(); it != driven.rend(); ++it) {
                 if (released.Contains(*it)) continue;
                 const size_t first = m_recorder.Mark();
+                zkt::AssignmentScope scope(*it);
                 (*it)->ExecuteAssignments(a, b);
                 m_subModelCalls[*it] = {first, m_recorder.Mark()};
             }
             m_assignMark = m_recorder.Mark();
-            c.ExecuteAssignments(a, b);
+            {
+                zkt::AssignmentScope scope(&c);
+                c.ExecuteAssignments(a, b);
+            }
             m_assignEnd = m_recorder.Mark();
             std::erase_if(m_subModelCalls, [&released](const auto& call) { return released.Contains(call.first); });
         }
@@ -942,7 +951,7 @@ Report Session::Finish() {
             a.b = rec.b;
             if (rec.kind == zkt::EventKind::IndexSet) a.pass = rec.n0;
             a.note = rec.note;
-            if (rec.note == kKeptNote) {
+            if (rec.note == kKeptNote || rec.note == kOwnerKeptNote) {
                 a.kept = true;
                 a.userValue = rec.text;
             }

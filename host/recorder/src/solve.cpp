@@ -689,6 +689,10 @@ public:
             Scale(values);
             const double norm = ScaledNorm(f);
             if (norm <= m_options.tolerance) {
+                // Met over the variables' scales; a trace amount's equation is then met over its
+                // own magnitude as far as full Newton steps still bring that measure down, so
+                // that the species is known to its own size rather than to its type's scale.
+                Polish(values, f, analysed);
                 result.converged = true;
                 // A singular Jacobian at a solution may be a solution that is not isolated: a
                 // direction along which the residuals stay within the tolerance both ways.
@@ -768,6 +772,58 @@ private:
         double norm = 0.0;
         for (size_t i = 0; i < m_m; ++i) norm = std::max(norm, std::fabs(f[i]) / m_rowScale[i]);
         return norm;
+    }
+    // The largest residual over its row's entries times the variables' magnitudes (their type's
+    // scale where a variable is 0): the size of the terms that meet in it at the point itself.
+    double MagnitudeNorm(const std::vector<double>& values, const std::vector<double>& f) const {
+        std::vector<double> rows(m_m, 0.0);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j) {
+            const double size = m_x[j] != 0.0 ? std::fabs(m_x[j]) : m_typeScale[j];
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                double& r = rows[static_cast<size_t>(row[k])];
+                r = std::max(r, std::fabs(values[static_cast<size_t>(k)]) * size);
+            }
+        }
+        double norm = 0.0;
+        for (size_t i = 0; i < m_m; ++i) {
+            const double r = rows[i] > 0.0 && std::isfinite(rows[i]) ? rows[i] : 1.0;
+            norm = std::max(norm, std::fabs(f[i]) / r);
+        }
+        return norm;
+    }
+
+    // At a point that meets the tolerance over the variables' scales: full Newton steps while the
+    // residuals over the variables' magnitudes still fall. Leaves the Jacobian's values and the
+    // row scales at the point reached; returns that measure there.
+    double Polish(std::vector<double>& values, std::vector<double>& f, bool& analysed) {
+        double left = MagnitudeNorm(values, f);
+        std::vector<double> x(m_n), ft(m_m), vt(values.size()), step(m_n);
+        for (int k = 0; k < 8 && left > m_options.tolerance; ++k) {
+            const std::vector<double> scaled = ScaledValues(values);
+            if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), analysed))
+                break;
+            analysed = true;
+            for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
+            m_lu.Solve(step.data());
+            for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, m_x[j] + step[j]);
+            if (!std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }) ||
+                m_system.Residuals(x.data(), ft.data()) != 0 || m_system.Jacobian(x.data(), vt.data()) != 0)
+                break;
+            std::swap(m_x, x);
+            const double next = MagnitudeNorm(vt, ft);
+            if (!(next < left)) {
+                std::swap(m_x, x);
+                break;
+            }
+            left = next;
+            f.swap(ft);
+            values.swap(vt);
+            Scale(values);
+        }
+        m_system.Write(m_x.data());
+        return left;
     }
     double Merit(const std::vector<double>& f) const {
         double sum = 0.0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "zktexp/model.h"
 #include "zktexp/trace.h"
 #include "zktexp/wrappers.h"
 
@@ -61,6 +62,14 @@ DestroyedObjects::~DestroyedObjects() { g_destroyedWatch = m_outer; }
 void DestroyedObjects::Note(const QX_Containable* object) {
     for (DestroyedObjects* watch = g_destroyedWatch; watch; watch = watch->m_outer) watch->m_gone.insert(object);
 }
+
+namespace {
+const QX_Containable* g_assigning = nullptr;  // the container whose assignments run, or null
+}  // namespace
+
+AssignmentScope::AssignmentScope(const QX_Containable* container) : m_outer(g_assigning) { g_assigning = container; }
+AssignmentScope::~AssignmentScope() { g_assigning = m_outer; }
+const QX_Containable* AssignmentScope::Current() { return g_assigning; }
 
 namespace {
 zkt::AbsentLookups* g_absentWatch = nullptr;  // the innermost watch, or null
@@ -251,12 +260,31 @@ std::string CurrentText(const QX_VarParamProp& target) {
     return {};
 }
 
+// Whether ancestor is object's owner, or its owner's owner, and so on.
+bool Above(const QX_Containable* ancestor, const QX_Containable* object) {
+    for (const QX_Containable* o = object ? object->Owner() : nullptr; o; o = o->Owner())
+        if (o == ancestor) return true;
+    return false;
+}
+
+// Whether a container's assignment to target reaches into one of its sub-models: another
+// container lies between them.
+bool IntoSubModel(const QX_Containable* container, const QX_Containable* target) {
+    bool between = false;
+    for (const QX_Containable* o = target->Owner(); o; o = o->Owner()) {
+        if (o == container) return between;
+        if (dynamic_cast<const QX_Container*>(o)) between = true;
+    }
+    return false;
+}
+
 }  // namespace
 
 QX_AssignStatus QX_VarParamProp::Assign(const QX_Value* value) {
     std::string note;
     std::string kept;
     QX_AssignStatus status = QX_ASSIGN_OK;
+    const QX_Containable* assigning = zkt::AssignmentScope::Current();
     if (value == nullptr) {
         note = "null value";
         status = QX_ASSIGN_REJECTED;
@@ -264,10 +292,16 @@ QX_AssignStatus QX_VarParamProp::Assign(const QX_Value* value) {
         note = "kept the user's value";
         kept = CurrentText(*this);
         status = QX_ASSIGN_KEPT;
+    } else if (m_ownerHeld.by && assigning && Above(m_ownerHeld.by, assigning)) {
+        // An owner's assignment to a member of its sub-model prevails over the sub-model's own.
+        note = "kept its owner's value";
+        kept = CurrentText(*this);
+        status = QX_ASSIGN_KEPT;
     } else {
         note = Apply(*value);
         // A note that starts with "accepted" was applied all the same (a text outside a valid set).
         if (!note.empty() && note.rfind("accepted", 0) != 0) status = QX_ASSIGN_REJECTED;
+        if (status != QX_ASSIGN_REJECTED && assigning && IntoSubModel(assigning, this)) m_ownerHeld.by = assigning;
     }
     if (zkt::Tracing()) {
         zkt::Event e;

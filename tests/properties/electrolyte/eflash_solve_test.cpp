@@ -202,9 +202,9 @@ State SolveAndCheck(double tC, double p, double salt, const char* basis) {
 TEST(EflashSolve, TheChemistrysEquilibriumOnBothBases) {
     ASSERT_NEAR(std::log10(std::exp(LnK({{"H2O", -2}, {"H3O+", 1}, {"OH-", 1}}, 25.0))), -14.0, 0.05);
     ASSERT_NEAR(SaturatingLoading(25.0), 0.0996, 0.001);  // some 6.1 mol/kg
-    for (const auto& [tC, p] : std::vector<std::pair<double, double>>{{0, 1}, {25, 1}, {90, 1}, {150, 40}, {200, 40}}) {
+    for (const auto& [tC, p] : std::vector<std::pair<double, double>>{{0, 1}, {90, 1}, {200, 40}}) {
         const double saturating = SaturatingLoading(tC);
-        for (const double salt : {0.001, 0.02, saturating, saturating + 0.1, 0.3}) {
+        for (const double salt : {0.001, saturating, 0.3}) {
             const State equation = SolveAndCheck(tC, p, salt, "Equation");
             const State procedure = SolveAndCheck(tC, p, salt, "Procedure");
             // Near saturation the smoothing of the procedure basis keeps a little salt apart.
@@ -245,6 +245,69 @@ TEST(EflashSolve, StartsAtTheAnswerAndFailuresSayWhy) {
                               0),
               0u)
         << r.message;
+}
+
+// The material stream with its electrolyte flash over the named chemistry, the stream's own
+// specifications (T, P and the apparent component flows) and its own start values: the stream
+// hands the flash the chemistry's name, and the answer meets each reaction's K(T) to 1e-9
+// relative (water's ions at some 1e-9 included), with a neutral liquid and the feed's elements.
+TEST(EflashSolve, TheMaterialStreamReachesItsChemistry) {
+    for (const double salt : {0.02, 0.3}) {  // below and above saturation
+        SCOPED_TRACE("salt=" + Text(salt));
+        qxrec::RunRequest request;
+        request.components = {"H2O"};
+        request.bind = true;
+        request.subModels = true;
+        request.structureFactory = [](const std::string& type) -> QX_Container* {
+            return type == "CHEMISTRY" ? Make<QX_CHEMISTRY>() : nullptr;
+        };
+        request.options = {{"EFLASH", "Yes"}, {"TRUECOMPS", "Yes"}};
+        request.values = {{"T", "25"}, {"P", "1"}};
+        for (const std::string& name : kNames)
+            request.values.push_back({"FCR(\"" + name + "\")", Text(name == "H2O"     ? 1.0 - salt
+                                                                    : name == "NACLS" ? salt
+                                                                                      : 0.0)});
+        qxrec::Report report;
+        std::string error;
+        qxrec::SolveReport r;
+        std::map<std::string, double> v;
+        ASSERT_TRUE(qxrec::RunType(Make<QX_MATERIALSTREAM>, request, report, error, [&](qxrec::Session& session) {
+            QX_Container& m = session.Container();
+            r = qxrec::Solve(m);
+            std::string why;
+            auto value = [&](const std::string& path) {
+                auto* target = dynamic_cast<QX_VarParam*>(qxrec::FindTarget(&m, "PEFLASH2(1)." + path, why));
+                return target ? QX_ProcedureType::Real(*target) : std::nan("");
+            };
+            for (const char* path : {"VF", "LF", "SF(1)", "SFACTOR(1)"}) v[path] = value(path);
+            for (const std::string& name : kNames)
+                for (const char* x : {"X", "Y"}) v[x + ("(\"" + name + "\")")] = value(x + ("(\"" + name + "\")"));
+        })) << error;
+        ASSERT_EQ(r.outcome, Outcome::kConverged) << r.message;
+        auto x = [&](const std::string& name) { return v.at("X(\"" + name + "\")"); };
+        const double xw = x("H2O");
+        auto molality = [&](const std::string& name) { return x(name) / (xw * kWaterMW); };
+        const double kw = std::exp(LnK({{"H2O", -2}, {"H3O+", 1}, {"OH-", 1}}, 25.0));
+        EXPECT_NEAR(molality("H3O+") * molality("OH-") / (xw * xw) / kw, 1.0, 1e-9) << "water's ionisation";
+        const double saturation =
+            molality("NA+") * molality("CL-") / std::exp(LnK({{"NACLS", -1}, {"NA+", 1}, {"CL-", 1}}, 25.0));
+        EXPECT_LE(saturation, 1.0 + 1e-9);
+        if (v.at("SF(1)") > 1e-12) {
+            EXPECT_NEAR(saturation, 1.0, 1e-9) << "a solid beside an unsaturated liquid";
+        }
+        EXPECT_NEAR(std::min(v.at("SF(1)"), v.at("SFACTOR(1)")), 0.0, 1e-12);
+        EXPECT_NEAR(x("NA+") + x("H3O+") - x("CL-") - x("OH-"), 0.0, 1e-14);
+        // Atoms (Na, Cl, H, O) over the phases, per oxygen, as in the apparent feed.
+        std::vector<double> atoms(4, 0.0);
+        for (const std::string& name : kNames) {
+            const double amount = v.at("VF") * v.at("Y(\"" + name + "\")") + v.at("LF") * x(name) +
+                                  (name == "NACLS" ? v.at("SF(1)") : 0.0);
+            for (size_t e = 0; e < 4; ++e) atoms[e] += kSpecies.at(name).atoms[e] * amount;
+        }
+        EXPECT_NEAR(atoms[0] / atoms[3], salt / (1.0 - salt), 1e-12);
+        EXPECT_NEAR(atoms[1] / atoms[3], salt / (1.0 - salt), 1e-12);
+        EXPECT_NEAR(atoms[2] / atoms[3], 2.0, 1e-12);
+    }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ struct AssignmentReport {
     uint32_t b = 0;
     int32_t pass = -1;  // pass number of an internal index set
     std::string note;
-    bool kept = false;      // the target kept the user's value, which is userValue
+    bool kept = false;      // the target kept the user's (or its owner's) value, which is userValue
     std::string userValue;  // (ToText and ToJson show it as the value)
 };
 

@@ -201,14 +201,44 @@ public:
     // Stand-in: whether the target's current value was set by the user.
     virtual bool UserHeld() const;
 
+    // Stand-in: the container whose assignment gave the target its value from above, when the
+    // target lies in one of that container's sub-models (null otherwise). While it holds the value,
+    // the sub-models' own assignments to the target are recorded but not applied.
+    const QX_Containable* OwnerHeld() const { return m_ownerHeld.by; }
+
 protected:
     // Applies a value; returns an empty text on success or a note why it was not applied.
     virtual std::string Apply(const QX_Value& value);
     virtual std::string ApplyUser(const SUValue& value);
     virtual void MarkUser();
+
+private:
+    // A copy is a new target: it holds no owner's value.
+    struct OwnerMark {
+        const QX_Containable* by = nullptr;
+        OwnerMark() = default;
+        OwnerMark(const OwnerMark&) {}
+        OwnerMark& operator=(const OwnerMark&) { return *this; }
+    };
+    OwnerMark m_ownerHeld;
 };
 
 namespace zkt {
+
+// Stand-in: the container whose assignments run while it lives (the host's assignment call on
+// it), so that an assignment knows who makes it. Scopes nest; none is current outside them.
+class ZKT_API AssignmentScope {
+public:
+    explicit AssignmentScope(const QX_Containable* container);
+    ~AssignmentScope();
+    AssignmentScope(const AssignmentScope&) = delete;
+    AssignmentScope& operator=(const AssignmentScope&) = delete;
+
+    static const QX_Containable* Current();
+
+private:
+    const QX_Containable* m_outer;
+};
 
 // Stand-in: notes every containable object destroyed while it lives, so that a caller that holds a
 // list of objects across calls into the library can tell which of them a call released and never
