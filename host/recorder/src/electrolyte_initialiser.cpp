@@ -6,56 +6,11 @@
 #include "initialisers.h"
 #include "qxrec/session.h"
 
-#if !defined(_WIN32)
-#include <dlfcn.h>
-#endif
-
 namespace qxrec {
 
 namespace {
 
 constexpr int32_t kTextDoubles = 5;  // a 40-character text element in the argument vector
-
-// Calls an entry of the stand-in property library over the component list with the inputs and
-// the output sizes given (a vector's dimension is its size, a scalar's 0); false when it fails,
-// is not there or gives no numbers.
-bool CallEntry(const char* name, QX_COMPONENTLISTNAME& list, const std::vector<std::vector<double>>& inputs,
-               const std::vector<int32_t>& inputDims, std::vector<double>& out,
-               const std::vector<int32_t>& outputSizes) {
-#if defined(_WIN32)
-    (void)name, (void)list, (void)inputs, (void)inputDims, (void)out, (void)outputSizes;
-    return false;
-#else
-    static void* const library = [] {
-        const std::string path = zkt::FindProcedureLibrary("pkprops");
-        return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }();
-    auto entry = library ? reinterpret_cast<QX_ProcEntry>(dlsym(library, name)) : nullptr;
-    if (entry == nullptr) return false;
-    std::vector<double> in;
-    std::vector<int32_t> offIn, dimsIn, offOut, dimsOut;
-    for (size_t k = 0; k < inputs.size(); ++k) {
-        offIn.push_back(static_cast<int32_t>(in.size()) + 1);
-        in.insert(in.end(), inputs[k].begin(), inputs[k].end());
-        if (inputDims[k] > 0) dimsIn.push_back(inputDims[k]);
-    }
-    int32_t size = 0;
-    for (int32_t s : outputSizes) {
-        offOut.push_back(size + 1);
-        if (s > 0) dimsOut.push_back(s);
-        size += std::max(s, 1);
-    }
-    out.assign(static_cast<size_t>(size), 0.0);
-    int32_t ifail = 1, hostInt = 0, hostInt2 = 0, outputCount = static_cast<int32_t>(outputSizes.size()),
-            inputCount = static_cast<int32_t>(inputs.size()), callType = 1;
-    double hostReal = 0.0;
-    QX_ProcedureType::BeginPropertiesCall(list);
-    entry(in.data(), dimsIn.data(), out.data(), dimsOut.data(), offIn.data(), offOut.data(), &ifail, &hostInt,
-          &hostReal, &hostInt2, nullptr, &outputCount, &inputCount, &callType);
-    QX_ProcedureType::EndPropertiesCall(list);
-    return ifail == 0 && std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); });
-#endif
-}
 
 bool Is(const char* text, const char* value) { return text != nullptr && SUValue::CompareCI(text, value) == 0; }
 
@@ -183,7 +138,7 @@ public:
     // salt's residual at slack 0.
     bool SaltLack(const Equilibrium& e, size_t k, double& lack) {
         std::vector<double> out;
-        if (!CallEntry("VI55ZE_gppSaltResid", m_list, Inputs(e, k, true), Dims(), out, {0})) return false;
+        if (!CallProperties("VI55ZE_gppSaltResid", m_list, Inputs(e, k, true), Dims(), out, {0})) return false;
         lack = -out[0];
         return true;
     }
@@ -203,7 +158,7 @@ private:
     // ln(Q/K) of a reaction in the liquid.
     bool LnRatio(const Equilibrium& e, size_t k, double& r) {
         std::vector<double> out;
-        if (!CallEntry("VI55ZE_gppEqResid", m_list, Inputs(e, k, false), Dims(), out, {0}) || !(out[0] > -1.0))
+        if (!CallProperties("VI55ZE_gppEqResid", m_list, Inputs(e, k, false), Dims(), out, {0}) || !(out[0] > -1.0))
             return false;
         r = std::log1p(out[0]);  // the residual is Q/K - 1
         return true;
@@ -245,7 +200,7 @@ private:
         }
         const auto n = static_cast<int32_t>(m_n);
         std::vector<double> out;
-        if (!CallEntry("VI55ZE_gpitrvls", m_list, {{m_t}, {m_p}, fluid}, {0, 0, n}, out, {n, n, n, 0, 0, 0}))
+        if (!CallProperties("VI55ZE_gpitrvls", m_list, {{m_t}, {m_p}, fluid}, {0, 0, n}, out, {n, n, n, 0, 0, 0}))
             return false;
         e.y.assign(out.begin(), out.begin() + n);
         e.x.assign(out.begin() + n, out.begin() + 2 * n);

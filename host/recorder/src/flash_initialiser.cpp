@@ -52,31 +52,52 @@ void AppendText(std::vector<double>& in, const char* text) {
 
 }  // namespace
 
-bool CallProperties(const char* name, QX_COMPONENTLISTNAME& list, std::vector<double>& in, std::vector<int32_t> dimsIn,
-                    std::vector<double>& out, std::vector<int32_t> dimsOut, int32_t outputs) {
+bool CallProperties(const char* name, QX_COMPONENTLISTNAME& list, const std::vector<std::vector<double>>& inputs,
+                    const std::vector<int32_t>& inputDims, std::vector<double>& out,
+                    const std::vector<int32_t>& outputSizes) {
     const QX_ProcEntry entry = Entry(name);
     if (entry == nullptr) return false;
-    // Offsets from 1: the inputs are T and P, then the vectors; the outputs are the vectors,
-    // then scalars.
-    const auto inputs = static_cast<int32_t>(2 + dimsIn.size());
-    std::vector<int32_t> offIn = {1, 2}, offOut;
-    int32_t next = 3;
-    for (int32_t size : dimsIn) {
-        offIn.push_back(next);
-        next += size;
+    std::vector<double> in;
+    std::vector<int32_t> offIn, dimsIn, offOut, dimsOut;
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        offIn.push_back(static_cast<int32_t>(in.size()) + 1);
+        in.insert(in.end(), inputs[k].begin(), inputs[k].end());
+        if (inputDims[k] > 0) dimsIn.push_back(inputDims[k]);
     }
-    next = 1;
-    for (int32_t k = 0; k < outputs; ++k) {
-        offOut.push_back(next);
-        next += static_cast<size_t>(k) < dimsOut.size() ? dimsOut[static_cast<size_t>(k)] : 1;
+    int32_t size = 0;
+    for (int32_t s : outputSizes) {
+        offOut.push_back(size + 1);
+        if (s > 0) dimsOut.push_back(s);
+        size += std::max(s, 1);
     }
-    int32_t ifail = 1, hostInt = 0, hostInt2 = 0, outputCount = outputs, inputCount = inputs, callType = 1;
+    out.assign(static_cast<size_t>(size), 0.0);
+    int32_t ifail = 1, hostInt = 0, hostInt2 = 0, outputCount = static_cast<int32_t>(outputSizes.size()),
+            inputCount = static_cast<int32_t>(inputs.size()), callType = 1;
     double hostReal = 0.0;
     QX_ProcedureType::BeginPropertiesCall(list);
     entry(in.data(), dimsIn.data(), out.data(), dimsOut.data(), offIn.data(), offOut.data(), &ifail, &hostInt,
           &hostReal, &hostInt2, nullptr, &outputCount, &inputCount, &callType);
     QX_ProcedureType::EndPropertiesCall(list);
     return ifail == 0 && std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); });
+}
+
+bool CallProperties(const char* name, QX_COMPONENTLISTNAME& list, const std::vector<double>& in,
+                    const std::vector<int32_t>& dimsIn, std::vector<double>& out, const std::vector<int32_t>& dimsOut,
+                    int32_t outputs) {
+    std::vector<std::vector<double>> inputs = {{in.at(0)}, {in.at(1)}};
+    std::vector<int32_t> inputDims = {0, 0};
+    size_t at = 2;
+    for (int32_t size : dimsIn) {
+        const size_t count = static_cast<size_t>(std::max(size, 0));
+        if (at + count > in.size()) return false;
+        inputs.emplace_back(in.begin() + static_cast<std::ptrdiff_t>(at),
+                            in.begin() + static_cast<std::ptrdiff_t>(at + count));
+        inputDims.push_back(size);
+        at += count;
+    }
+    std::vector<int32_t> sizes(dimsOut);
+    sizes.resize(static_cast<size_t>(std::max(outputs, 0)), 0);
+    return CallProperties(name, list, inputs, inputDims, out, sizes);
 }
 
 void FlashInitialiser::Initialise(QX_ModelType& model) {

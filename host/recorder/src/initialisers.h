@@ -95,10 +95,17 @@ private:
 // reports then, or empty.
 std::string AlikeLiquids(QX_ModelType& model);
 
-// Calls an entry of the stand-in property library (pkprops) over the component list: the real
-// inputs (T and P, then the vectors of dimsIn), the outputs likewise (the vectors of dimsOut, then
-// scalars); false when it fails, is not there or gives no numbers.
-bool CallProperties(const char* name, QX_COMPONENTLISTNAME& list, std::vector<double>& in, std::vector<int32_t> dimsIn,
-                    std::vector<double>& out, std::vector<int32_t> dimsOut, int32_t outputs);
+// Calls an entry of the stand-in property library (pkprops) over the component list with the
+// inputs and the output sizes given (an input's dimension is its size, a scalar's 0; the outputs
+// follow each other in out, a scalar taking one place); false when it fails, is not there or gives
+// no numbers.
+bool CallProperties(const char* name, QX_COMPONENTLISTNAME& list, const std::vector<std::vector<double>>& inputs,
+                    const std::vector<int32_t>& inputDims, std::vector<double>& out,
+                    const std::vector<int32_t>& outputSizes);
+// The same for an entry whose inputs are T and P, then the vectors of dimsIn (in one after another
+// in `in`), and whose outputs are the vectors of dimsOut, then scalars (outputs in all).
+bool CallProperties(const char* name, QX_COMPONENTLISTNAME& list, const std::vector<double>& in,
+                    const std::vector<int32_t>& dimsIn, std::vector<double>& out, const std::vector<int32_t>& dimsOut,
+                    int32_t outputs);
 
 }  // namespace qxrec

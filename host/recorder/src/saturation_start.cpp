@@ -6,29 +6,7 @@
 #include "initialisers.h"
 #include "qxrec/session.h"
 
-#if !defined(_WIN32)
-#include <dlfcn.h>
-#endif
-
 namespace qxrec {
-
-namespace {
-
-// An entry of the stand-in property library (pkprops).
-QX_ProcEntry PropertiesEntry(const char* name) {
-#if defined(_WIN32)
-    (void)name;
-    return nullptr;
-#else
-    static void* const library = [] {
-        const std::string path = zkt::FindProcedureLibrary("pkprops");
-        return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }();
-    return library ? reinterpret_cast<QX_ProcEntry>(dlsym(library, name)) : nullptr;
-#endif
-}
-
-}  // namespace
 
 void SaturationStart::Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known) {
     auto find = [&](const std::string& path) {
@@ -51,27 +29,18 @@ void SaturationStart::Initialise(QX_ModelType& model, const std::function<bool(c
         for (const zkt::Token& token : e.tokens) named = named || token.object == free;
     const int32_t n = list->v().SetSize();
     if (!named || n < 1 || !m_isUnknown(free)) return;
-    std::vector<double> in(2);
+    std::vector<double> feed;
     for (int32_t i = 0; i < n; ++i) {
         QX_VarParam* z = find("Z(" + JsonString(list->v().String(i)) + ")");
         if (z == nullptr || !known(z)) return;
-        in.push_back(QX_ProcedureType::Real(*z));
+        feed.push_back(QX_ProcedureType::Real(*z));
     }
     // T (or P) and the vapour fraction, then the feed -> P (or T), Y, X, HV, HL.
-    const QX_ProcEntry entry = PropertiesEntry(free == p ? "VI55ZE_gpi2tv" : "VI55ZE_gpi2pv");
-    if (entry == nullptr) return;
-    in[0] = QX_ProcedureType::Real(free == p ? *t : *p);
-    in[1] = vapour;
-    std::vector<double> out(2 * static_cast<size_t>(n) + 3, 0.0);
-    int32_t dimsIn[] = {n}, dimsOut[] = {n, n};
-    const int32_t offIn[] = {1, 2, 3}, offOut[] = {1, 2, 2 + n, 2 + 2 * n, 3 + 2 * n};
-    int32_t ifail = 1, hostInt = 0, hostInt2 = 0, outputCount = 5, inputCount = 3, callType = 1;
-    double hostReal = 0.0;
-    QX_ProcedureType::BeginPropertiesCall(*list);
-    entry(in.data(), dimsIn, out.data(), dimsOut, offIn, offOut, &ifail, &hostInt, &hostReal, &hostInt2, nullptr,
-          &outputCount, &inputCount, &callType);
-    QX_ProcedureType::EndPropertiesCall(*list);
-    if (ifail != 0 || !std::isfinite(out[0])) return;
+    std::vector<double> out;
+    if (!CallProperties(free == p ? "VI55ZE_gpi2tv" : "VI55ZE_gpi2pv", *list,
+                        {{QX_ProcedureType::Real(free == p ? *t : *p)}, {vapour}, feed}, {0, 0, n}, out,
+                        {0, n, n, 0, 0}))
+        return;
     // A hair to the side of the one phase, where the direct flash gives the fraction exactly: on
     // the point itself rounding may give a trace of the other phase, and with it a step along the
     // steep side that ends beyond the point.
