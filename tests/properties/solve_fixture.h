@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -15,6 +16,25 @@
 #include "qxrec/solve.h"
 
 namespace props_test {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+// Every how many feeds of a grid a test takes: all of them, but in a build with the address
+// sanitizer (some 50 times slower) every sanitizerStride-th, unless FLOW_FULL_GRID=1.
+inline size_t GridStride(size_t sanitizerStride) {
+    const char* full = std::getenv("FLOW_FULL_GRID");
+    return !kAddressSanitizer || (full != nullptr && std::string(full) == "1") ? 1 : sanitizerStride;
+}
 
 // A procedure of the stand-in library whose inputs are T (C), P (bar) and one or more compositions
 // (a flash, an enthalpy, K-values), called directly through its procedure class: text, when given,

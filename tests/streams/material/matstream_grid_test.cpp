@@ -42,21 +42,8 @@ struct Feed {
     }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kStride = 7;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr size_t kStride = 7;
-#else
-constexpr size_t kStride = 1;
-#endif
-#else
-constexpr size_t kStride = 1;
-#endif
-
 std::vector<Feed> Grid() {
-    const char* full = std::getenv("FLOW_FULL_GRID");
-    const size_t stride = full != nullptr && std::string(full) == "1" ? 1 : kStride;
+    const size_t stride = props_test::GridStride(7);
     const std::vector<std::vector<double>> compositions = {
         {1, 0, 0}, {0, 0, 1}, {0.999, 0.0005, 0.0005}, {0.9, 0.05, 0.05}, {0.05, 0.6, 0.35}, {0.5, 0.25, 0.25}};
     std::vector<Feed> out;

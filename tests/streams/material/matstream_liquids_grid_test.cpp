@@ -142,23 +142,10 @@ std::vector<Feed> AllFeeds(const Family& f) {
     return out;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kStride = 5;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr size_t kStride = 5;
-#else
-constexpr size_t kStride = 1;
-#endif
-#else
-constexpr size_t kStride = 1;
-#endif
-
 // The feeds of a family on both bases; a build with the address sanitizer, 50 times slower, takes
 // every fifth unless FLOW_FULL_GRID=1.
 std::vector<Feed> Feeds(const Family& f) {
-    const char* full = std::getenv("FLOW_FULL_GRID");
-    const size_t stride = full != nullptr && std::string(full) == "1" ? 1 : kStride;
+    const size_t stride = props_test::GridStride(5);
     std::vector<Feed> all = AllFeeds(f), out;
     for (size_t k = 0; k < all.size(); k += stride) out.push_back(all[k]);
     return out;
