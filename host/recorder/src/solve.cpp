@@ -364,6 +364,37 @@ public:
         return 0;
     }
 
+    // Where the residuals cannot be evaluated at the start values (a procedure reads another's
+    // output, such as the link of a local model's fitted set, before that output holds what the
+    // other procedure gives at the start), a host evaluates the procedures in turn and takes each
+    // output that is an unknown at the procedure's value, as it would assign it; a procedure that
+    // fails is passed over in a round and tried again in the next. True when a round changed a
+    // value.
+    bool StartProcedures(double* u) {
+        bool any = false;
+        for (int32_t round = 0; round < 3; ++round) {
+            bool changed = false;
+            for (Call& call : m_calls) {
+                Write(u);
+                std::vector<double> values(static_cast<size_t>(std::max(call.procedure->HostOutputs(), 0)), 0.0);
+                int32_t count = 0;
+                if (call.procedure->Residuals(values.data(), count) < 0) continue;
+                for (size_t i : call.rows) {
+                    const int64_t out = OutputColumn(i);
+                    const auto e = static_cast<size_t>(m_rows[i].element - 1);
+                    if (out < 0 || e >= values.size() || !std::isfinite(values[e]) || values[e] == 0.0) continue;
+                    u[static_cast<size_t>(out)] -= values[e];
+                    changed = true;
+                }
+                call.fresh = false;
+            }
+            any = any || changed;
+            if (!changed) break;
+        }
+        Write(u);
+        return any;
+    }
+
     // Values that the equations fix one at a time, as a host assigns them before it solves: an
     // equation whose unknowns are all settled but one, in which it is linear, settles that one
     // (the connections of a model to its sub-models, the feed's own relations), and a procedure
@@ -676,8 +707,16 @@ public:
         }
         std::vector<double> f(m_m), values(m_system.Nonzeros()), trial(m_n), ft(m_m), step(m_n);
         if (m_system.Residuals(m_x.data(), f.data()) != 0) {
-            result.message = "the residuals cannot be evaluated at the start values: " + m_system.error;
-            return result;
+            const std::string error = m_system.error;
+            bool started = m_system.StartProcedures(m_x.data());
+            if (started) {
+                for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j]);
+                m_system.Write(m_x.data());
+            }
+            if (!started || m_system.Residuals(m_x.data(), f.data()) != 0) {
+                result.message = "the residuals cannot be evaluated at the start values: " + error;
+                return result;
+            }
         }
         bool analysed = false;
         for (;;) {

@@ -476,6 +476,13 @@ void LocalAgainstRigorous(const std::string& only) {
          {"VF", "LF1", "LF2", "H", "S"},
          {"X1", "X2", "Y"},
          kThree},
+        {"PROPS_FLASH2W",
+         [&](const Values& v) { return std::make_unique<ModelCase<QX_PROPS_FLASH2W>>(kThree, v); },
+         Given(Families()[2], three),
+         "PROPMODE",
+         {"VF", "LF1", "LF2", "H", "HL1", "HV"},
+         {"X1", "Y"},
+         kThree},
         {"MATERIALSTREAM",
          [&](const Values& v) { return std::make_unique<StreamCase>(kThree, v); },
          Given(stream, three),
@@ -485,7 +492,8 @@ void LocalAgainstRigorous(const std::string& only) {
          kThree},
     };
     for (const Case& c : cases) {
-        if (c.name.rfind(only, 0) != 0 && !(only == "PROPS_FLASH3" && c.name == "MATERIALSTREAM")) continue;
+        const bool threePhase = c.name == "PROPS_FLASH3_ENTR" || c.name == "MATERIALSTREAM";
+        if (c.name != only && !(only == "PROPS_FLASH3" && threePhase)) continue;
         std::map<std::string, double> state[2];
         for (int local = 0; local < 2; ++local) {
             Values given = c.given;
@@ -508,5 +516,9 @@ TEST(LiquidsGrid, TheLocalPropertyModeReachesTheRigorousStateOfTheTwoPhaseFlash)
 }
 
 TEST(LiquidsGrid, TheLocalPropertyModeReachesTheRigorousStateWithTwoLiquids) { LocalAgainstRigorous("PROPS_FLASH3"); }
+
+// The free-water flash's relations read the link of its local models before its fit makes it: the
+// host evaluates the procedures in turn where the start values cannot be evaluated.
+TEST(LiquidsGrid, TheLocalPropertyModeReachesTheRigorousStateWithFreeWater) { LocalAgainstRigorous("PROPS_FLASH2W"); }
 
 }  // namespace
