@@ -62,7 +62,7 @@ std::string Text(double v) {
     return buffer;
 }
 
-// The request: H2O named, the rest from the default chemistry; each ZF fixed.
+// The README's run: H2O named, the rest from the default chemistry; each ZF fixed.
 qxrec::RunRequest Request(double tC, double p, double salt, const char* basis) {
     qxrec::RunRequest request;
     request.components = {"H2O"};
