@@ -834,8 +834,8 @@ private:
     }
 
     // At a point that meets the tolerance over the variables' scales: full Newton steps while the
-    // residuals over the variables' magnitudes still fall. Leaves the Jacobian's values and the
-    // row scales at the point reached; returns that measure there.
+    // residuals over the variables' magnitudes still fall and the tolerance stays met. Leaves the Jacobian's values and
+    // the row scales at the point reached; returns that measure there.
     double Polish(std::vector<double>& values, std::vector<double>& f, bool& analysed) {
         double left = MagnitudeNorm(values, f);
         std::vector<double> x(m_n), ft(m_m), vt(values.size()), step(m_n);
@@ -852,14 +852,16 @@ private:
                 break;
             std::swap(m_x, x);
             const double next = MagnitudeNorm(vt, ft);
-            if (!(next < left)) {
+            // The point reached must still meet the tolerance over the variables' scales.
+            Scale(vt);
+            if (!(next < left) || !(ScaledNorm(ft) <= m_options.tolerance)) {
                 std::swap(m_x, x);
+                Scale(values);
                 break;
             }
             left = next;
             f.swap(ft);
             values.swap(vt);
-            Scale(values);
         }
         m_system.Write(m_x.data());
         return left;
