@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,35 @@ inline double ValueOf(const qxrec::SolveReport& r, const std::string& path) {
         if (p == path) return v;
     ADD_FAILURE() << path << " is not among the solved values";
     return std::nan("");
+}
+
+// Every equation that a container and the models in its tree sent, evaluated again at the current
+// values: the plain ones from their tokens (where no run-time conditional chooses among them), the
+// procedure ones through their procedures. check takes the name, the residual and its tolerance;
+// a procedure that fails is named in why.
+inline void Reevaluate(QX_Containable& root, const std::function<void(const std::string&, double, double)>& check,
+                       std::ostringstream& why) {
+    std::function<void(QX_Containable*)> visit = [&](QX_Containable* object) {
+        if (auto* model = dynamic_cast<QX_ModelType*>(object)) {
+            if (model->Expressions().conditions.empty())
+                for (const zkt::EquationRecord& e : model->Expressions().equations)
+                    if (!e.procedure) check(e.name, qxrec::Evaluate(e.tokens), 1e-8);
+            for (QX_ProcedureEquationType* e : Procedures(*model)) {
+                std::vector<double> r(static_cast<size_t>(e->ProcedureEquation()->HostOutputs()), 1.0);
+                int32_t count = 0;
+                if (e->ProcedureEquation()->Residuals(r.data(), count) < 0) {
+                    why << e->Name() << " fails; ";
+                    continue;
+                }
+                check(e->Name(), r[static_cast<size_t>(e->Element() - 1)],
+                      1e-9 * (1.0 + std::fabs(Get(*e->OutputVar()))));
+            }
+        }
+        for (QX_Containable* member : object->Members()) visit(member);
+        if (auto* array = dynamic_cast<QX_Matrix*>(object))
+            for (size_t i = 0; i < array->ElementCount(); ++i) visit(array->ElementAt(i));
+    };
+    visit(&root);
 }
 
 }  // namespace props_test

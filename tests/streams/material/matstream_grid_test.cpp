@@ -131,30 +131,9 @@ std::string Wrong(FeedRun& run, const Feed& f) {
     check("FM", run.Value("FM"), flow * mw, 1e-9);
     // Every equation that the stream and its sub-models sent, evaluated again at the answer: the
     // plain ones from their tokens, the procedure ones through their procedures.
-    std::function<void(QX_Containable*)> visit = [&](QX_Containable* object) {
-        if (auto* model = dynamic_cast<QX_ModelType*>(object)) {
-            std::cout << model->Name() << " conditions " << model->Expressions().conditions.size() << " eqs "
-                      << model->Expressions().equations.size() << " procs " << props_test::Procedures(*model).size()
-                      << "\n";
-            if (model->Expressions().conditions.empty())
-                for (const zkt::EquationRecord& e : model->Expressions().equations)
-                    if (!e.procedure) check(e.name, qxrec::Evaluate(e.tokens), 0.0, 1e-8);
-            for (QX_ProcedureEquationType* e : props_test::Procedures(*model)) {
-                std::vector<double> r(static_cast<size_t>(e->ProcedureEquation()->HostOutputs()), 1.0);
-                int32_t count = 0;
-                if (e->ProcedureEquation()->Residuals(r.data(), count) < 0) {
-                    why << e->Name() << " fails; ";
-                    continue;
-                }
-                check(e->Name(), r[static_cast<size_t>(e->Element() - 1)], 0.0,
-                      1e-9 * (1.0 + std::fabs(props_test::Get(*e->OutputVar()))));
-            }
-        }
-        for (QX_Containable* member : object->Members()) visit(member);
-        if (auto* array = dynamic_cast<QX_Matrix*>(object))
-            for (size_t i = 0; i < array->ElementCount(); ++i) visit(array->ElementAt(i));
-    };
-    visit(&run.stream());
+    props_test::Reevaluate(
+        run.stream(), [&](const std::string& what, double got, double tolerance) { check(what, got, 0.0, tolerance); },
+        why);
     return why.str();
 }
 

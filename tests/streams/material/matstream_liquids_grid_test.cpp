@@ -203,32 +203,6 @@ double LnActivity(bool water, int liquid, double t) {
     return liquid == 2 ? -std::log(s2) : 0.0;
 }
 
-// Every equation that the container and its sub-models sent, evaluated again at the answer.
-void Reevaluate(QX_Container& root, const std::function<void(const std::string&, double, double)>& check,
-                std::ostringstream& why) {
-    std::function<void(QX_Containable*)> visit = [&](QX_Containable* object) {
-        if (auto* model = dynamic_cast<QX_ModelType*>(object)) {
-            if (model->Expressions().conditions.empty())
-                for (const zkt::EquationRecord& e : model->Expressions().equations)
-                    if (!e.procedure) check(e.name, qxrec::Evaluate(e.tokens), 1e-8);
-            for (QX_ProcedureEquationType* e : props_test::Procedures(*model)) {
-                std::vector<double> r(static_cast<size_t>(e->ProcedureEquation()->HostOutputs()), 1.0);
-                int32_t count = 0;
-                if (e->ProcedureEquation()->Residuals(r.data(), count) < 0) {
-                    why << e->Name() << " fails; ";
-                    continue;
-                }
-                check(e->Name(), r[static_cast<size_t>(e->Element() - 1)],
-                      1e-9 * (1.0 + std::fabs(props_test::Get(*e->OutputVar()))));
-            }
-        }
-        for (QX_Containable* member : object->Members()) visit(member);
-        if (auto* array = dynamic_cast<QX_Matrix*>(object))
-            for (size_t i = 0; i < array->ElementCount(); ++i) visit(array->ElementAt(i));
-    };
-    visit(&root);
-}
-
 // What is wrong with a converged answer, or empty.
 std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
     std::ostringstream why;
@@ -296,7 +270,7 @@ std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
             }
         }
 
-    Reevaluate(
+    props_test::Reevaluate(
         run.Root(), [&](const std::string& what, double got, double tolerance) { check(what, got, 0.0, tolerance); },
         why);
     return why.str();
