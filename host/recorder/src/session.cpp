@@ -412,7 +412,7 @@ void Session::Release() {
 namespace {
 
 // The member of that name of the nearest container above the reference's owner, followed through
-// its own binding when it is a reference itself.
+// its own binding when it is a reference itself, or to its object when it is a replaceable member.
 QX_Containable* Enclosing(QX_ExternalBase& reference) {
     for (QX_Containable* up = reference.Owner() ? reference.Owner()->Owner() : nullptr; up; up = up->Owner()) {
         if (dynamic_cast<QX_Container*>(up) == nullptr) continue;
@@ -420,6 +420,8 @@ QX_Containable* Enclosing(QX_ExternalBase& reference) {
             if (SUValue::CompareCI(member->Name(), reference.Name()) != 0) continue;
             if (auto* outer = dynamic_cast<QX_ExternalBase*>(member))
                 return outer->Bound() ? outer->ExternalLink() : nullptr;
+            // A replaceable member stands for the object linked to it.
+            if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(member)) return replaceable->VirtualLink();
             return member;
         }
     }
@@ -459,10 +461,55 @@ void Session::SetDimsAll(QX_Containable* root) {
                 m_flowsheet->Bind(member);
             } else if (auto* reference = dynamic_cast<QX_ExternalBase*>(member)) {
                 BindByName(*reference);
+            } else if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(member)) {
+                ChooseType(*replaceable);
             }
         }
         container->SetDims();
     });
+}
+
+// A replaceable member whose text names an exported type gets an object of that type in place of
+// its default, as the host links the concrete type chosen at run time; a replaceable array gets
+// elements of that type. The type must derive from the default's (the element's): the library
+// reads the object through the default's members. A name that no type has, or a type of another
+// line, is the user's input not used: said as such, and the default stays.
+void Session::ChooseType(QX_VirtualBase& replaceable) {
+    const std::string type = replaceable.v() ? replaceable.v() : "";
+    auto chosen = m_chosen.find(&replaceable);
+    if (type.empty() || (chosen != m_chosen.end() && chosen->second == type)) return;
+    m_chosen[&replaceable] = type;
+    auto* array = dynamic_cast<QX_Matrix*>(replaceable.VirtualLink());
+    std::string base;
+    if (array == nullptr) {
+        base = replaceable.VirtualBaseType();
+    } else {
+        // The element type of a replaceable array, from an element of its own made aside, unrecorded.
+        zkt::TraceSink* sink = zkt::SetTraceSink(nullptr);
+        if (QX_Type* probe = array->NewElement()) {
+            if (auto* container = dynamic_cast<QX_Container*>(probe); container && container->QX_DefaultDESCRIPTION())
+                base = container->QX_DefaultDESCRIPTION();
+            delete probe;
+        }
+        zkt::SetTraceSink(sink);
+    }
+    const std::string path = PathOf(&replaceable, m_container);
+    QX_Container* object = m_makeType && !base.empty() ? m_makeType(type) : nullptr;
+    if (object == nullptr || !object->ContainerDerivesFrom(base.c_str())) {
+        std::string said = base;
+        std::replace(said.begin(), said.end(), '\t', ' ');
+        m_heldFailures->push_back(path + ": " + type +
+                                  (object ? " does not derive from the member's type " : " is not an exported type") +
+                                  (object ? said : std::string()) + "; the member keeps its default");
+        if (object) object->Release();
+        return;
+    }
+    if (array == nullptr) {
+        replaceable.VirtualLinkOwned(object);
+        return;
+    }
+    object->Release();
+    array->MakeElementsWith([make = m_makeType, type]() -> QX_Type* { return make(type); });
 }
 
 namespace {

@@ -36,11 +36,14 @@ struct HeldObjects : QX_ModelType {
     }
 };
 
+// Every object of the tree below object: members, array elements and the object linked to a
+// replaceable member, whose equations belong to the system as a plain sub-model's do.
 void Walk(QX_Containable* object, const std::function<void(QX_Containable*)>& visit) {
     visit(object);
     for (QX_Containable* member : object->Members()) Walk(member, visit);
     if (auto* array = dynamic_cast<QX_Matrix*>(object))
         for (size_t i = 0; i < array->ElementCount(); ++i) Walk(array->ElementAt(i), visit);
+    if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(object)) Walk(replaceable->VirtualLink(), visit);
 }
 
 // A time derivative is 0 in a steady state: it takes part as a fixed value, never as an unknown.

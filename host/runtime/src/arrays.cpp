@@ -185,9 +185,26 @@ QX_Type* QX_Matrix::CreateMissingArrayElement(const std::vector<zkt::Index>& key
     return element;
 }
 
+void QX_Matrix::MakeElementsWith(std::function<QX_Type*()> make) {
+    m_make = std::move(make);
+    std::vector<Slot> old;
+    old.swap(m_elements);
+    for (auto& extra : m_extra) old.push_back(extra);
+    m_extra.clear();
+    m_extraIndex.clear();
+    m_elementIndex.clear();
+    for (auto it = old.rbegin(); it != old.rend(); ++it) {
+        if (it->element == nullptr) continue;
+        KeepUser(*it);
+        Destroy(it->element);
+    }
+    Sync();
+}
+
 QX_Type* QX_Matrix::Make(const std::vector<zkt::Index>& key) {
-    QX_Type* element = NewElement();
-    if (element == nullptr) element = NewElement();  // one retry: a single failed allocation
+    auto make = [this] { return m_make ? m_make() : NewElement(); };
+    QX_Type* element = make();
+    if (element == nullptr) element = make();  // one retry: a single failed allocation
     if (element == nullptr) {
         // The element factory cannot make the object the caller is about to use.
         zkt::cannot_make("array " + std::string(Name()) + " cannot make its element " + zkt::IndexLabel(key));
@@ -234,17 +251,20 @@ void GiveComponents(QX_Containable* object, const QX_COMPONENTLISTNAME& list) {
 
 }  // namespace
 
-// A new element takes the list of the nearest model above its array that holds one: the array's
-// owner, or the model that holds the replaceable member an array stands behind (the member's
-// wrapper holds no list of its own).
-void QX_Matrix::Furnish(QX_Type* element) {
-    if (Owner() == nullptr) return;
-    for (QX_Containable* up = Owner(); up != nullptr; up = up->Owner()) {
+// The list of the nearest model at or above from that holds one: an array's owner, or the model
+// that holds the replaceable member an object stands behind (the member's wrapper holds no list).
+void zkt::GiveHoldersComponents(QX_Containable* object, QX_Containable* from) {
+    for (QX_Containable* up = from; up != nullptr; up = up->Owner()) {
         if (auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(up->ComponentList())) {
-            GiveComponents(element, *list);
-            break;
+            GiveComponents(object, *list);
+            return;
         }
     }
+}
+
+void QX_Matrix::Furnish(QX_Type* element) {
+    if (Owner() == nullptr) return;
+    zkt::GiveHoldersComponents(element, Owner());
     if (m_bindsExternals) BindExternals(element);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "zktexp/alloc.h"
+#include "zktexp/arrays.h"
 #include "zktexp/external_object.h"
 #include "zktexp/trace.h"
 
@@ -98,6 +99,7 @@ QX_Type* QX_VirtualBase::VirtualLink() {
         zkt::cannot_make("the replaceable member " + std::string(Name()) + " cannot make its default object");
     }
     m_default->Place(this, "");
+    zkt::GiveHoldersComponents(m_default, Owner());
     m_linked = m_default;
     return m_linked;
 }
@@ -105,6 +107,15 @@ QX_Type* QX_VirtualBase::VirtualLink() {
 void QX_VirtualBase::VirtualLinkTo(QX_Type* object) {
     DropDefault();
     m_linked = object;
+}
+
+void QX_VirtualBase::VirtualLinkOwned(QX_Type* object) {
+    DropDefault();
+    m_default = object;
+    m_linked = object;
+    if (object == nullptr) return;
+    object->Place(this, "");
+    zkt::GiveHoldersComponents(object, Owner());
 }
 
 // ---- global members ----

@@ -170,8 +170,9 @@ public:
     const std::vector<std::string>& HeldFailures() const { return *m_heldFailures; }
 
     // Sizes the arrays of every container of the tree below root (member ports and array elements
-    // too), each container's globals and structure references bound to the flowsheet first and its
-    // references to the member of their name above it.
+    // too), each container's globals and structure references bound to the flowsheet first, its
+    // references to the member of their name above it, and its replaceable members linked to an
+    // object of the type their text names, when the user named one.
     void SetDimsAll(QX_Containable* root);
 
     // Sizes and assigns the named structures until their sets settle, as the host does before it
@@ -201,6 +202,7 @@ private:
     struct HeldObjects;
     struct Enclosing;
     std::vector<QX_Set*> ShapeOf(const char* name, size_t dimensions, Enclosing& enclosing);
+    void ChooseType(QX_VirtualBase& replaceable);
 
     Recorder m_recorder;
     std::unique_ptr<zkt::Flowsheet> m_flowsheet;
@@ -212,6 +214,8 @@ private:
     // Shared with the held values, which the arrays may keep past the session.
     std::shared_ptr<std::vector<std::string>> m_heldFailures = std::make_shared<std::vector<std::string>>();
     std::function<QX_Container*(const std::string& type)> m_makeType;
+    // The replaceable members linked to the type the user named, with that name.
+    std::unordered_map<const QX_VirtualBase*, std::string> m_chosen;
     bool m_subModels = false;
     size_t m_roundMark = 0;  // the last round: the sub-models' assignments, then the container's
     size_t m_assignMark = 0;

@@ -24,6 +24,10 @@ struct Index {
 ZKT_API bool SameIndex(const Index& a, const Index& b);         // texts compare without regard to case
 ZKT_API std::string IndexLabel(const std::vector<Index>& key);  // (1), ("A"), (1,"A")
 
+// Gives a new object, and the sub-models it holds as members, the component list of the nearest
+// model at or above from that holds one, as a sub-model has until its owner's assignments name another.
+ZKT_API void GiveHoldersComponents(QX_Containable* object, QX_Containable* from);
+
 }  // namespace zkt
 
 // The host's array: follows its dimension sets at once, making and destroying elements.
@@ -61,6 +65,12 @@ public:
     // texts compared without regard to case): given to the element when the array makes it, after
     // what an earlier element of the key left, so that the type's assignments cannot replace it.
     void HoldForKey(const std::vector<zkt::Index>& key, std::function<void(QX_Type& element)> give);
+
+    // Stand-in: the elements are made by make instead of the array's own factory, as the host does
+    // for a replaceable array whose element type the user chose (a type that derives from the
+    // array's own element type). The elements made so far are remade, keeping what the user gave
+    // them.
+    void MakeElementsWith(std::function<QX_Type*()> make);
 
     // The name pairs (reference of an element, member of the holder) by which the host binds the
     // references of every element, made before or after, to the holder's members; a reference
@@ -107,6 +117,7 @@ private:
     int32_t m_missing = 0;
     bool m_syncing = false;
     bool m_bindsExternals = false;
+    std::function<QX_Type*()> m_make;  // the user's element type, when one was chosen
     std::vector<std::pair<std::string, std::string>> m_externals;
 };
 

@@ -61,6 +61,9 @@ public:
 
     // Stand-in: links another object (the caller keeps it).
     void VirtualLinkTo(QX_Type* object);
+    // Stand-in: links an object of the type the user chose in place of the default, which the
+    // member then holds and destroys as it does its default.
+    void VirtualLinkOwned(QX_Type* object);
 
 private:
     void DropDefault();
