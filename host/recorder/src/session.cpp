@@ -412,8 +412,10 @@ void Session::Release() {
 namespace {
 
 // The member of that name of the nearest container above the reference's owner, followed through
-// its own binding when it is a reference itself, or to its object when it is a replaceable member.
-QX_Containable* Enclosing(QX_ExternalBase& reference) {
+// its own binding when it is a reference itself, or to its object when it is a replaceable member
+// (chosen then says so).
+QX_Containable* Enclosing(QX_ExternalBase& reference, bool& chosen) {
+    chosen = false;
     for (QX_Containable* up = reference.Owner() ? reference.Owner()->Owner() : nullptr; up; up = up->Owner()) {
         if (dynamic_cast<QX_Container*>(up) == nullptr) continue;
         for (QX_Containable* member : up->Members()) {
@@ -421,24 +423,79 @@ QX_Containable* Enclosing(QX_ExternalBase& reference) {
             if (auto* outer = dynamic_cast<QX_ExternalBase*>(member))
                 return outer->Bound() ? outer->ExternalLink() : nullptr;
             // A replaceable member stands for the object linked to it.
-            if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(member)) return replaceable->VirtualLink();
+            if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(member)) {
+                chosen = true;
+                return replaceable->VirtualLink();
+            }
             return member;
         }
     }
     return nullptr;
 }
 
-// Binds a reference to the member of its name above it, when it is unbound and there is one.
-void BindByName(QX_ExternalBase& reference) {
-    if (reference.Bound()) return;
-    if (QX_Containable* target = Enclosing(reference)) reference.ExternalBind(target);
+std::string TypeOf(const QX_Containable* object) {
+    auto* container = dynamic_cast<const QX_Container*>(object);
+    std::string type = container && container->QX_DefaultDESCRIPTION() ? container->QX_DefaultDESCRIPTION() : "";
+    std::replace(type.begin(), type.end(), '\t', ' ');
+    return type;
 }
 
-// Binds every unbound reference below root, owners before what they hold, as the host does by name.
-void BindBelow(QX_Containable* root) {
-    Walk(root, [root](QX_Containable* object) {
+// Why the object behind a replaceable member cannot stand where the reference reads: its type
+// (an array's elements' type) does not derive from the one the reference reads through, as when
+// the user chose a reaction model but left its configuration models at their base type. Empty when
+// it can. The types are read from objects made aside, unrecorded.
+std::string Misfit(QX_ExternalBase& reference, QX_Containable* target) {
+    zkt::TraceSink* sink = zkt::SetTraceSink(nullptr);
+    std::string why;
+    QX_Containable* made = reference.NewReferencedObject();
+    QX_Containable* wantedElement = nullptr;
+    QX_Containable* targetElement = nullptr;
+    const QX_Containable* wanted = made;
+    const QX_Containable* have = target;
+    if (auto* array = dynamic_cast<QX_Matrix*>(made)) {
+        auto* targetArray = dynamic_cast<QX_Matrix*>(target);
+        wanted = wantedElement = array->NewElement();
+        have = targetElement = targetArray ? targetArray->NewElementOfItsType() : nullptr;
+        if (targetArray == nullptr) why = "it is no array";
+    }
+    auto* want = dynamic_cast<const QX_Container*>(wanted);
+    auto* is = dynamic_cast<const QX_Container*>(have);
+    if (why.empty() && want && want->QX_DefaultDESCRIPTION() &&
+        (is == nullptr || !const_cast<QX_Container*>(is)->ContainerDerivesFrom(want->QX_DefaultDESCRIPTION())))
+        why = "it holds " + (is ? TypeOf(is) : std::string("no model")) + " where " + TypeOf(want) + " is read";
+    delete targetElement;
+    delete wantedElement;
+    delete made;
+    zkt::SetTraceSink(sink);
+    return why;
+}
+
+// Binds a reference to the member of its name above it, when it is unbound and there is one. An
+// object behind a replaceable member of a type the reference cannot read through stays unbound:
+// the reason is returned.
+std::string BindByName(QX_ExternalBase& reference) {
+    if (reference.Bound()) return {};
+    bool chosen = false;
+    QX_Containable* target = Enclosing(reference, chosen);
+    if (target == nullptr) return {};
+    if (chosen) {
+        std::string why = Misfit(reference, target);
+        if (!why.empty()) return why;
+    }
+    reference.ExternalBind(target);
+    return {};
+}
+
+// Binds every unbound reference below root, owners before what they hold, as the host does by name;
+// a reference left unbound for its target's type goes to misfit with the reason.
+void BindBelow(QX_Containable* root,
+               const std::function<void(QX_ExternalBase&, const std::string&)>& misfit = nullptr) {
+    Walk(root, [root, &misfit](QX_Containable* object) {
         if (object == root) return;
-        if (auto* reference = dynamic_cast<QX_ExternalBase*>(object)) BindByName(*reference);
+        if (auto* reference = dynamic_cast<QX_ExternalBase*>(object)) {
+            const std::string why = BindByName(*reference);
+            if (!why.empty() && misfit) misfit(*reference, why);
+        }
     });
 }
 
@@ -460,13 +517,25 @@ void Session::SetDimsAll(QX_Containable* root) {
             } else if (dynamic_cast<QX_GlobalStructureRefBase*>(member) != nullptr) {
                 m_flowsheet->Bind(member);
             } else if (auto* reference = dynamic_cast<QX_ExternalBase*>(member)) {
-                BindByName(*reference);
+                const std::string why = BindByName(*reference);
+                if (!why.empty()) NoteMisfit(*reference, why);
             } else if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(member)) {
                 ChooseType(*replaceable);
             }
         }
         container->SetDims();
     });
+}
+
+// A reference that the host leaves unbound, its target's type not the one it reads: said once.
+void Session::NoteMisfit(QX_ExternalBase& reference, const std::string& why) {
+    const std::string note = PathOf(&reference, m_container) + ": not bound: " + why;
+    if (std::find(m_heldFailures->begin(), m_heldFailures->end(), note) == m_heldFailures->end())
+        m_heldFailures->push_back(note);
+}
+
+std::function<void(QX_ExternalBase&, const std::string&)> Session::Misfits() {
+    return [this](QX_ExternalBase& reference, const std::string& why) { NoteMisfit(reference, why); };
 }
 
 // A replaceable member whose text names an exported type gets an object of that type in place of
@@ -571,7 +640,7 @@ std::vector<QX_Set*> Session::ShapeOf(const char* name, size_t dimensions, Enclo
 
 void Session::BindHolder() {
     if (m_held) {
-        BindBelow(m_container);  // what was made since
+        BindBelow(m_container, Misfits());  // what was made since
         return;
     }
     m_held = std::make_unique<HeldObjects>();
@@ -620,7 +689,7 @@ void Session::BindHolder() {
             static_cast<QX_VarParamProp*>(object)->SetUser(SUValue(int32_t{1}));
         reference->ExternalBind(object);
     }
-    BindBelow(m_container);
+    BindBelow(m_container, Misfits());
 }
 
 // The holder's own sub-models (a reaction model's configuration models and concentration
@@ -652,12 +721,12 @@ void Session::SettleHolder() {
             if (auto* reaction = dynamic_cast<QX_STRINGPARAMETER*>(holder->FindProperty("IRXN"));
                 reaction && !(reaction->v() && *reaction->v()))
                 reaction->SetUser(SUValue(QX_SetValue(reactions->v()).String(0), SU_TEXT));
-        BindBelow(holder);
+        BindBelow(holder, Misfits());
         AssignEach(containers.begin(), containers.end(), 1, 0);
     }
     SetDimsAll(holder);
     m_flowsheet->Bind(holder);
-    BindBelow(holder);
+    BindBelow(holder, Misfits());
 }
 
 QX_Container* Session::Holder() { return m_held ? m_held->holder : nullptr; }
@@ -858,7 +927,7 @@ void Session::Run(int32_t a, int32_t b) {
         m_flowsheet->Bind(&c);  // members that dimensioning made
         if (Holder()) {
             SettleHolder();
-            BindBelow(&c);
+            BindBelow(&c, Misfits());
         }
         const size_t roundMark = m_roundMark = m_recorder.Mark();
         const auto elements = Elements();

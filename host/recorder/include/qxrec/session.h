@@ -203,6 +203,8 @@ private:
     struct Enclosing;
     std::vector<QX_Set*> ShapeOf(const char* name, size_t dimensions, Enclosing& enclosing);
     void ChooseType(QX_VirtualBase& replaceable);
+    void NoteMisfit(QX_ExternalBase& reference, const std::string& why);
+    std::function<void(QX_ExternalBase&, const std::string&)> Misfits();
 
     Recorder m_recorder;
     std::unique_ptr<zkt::Flowsheet> m_flowsheet;
