@@ -1021,20 +1021,19 @@ TEST(Driver, AStatementSkippedForAMissingElementOfTheHolderIsNoted) {
 // 2 x 0.3 per second, in kmol per hour. The plug-flow model's conditions are arrays over its
 // points, one point here. Their reaction models (a plain member, an array element) are driven with
 // the rest of their sub-models. The models with replaceable sub-models, given the fixed models'
-// sub-model types by name, solve the same system to the same rate; given only the reaction model,
-// whose configuration-model reference then finds base-type models, the run is refused, not crashed.
+// sub-model types by name, are refused with one line, not run: their reaction model reads the
+// replaceable array of base-type configuration models through a reference to an array of another
+// class, which no object can be.
 TEST(Driver, TheRateModelsSolveToThePowerLawsRate) {
     struct Case {
         const char* type;
         const char* point;  // the model's own index of its one point: "" or ",1"
         const char* model;  // its reaction model
-        int custom;         // 0: fixed sub-models; 1: both types chosen; 2: the reaction model's only
+        bool custom;        // its sub-models' types named by the user
     };
-    std::map<std::string, std::string> systems;  // the solved system's size, by fixed type and heats
     for (const Case& c :
-         {Case{"QEVRXNRATE", "", "IRXNMODEL", 0}, Case{"QEVPLUGRXNRATE", ",1", "IRXNMODEL(1)", 0},
-          Case{"QEVRXNRATECUSTOM", "", "IRXNMODEL", 1}, Case{"QEVPLUGRXNRATECUSTOM", ",1", "IRXNMODEL(1)", 1},
-          Case{"QEVRXNRATECUSTOM", "", "IRXNMODEL", 2}, Case{"QEVPLUGRXNRATECUSTOM", ",1", "IRXNMODEL(1)", 2}})
+         {Case{"QEVRXNRATE", "", "IRXNMODEL", false}, Case{"QEVPLUGRXNRATE", ",1", "IRXNMODEL(1)", false},
+          Case{"QEVRXNRATECUSTOM", "", "IRXNMODEL", true}, Case{"QEVPLUGRXNRATECUSTOM", ",1", "IRXNMODEL(1)", true}})
         for (const char* heats : {"No", "Yes"}) {
             SCOPED_TRACE(std::string(c.type) + " heats of reaction " + heats);
             std::vector<std::string> args = {c.type,         "--components", "A,B",          "--bind",
@@ -1074,29 +1073,22 @@ TEST(Driver, TheRateModelsSolveToThePowerLawsRate) {
                                                                      "Z(\"B\"" + point + ")=0.7",
                                                                      "Z(\"B\"" + point + ").SPEC=4"})
                 args.insert(args.end(), {"--set", value});
-            if (c.custom > 0) args.insert(args.end(), {"--set", "IRXNMODEL=QEVRXNMODEL"});
-            if (c.custom == 1) args.insert(args.end(), {"--set", "IRXNCFGMODEL=QEVRXNCFGMODEL"});
+            if (c.custom)
+                args.insert(args.end(), {"--set", "IRXNMODEL=QEVRXNMODEL", "--set", "IRXNCFGMODEL=QEVRXNCFGMODEL"});
             args.push_back("--solve");
             const Outcome o = Flowhost(args);
-            if (c.custom == 2) {
+            if (c.custom) {
                 EXPECT_EQ(o.exitCode, 2);
+                EXPECT_EQ(o.out, "");
                 EXPECT_NE(o.err.find(std::string(c.model) +
-                                     ".IRXNCFGMODEL: not bound: it holds Model QEVRXNBASECFGMODEL V8.0 where "
-                                     "Model QEVRXNCFGMODEL V8.0 is read"),
+                                     ".IRXNCFGMODEL: not bound: it is an array of Model QEVRXNBASECFGMODEL V8.0 "
+                                     "where an array of Model QEVRXNCFGMODEL V8.0 is read"),
                           std::string::npos)
                     << o.err;
                 continue;
             }
             ASSERT_EQ(o.exitCode, 0) << o.err;
             EXPECT_NE(o.out.find("converged"), std::string::npos);
-            // "(34 equations, 34 unknowns)": the custom model's system is its fixed twin's.
-            const size_t open = o.out.find(" equations, ", o.out.find("converged in"));
-            const std::string size =
-                o.out.substr(o.out.rfind('(', open), o.out.find(')', open) - o.out.rfind('(', open));
-            std::string twin = c.type;
-            if (c.custom) twin.erase(twin.size() - 6);
-            if (!c.custom) systems[twin + heats] = size;
-            EXPECT_EQ(size, systems[twin + heats]);
             auto value = [&](const std::string& name) {
                 const size_t at = o.out.find("\n  " + name + " = ");
                 return at == std::string::npos ? -1.0 : std::stod(o.out.substr(at + name.size() + 6));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -441,30 +442,29 @@ std::string TypeOf(const QX_Containable* object) {
 }
 
 // Why the object behind a replaceable member cannot stand where the reference reads: its type
-// (an array's elements' type) does not derive from the one the reference reads through, as when
-// the user chose a reaction model but left its configuration models at their base type. Empty when
-// it can. The types are read from objects made aside, unrecorded.
+// does not derive from the one the reference reads through, or it is an array of another class
+// than the reference's (an array of base-type elements is no array of a derived type, whatever
+// elements it holds). Empty when it can. The types are read from objects made aside, unrecorded.
 std::string Misfit(QX_ExternalBase& reference, QX_Containable* target) {
     zkt::TraceSink* sink = zkt::SetTraceSink(nullptr);
     std::string why;
     QX_Containable* made = reference.NewReferencedObject();
-    QX_Containable* wantedElement = nullptr;
-    QX_Containable* targetElement = nullptr;
-    const QX_Containable* wanted = made;
-    const QX_Containable* have = target;
     if (auto* array = dynamic_cast<QX_Matrix*>(made)) {
         auto* targetArray = dynamic_cast<QX_Matrix*>(target);
-        wanted = wantedElement = array->NewElement();
-        have = targetElement = targetArray ? targetArray->NewElementOfItsType() : nullptr;
-        if (targetArray == nullptr) why = "it is no array";
+        if (targetArray == nullptr) {
+            why = "it is no array";
+        } else if (typeid(*targetArray) != typeid(*array)) {
+            QX_Type* wanted = array->NewElement();
+            QX_Type* held = targetArray->NewElement();
+            why = "it is an array of " + TypeOf(held) + " where an array of " + TypeOf(wanted) + " is read";
+            delete held;
+            delete wanted;
+        }
+    } else if (auto* want = dynamic_cast<QX_Container*>(made); want && want->QX_DefaultDESCRIPTION()) {
+        auto* is = dynamic_cast<QX_Container*>(target);
+        if (is == nullptr || !is->ContainerDerivesFrom(want->QX_DefaultDESCRIPTION()))
+            why = "it holds " + (is ? TypeOf(is) : std::string("no model")) + " where " + TypeOf(want) + " is read";
     }
-    auto* want = dynamic_cast<const QX_Container*>(wanted);
-    auto* is = dynamic_cast<const QX_Container*>(have);
-    if (why.empty() && want && want->QX_DefaultDESCRIPTION() &&
-        (is == nullptr || !const_cast<QX_Container*>(is)->ContainerDerivesFrom(want->QX_DefaultDESCRIPTION())))
-        why = "it holds " + (is ? TypeOf(is) : std::string("no model")) + " where " + TypeOf(want) + " is read";
-    delete targetElement;
-    delete wantedElement;
     delete made;
     zkt::SetTraceSink(sink);
     return why;

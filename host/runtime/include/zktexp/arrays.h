@@ -71,9 +71,6 @@ public:
     // array's own element type). The elements made so far are remade, keeping what the user gave
     // them.
     void MakeElementsWith(std::function<QX_Type*()> make);
-    // Stand-in: a new element as the array makes its elements (of the user's type when one was
-    // chosen), made aside; the caller owns it. Null when there is no memory.
-    QX_Type* NewElementOfItsType() { return m_make ? m_make() : NewElement(); }
 
     // The name pairs (reference of an element, member of the holder) by which the host binds the
     // references of every element, made before or after, to the holder's members; a reference
