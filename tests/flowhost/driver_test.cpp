@@ -1020,10 +1020,9 @@ TEST(Driver, AStatementSkippedForAMissingElementOfTheHolderIsNoted) {
 // reaction A -> B with K = 2, heats of reaction off and on, solve square to the power law's rate:
 // 2 x 0.3 per second, in kmol per hour. The plug-flow model's conditions are arrays over its
 // points, one point here. Their reaction models (a plain member, an array element) are driven with
-// the rest of their sub-models. The models with replaceable sub-models, given the fixed models'
-// sub-model types by name, are refused with one line, not run: their reaction model reads the
-// replaceable array of base-type configuration models through a reference to an array of another
-// class, which no object can be.
+// the rest of their sub-models. The custom models, their replaceable sub-models given the fixed
+// models' types by name, solve to the same rate: their reaction model reads the replaceable array
+// of configuration models through its own reference, an array of another class.
 TEST(Driver, TheRateModelsSolveToThePowerLawsRate) {
     struct Case {
         const char* type;
@@ -1077,16 +1076,6 @@ TEST(Driver, TheRateModelsSolveToThePowerLawsRate) {
                 args.insert(args.end(), {"--set", "IRXNMODEL=QEVRXNMODEL", "--set", "IRXNCFGMODEL=QEVRXNCFGMODEL"});
             args.push_back("--solve");
             const Outcome o = Flowhost(args);
-            if (c.custom) {
-                EXPECT_EQ(o.exitCode, 2);
-                EXPECT_EQ(o.out, "");
-                EXPECT_NE(o.err.find(std::string(c.model) +
-                                     ".IRXNCFGMODEL: not bound: it is an array of Model QEVRXNBASECFGMODEL V8.0 "
-                                     "where an array of Model QEVRXNCFGMODEL V8.0 is read"),
-                          std::string::npos)
-                    << o.err;
-                continue;
-            }
             ASSERT_EQ(o.exitCode, 0) << o.err;
             EXPECT_NE(o.out.find("converged"), std::string::npos);
             auto value = [&](const std::string& name) {
@@ -1102,6 +1091,37 @@ TEST(Driver, TheRateModelsSolveToThePowerLawsRate) {
             const bool heatsSent = o.out.find("CALCDHRXN(1).HREAC(\"R1\") = ") != std::string::npos;
             EXPECT_EQ(heatsSent, std::string(heats) == "Yes");
         }
+}
+
+// A replaceable member's text names the type of its object (of its elements, for an array). What
+// cannot be used is refused with one line and no report: a name no type has, a type that does not
+// derive from the member's, and a reaction model chosen while the configuration models stay of the
+// base type, which that model's reference would read as the derived type.
+TEST(Driver, AReplaceableMembersTypeIsUsedOnlyWhereItIsReadSoundly) {
+    struct Case {
+        const char* type;
+        const char* set;
+        std::string line;
+    };
+    const std::string base = "does not derive from the member's type Model ";
+    for (const Case& c : std::vector<Case>{
+             {"QEVRXNRATECUSTOM", "IRXNMODEL=NOSUCH", "IRXNMODEL: NOSUCH is not an exported type"},
+             {"QEVRXNRATECUSTOM", "IRXNMODEL=MATERIALSTREAM", "IRXNMODEL: MATERIALSTREAM " + base + "QEVRXNBASEMODEL"},
+             {"QEVPLUGRXNRATECUSTOM", "IRXNCFGMODEL=QEVRXNMODEL",
+              "IRXNCFGMODEL: QEVRXNMODEL " + base + "QEVRXNBASECFGMODEL"},
+             {"QEVRXNRATECUSTOM", "IRXNMODEL=QEVRXNMODEL",
+              "IRXNMODEL.IRXNCFGMODEL: not bound: its elements are Model QEVRXNBASECFGMODEL V8.0 where Model "
+              "QEVRXNCFGMODEL V8.0 are read"},
+             {"QEVPLUGRXNRATECUSTOM", "IRXNMODEL=QEVRXNMODEL",
+              "IRXNMODEL(1).IRXNCFGMODEL: not bound: its elements are Model QEVRXNBASECFGMODEL V8.0"},
+         }) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.set);
+        const Outcome o = Flowhost({c.type, "--components", "A,B", "--bind", "--sub-models", "--set", c.set});
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find(std::string(c.type) + ": " + c.line), std::string::npos) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    }
 }
 
 // A configuration of many reactions given value by value: its run time grows with the number of

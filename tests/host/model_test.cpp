@@ -246,6 +246,42 @@ TEST(Arrays, TheUsersValuesFollowTheKeyThroughItsElementsRemaking) {
     EXPECT_EQ(z.MissingLookups(), 0);
 }
 
+// An array of another class over the same elements, as a reader's reference reads the array
+// behind a replaceable member: the array makes, holds and destroys them, and keeps its views.
+class RealArrayView : public RealArrayS {
+public:
+    QX_Type* NewElement() override { return new QX_REALVARIABLE(true); }
+};
+
+TEST(Arrays, AViewShowsItsArraysElementsAndHoldsNoneOfItsOwn) {
+    const auto live = zkt::alloc_stats().live;
+    {
+        qxrec::Recorder trace;
+        QX_STRINGSET s, other;
+        RealArrayS z;
+        z.SetDim(s);
+        s.Reset(QX_StrSetValue("A\"B\""));
+        auto* view = static_cast<RealArrayView*>(z.ViewAs(new RealArrayView));
+        EXPECT_EQ(view->ViewOf(), &z);
+        EXPECT_EQ(z.ViewAs(new RealArrayView), view);  // one view per class
+        ASSERT_EQ(view->ElementCount(), 2u);
+        EXPECT_EQ(&(*view)("b"), &z("B"));
+        s.Reset(QX_StrSetValue("B\"C\""));  // the view follows its array's set
+        ASSERT_EQ(view->ElementCount(), 2u);
+        EXPECT_EQ(view->ElementAt(1), z.ElementAt(1));
+        EXPECT_EQ(view->KeyAt(1)[0].s, "C");
+        QX_REALVARIABLE& x = (*view)("X");  // made on demand in the array
+        EXPECT_EQ(&z("x"), &x);
+        EXPECT_EQ(z.MissingLookups(), 1);
+        EXPECT_EQ(view->MissingLookups(), 1);
+        view->SetDim(other);  // sizing a view makes nothing
+        other.Reset(QX_StrSetValue("Q\""));
+        EXPECT_EQ(view->FindElement({zkt::Index::Text("Q")}), nullptr);
+        EXPECT_EQ(view->ElementCount(), 2u);
+    }
+    EXPECT_EQ(zkt::alloc_stats().live, live);  // the views went with their array
+}
+
 TEST(IndexSets, TheHostGivesTheSetItsValueWithThePass) {
     qxrec::Recorder trace;
     QX_GENERICMODEL owner(true);

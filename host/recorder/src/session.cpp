@@ -441,22 +441,41 @@ std::string TypeOf(const QX_Containable* object) {
     return type;
 }
 
-// Why the object behind a replaceable member cannot stand where the reference reads: its type
-// does not derive from the one the reference reads through, or it is an array of another class
-// than the reference's (an array of base-type elements is no array of a derived type, whatever
-// elements it holds). Empty when it can. The types are read from objects made aside, unrecorded.
-std::string Misfit(QX_ExternalBase& reference, QX_Containable* target) {
+// Whether an object of the class of held may be read as one of the class of wanted: the same
+// class, or a model type that derives from wanted's.
+bool ReadsAs(QX_Type* held, QX_Type* wanted) {
+    if (held == nullptr || wanted == nullptr) return false;
+    if (typeid(*held) == typeid(*wanted)) return true;
+    auto* want = dynamic_cast<QX_Container*>(wanted);
+    auto* is = dynamic_cast<QX_Container*>(held);
+    return want && is && want->QX_DefaultDESCRIPTION() && is->ContainerDerivesFrom(want->QX_DefaultDESCRIPTION());
+}
+
+// What a reference binds to when the member of its name above it is a replaceable one: the object
+// behind the member when it is of a type the reference reads through. An array of another class
+// than the reference's (the member's default array of base-type elements, say) is read through a
+// view of it in the reference's own class, when the elements it makes are of the reference's
+// element type or derive from it: the elements stay the array's, one set of them for every reader.
+// Else null, and why gives the reason. The types are read from objects made aside, unrecorded.
+QX_Containable* Fit(QX_ExternalBase& reference, QX_Containable* target, std::string& why) {
     zkt::TraceSink* sink = zkt::SetTraceSink(nullptr);
-    std::string why;
+    QX_Containable* bound = nullptr;
     QX_Containable* made = reference.NewReferencedObject();
     if (auto* array = dynamic_cast<QX_Matrix*>(made)) {
         auto* targetArray = dynamic_cast<QX_Matrix*>(target);
         if (targetArray == nullptr) {
             why = "it is no array";
-        } else if (typeid(*targetArray) != typeid(*array)) {
+        } else if (typeid(*targetArray) == typeid(*array)) {
+            bound = target;
+        } else {
             QX_Type* wanted = array->NewElement();
-            QX_Type* held = targetArray->NewElement();
-            why = "it is an array of " + TypeOf(held) + " where an array of " + TypeOf(wanted) + " is read";
+            QX_Type* held = targetArray->NewElementAsMade();
+            if (ReadsAs(held, wanted)) {
+                bound = targetArray->ViewAs(array);
+                made = nullptr;  // the array keeps it
+            } else {
+                why = "its elements are " + TypeOf(held) + " where " + TypeOf(wanted) + " are read";
+            }
             delete held;
             delete wanted;
         }
@@ -464,10 +483,14 @@ std::string Misfit(QX_ExternalBase& reference, QX_Containable* target) {
         auto* is = dynamic_cast<QX_Container*>(target);
         if (is == nullptr || !is->ContainerDerivesFrom(want->QX_DefaultDESCRIPTION()))
             why = "it holds " + (is ? TypeOf(is) : std::string("no model")) + " where " + TypeOf(want) + " is read";
+        else
+            bound = target;
+    } else {
+        bound = target;
     }
     delete made;
     zkt::SetTraceSink(sink);
-    return why;
+    return bound;
 }
 
 // Binds a reference to the member of its name above it, when it is unbound and there is one. An
@@ -478,12 +501,10 @@ std::string BindByName(QX_ExternalBase& reference) {
     bool chosen = false;
     QX_Containable* target = Enclosing(reference, chosen);
     if (target == nullptr) return {};
-    if (chosen) {
-        std::string why = Misfit(reference, target);
-        if (!why.empty()) return why;
-    }
-    reference.ExternalBind(target);
-    return {};
+    std::string why;
+    if (chosen) target = Fit(reference, target, why);
+    if (target != nullptr) reference.ExternalBind(target);
+    return why;
 }
 
 // Binds every unbound reference below root, owners before what they hold, as the host does by name;
@@ -547,6 +568,13 @@ void Session::ChooseType(QX_VirtualBase& replaceable) {
     const std::string type = replaceable.v() ? replaceable.v() : "";
     auto chosen = m_chosen.find(&replaceable);
     if (type.empty() || (chosen != m_chosen.end() && chosen->second == type)) return;
+    const std::string path = PathOf(&replaceable, m_container);
+    if (chosen != m_chosen.end()) {
+        // What was bound to the member's object or elements reads them as the first type.
+        m_heldFailures->push_back(path + ": " + type + " is not taken; the member's type was chosen as " +
+                                  chosen->second);
+        return;
+    }
     m_chosen[&replaceable] = type;
     auto* array = dynamic_cast<QX_Matrix*>(replaceable.VirtualLink());
     std::string base;
@@ -562,7 +590,6 @@ void Session::ChooseType(QX_VirtualBase& replaceable) {
         }
         zkt::SetTraceSink(sink);
     }
-    const std::string path = PathOf(&replaceable, m_container);
     QX_Container* object = m_makeType && !base.empty() ? m_makeType(type) : nullptr;
     if (object == nullptr || !object->ContainerDerivesFrom(base.c_str())) {
         std::string said = base;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "zktexp/alloc.h"
 #include "zktexp/trace.h"
@@ -150,13 +151,15 @@ void QX_Matrix::Detach() {
     }
 }
 
-int32_t QX_Matrix::PortCount(bool) const {
+int32_t QX_Matrix::PortCount(bool all) const {
+    if (m_source) return m_source->PortCount(all);
     int32_t n = 0;
     for (auto& slot : m_elements) n += slot.element->PortCount(false);
     return n;
 }
 
-QX_Type* QX_Matrix::GetPort(int32_t& index, bool) {
+QX_Type* QX_Matrix::GetPort(int32_t& index, bool all) {
+    if (m_source) return m_source->GetPort(index, all);
     for (auto& slot : m_elements) {
         if (QX_Type* port = slot.element->GetPort(index, false)) return port;
         if (index < 0) break;
@@ -168,6 +171,7 @@ QX_Type* QX_Matrix::NewElement() { return nullptr; }
 void QX_Matrix::NewElements() { Sync(); }
 
 QX_Type* QX_Matrix::CreateMissingArrayElement(const std::vector<zkt::Index>& key) {
+    if (m_source) return m_source->CreateMissingArrayElement(key);
     ++m_missing;
     if (zkt::Tracing()) {
         zkt::Event e;
@@ -201,10 +205,24 @@ void QX_Matrix::MakeElementsWith(std::function<QX_Type*()> make) {
     Sync();
 }
 
+QX_Type* QX_Matrix::NewElementAsMade() { return m_make ? m_make() : NewElement(); }
+
+QX_Matrix* QX_Matrix::ViewAs(QX_Matrix* view) {
+    for (auto& kept : m_views) {
+        const QX_Matrix& same = *kept;
+        if (typeid(same) == typeid(*view)) {
+            delete view;
+            return kept.get();
+        }
+    }
+    view->m_source = this;
+    m_views.emplace_back(view);
+    return view;
+}
+
 QX_Type* QX_Matrix::Make(const std::vector<zkt::Index>& key) {
-    auto make = [this] { return m_make ? m_make() : NewElement(); };
-    QX_Type* element = make();
-    if (element == nullptr) element = make();  // one retry: a single failed allocation
+    QX_Type* element = NewElementAsMade();
+    if (element == nullptr) element = NewElementAsMade();  // one retry: a single failed allocation
     if (element == nullptr) {
         // The element factory cannot make the object the caller is about to use.
         zkt::cannot_make("array " + std::string(Name()) + " cannot make its element " + zkt::IndexLabel(key));
@@ -216,6 +234,7 @@ QX_Type* QX_Matrix::Make(const std::vector<zkt::Index>& key) {
 }
 
 void QX_Matrix::HoldForKey(const std::vector<zkt::Index>& key, std::function<void(QX_Type& element)> give) {
+    if (m_source) return m_source->HoldForKey(key, std::move(give));
     m_held[KeyText(key)].push_back(std::move(give));
 }
 
@@ -315,7 +334,7 @@ void QX_Matrix::SetGone(QX_Set& set) {
 
 // Brings the elements to the product of the dimension sets, outer dimension first.
 void QX_Matrix::Sync() {
-    if (m_syncing) return;
+    if (m_syncing || m_source) return;  // a view has no elements of its own to bring
     m_syncing = true;
     std::vector<std::vector<zkt::Index>> keys;
     bool complete = std::all_of(m_dims.begin(), m_dims.end(), [](QX_Set* s) { return s != nullptr; });
@@ -369,6 +388,7 @@ void QX_Matrix::Sync() {
 }
 
 QX_Type* QX_Matrix::FindElement(const std::vector<zkt::Index>& key) const {
+    if (m_source) return m_source->FindElement(key);
     auto it = m_elementIndex.find(KeyText(key));
     if (it != m_elementIndex.end()) return m_elements[it->second].element;
     if (zkt::AbsentLookups::Watching()) zkt::AbsentLookups::Note(this, zkt::IndexLabel(key));
@@ -376,6 +396,7 @@ QX_Type* QX_Matrix::FindElement(const std::vector<zkt::Index>& key) const {
 }
 
 QX_Type* QX_Matrix::FindKey(std::vector<zkt::Index> key) {
+    if (m_source) return m_source->FindKey(std::move(key));
     const std::string text = KeyText(key);
     if (auto it = m_elementIndex.find(text); it != m_elementIndex.end()) return m_elements[it->second].element;
     if (auto it = m_extraIndex.find(text); it != m_extraIndex.end()) return m_extra[it->second].element;

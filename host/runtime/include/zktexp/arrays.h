@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -50,13 +51,13 @@ public:
     virtual QX_Type* CreateMissingArrayElement(const std::vector<zkt::Index>& key);
 
     // Host view of the elements, in the order of the dimension sets.
-    size_t ElementCount() const { return m_elements.size(); }
-    QX_Type* ElementAt(size_t i) const { return m_elements[i].element; }
-    const std::vector<zkt::Index>& KeyAt(size_t i) const { return m_elements[i].key; }
-    int32_t MissingLookups() const { return m_missing; }
+    size_t ElementCount() const { return Own().m_elements.size(); }
+    QX_Type* ElementAt(size_t i) const { return Own().m_elements[i].element; }
+    const std::vector<zkt::Index>& KeyAt(size_t i) const { return Own().m_elements[i].key; }
+    int32_t MissingLookups() const { return Own().m_missing; }
     // Stand-in: the sets the array follows, one per dimension (null where none was given yet);
     // and sizing over such sets, as an array of the same shape elsewhere is sized.
-    const std::vector<QX_Set*>& DimensionSets() const { return m_dims; }
+    const std::vector<QX_Set*>& DimensionSets() const { return Own().m_dims; }
     void FollowSets(const std::vector<QX_Set*>& sets);
     // The element of the dimension sets with that key, or null; never makes one.
     QX_Type* FindElement(const std::vector<zkt::Index>& key) const;
@@ -71,6 +72,20 @@ public:
     // array's own element type). The elements made so far are remade, keeping what the user gave
     // them.
     void MakeElementsWith(std::function<QX_Type*()> make);
+    // Stand-in: a new object of the kind the array makes its elements (its chosen element type,
+    // else its own), placed nowhere; the caller destroys it.
+    QX_Type* NewElementAsMade();
+
+    // Stand-in: this array as an array of view's class, for a reader whose reference reads an array
+    // of a type derived from this array's element type: the host hands it the array behind a
+    // replaceable member whose elements the user chose of that type. view is an array just made,
+    // holding nothing; from now on it holds, makes and destroys no element of its own, and every
+    // lookup in it is a lookup in this array. This array keeps its views, one per class (view is
+    // destroyed when one of its class is kept), and destroys them with itself. The caller sees to
+    // it that this array's elements are of view's element type.
+    QX_Matrix* ViewAs(QX_Matrix* view);
+    // The array whose elements a view shows; null for an array that holds its own.
+    const QX_Matrix* ViewOf() const { return m_source; }
 
     // The name pairs (reference of an element, member of the holder) by which the host binds the
     // references of every element, made before or after, to the holder's members; a reference
@@ -100,6 +115,8 @@ private:
     void Furnish(QX_Type* element);
     void BindExternals(QX_Type* element);
     static void Destroy(QX_Type* element);
+    // The array that holds the elements: this one, or the one it is a view of.
+    const QX_Matrix& Own() const { return m_source ? *m_source : *this; }
     // Keeps the user's attributes of an element about to be destroyed for the element's key.
     void KeepUser(const Slot& slot);
     // Gives a new element what is held for its key.
@@ -118,6 +135,8 @@ private:
     bool m_syncing = false;
     bool m_bindsExternals = false;
     std::function<QX_Type*()> m_make;  // the user's element type, when one was chosen
+    QX_Matrix* m_source = nullptr;     // the array this one is a view of
+    std::vector<std::unique_ptr<QX_Matrix>> m_views;
     std::vector<std::pair<std::string, std::string>> m_externals;
 };
 
