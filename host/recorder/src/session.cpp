@@ -414,9 +414,9 @@ namespace {
 
 // The member of that name of the nearest container above the reference's owner, followed through
 // its own binding when it is a reference itself, or to its object when it is a replaceable member
-// (chosen then says so).
-QX_Containable* Enclosing(QX_ExternalBase& reference, bool& chosen) {
-    chosen = false;
+// (behindReplaceable then says so).
+QX_Containable* Enclosing(QX_ExternalBase& reference, bool& behindReplaceable) {
+    behindReplaceable = false;
     for (QX_Containable* up = reference.Owner() ? reference.Owner()->Owner() : nullptr; up; up = up->Owner()) {
         if (dynamic_cast<QX_Container*>(up) == nullptr) continue;
         for (QX_Containable* member : up->Members()) {
@@ -425,7 +425,7 @@ QX_Containable* Enclosing(QX_ExternalBase& reference, bool& chosen) {
                 return outer->Bound() ? outer->ExternalLink() : nullptr;
             // A replaceable member stands for the object linked to it.
             if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(member)) {
-                chosen = true;
+                behindReplaceable = true;
                 return replaceable->VirtualLink();
             }
             return member;
@@ -434,6 +434,7 @@ QX_Containable* Enclosing(QX_ExternalBase& reference, bool& chosen) {
     return nullptr;
 }
 
+// A model's type as its description names it, in one line ("Model QEVRXNMODEL V8.0").
 std::string TypeOf(const QX_Containable* object) {
     auto* container = dynamic_cast<const QX_Container*>(object);
     std::string type = container && container->QX_DefaultDESCRIPTION() ? container->QX_DefaultDESCRIPTION() : "";
@@ -498,11 +499,11 @@ QX_Containable* Fit(QX_ExternalBase& reference, QX_Containable* target, std::str
 // the reason is returned.
 std::string BindByName(QX_ExternalBase& reference) {
     if (reference.Bound()) return {};
-    bool chosen = false;
-    QX_Containable* target = Enclosing(reference, chosen);
+    bool behindReplaceable = false;
+    QX_Containable* target = Enclosing(reference, behindReplaceable);
     if (target == nullptr) return {};
     std::string why;
-    if (chosen) target = Fit(reference, target, why);
+    if (behindReplaceable) target = Fit(reference, target, why);
     if (target != nullptr) reference.ExternalBind(target);
     return why;
 }
@@ -566,16 +567,15 @@ std::function<void(QX_ExternalBase&, const std::string&)> Session::Misfits() {
 // line, is the user's input not used: said as such, and the default stays.
 void Session::ChooseType(QX_VirtualBase& replaceable) {
     const std::string type = replaceable.v() ? replaceable.v() : "";
-    auto chosen = m_chosen.find(&replaceable);
-    if (type.empty() || (chosen != m_chosen.end() && chosen->second == type)) return;
+    const std::string named = replaceable.NamedType();
+    if (type.empty() || named == type) return;
     const std::string path = PathOf(&replaceable, m_container);
-    if (chosen != m_chosen.end()) {
+    if (!named.empty()) {
         // What was bound to the member's object or elements reads them as the first type.
-        m_heldFailures->push_back(path + ": " + type + " is not taken; the member's type was chosen as " +
-                                  chosen->second);
+        m_heldFailures->push_back(path + ": " + type + " is not taken; the member's type was named " + named);
         return;
     }
-    m_chosen[&replaceable] = type;
+    replaceable.SetNamedType(type);
     auto* array = dynamic_cast<QX_Matrix*>(replaceable.VirtualLink());
     std::string base;
     if (array == nullptr) {

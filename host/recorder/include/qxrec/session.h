@@ -216,8 +216,6 @@ private:
     // Shared with the held values, which the arrays may keep past the session.
     std::shared_ptr<std::vector<std::string>> m_heldFailures = std::make_shared<std::vector<std::string>>();
     std::function<QX_Container*(const std::string& type)> m_makeType;
-    // The replaceable members linked to the type the user named, with that name.
-    std::unordered_map<const QX_VirtualBase*, std::string> m_chosen;
     bool m_subModels = false;
     size_t m_roundMark = 0;  // the last round: the sub-models' assignments, then the container's
     size_t m_assignMark = 0;

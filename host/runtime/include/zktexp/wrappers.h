@@ -64,11 +64,16 @@ public:
     // Stand-in: links an object of the type the user chose in place of the default, which the
     // member then holds and destroys as it does its default.
     void VirtualLinkOwned(QX_Type* object);
+    // Stand-in: the type name that the host last acted on for the member (linked, or refused and
+    // said so); empty until it has.
+    const std::string& NamedType() const { return m_named; }
+    void SetNamedType(const std::string& type) { m_named = type; }
 
 private:
     void DropDefault();
     QX_Type* m_linked = nullptr;
     QX_Type* m_default = nullptr;  // made by NewDefaultVirtual, owned by the host
+    std::string m_named;
 };
 
 // A member bound to a global parameter of the flowsheet.
