@@ -15,6 +15,7 @@
 #include "fixture.h"
 #include "library.h"
 #include "procedures/classes.h"
+#include "qxrec/session.h"
 #include "qxrec/solve.h"
 
 namespace props_test {
@@ -121,7 +122,7 @@ inline double ValueOf(const qxrec::SolveReport& r, const std::string& path) {
 // a procedure that fails is named in why.
 inline void Reevaluate(QX_Containable& root, const std::function<void(const std::string&, double, double)>& check,
                        std::ostringstream& why) {
-    std::function<void(QX_Containable*)> visit = [&](QX_Containable* object) {
+    qxrec::Walk(&root, [&](QX_Containable* object) {
         if (auto* model = dynamic_cast<QX_ModelType*>(object)) {
             if (model->Expressions().conditions.empty())
                 for (const zkt::EquationRecord& e : model->Expressions().equations)
@@ -137,11 +138,7 @@ inline void Reevaluate(QX_Containable& root, const std::function<void(const std:
                       1e-9 * (1.0 + std::fabs(Get(*e->OutputVar()))));
             }
         }
-        for (QX_Containable* member : object->Members()) visit(member);
-        if (auto* array = dynamic_cast<QX_Matrix*>(object))
-            for (size_t i = 0; i < array->ElementCount(); ++i) visit(array->ElementAt(i));
-    };
-    visit(&root);
+    });
 }
 
 }  // namespace props_test

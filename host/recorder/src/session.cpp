@@ -71,6 +71,14 @@ std::string Utf8Text(const std::string& s) {
 
 std::string JsonString(const std::string& s) { return Json(Utf8Text(s)).dump(); }
 
+void Walk(QX_Containable* object, const std::function<void(QX_Containable*)>& visit) {
+    visit(object);
+    for (QX_Containable* member : object->Members()) Walk(member, visit);
+    if (auto* array = dynamic_cast<QX_Matrix*>(object))
+        for (size_t i = 0; i < array->ElementCount(); ++i) Walk(array->ElementAt(i), visit);
+    if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(object)) Walk(replaceable->VirtualLink(), visit);
+}
+
 namespace {
 
 bool ParseAttr(const std::string& name, QX_Attr& attr) {
@@ -132,16 +140,6 @@ std::vector<std::string> SplitPath(const std::string& path) {
     }
     out.push_back(current);
     return out;
-}
-
-// Every object of the tree below object, owners first: members, array elements and the object
-// linked to a replaceable member (its default made on first use, as the host links it).
-void Walk(QX_Containable* object, const std::function<void(QX_Containable*)>& visit) {
-    visit(object);
-    for (QX_Containable* member : object->Members()) Walk(member, visit);
-    if (auto* array = dynamic_cast<QX_Matrix*>(object))
-        for (size_t i = 0; i < array->ElementCount(); ++i) Walk(array->ElementAt(i), visit);
-    if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(object)) Walk(replaceable->VirtualLink(), visit);
 }
 
 // The containers of the tree below root (root itself not), owners first.
@@ -434,12 +432,16 @@ QX_Containable* Enclosing(QX_ExternalBase& reference, bool& behindReplaceable) {
     return nullptr;
 }
 
-// A model's type as its description names it, in one line ("Model QEVRXNMODEL V8.0").
+// A type's description in one line ("Model QEVRXNMODEL V8.0").
+std::string OneLine(std::string description) {
+    std::replace(description.begin(), description.end(), '\t', ' ');
+    return description;
+}
+
+// A model's type as its description names it, in one line.
 std::string TypeOf(const QX_Containable* object) {
     auto* container = dynamic_cast<const QX_Container*>(object);
-    std::string type = container && container->QX_DefaultDESCRIPTION() ? container->QX_DefaultDESCRIPTION() : "";
-    std::replace(type.begin(), type.end(), '\t', ' ');
-    return type;
+    return OneLine(container && container->QX_DefaultDESCRIPTION() ? container->QX_DefaultDESCRIPTION() : "");
 }
 
 // Whether an object of the class of held may be read as one of the class of wanted: the same
@@ -508,20 +510,23 @@ std::string BindByName(QX_ExternalBase& reference) {
     return why;
 }
 
-// Binds every unbound reference below root, owners before what they hold, as the host does by name;
-// a reference left unbound for its target's type goes to misfit with the reason.
-void BindBelow(QX_Containable* root,
-               const std::function<void(QX_ExternalBase&, const std::string&)>& misfit = nullptr) {
-    Walk(root, [root, &misfit](QX_Containable* object) {
-        if (object == root) return;
-        if (auto* reference = dynamic_cast<QX_ExternalBase*>(object)) {
-            const std::string why = BindByName(*reference);
-            if (!why.empty() && misfit) misfit(*reference, why);
-        }
-    });
+}  // namespace
+
+// A reference that the host leaves unbound, its target's type not the one it reads, is said once.
+void Session::Bind(QX_ExternalBase& reference) {
+    const std::string why = BindByName(reference);
+    if (why.empty()) return;
+    const std::string note = PathOf(&reference, m_container) + ": not bound: " + why;
+    if (std::find(m_heldFailures->begin(), m_heldFailures->end(), note) == m_heldFailures->end())
+        m_heldFailures->push_back(note);
 }
 
-}  // namespace
+void Session::BindBelow(QX_Containable* root) {
+    Walk(root, [this, root](QX_Containable* object) {
+        if (object == root) return;
+        if (auto* reference = dynamic_cast<QX_ExternalBase*>(object)) Bind(*reference);
+    });
+}
 
 // The host binds what an object refers to as it makes the object, before it calls it: each
 // container's own globals and structure references go to the flowsheet and its references to the
@@ -539,25 +544,13 @@ void Session::SetDimsAll(QX_Containable* root) {
             } else if (dynamic_cast<QX_GlobalStructureRefBase*>(member) != nullptr) {
                 m_flowsheet->Bind(member);
             } else if (auto* reference = dynamic_cast<QX_ExternalBase*>(member)) {
-                const std::string why = BindByName(*reference);
-                if (!why.empty()) NoteMisfit(*reference, why);
+                Bind(*reference);
             } else if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(member)) {
                 ChooseType(*replaceable);
             }
         }
         container->SetDims();
     });
-}
-
-// A reference that the host leaves unbound, its target's type not the one it reads: said once.
-void Session::NoteMisfit(QX_ExternalBase& reference, const std::string& why) {
-    const std::string note = PathOf(&reference, m_container) + ": not bound: " + why;
-    if (std::find(m_heldFailures->begin(), m_heldFailures->end(), note) == m_heldFailures->end())
-        m_heldFailures->push_back(note);
-}
-
-std::function<void(QX_ExternalBase&, const std::string&)> Session::Misfits() {
-    return [this](QX_ExternalBase& reference, const std::string& why) { NoteMisfit(reference, why); };
 }
 
 // A replaceable member whose text names an exported type gets an object of that type in place of
@@ -592,11 +585,10 @@ void Session::ChooseType(QX_VirtualBase& replaceable) {
     }
     QX_Container* object = m_makeType && !base.empty() ? m_makeType(type) : nullptr;
     if (object == nullptr || !object->ContainerDerivesFrom(base.c_str())) {
-        std::string said = base;
-        std::replace(said.begin(), said.end(), '\t', ' ');
-        m_heldFailures->push_back(path + ": " + type +
-                                  (object ? " does not derive from the member's type " : " is not an exported type") +
-                                  (object ? said : std::string()) + "; the member keeps its default");
+        m_heldFailures->push_back(
+            path + ": " + type +
+            (object ? " does not derive from the member's type " + OneLine(base) : " is not an exported type") +
+            "; the member keeps its default");
         if (object) object->Release();
         return;
     }
@@ -667,7 +659,7 @@ std::vector<QX_Set*> Session::ShapeOf(const char* name, size_t dimensions, Enclo
 
 void Session::BindHolder() {
     if (m_held) {
-        BindBelow(m_container, Misfits());  // what was made since
+        BindBelow(m_container);  // what was made since
         return;
     }
     m_held = std::make_unique<HeldObjects>();
@@ -716,7 +708,7 @@ void Session::BindHolder() {
             static_cast<QX_VarParamProp*>(object)->SetUser(SUValue(int32_t{1}));
         reference->ExternalBind(object);
     }
-    BindBelow(m_container, Misfits());
+    BindBelow(m_container);
 }
 
 // The holder's own sub-models (a reaction model's configuration models and concentration
@@ -748,12 +740,12 @@ void Session::SettleHolder() {
             if (auto* reaction = dynamic_cast<QX_STRINGPARAMETER*>(holder->FindProperty("IRXN"));
                 reaction && !(reaction->v() && *reaction->v()))
                 reaction->SetUser(SUValue(QX_SetValue(reactions->v()).String(0), SU_TEXT));
-        BindBelow(holder, Misfits());
+        BindBelow(holder);
         AssignEach(containers.begin(), containers.end(), 1, 0);
     }
     SetDimsAll(holder);
     m_flowsheet->Bind(holder);
-    BindBelow(holder, Misfits());
+    BindBelow(holder);
 }
 
 QX_Container* Session::Holder() { return m_held ? m_held->holder : nullptr; }
@@ -954,7 +946,7 @@ void Session::Run(int32_t a, int32_t b) {
         m_flowsheet->Bind(&c);  // members that dimensioning made
         if (Holder()) {
             SettleHolder();
-            BindBelow(&c, Misfits());
+            BindBelow(&c);
         }
         const size_t roundMark = m_roundMark = m_recorder.Mark();
         const auto elements = Elements();

@@ -36,16 +36,6 @@ struct HeldObjects : QX_ModelType {
     }
 };
 
-// Every object of the tree below object: members, array elements and the object linked to a
-// replaceable member, whose equations belong to the system as a plain sub-model's do.
-void Walk(QX_Containable* object, const std::function<void(QX_Containable*)>& visit) {
-    visit(object);
-    for (QX_Containable* member : object->Members()) Walk(member, visit);
-    if (auto* array = dynamic_cast<QX_Matrix*>(object))
-        for (size_t i = 0; i < array->ElementCount(); ++i) Walk(array->ElementAt(i), visit);
-    if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(object)) Walk(replaceable->VirtualLink(), visit);
-}
-
 // A time derivative is 0 in a steady state: it takes part as a fixed value, never as an unknown.
 bool IsTimeDerivative(const QX_Containable* object) {
     auto* owner = dynamic_cast<QX_Variable*>(object->Owner());
@@ -837,9 +827,9 @@ private:
     }
 
     // At a point that meets the tolerance over the variables' scales: full Newton steps while the
-    // residuals over the variables' magnitudes still fall and the tolerance stays met. Leaves the Jacobian's values and
-    // the row scales at the point reached; returns that measure there.
-    double Polish(std::vector<double>& values, std::vector<double>& f, bool& analysed) {
+    // residuals over the variables' magnitudes still fall and the tolerance stays met. Leaves the
+    // Jacobian's values and the row scales at the point reached.
+    void Polish(std::vector<double>& values, std::vector<double>& f, bool& analysed) {
         double left = MagnitudeNorm(values, f);
         std::vector<double> x(m_n), ft(m_m), vt(values.size()), step(m_n);
         for (int k = 0; k < 8 && left > m_options.tolerance; ++k) {
@@ -867,7 +857,6 @@ private:
             values.swap(vt);
         }
         m_system.Write(m_x.data());
-        return left;
     }
     double Merit(const std::vector<double>& f) const {
         double sum = 0.0;

@@ -97,6 +97,11 @@ struct Report : ModelReport {
 // member leads to the flowsheet's global parameter it is bound to.
 QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::string& error);
 
+// Visits every object of the tree below object, owners first: members, array elements and the
+// object linked to a replaceable member (its default made on first use, as the host links it),
+// whose equations belong to the system as a plain sub-model's do.
+void Walk(QX_Containable* object, const std::function<void(QX_Containable*)>& visit);
+
 // The kind of content a target takes from the user: SU_REAL, SU_INTEGER, SU_TEXT, SU_LOGICAL or
 // SU_SET.
 uint16_t UserValueKind(QX_VarParamProp& target);
@@ -203,8 +208,11 @@ private:
     struct Enclosing;
     std::vector<QX_Set*> ShapeOf(const char* name, size_t dimensions, Enclosing& enclosing);
     void ChooseType(QX_VirtualBase& replaceable);
-    void NoteMisfit(QX_ExternalBase& reference, const std::string& why);
-    std::function<void(QX_ExternalBase&, const std::string&)> Misfits();
+    // Binds a reference by name (see SetDimsAll), noting one that its target's type leaves unbound.
+    void Bind(QX_ExternalBase& reference);
+    // Binds every unbound reference below root, owners before what they hold, as the host does by
+    // name.
+    void BindBelow(QX_Containable* root);
 
     Recorder m_recorder;
     std::unique_ptr<zkt::Flowsheet> m_flowsheet;
