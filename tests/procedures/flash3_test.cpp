@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "../../host/proclibs/pkprops/balance.h"
 #include "test_procedures.h"
 
 namespace {
@@ -372,6 +373,107 @@ TEST_F(Flash3ProcedureCall, DecantMakesTheSecondLiquidFreeWater) {
     const double z[3] = {0.5, 0.3, 0.2};
     for (size_t i = 0; i < 3; ++i)
         EXPECT_NEAR(vf * state["Y"][i] + lf1 * state["X1"][i] + lf2 * state["X2"][i], z[i], 1e-12) << i;
+}
+
+// A component that is not fed, or fed as a trace of 1e-12, at cryogenic temperatures, where every
+// K-value but nitrogen's lies at its floor and the nitrogen boils: the free-water (DECANT) and the
+// three-phase (FULL) flash answer each state with every component's balance kept, as checked here
+// from the reported fractions and compositions, a component not fed absent from every present phase, and a
+// trace that moves the phase fractions by no more than its own size. Water and nitrogen, 0.2 and 0.8,
+// at -195 C and 1 bar are vapour 0.8 and water 0.2.
+TEST(Flash3Balance, ZeroAndTraceFeedsAtCryogenicTemperatures) {
+    struct Split {
+        double vf, lf2;
+    };
+    // The flash of one feed, checked apart from it; its phase fractions.
+    auto flash = [](const char* rigour, double t, double p, const std::vector<double>& z, const std::string& at) {
+        Members m("WATER\"N-HEXANE\"NITROGEN\"", {"WATER"}, 2);
+        Members::Text(m.RIGOR, rigour);
+        for (size_t i = 0; i < 3; ++i) Set(m.Z[i], z[i]);
+        Set(m.T, t);
+        Set(m.P, p);
+        const Case& c = Named("PFLASH3");
+        const Evaluated e = c.evaluate(m, c.args);
+        EXPECT_EQ(e.status, 0) << at;
+        if (e.status != 0) return Split{-1.0, -1.0};
+        const std::vector<double>& r = e.results;  // Y, X1, X2, VF, LF2, then the enthalpies
+        const double vf = r[9], lf2 = r[10], lf1 = 1.0 - vf - lf2;
+        EXPECT_TRUE(vf >= 0.0 && lf2 >= 0.0 && lf1 >= -1e-15) << at;
+        for (size_t phase = 0; phase < 3; ++phase) {
+            const auto x = r.begin() + static_cast<long>(3 * phase);
+            EXPECT_GE(*std::min_element(x, x + 3), 0.0) << at;
+            EXPECT_NEAR(x[0] + x[1] + x[2], 1.0, 1e-12) << at << ", phase " << phase;
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(vf * r[i] + lf1 * r[3 + i] + lf2 * r[6 + i], z[i], 1e-12 * z[i] + 1e-15)
+                << at << ", component " << i;
+            if (z[i] == 0.0) {  // in no phase that is present (free water is water when incipient)
+                EXPECT_TRUE((vf == 0.0 || r[i] == 0.0) && (lf1 <= 1e-15 || r[3 + i] == 0.0) &&
+                            (lf2 == 0.0 || r[6 + i] == 0.0))
+                    << at;
+            }
+        }
+        return Split{vf, lf2};
+    };
+    for (const char* rigour : {"DECANT", "FULL"})
+        for (double p : {1.0, 10.0})
+            for (int t = -200; t <= -185; ++t)
+                for (size_t absent = 0; absent < 3; ++absent)
+                    for (double share : {0.2, 0.5, 0.9}) {
+                        std::vector<double> z(3);
+                        const size_t first = absent == 0 ? 1 : 0, second = 3 - absent - first;
+                        z[first] = share;
+                        z[second] = 1.0 - share;
+                        std::ostringstream at;
+                        at << rigour << " at " << t << " C, " << p << " bar, z " << z[0] << " " << z[1] << " " << z[2];
+                        const Split none = flash(rigour, t, p, z, at.str());
+                        z[absent] = 1e-12;
+                        z[second] -= 1e-12;
+                        const Split trace = flash(rigour, t, p, z, at.str() + " with a trace");
+                        EXPECT_NEAR(trace.vf, none.vf, 1e-9) << at.str();
+                        EXPECT_NEAR(trace.lf2, none.lf2, 1e-9) << at.str();
+                        if (t == -195 && p == 1.0 && absent == 1 && share == 0.2) {
+                            EXPECT_NEAR(none.vf, 0.8, 1e-6) << at.str();
+                            EXPECT_NEAR(none.lf2, 0.2, 1e-6) << at.str();
+                        }
+                    }
+}
+
+// The balance that every direct flash checks before it answers. A state whose phases hold each
+// component's feed passes, with a trace in a liquid of 1e-11 of the feed whose fraction is known
+// only to the rounding of 1 - VF - LF2 (even a unit of the last place off); a state 1e-10 off one component's feed, the
+// state of a flash that lost nearly all of the water, a composition that is no number and a negative fraction do not.
+TEST(Flash3Balance, TheGuardOfEveryDirectFlash) {
+    struct Reported {
+        std::vector<double> z{0.2, 1e-12, 0.8 - 1e-12};
+        double vf = 0.8 - 1e-11, lf2 = 0.2;
+        std::vector<double> y{0.0, 0.0, 1.0}, x1{0.0, 0.1, 0.9}, x2{1.0, 0.0, 0.0};
+    };
+    struct Row {
+        const char* what;
+        std::function<void(Reported&)> change;
+        bool holds;
+    };
+    const std::vector<Row> rows = {
+        {"the state as it is", [](Reported&) {}, true},
+        {"liquid 1 off by a unit of the last place of 1", [](Reported& s) { s.lf2 -= 1.1e-16; }, true},
+        {"the water fed off by 1e-10 of it", [](Reported& s) { s.z[0] *= 1.0 + 1e-10; }, false},
+        {"the water lost to a vapour of 0.9999985",
+         [](Reported& s) {
+             s.z = {0.2, 0.0, 0.8};
+             s.vf = 0.9999985, s.lf2 = 1.5e-6;
+             s.x1 = {0.0969, 0.0, 0.9031};
+         },
+         false},
+        {"a vapour composition that is no number", [](Reported& s) { s.y[2] = std::nan(""); }, false},
+        {"a negative fraction", [](Reported& s) { s.vf = -0.1, s.lf2 = 1.1; }, false},
+    };
+    for (const Row& row : rows) {
+        Reported s;
+        row.change(s);
+        const double lf1 = 1.0 - s.vf - s.lf2;  // as the flash's caller has it
+        EXPECT_EQ(pk::BalanceHolds(s.z, {{s.vf, &s.y}, {lf1, &s.x1}, {s.lf2, &s.x2}}), row.holds) << row.what;
+    }
 }
 
 // The K-values between the liquids at the compositions of the flash are the flash's own ratios:

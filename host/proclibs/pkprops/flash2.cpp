@@ -40,6 +40,8 @@
 #include <cmath>
 #include <limits>
 
+#include "balance.h"
+
 namespace pk {
 
 namespace {
@@ -426,25 +428,27 @@ bool Flash(const Call& c, Given given, bool polymer) {
     if (c.dimsOut[0] != n || c.dimsOut[1] != n) return false;
     const double a = c.In(0), b = c.In(1);
     Phases r;
+    // A state that loses or makes any of a component is no answer: the call fails.
+    auto balanced = [&] { return BalanceHolds(m.z, {{r.vf, &r.y}, {1.0 - r.vf, &r.x}}); };
     switch (given) {
         case Given::TP:
-            if (!FlashTP(m, Kelvin(a), b, r)) return false;
+            if (!FlashTP(m, Kelvin(a), b, r) || !balanced()) return false;
             Write(c, r, {kY, kX, kVF, kHV, kHL});
             return true;
         case Given::PH:
-            if (!FlashPH(m, a, b / kGJ, r)) return false;
+            if (!FlashPH(m, a, b / kGJ, r) || !balanced()) return false;
             Write(c, r, {kT, kVF, kY, kX, kHV, kHL});
             return true;
         case Given::PV:
-            if (!FlashPV(m, a, b, r)) return false;
+            if (!FlashPV(m, a, b, r) || !balanced()) return false;
             Write(c, r, {kT, kY, kX, kHV, kHL});
             return true;
         case Given::TV:
-            if (!FlashTV(m, Kelvin(a), b, r)) return false;
+            if (!FlashTV(m, Kelvin(a), b, r) || !balanced()) return false;
             Write(c, r, {kP, kY, kX, kHV, kHL});
             return true;
         case Given::TH:
-            if (!FlashTH(m, Kelvin(a), b / kGJ, r)) return false;
+            if (!FlashTH(m, Kelvin(a), b / kGJ, r) || !balanced()) return false;
             Write(c, r, {kP, kVF, kY, kX, kHV, kHL});
             return true;
     }

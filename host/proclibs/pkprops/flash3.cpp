@@ -44,9 +44,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "balance.h"
 #include "components.h"
 #include "zktexp/proclib_services.h"
 
@@ -59,6 +61,7 @@ constexpr double kTRefC = 25.0;           // C, zero of the enthalpies
 constexpr double kGJperKJ = 1e-6;
 constexpr int kTextWidth = 40;  // a text field of the Fortran convention
 constexpr double kKFloor = 1e-250, kKCeiling = 1e250;
+constexpr double kEps = std::numeric_limits<double>::epsilon();
 
 double LnPsat(const Component& c, double tK) { return LnVaporPressure(c, tK); }
 
@@ -171,16 +174,19 @@ double Root(double lo, double hi, double flo, double fhi, const Fn& f) {
 
 // The minimisation of F(vf, lf2) = -sum z_i ln(1 + vf a_i + lf2 c_i), a_i = K1_i - 1, c_i = KLL_i - 1,
 // over vf >= 0, lf2 >= 0, vf + lf2 <= 1, nested: phi(vf) = min over lf2 in [0, 1 - vf] of F is
-// convex too, so the root of its increasing slope gives vf, and the inner minimum lf2. Both are
-// found to the last bit, so that differences of the results over small steps stay meaningful.
+// convex too, so the root of its increasing slope gives vf, and the inner minimum lf2. A component
+// that is not fed (z_i = 0) has no term. The nested solution then starts Newton's method on the
+// three fractions (Polish), which finds them to the last bits, liquid 1's own included, so that
+// differences of the results over small steps stay meaningful and every balance holds.
 class PhaseSplit {
 public:
     PhaseSplit(const std::vector<double>& z, const std::vector<double>& k1, const std::vector<double>& kll)
-        : z_(z), a_(z.size()), c_(z.size()) {
+        : z_(z), k1_(k1), kll_(kll), a_(z.size()), c_(z.size()) {
         for (size_t i = 0; i < z.size(); ++i) a_[i] = k1[i] - 1.0, c_[i] = kll[i] - 1.0;
     }
 
-    std::array<double, 2> Solve() const {
+    // The fractions of the vapour, liquid 2 and liquid 1.
+    std::array<double, 3> Solve() const {
         bool upper;
         auto outer = [&](double vf) {
             const std::array<double, 2> g = Gradient(vf, Inner(vf, upper));
@@ -188,13 +194,17 @@ public:
         };
         const double atNone = outer(0.0), atAll = outer(1.0);
         const double vf = atNone >= 0.0 ? 0.0 : atAll <= 0.0 ? 1.0 : Root(0.0, 1.0, atNone, atAll, outer);
-        return {vf, Inner(vf, upper)};
+        const double lf2 = Inner(vf, upper);
+        std::array<double, 3> b{vf, lf2, upper ? 0.0 : std::max(0.0, 1.0 - vf - lf2)};
+        Polish(b);
+        return b;
     }
 
 private:
     std::array<double, 2> Gradient(double vf, double lf2) const {
         std::array<double, 2> g{0.0, 0.0};
         for (size_t i = 0; i < z_.size(); ++i) {
+            if (z_[i] == 0.0) continue;
             const double t = 1.0 + vf * a_[i] + lf2 * c_[i];
             g[0] -= z_[i] * a_[i] / t;
             g[1] -= z_[i] * c_[i] / t;
@@ -218,7 +228,130 @@ private:
         return Root(0.0, top, atNone, atTop, slope);
     }
 
+    // G(b) = sum_p b_p - sum_i z_i ln t_i with t_i = sum_p b_p E_pi (E: K1 for the vapour, KLL for
+    // liquid 2, 1 for liquid 1) at b >= 0, its gradient 1 - s_p, s_p = sum_i z_i E_pi / t_i being
+    // the sum of phase p's composition, and its Hessian sum_i z_i E_pi E_qi / t_i^2. False where a
+    // fed component has no phase to be in.
+    struct Local {
+        double g = 0.0;
+        std::array<double, 3> s{};
+        std::array<std::array<double, 3>, 3> h{};
+    };
+    bool Evaluate(const std::array<double, 3>& b, Local& r) const {
+        r = Local{};
+        r.g = b[0] + b[1] + b[2];
+        for (size_t i = 0; i < z_.size(); ++i) {
+            if (z_[i] == 0.0) continue;
+            const std::array<double, 3> e{k1_[i], kll_[i], 1.0};
+            const double t = b[0] * e[0] + b[1] * e[1] + b[2];
+            if (!(t > 0.0)) return false;
+            r.g -= z_[i] * std::log(t);
+            for (size_t p = 0; p < 3; ++p) {
+                const double w = z_[i] * e[p] / t;
+                r.s[p] += w;
+                for (size_t q = 0; q < 3; ++q) r.h[p][q] += w * e[q] / t;
+            }
+        }
+        return std::isfinite(r.g);
+    }
+
+    // How far b is from the minimum of G: a present phase's composition sum off 1, an absent
+    // phase's above 1 (it would form).
+    static double Distance(const std::array<double, 3>& b, const Local& r) {
+        double d = 0.0;
+        for (size_t p = 0; p < 3; ++p) d = std::max(d, b[p] > 0.0 ? std::fabs(r.s[p] - 1.0) : r.s[p] - 1.0);
+        return d;
+    }
+
+    // The Newton step d over the phases in `active`: H d = s - 1, scaled by the Hessian's diagonal
+    // and eliminated with partial pivoting; false when the phases cannot be told apart (H singular
+    // over them, as for two phases of one composition).
+    static bool Step(const Local& r, const std::array<bool, 3>& active, std::array<double, 3>& d) {
+        std::array<size_t, 3> idx{};
+        size_t m = 0;
+        for (size_t p = 0; p < 3; ++p)
+            if (active[p]) idx[m++] = p;
+        std::array<std::array<double, 4>, 3> a{};
+        std::array<double, 3> scale{};
+        for (size_t u = 0; u < m; ++u) {
+            scale[u] = r.h[idx[u]][idx[u]] > 0.0 ? 1.0 / std::sqrt(r.h[idx[u]][idx[u]]) : 0.0;
+            if (!(scale[u] > 0.0) || !std::isfinite(scale[u])) return false;
+        }
+        for (size_t u = 0; u < m; ++u) {
+            for (size_t v = 0; v < m; ++v) a[u][v] = scale[u] * r.h[idx[u]][idx[v]] * scale[v];
+            a[u][3] = scale[u] * (r.s[idx[u]] - 1.0);
+        }
+        for (size_t col = 0; col < m; ++col) {
+            size_t pivot = col;
+            for (size_t row = col + 1; row < m; ++row)
+                if (std::fabs(a[row][col]) > std::fabs(a[pivot][col])) pivot = row;
+            if (!(std::fabs(a[pivot][col]) > 1e-13)) return false;
+            std::swap(a[col], a[pivot]);
+            for (size_t row = col + 1; row < m; ++row) {
+                const double f = a[row][col] / a[col][col];
+                for (size_t k = col; k < 4; ++k) a[row][k] -= f * a[col][k];
+            }
+        }
+        d = {0.0, 0.0, 0.0};
+        for (size_t u = m; u-- > 0;) {
+            double v = a[u][3];
+            for (size_t k = u + 1; k < m; ++k) v -= a[u][k] * d[idx[k]] / scale[k];
+            d[idx[u]] = v / a[u][u] * scale[u];
+        }
+        for (size_t p = 0; p < 3; ++p)
+            if (!std::isfinite(d[p])) return false;
+        return true;
+    }
+
+    // Newton's method on G over b >= 0 from the nested solution. Its minimum is F's (there
+    // sum_p b_p = 1), and each present phase's composition sums to 1 there, with liquid 1's fraction
+    // a variable of its own: a liquid 1 that holds only a trace (some 1e-12 of the feed) is resolved
+    // to its own size, where 1 - vf - lf2 is not. An absent phase joins when it would form; a step
+    // that would take a fraction below 0 stops it there. Keeps the best point met.
+    void Polish(std::array<double, 3>& b) const {
+        Local r;
+        if (!Evaluate(b, r)) return;
+        std::array<double, 3> best = b;
+        double bestDistance = Distance(b, r);
+        for (int it = 0; it < 60 && bestDistance > 0.0; ++it) {
+            std::array<bool, 3> active{};
+            for (size_t p = 0; p < 3; ++p) active[p] = b[p] > 0.0 || r.s[p] > 1.0 + 1e-12;
+            std::array<double, 3> d{};
+            bool solved = false;
+            for (int tries = 0; tries < 3 && !solved; ++tries) {
+                if (!Step(r, active, d)) return;
+                solved = true;
+                for (size_t p = 0; p < 3; ++p)
+                    if (active[p] && b[p] == 0.0 && d[p] <= 0.0) active[p] = false, solved = false;
+            }
+            if (!solved) return;
+            double alpha = 1.0;
+            size_t blocking = 3;
+            for (size_t p = 0; p < 3; ++p)
+                if (active[p] && b[p] + d[p] < 0.0 && b[p] / -d[p] < alpha) alpha = b[p] / -d[p], blocking = p;
+            Local next;
+            std::array<double, 3> x{};
+            bool accepted = false;
+            for (int halving = 0; halving < 40 && !accepted; ++halving, alpha *= 0.5, blocking = 3) {
+                for (size_t p = 0; p < 3; ++p) x[p] = active[p] ? std::max(0.0, b[p] + alpha * d[p]) : b[p];
+                if (blocking < 3) x[blocking] = 0.0;
+                accepted = Evaluate(x, next) && next.g <= r.g + 8.0 * kEps * (std::fabs(r.g) + 1.0);
+            }
+            if (!accepted) break;
+            bool moved = false;
+            for (size_t p = 0; p < 3; ++p) moved = moved || std::fabs(x[p] - b[p]) > 2.0 * kEps * x[p];
+            b = x;
+            r = next;
+            const double distance = Distance(b, r);
+            if (distance < bestDistance) best = b, bestDistance = distance;
+            if (!moved) break;
+        }
+        b = best;
+    }
+
     const std::vector<double>& z_;
+    const std::vector<double>& k1_;
+    const std::vector<double>& kll_;
     std::vector<double> a_, c_;
 };
 
@@ -240,7 +373,7 @@ State FlashTP(const System& sys, const std::vector<double>& z, double tC, double
         k1[i] = std::clamp(g1 * std::exp(LnPsat(*sys.comp[i], tK)) / p, kKFloor, kKCeiling);
         kll[i] = decant && !sys.former[i] ? 0.0 : g1 / g2;
     }
-    const std::array<double, 2> b = PhaseSplit(z, k1, kll).Solve();
+    const std::array<double, 3> b = PhaseSplit(z, k1, kll).Solve();
     State s;
     s.t = tC;
     s.p = p;
@@ -248,8 +381,8 @@ State FlashTP(const System& sys, const std::vector<double>& z, double tC, double
     s.lf2 = b[1];
     s.y.resize(n), s.x1.resize(n), s.x2.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const double t = 1.0 - b[0] - b[1] + b[0] * k1[i] + b[1] * kll[i];
-        s.x1[i] = z[i] / t;
+        const double t = b[2] + b[0] * k1[i] + b[1] * kll[i];
+        s.x1[i] = z[i] > 0.0 ? z[i] / t : 0.0;
         s.y[i] = k1[i] * s.x1[i];
         s.x2[i] = kll[i] * s.x1[i];
         s.sv += s.y[i], s.s1 += s.x1[i], s.s2 += s.x2[i];
@@ -382,6 +515,9 @@ bool Flash3(const double* in, const int32_t* dimsIn, double* out, const int32_t*
             s = tp(v0, std::exp(x));
             break;
     }
+
+    // A state that loses or makes any of a component is no answer: the call fails.
+    if (!BalanceHolds(z, {{s.vf, &s.y}, {1.0 - s.vf - s.lf2, &s.x1}, {s.lf2, &s.x2}})) return false;
 
     int32_t vector = 0;
     int32_t k = 0;
