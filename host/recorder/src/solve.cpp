@@ -641,6 +641,10 @@ struct NewtonResult {
     // Where the tolerance is met but the point is not isolated: the columns that move most along a
     // direction in which the residuals stay within the tolerance, largest first.
     std::vector<size_t> loose;
+    // Whether the residuals there meet the tolerance over the variables' own magnitudes too, and
+    // else the row that is farthest from it.
+    bool met = true;
+    size_t unmetRow = 0;
 };
 
 // The solver works on scaled quantities: each variable over its scale (the larger of its magnitude
@@ -732,6 +736,10 @@ public:
                 if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
                                  analysed)) {
                     analysed = false;
+                    // Whether the residuals meet the tolerance at the point's own values: over the
+                    // variables' scales the row of a trace variable that it divides can hold a
+                    // residual as large as its terms.
+                    result.met = ValueNorm(values, f, result.unmetRow) <= m_options.tolerance;
                     result.loose = Loose(scaled, m_system.IdleFactors(values.data()));
                     result.converged = result.loose.empty();
                     m_system.Write(m_x.data());
@@ -822,6 +830,26 @@ private:
         for (size_t i = 0; i < m_m; ++i) {
             const double r = rows[i] > 0.0 && std::isfinite(rows[i]) ? rows[i] : 1.0;
             norm = std::max(norm, std::fabs(f[i]) / r);
+        }
+        return norm;
+    }
+
+    // The largest residual over its row's entries times the variables' values, or absolute where
+    // those terms are below 1 (a row that holds a variable at 0 has no size of its own): the
+    // residuals in the equations' own terms at the point. worst tells its row.
+    double ValueNorm(const std::vector<double>& values, const std::vector<double>& f, size_t& worst) const {
+        std::vector<double> rows(m_m, 1.0);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                double& r = rows[static_cast<size_t>(row[k])];
+                r = std::max(r, std::fabs(values[static_cast<size_t>(k)] * m_x[j]));
+            }
+        double norm = 0.0;
+        for (size_t i = 0; i < m_m; ++i) {
+            const double e = std::fabs(f[i]) / (std::isfinite(rows[i]) ? rows[i] : 1.0);
+            if (e > norm || !std::isfinite(e)) norm = e, worst = i;
         }
         return norm;
     }
@@ -1323,16 +1351,28 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
             }
             return false;
         };
-        // A point that is not unique; two liquids alike are one, and the more telling reason.
+        // A point that is not unique; two liquids alike are one, and the more telling reason. Not
+        // unique only where the residuals meet the tolerance over the variables' own magnitudes:
+        // else the point is no solution, and the row that misses it by most says why.
         if (!newton.loose.empty() && status == 0) {
             if (alikeLiquids()) return report;
             std::vector<std::string> loose;
             for (size_t j : newton.loose) loose.push_back(state.PathFor(columns[j].front()));
+            const std::string moving = Join(loose) + (loose.size() == 1 ? " moves" : " move");
+            const int32_t n = report.iterations;
             report.outcome = SolveReport::Outcome::kNotConverged;
-            report.message = "the solution is not unique: the residuals stay within the tolerance as " + Join(loose) +
-                             (loose.size() == 1 ? " moves" : " move") + " (the Jacobian is singular there); " +
-                             std::to_string(report.iterations) +
-                             (report.iterations == 1 ? " iteration, " : " iterations, ") + "the residual norm is " +
+            if (!newton.met && newton.unmetRow < rows.size()) {
+                report.message = "no solution after " + std::to_string(n) +
+                                 (n == 1 ? " iteration: " : " iterations: ") + "the residuals meet the tolerance " +
+                                 "only over the variables' scales, not over their values (" +
+                                 rows[newton.unmetRow].label + " is " + Number(residuals[newton.unmetRow]) +
+                                 "), and stay so as " + moving + " (the Jacobian is singular there); " +
+                                 "the last residual norm is " + Number(report.residualNorm);
+                return report;
+            }
+            report.message = "the solution is not unique: the residuals stay within the tolerance as " + moving +
+                             " (the Jacobian is singular there); " + std::to_string(n) +
+                             (n == 1 ? " iteration, " : " iterations, ") + "the residual norm is " +
                              Number(report.residualNorm);
             return report;
         }
