@@ -134,6 +134,88 @@ public:
         return false;
     }
 
+    // A fluid that is all vapour once every salt stays solid and no reaction runs in a liquid: the
+    // liquid is absent, each salt's solid holds all of it, and the liquid's composition is the
+    // incipient one that the flash's equations ask of an absent liquid: each volatile species at
+    // y_i / K_i, and the species that only the reactions make at the reactions' equilibrium in it
+    // (each salt that has a solid at saturation), by Newton's method on the logarithms of the
+    // extents per mole of that liquid. Not normalised: the liquid's slack takes what its fractions
+    // lack of 1. False where the fluid is not all vapour or no such liquid exists.
+    bool AllVapour(Equilibrium& e) {
+        const size_t m = m_reactions.size();
+        if (!m_vapour) return false;
+        e.extent.assign(m, 0.0);
+        for (size_t k = 0; k < m; ++k)
+            if (m_reactions[k].kind == Reaction::Kind::kDissociation) {
+                e.extent[k] = Limit(k);
+                if (!std::isfinite(e.extent[k])) return false;
+            }
+        if (!Amounts(e)) return false;
+        std::vector<double> fluid(m_n, 0.0);
+        e.fluid = 0.0;
+        for (size_t i = 0; i < m_n; ++i)
+            if (!m_solid[i]) e.fluid += fluid[i] = e.amount[i];
+        if (!(e.fluid > 0.0)) return false;
+        const auto n = static_cast<int32_t>(m_n);
+        std::vector<double> out, k;
+        if (!CallProperties("VI55ZE_gpitrvls", m_list, {{m_t}, {m_p}, fluid}, {0, 0, n}, out, {n, n, n, 0, 0, 0}) ||
+            out[3 * m_n] < 1.0)
+            return false;
+        e.vapour = 1.0;
+        e.y.assign(out.begin(), out.begin() + n);
+        if (!CallProperties("VI55ZE_gpid0kx", m_list, {{m_t}, {m_p}, e.y, e.y}, {0, 0, n, n}, k, {n})) return false;
+        std::vector<double> volatileX(m_n, 0.0);
+        for (size_t i = 0; i < m_n; ++i)
+            if (!m_solid[i] && e.y[i] > 0.0) {
+                if (!(k[i] > 0.0)) return false;
+                volatileX[i] = e.y[i] / k[i];
+            }
+        // The reactions that run in the incipient liquid: those in solution, and each salt that has
+        // a solid; the species they make are the liquid's others.
+        std::vector<size_t> running;
+        for (size_t r = 0; r < m; ++r) {
+            const Reaction& reaction = m_reactions[r];
+            if (reaction.kind == Reaction::Kind::kEquilibrium ||
+                (reaction.kind == Reaction::Kind::kSalt && e.amount[static_cast<size_t>(reaction.salt)] > 0.0))
+                running.push_back(r);
+        }
+        std::vector<double> u(running.size(), std::log(1e-6)), residual(running.size());
+        auto compose = [&](const std::vector<double>& logs) {
+            e.x = volatileX;
+            for (size_t i = 0; i < m_n; ++i) {
+                if (m_solid[i] || volatileX[i] > 0.0) continue;
+                for (size_t j = 0; j < running.size(); ++j) e.x[i] += m_reactions[running[j]].nu[i] * std::exp(logs[j]);
+                if (e.x[i] < 0.0) return false;
+            }
+            return true;
+        };
+        auto residuals = [&](const std::vector<double>& logs, std::vector<double>& r) {
+            if (!compose(logs)) return false;
+            for (size_t j = 0; j < running.size(); ++j)
+                if (!LnRatio(e, running[j], r[j])) return false;
+            return true;
+        };
+        for (int32_t iteration = 0; iteration < 100; ++iteration) {
+            if (!residuals(u, residual)) return false;
+            double norm = 0.0;
+            for (double r : residual) norm = std::max(norm, std::fabs(r));
+            if (norm <= 1e-13) return compose(u);
+            // The Jacobian by differences in the logarithms of the extents.
+            const size_t size = running.size();
+            std::vector<double> a(size * size), step(size), moved(size);
+            for (size_t j = 0; j < size; ++j) {
+                std::vector<double> v = u;
+                v[j] += 1e-6;
+                if (!residuals(v, moved)) return false;
+                for (size_t r = 0; r < size; ++r) a[r * size + j] = (moved[r] - residual[r]) / 1e-6;
+                step[j] = -residual[j];
+            }
+            if (!Gauss(a, step)) return false;
+            for (size_t j = 0; j < size; ++j) u[j] += std::clamp(step[j], -10.0, 10.0);
+        }
+        return false;
+    }
+
     // 1 - Q/K of a salt reaction (the share of its solubility product its ions lack) from the
     // salt's residual at slack 0.
     bool SaltLack(const Equilibrium& e, size_t k, double& lack) {
@@ -322,7 +404,7 @@ void ElectrolyteInitialiser::Initialise(QX_ModelType& model) {
     const double tC = QX_ProcedureType::Real(*t), pBar = QX_ProcedureType::Real(*p);
     Equilibrator equilibrator(*list, tC, pBar, feed, reactions, solid, vapourLiquid);
     Equilibrium e;
-    if (!equilibrator.Solve(e)) return;
+    if (!equilibrator.Solve(e) && !equilibrator.AllVapour(e)) return;
 
     // The incipient vapour of a liquid alone: y = K x, unnormalised; its slack is what its
     // fractions lack of 1.
@@ -364,14 +446,21 @@ void ElectrolyteInitialiser::Initialise(QX_ModelType& model) {
         Set(find(&model, "SF" + rx), amount);
         Set(find(&model, "SFACTOR" + rx), amount > 0.0 ? 0.0 : std::max(lack, 0.0));
     }
+    // The slack of an absent liquid: what its incipient fractions lack of the vapour's sum.
+    double lSlack = 0.0;
+    if (vapourLiquid && e.vapour >= 1.0) {
+        double sum = 0.0;
+        for (size_t i = 0; i < un; ++i) sum += y[i] - e.x[i];
+        lSlack = std::max(sum, 0.0);
+    }
     Set(find(&model, "LF"), lf);
     if (vapourLiquid) {
         Set(find(&model, "VF"), vf);
         Set(find(&model, "VF1"), vf / (vf + lf));
         Set(find(&model, "LF1"), lf / (vf + lf));
         Set(find(&model, "VFACTOR"), vSlack);
-        Set(find(&model, "LFACTOR"), 0.0);
-        Set(find(&model, "VFR"), vf - vSlack);
+        Set(find(&model, "LFACTOR"), lSlack);
+        Set(find(&model, "VFR"), vf - vSlack + lSlack);
     }
 }
 

@@ -6,6 +6,7 @@
 // at it. Away from saturation the two flash bases agree.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -87,9 +88,18 @@ struct State {
     double operator()(const std::string& path) const { return values.at(path); }
 };
 
+// Whether a report is an answer: converged or, where open tells that the liquid is absent, a
+// solution whose residuals meet the tolerance but leave variables free to move (the absent liquid's
+// ions, which only their vapour's traces of some 1e-30 tie down).
+bool Answered(const qxrec::SolveReport& r, bool open) {
+    return r.outcome == Outcome::kConverged ||
+           (open && r.message.rfind("the solution is not unique: ", 0) == 0 && r.residualNorm <= 1e-12);
+}
+
 // Runs the request, solves and checks the answer against the chemistry apart from the solve and
-// against the flash's own equations; the state for comparisons.
-State SolveAndCheck(double tC, double p, double salt, const char* basis) {
+// against the flash's own equations; the state for comparisons. open: the liquid may be absent
+// with its ions open (Answered).
+State SolveAndCheck(double tC, double p, double salt, const char* basis, bool open = false) {
     const std::string label = std::string(basis) + " T=" + Text(tC) + " P=" + Text(p) + " salt=" + Text(salt);
     SCOPED_TRACE(label);
     State s;
@@ -121,7 +131,7 @@ State SolveAndCheck(double tC, double p, double salt, const char* basis) {
             smoothing = m.FLASHSMOOTHTOL.v();
             // Every equation the flash sent holds at the answer: the trees over the size of their
             // terms, the procedures' outputs against the procedures.
-            if (s.report.outcome != Outcome::kConverged) return;
+            if (!Answered(s.report, open)) return;
             for (const zkt::EquationRecord& e : m.Expressions().equations) {
                 if (e.procedure) continue;
                 double size = 1.0;
@@ -142,8 +152,8 @@ State SolveAndCheck(double tC, double p, double salt, const char* basis) {
         });
     EXPECT_TRUE(ran) << error;
     if (!ran) return s;
-    EXPECT_EQ(s.report.outcome, Outcome::kConverged) << s.report.message;
-    if (s.report.outcome != Outcome::kConverged) return s;
+    EXPECT_TRUE(Answered(s.report, open)) << s.report.message;
+    if (!Answered(s.report, open)) return s;
     EXPECT_EQ(s.report.equations, s.report.unknowns);
 
     // Every reaction at its K(T): water by its mole fraction, the ions by their molality.
@@ -245,6 +255,49 @@ TEST(EflashSolve, StartsAtTheAnswerAndFailuresSayWhy) {
                               0),
               0u)
         << r.message;
+}
+
+// Salt water above the water's boiling point: the water all vapour beside the salt's solid, no
+// liquid. The absent liquid has the composition that its equations ask of it (the water at y / K,
+// the ions neutral at their equilibria, the salt at saturation), so the solve starts at the answer:
+// it converges (at 150 C and 1 bar), or says in one line that the absent liquid's ions are free to
+// move with the residuals within the tolerance, each state checked apart from the solve. From the
+// type's own start values instead (no initialiser), Newton's method ends where the residuals meet
+// the tolerance only over the variables' scales, with the Jacobian singular: one line says so, and
+// calls it no solution, never a solution that is not unique.
+TEST(EflashSolve, AllVapourBesideTheSolidSalt) {
+    const std::vector<std::array<double, 3>> states = {{150.0, 1.0, 0.1}, {120.0, 1.0, 0.02}, {200.0, 10.0, 0.3}};
+    for (const auto& [tC, p, salt] : states) {
+        const State s = SolveAndCheck(tC, p, salt, "Equation", true);
+        if (tC == 150.0) {
+            EXPECT_EQ(s.report.outcome, Outcome::kConverged) << s.report.message;
+        }
+        if (s.report.outcome == Outcome::kNotConverged) {
+            EXPECT_EQ(s.report.message.find('\n'), std::string::npos);
+            EXPECT_NE(s.report.message.find("X(\"CL-\")"), std::string::npos) << s.report.message;
+        }
+        if (!Answered(s.report, true)) continue;
+        EXPECT_NEAR(s("LF"), 0.0, 1e-15);
+        EXPECT_NEAR(s("VF") / s("FF"), 1.0 - salt, 1e-12);
+        EXPECT_NEAR(s("SF(1)") / s("FF"), salt, 1e-12);
+        EXPECT_NEAR(s("Y(\"H2O\")"), 1.0, 1e-12);
+    }
+    qxrec::Report report;
+    std::string error;
+    qxrec::SolveReport r;
+    qxrec::SolveOptions options;
+    options.initialise = false;
+    ASSERT_TRUE(qxrec::RunType(Make<QX_PROPS_EFLASH>, Request(150.0, 1.0, 0.1, "Equation"), report, error,
+                               [&](qxrec::Session& session) { r = qxrec::Solve(session.Container(), options); }))
+        << error;
+    EXPECT_EQ(r.outcome, Outcome::kNotConverged);
+    EXPECT_EQ(r.message.find('\n'), std::string::npos);
+    EXPECT_EQ(r.message.find("not unique"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("the residuals meet the tolerance only over the variables' scales, not over their "
+                             "values (Equilibrium"),
+              std::string::npos)
+        << r.message;
+    EXPECT_GT(r.residualNorm, 0.1);
 }
 
 // The material stream with its electrolyte flash over the named chemistry, the stream's own
