@@ -381,6 +381,19 @@ TEST_F(Flash3ProcedureCall, DecantMakesTheSecondLiquidFreeWater) {
 // from the reported fractions and compositions, a component not fed absent from every present phase, and a
 // trace that moves the phase fractions by no more than its own size. Water and nitrogen, 0.2 and 0.8,
 // at -195 C and 1 bar are vapour 0.8 and water 0.2.
+// Every temperature of the sweep, or a sample of them under the address sanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSweepStep = 5;  // -200, -195, -190 and -185 C
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kSweepStep = 5;  // -200, -195, -190 and -185 C
+#else
+constexpr int kSweepStep = 1;
+#endif
+#else
+constexpr int kSweepStep = 1;
+#endif
+
 TEST(Flash3Balance, ZeroAndTraceFeedsAtCryogenicTemperatures) {
     struct Split {
         double vf, lf2;
@@ -417,7 +430,7 @@ TEST(Flash3Balance, ZeroAndTraceFeedsAtCryogenicTemperatures) {
     };
     for (const char* rigour : {"DECANT", "FULL"})
         for (double p : {1.0, 10.0})
-            for (int t = -200; t <= -185; ++t)
+            for (int t = -200; t <= -185; t += kSweepStep)
                 for (size_t absent = 0; absent < 3; ++absent)
                     for (double share : {0.2, 0.5, 0.9}) {
                         std::vector<double> z(3);

@@ -7,7 +7,8 @@
 // element per component. Units as the calling models hold them: T in C, P in bar, molar enthalpies
 // in GJ/kmol, fractions in kmol/kmol. An entry sets the failure cell to 1 and leaves its outputs
 // alone when an input is no finite number or lies outside the model's range (flash2.h), a vector
-// does not match the component list, or no state of the model meets the given values.
+// does not match the component list, no state of the model meets the given values, or a flash's
+// state would not keep every component's balance (balance.h).
 //
 //   VI55ZE_gpi2fe   T, P, Z                 -> Y, X, VF, HV, HL
 //   VI55ZE_gpi2ph   P, H, Z                 -> T, VF, Y, X, HV, HL

@@ -38,7 +38,8 @@
 // Range: T from -200 to 1000 C, P from 1e-6 to 1000 bar, mole fractions non-negative with a
 // positive sum (they are normalised), at least one component and array sizes equal to the number
 // of components of the bracketing list, a vapour fraction from 0 to 1, a given enthalpy met within
-// the range. Anything else sets the failure cell.
+// the range. Anything else sets the failure cell, as does a state that would not keep every
+// component's balance (balance.h).
 #include <algorithm>
 #include <array>
 #include <cmath>
