@@ -268,6 +268,7 @@ std::vector<Feed> ShapeStates(const Family& f) {
     add("zero fraction, cryogenic", cryogenic, {0.2, 0.0, 0.8}, cold);
     add("zero fraction, cryogenic", cryogenic, {0.0, 0.2, 0.8}, cold);
     add("zero fraction, cryogenic", cryogenic, {0.2, 0.8, 0.0}, {{-200, 1}, {-185, 10}});
+    add("zero fraction, cryogenic", cryogenic, {0.2, 1e-12, 0.8}, {{-195, 1}, {-190, 1}});
     for (std::vector<double> z : {std::vector<double>{0.6, 0.32, 0.08}, {0.2, 0.7, 0.1}})
         add("CO2-rich liquids", co2, z, {{0, 20}, {0, 60}, {25, 20}, {25, 80}});
     add("pure water", water, {1.0}, {{25, 1}, {150, 1}, {200, 100}, {280, 100}, {300, 100}, {330, 100}, {300, 200}});
@@ -318,11 +319,10 @@ Values Given(const Family& f, const Feed& feed) {
 }
 
 // A state: the fractions of the vapour, liquid 1 and liquid 2 and their normalised compositions (an
-// absent phase's incipient one), with the phase enthalpies where a flash gives them.
+// absent phase's incipient one).
 struct State {
     double fraction[3];
     std::vector<double> c[3];
-    double h[3] = {0.0, 0.0, 0.0};
     int Present() const { return (fraction[0] > 0.0) + (fraction[1] > 0.0) + (fraction[2] > 0.0); }
 };
 
@@ -341,13 +341,12 @@ State Direct(const Family& f, const Feed& feed) {
                           w.SetDimensionSize(1);
                           w.Element("0");
                       });
-    State s;  // Y, X1, X2, VF, LF2, HV, HL1, HL2
+    State s;  // Y, X1, X2, VF, LF2, then the phase enthalpies
     for (size_t k = 0; k < 3; ++k)
         s.c[k].assign(r.begin() + static_cast<long>(k * n), r.begin() + static_cast<long>((k + 1) * n));
     s.fraction[0] = r[3 * n];
     s.fraction[2] = r[3 * n + 1];
     s.fraction[1] = 1.0 - s.fraction[0] - s.fraction[2];
-    s.h[0] = r[3 * n + 2], s.h[1] = r[3 * n + 3], s.h[2] = r[3 * n + 4];
     return s;
 }
 
