@@ -17,7 +17,7 @@
 // again; the two bases are compared with each other, liquid numbers included, and the stand-in's
 // direct three-phase flash (its liquids numbered by density) with the rule's state. On the plain
 // grid at least 95 % converge per family and basis, on the shapes 98 %; none to another state, and
-// each failure says why in one line. Together about 1400 solves, a few seconds; a build with the
+// each failure says why in one line. Together about 1100 solves, a few seconds; a build with the
 // address sanitizer samples them.
 // Then the equation basis is solved from starts away from the answer without the host's
 // initialisers, and still reaches the direct flash.
@@ -551,8 +551,8 @@ std::string Differs(const Family& f, const State& got, const State& want, double
     return why.str();
 }
 
-// The answer of a solved model or stream: its fractions and normalised compositions; sums holds
-// the compositions' sums.
+// The answer of a solved model or stream: its fractions and normalised compositions (a composition
+// of zeros as it is); sums holds the compositions' sums.
 State Answer(Solvable& run, const Family& f, const Names& names, double sums[3]) {
     const char* phase[3] = {"Y", "X1", "X2"};
     State s;
@@ -563,7 +563,8 @@ State Answer(Solvable& run, const Family& f, const Names& names, double sums[3])
         sums[k] = 0.0;
         for (const std::string& name : names) s.c[k].push_back(run.Of(phase[k], name));
         for (double e : s.c[k]) sums[k] += e;
-        for (double& e : s.c[k]) e /= sums[k];
+        if (sums[k] != 0.0)
+            for (double& e : s.c[k]) e /= sums[k];
     }
     return s;
 }
