@@ -32,7 +32,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -360,84 +359,83 @@ double LnActivity(bool water, bool waterLiquid, double t) {
     return waterLiquid ? -std::log(s2) : 0.0;
 }
 
+// The root of a function increasing over [0, 1], given t and 1 - t (0 or 1 where it has no root
+// inside), as t and 1 - t, each to its last bits: the bisection runs on the distance from the nearer
+// end, so that a fraction of 1e-12 keeps its digits.
+std::pair<double, double> Root(const std::function<double(double, double)>& slope) {
+    if (slope(0.0, 1.0) >= 0.0) return {0.0, 1.0};
+    if (slope(1.0, 0.0) <= 0.0) return {1.0, 0.0};
+    const bool low = slope(0.5, 0.5) >= 0.0;  // the root lies in (0, 0.5]
+    auto at = [&](double d) { return low ? slope(d, 1.0 - d) : -slope(1.0 - d, d); };
+    double lo = 0.0, hi = 0.5;                                  // at(lo) < 0 <= at(hi)
+    for (int it = 0; it < 250 && hi - lo > 1e-16 * hi; ++it) {  // to the bits, or below 1e-75
+        const double mid = 0.5 * (lo + hi);
+        (at(mid) < 0.0 ? lo : hi) = mid;
+    }
+    return low ? std::pair{hi, 1.0 - hi} : std::pair{1.0 - hi, hi};
+}
+
 // The phase split of a feed z among the allowed phases p (0 vapour, 1 the liquid of the others, 2
 // the water's liquid), with k[p][i] the ratio of component i's mole fraction in phase p to that in
-// phase 1: the fractions b_p >= 0, sum 1, that minimise F = -sum z_i ln(sum_p b_p k[p][i]). The
-// least F among the vertices, each edge's minimum (bisection of its slope) and the minimum inside
-// (damped Newton), so that it shares no step with the stand-in's flash.
+// phase 1: the fractions b_p >= 0, sum 1, that minimise the convex F = -sum z_i ln(sum_p b_p k[p][i]).
+// The candidates are the vertices, each edge's minimum and, where none of them is the minimum, the
+// minimum with each phase's fraction outside and the split of the rest inside (nested bisections of
+// the slopes, as the minimum over the inner split stays convex in the outer fraction); the answer
+// is the candidate that meets the optimality conditions best: the composition sums are 1 in the
+// present phases, at most 1 in the absent ones.
 struct Split {
     std::vector<double> z;
     std::array<std::vector<double>, 3> k;
     using Fractions = std::array<double, 3>;
 
     double Sum(const Fractions& b, size_t i) const { return b[0] * k[0][i] + b[1] * k[1][i] + b[2] * k[2][i]; }
-    double F(const Fractions& b) const {
-        double f = 0.0;
-        for (size_t i = 0; i < z.size(); ++i) {
-            if (z[i] == 0.0) continue;
-            const double d = Sum(b, i);
-            if (!(d > 0.0)) return HUGE_VAL;
-            f -= z[i] * std::log(d);
-        }
-        return f;
-    }
-    // The sum of phase p's unnormalised composition: 1 where p is present, at most 1 where it is
-    // absent, at the minimum.
+    // The sum of phase p's unnormalised composition.
     double Composition(const Fractions& b, int p) const {
         double g = 0.0;
         for (size_t i = 0; i < z.size(); ++i)
             if (z[i] > 0.0) g += z[i] * k[p][i] / Sum(b, i);
         return g;
     }
-    Fractions Edge(int p, int q) const {
-        auto at = [&](double t) {
+    // How far b is from the optimality conditions over the allowed phases.
+    double Violation(const Fractions& b, const std::array<bool, 3>& allowed) const {
+        double v = 0.0;
+        for (int p = 0; p < 3; ++p) {
+            if (!allowed[p]) continue;
+            const double g = Composition(b, p);
+            v = std::max(v, b[p] > 0.0 ? std::fabs(g - 1.0) : g - 1.0);
+            if (std::isnan(g)) return HUGE_VAL;
+        }
+        return v;
+    }
+    // The slope of F from phase p towards phase q at b: increasing along the way.
+    double Slope(const Fractions& b, int p, int q) const {
+        double s = 0.0;
+        for (size_t i = 0; i < z.size(); ++i)
+            if (z[i] > 0.0) s += z[i] * (k[p][i] - k[q][i]) / Sum(b, i);
+        return s;
+    }
+    // The minimum with phase r at a (rest = 1 - a) and the rest split between p and q at its best.
+    Fractions Inner(int r, int p, int q, double a, double rest) const {
+        auto split = [&](double t, double u) {
             Fractions b{0.0, 0.0, 0.0};
-            b[p] = 1.0 - t, b[q] = t;
+            b[r] = a, b[p] = rest * u, b[q] = rest * t;
             return b;
         };
-        auto slope = [&](double t) {  // dF/dt, increasing
-            double s = 0.0;
-            for (size_t i = 0; i < z.size(); ++i)
-                if (z[i] > 0.0) s += z[i] * (k[p][i] - k[q][i]) / Sum(at(t), i);
-            return s;
-        };
-        if (slope(0.0) >= 0.0) return at(0.0);
-        if (slope(1.0) <= 0.0) return at(1.0);
-        double lo = 0.0, hi = 1.0;
-        for (double mid = 0.5; mid > lo && mid < hi; mid = 0.5 * (lo + hi)) (slope(mid) < 0.0 ? lo : hi) = mid;
-        return at(0.5 * (lo + hi));
+        const auto [t, u] = Root([&](double tq, double tp) { return Slope(split(tq, tp), p, q); });
+        return split(t, u);
     }
-    std::optional<Fractions> Inside() const {
-        Fractions b{1.0 / 3, 1.0 / 3, 1.0 / 3};
-        for (int it = 0; it < 200; ++it) {
-            double g0 = 0.0, g2 = 0.0, h00 = 0.0, h02 = 0.0, h22 = 0.0;  // by b0 and b2, b1 = 1 - b0 - b2
-            for (size_t i = 0; i < z.size(); ++i) {
-                if (z[i] == 0.0) continue;
-                const double d = Sum(b, i), e0 = (k[0][i] - k[1][i]) / d, e2 = (k[2][i] - k[1][i]) / d;
-                g0 -= z[i] * e0, g2 -= z[i] * e2;
-                h00 += z[i] * e0 * e0, h02 += z[i] * e0 * e2, h22 += z[i] * e2 * e2;
-            }
-            const double det = h00 * h22 - h02 * h02;
-            if (!(det > 1e-12 * h00 * h22)) return std::nullopt;  // no curvature across the plane
-            const double s0 = -(h22 * g0 - h02 * g2) / det, s2 = -(h00 * g2 - h02 * g0) / det;
-            const double decrement = -(g0 * s0 + g2 * s2);  // the Newton decrement, squared
-            if (decrement < 1e-24) break;
-            // Steps that decrease F enough; near the minimum, where F's rounding hides the decrease,
-            // the full step.
-            const double f0 = F(b);
-            bool moved = false;
-            for (double a = 1.0; a > 1e-12 && !moved; a *= 0.5) {
-                const Fractions trial{b[0] + a * s0, 1.0 - (b[0] + a * s0) - (b[2] + a * s2), b[2] + a * s2};
-                const double f = F(trial);
-                if (f <= f0 - 1e-4 * a * decrement || (a == 1.0 && decrement < 1e-10 && f < HUGE_VAL))
-                    b = trial, moved = true;
-            }
-            if (!moved) return std::nullopt;
-            if (std::fabs(b[0]) + std::fabs(b[2]) > 1e6) return std::nullopt;  // no minimum at all
-            if (it == 199) return std::nullopt;
-        }
-        if (!(b[0] > 0.0 && b[1] > 0.0 && b[2] > 0.0)) return std::nullopt;
-        return b;
+    Fractions Nested(int r, int p, int q) const {
+        const auto [a, rest] = Root([&](double ar, double others) {
+            const Fractions b = Inner(r, p, q, ar, others);
+            const double share = b[p] + b[q] > 0.0 ? b[p] / (b[p] + b[q]) : 0.5;
+            Fractions toward{0.0, 0.0, 0.0};  // the rest's split, whole
+            toward[p] = share, toward[q] = 1.0 - share;
+            double s = 0.0;  // dF/da: from the rest's split towards phase r
+            for (size_t i = 0; i < z.size(); ++i)
+                if (z[i] > 0.0) s += z[i] * (Sum(toward, i) - k[r][i]) / Sum(b, i);
+            return s;
+        });
+        return Inner(r, p, q, a, rest);
     }
     Fractions Solve(const std::array<bool, 3>& allowed) const {
         std::vector<Fractions> candidates;
@@ -447,14 +445,17 @@ struct Split {
             b[p] = 1.0;
             candidates.push_back(b);
             for (int q = p + 1; q < 3; ++q)
-                if (allowed[q]) candidates.push_back(Edge(p, q));
+                if (allowed[q]) candidates.push_back(Inner(3 - p - q, p, q, 0.0, 1.0));
         }
-        if (allowed[0] && allowed[1] && allowed[2])
-            if (auto inside = Inside()) candidates.push_back(*inside);
-        Fractions best = candidates.front();
-        for (const Fractions& b : candidates)
-            if (F(b) < F(best)) best = b;
-        return best;
+        auto best = [&] {
+            Fractions b = candidates.front();
+            for (const Fractions& c : candidates)
+                if (Violation(c, allowed) < Violation(b, allowed)) b = c;
+            return b;
+        };
+        for (int r = 0; r < 3 && allowed[0] && allowed[1] && allowed[2] && Violation(best(), allowed) > 1e-12; ++r)
+            candidates.push_back(Nested(r, (r + 1) % 3, (r + 2) % 3));
+        return best();
     }
 };
 
@@ -464,7 +465,7 @@ struct Split {
 // liquid 2 where it is mostly water, else liquid 1, the other absent with its composition. The
 // liquid-liquid model has no vapour. A split that fails its own optimality conditions is named in
 // trouble.
-State Reference(const Family& f, const Feed& feed, std::string& trouble) {
+State RuleState(const Family& f, const Feed& feed, std::string& trouble) {
     const Names& names = feed.Components();
     const size_t n = names.size();
     double total = 0.0;
@@ -514,6 +515,21 @@ State Reference(const Family& f, const Feed& feed, std::string& trouble) {
     } else {
         s.fraction[1] = b[2], s.fraction[2] = b[1], s.c[1] = x[2], s.c[2] = x[1];
     }
+    return s;
+}
+
+// The same, computed once for each kind of family (three-phase, free water, liquid-liquid) and state.
+State Reference(const Family& f, const Feed& feed, std::string& trouble) {
+    static std::map<std::string, std::pair<State, std::string>> known;
+    const std::string key = (f.freeWater ? "free water " : f.vapour ? "three-phase " : "liquid-liquid ") + feed.State();
+    if (auto k = known.find(key); k != known.end()) {
+        trouble += k->second.second;
+        return k->second.first;
+    }
+    std::string found;
+    const State s = RuleState(f, feed, found);
+    trouble += found;
+    known[key] = {s, found};
     return s;
 }
 
@@ -574,6 +590,7 @@ State Answer(Solvable& run, const Family& f, const Names& names, double sums[3])
 // equal fugacities by the independent model and every sent equation evaluated again.
 std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
     std::ostringstream why;
+    why.precision(10);
     auto check = [&](const std::string& what, double got, double want, double tolerance) {
         if (!(std::fabs(got - want) <= tolerance * (1.0 + std::fabs(want))))
             why << what << " is " << got << ", not " << want << "; ";
