@@ -40,12 +40,12 @@ inline size_t GridStride(size_t sanitizerStride) {
 }
 
 // A procedure of the stand-in library whose inputs are T (C), P (bar) and one or more compositions
-// (a flash, an enthalpy, K-values), called directly through its procedure class: text, when given,
-// follows the compositions. The outputs, in argument order, element by element.
+// (a flash, an enthalpy, K-values), called directly through its procedure class: texts passes the
+// text arguments that follow the compositions. The outputs, in argument order, element by element.
 template <class W>
-inline std::vector<double> DirectCall(const std::vector<std::string>& components, double t, double p,
-                                      const std::vector<std::vector<double>>& compositions,
-                                      const char* text = nullptr) {
+inline std::vector<double> DirectCallWith(const std::vector<std::string>& components, double t, double p,
+                                          const std::vector<std::vector<double>>& compositions,
+                                          const std::function<void(W&)>& texts) {
     QX_COMPONENTLISTNAME list;
     QX_StrSetValue names(nullptr);
     for (auto& c : components) names += c.c_str();
@@ -78,7 +78,7 @@ inline std::vector<double> DirectCall(const std::vector<std::string>& components
             w->SetDimensionSize(static_cast<int32_t>(z.size()));
             for (QX_REALVARIABLE* e : z) w->Element(*e);
         }
-        if (text) w->Argument(text);
+        texts(*w);
         for (size_t k = 0; k < outputs.size(); ++k) {
             if (W::Dimensions(W::InputArgs() + static_cast<int32_t>(k)) == 0) {
                 w->Argument(*outputs[k][0]);
@@ -97,6 +97,15 @@ inline std::vector<double> DirectCall(const std::vector<std::string>& components
     EXPECT_EQ(result, 0);
     for (double& e : r) e = -e;  // output 0 minus result
     return r;
+}
+// The same with at most one text argument.
+template <class W>
+inline std::vector<double> DirectCall(const std::vector<std::string>& components, double t, double p,
+                                      const std::vector<std::vector<double>>& compositions,
+                                      const char* text = nullptr) {
+    return DirectCallWith<W>(components, t, p, compositions, [text](W& w) {
+        if (text) w.Argument(text);
+    });
 }
 template <class W>
 inline std::vector<double> DirectCall(const std::vector<std::string>& components, double t, double p,

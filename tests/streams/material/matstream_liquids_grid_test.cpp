@@ -2,18 +2,30 @@
 // (each with its entropy variant), the liquid-liquid model, and the material stream that holds the
 // first two (VALIDPHASES Vapor-Liquid-Liquid, Vapor-Liquid-FreeWater), on both flash bases, with
 // one, two and three phases present: water, n-hexane and methane at 25 C and 1 and 10 bar, 80 C and
-// 5 bar, 150 C and 30 bar; water and n-hexane at 20 bar for the liquid-liquid model. Each converged
-// answer is checked apart from the solve: against the stand-in library's direct three-phase flash
-// (for free water with the rigour "DECANT": the water alone), the component balances, the sums of
-// the fractions, equal fugacities by an independent model of the stand-in's thermodynamics (Raoult's
-// law with one constant activity coefficient per component and liquid, from the solubilities), and
-// every sent equation evaluated again. At least 95 % converge per family and basis, none to
-// another state, and each failure says why in one line; the grid (258 solves) takes about 1 s.
+// 5 bar, 150 C and 30 bar; water and n-hexane at 20 bar for the liquid-liquid model. Then the
+// shapes that new users meet: water named H2O, a zero fraction at cryogenic T, CO2-rich liquids,
+// pure water, all vapour, trace water, four components, and the liquid-liquid model from 0.01 to
+// 20 bar and 25 to 150 C.
+//
+// Each converged answer is checked apart from the solve: against the state the rule for the liquids
+// gives by the test's own model of the stand-in's thermodynamics (Raoult's law with one constant
+// activity coefficient per component and liquid, from the solubilities; the liquid-liquid model's
+// state is the split of the two liquids alone, whatever a vapour would do), the enthalpy, the
+// component balances, the sums of the fractions, the numbering of the liquids from the answer's own
+// compositions (liquid 2 the free water, else the denser; liquids alike one liquid, liquid 2 where
+// mostly water), no two present liquids alike, equal fugacities, and every sent equation evaluated
+// again; the two bases are compared with each other, liquid numbers included, and the stand-in's
+// direct three-phase flash (its liquids numbered by density) with the rule's state. On the plain
+// grid at least 95 % converge per family and basis, on the shapes 98 %; none to another state, and
+// each failure says why in one line. Together about 1100 solves, a few seconds; a build with the
+// address sanitizer samples them.
 // Then the equation basis is solved from starts away from the answer without the host's
 // initialisers, and still reaches the direct flash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -31,11 +43,67 @@
 namespace {
 
 using props_test::DirectCall;
+using props_test::DirectCallWith;
 using props_test::Values;
 using stream_test::Names;
 
 const Names kThree = {"WATER", "N-HEXANE", "METHANE"};
 const Names kTwo = {"WATER", "N-HEXANE"};
+
+// Test data: the molar weight (kg/kmol) and the liquid molar volume (m3/kmol) of the components the
+// grid uses, as the stand-in library's component table holds them, for the numbering of the liquids.
+struct Datum {
+    const char* name;
+    double mw, vliq;
+};
+const Datum kData[] = {
+    {"WATER", 18.015, 0.0181},    {"METHANE", 16.043, 0.0380},   {"ETHANE", 30.070, 0.0555},
+    {"PROPANE", 44.097, 0.0757},  {"N-PENTANE", 72.150, 0.1162}, {"N-HEXANE", 86.177, 0.1314},
+    {"NITROGEN", 28.014, 0.0347}, {"CO2", 44.010, 0.0370},
+};
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Water by either of its names, in any case.
+bool IsWater(const std::string& name) { return Upper(name) == "WATER" || Upper(name) == "H2O"; }
+
+const Datum& DataOf(const std::string& name) {
+    const std::string key = IsWater(name) ? "WATER" : Upper(name);
+    for (const Datum& d : kData)
+        if (key == d.name) return d;
+    throw std::runtime_error(name + " has no test data");
+}
+
+// Mass density (kg/m3) of a liquid of the mole fractions x, from the liquid molar volumes.
+double Density(const Names& names, const std::vector<double>& x) {
+    double mass = 0.0, volume = 0.0;
+    for (size_t i = 0; i < names.size(); ++i)
+        mass += x[i] * DataOf(names[i]).mw, volume += x[i] * DataOf(names[i]).vliq;
+    return mass / volume;
+}
+
+double WaterIn(const Names& names, const std::vector<double>& x) {
+    double w = 0.0;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (IsWater(names[i])) w += x[i];
+    return w;
+}
+
+double Difference(const std::vector<double>& a, const std::vector<double>& b) {
+    double d = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(a[i] - b[i]));
+    return d;
+}
+
+// Liquids the numbering cannot tell apart: normalised compositions within 1e-9 per component, or
+// mass densities within 1e-12 relative.
+bool Alike(const Names& names, const std::vector<double>& a, const std::vector<double>& b) {
+    const double ra = Density(names, a), rb = Density(names, b);
+    return Difference(a, b) <= 1e-9 || std::fabs(ra - rb) <= 1e-12 * std::max(ra, rb);
+}
 
 // A model or a stream through the host sequence, and its values by path.
 struct Solvable {
@@ -108,18 +176,31 @@ const std::vector<Family>& Families() {
     return families;
 }
 
+// A number as a user types it, to the last bit.
+std::string Text(double v) {
+    std::ostringstream o;
+    o.precision(17);
+    o << v;
+    return o.str();
+}
+
 struct Feed {
     std::string basis;
     double t, p;
     std::vector<double> z;
-    const Names& Components() const { return z.size() == 2 ? kTwo : kThree; }
-    std::string Label(const Family& f) const {
+    Names names = {};        // empty: water, n-hexane and, for three, methane
+    std::string shape = "";  // the group of feeds it belongs to
+    const Names& Components() const { return !names.empty() ? names : z.size() == 2 ? kTwo : kThree; }
+    std::string State() const {
         std::ostringstream o;
-        o << f.name << " " << basis << " T=" << t << " P=" << p << " z=(";
+        o << "T=" << t << " P=" << p << " ";
+        for (size_t i = 0; i < Components().size(); ++i) o << (i ? "/" : "") << Components()[i];
+        o << " z=(";
         for (size_t i = 0; i < z.size(); ++i) o << (i ? "," : "") << z[i];
         o << ")";
         return o.str();
     }
+    std::string Label(const Family& f) const { return f.name + " " + basis + " " + State(); }
 };
 
 std::vector<Feed> AllFeeds(const Family& f) {
@@ -151,61 +232,365 @@ std::vector<Feed> Feeds(const Family& f) {
     return out;
 }
 
+// The states of the shapes that new users meet, on no basis yet: water named H2O; a zero fraction
+// at cryogenic temperatures; liquids rich in CO2, the denser liquid; pure water, a lone liquid on
+// either side of where water's solubility in the other liquid reaches 1 (272.6 C); all vapour;
+// trace water; four components; and for the liquid-liquid model its whole range of T and P (0.01 to
+// 20 bar, where the three-phase flash vaporises the feed) with feeds of two liquids, one liquid and
+// none of water.
+std::vector<Feed> ShapeStates(const Family& f) {
+    std::vector<Feed> out;
+    auto add = [&](const char* shape, const Names& names, const std::vector<double>& z,
+                   const std::vector<std::pair<double, double>>& states) {
+        for (auto [t, p] : states) out.push_back({"", t, p, z, names, shape});
+    };
+    const Names h2o = {"H2O", "N-HEXANE", "METHANE"}, co2 = {"WATER", "CO2", "METHANE"}, water = {"WATER"};
+    const Names four = {"WATER", "NITROGEN", "ETHANE", "N-PENTANE"};
+    if (!f.vapour) {
+        std::vector<std::pair<double, double>> range;
+        for (double t : {25.0, 60.0, 100.0, 150.0})
+            for (double p : {0.01, 0.1, 1.0, 5.0, 20.0}) range.push_back({t, p});
+        add("T and P range", kTwo, {0.5, 0.5}, range);
+        add("T and P range", {"WATER", "PROPANE"}, {0.01, 0.99}, range);
+        add("T and P range", {"N-HEXANE", "METHANE"}, {0.5, 0.5}, range);
+        add("water named H2O", {"H2O", "N-HEXANE"}, {0.5, 0.5}, {{25, 1}, {100, 1}});
+        add("CO2-rich liquids", co2, {0.6, 0.32, 0.08}, {{0, 20}, {0, 60}});
+        add("pure water", water, {1.0}, {{25, 1}, {300, 100}});
+        add("pure water", {"H2O"}, {1.0}, {{280, 100}});
+        add("four components", four, {0.6, 0.08, 0.12, 0.2}, {{60, 1}});
+        return out;
+    }
+    for (std::vector<double> z : {std::vector<double>{0.3, 0.3, 0.4}, {0.5, 0.45, 0.05}, {0.98, 0.01, 0.01}})
+        add("water named H2O", h2o, z, {{25, 1}, {80, 5}, {150, 30}});
+    const Names cryogenic = {"WATER", "N-HEXANE", "NITROGEN"};
+    const std::vector<std::pair<double, double>> cold = {{-200, 1}, {-195, 1}, {-190, 1}, {-185, 1}, {-195, 10}};
+    add("zero fraction, cryogenic", cryogenic, {0.2, 0.0, 0.8}, cold);
+    add("zero fraction, cryogenic", cryogenic, {0.0, 0.2, 0.8}, cold);
+    add("zero fraction, cryogenic", cryogenic, {0.2, 0.8, 0.0}, {{-200, 1}, {-185, 10}});
+    add("zero fraction, cryogenic", cryogenic, {0.2, 1e-12, 0.8}, {{-195, 1}, {-190, 1}});
+    for (std::vector<double> z : {std::vector<double>{0.6, 0.32, 0.08}, {0.2, 0.7, 0.1}})
+        add("CO2-rich liquids", co2, z, {{0, 20}, {0, 60}, {25, 20}, {25, 80}});
+    add("pure water", water, {1.0}, {{25, 1}, {150, 1}, {200, 100}, {280, 100}, {300, 100}, {330, 100}, {300, 200}});
+    add("pure water", {"H2O"}, {1.0}, {{280, 100}, {300, 100}});
+    add("all vapour", h2o, {0.3, 0.3, 0.4}, {{600, 1}, {700, 1}});
+    add("all vapour", kThree, {0.3, 0.3, 0.4}, {{700, 1}, {700, 10}});
+    add("all vapour", {"WATER", "PROPANE"}, {0.6, 0.4}, {{240, 5}, {300, 5}});
+    std::vector<std::pair<double, double>> trace;
+    for (double t : {25.0, 80.0, 150.0, 200.0})
+        for (double p : {1.0, 5.0, 20.0}) trace.push_back({t, p});
+    add("trace water", kThree, {1e-6, 0.5, 0.499999}, trace);
+    add("four components", four, {0.6, 0.08, 0.12, 0.2}, {{60, 1}, {25, 10}});
+    return out;
+}
+
+// The shapes' feeds of a family on both bases. A build with the address sanitizer takes every
+// stride-th state (each family from its own offset, so that together they cover the states) and
+// solves it on both bases, unless FLOW_FULL_GRID=1.
+std::vector<Feed> ShapeFeeds(const Family& f) {
+    const size_t stride = props_test::GridStride(10);
+    const auto offset = static_cast<size_t>(&f - Families().data()) % stride;
+    const std::vector<Feed> states = ShapeStates(f);
+    std::vector<Feed> out;
+    for (size_t k = offset; k < states.size(); k += stride)
+        for (const char* basis : {"Procedure", "Equation"}) {
+            out.push_back(states[k]);
+            out.back().basis = basis;
+        }
+    return out;
+}
+
 // T, P and the feed as a user gives them: fixed on a model, the stream's own inputs on a stream.
 Values Given(const Family& f, const Feed& feed) {
     const Names& names = feed.Components();
-    Values v = {{"FLASHBASIS", feed.basis}, {"T", std::to_string(feed.t)}, {"P", std::to_string(feed.p)}};
+    Values v = {{"FLASHBASIS", feed.basis}, {"T", Text(feed.t)}, {"P", Text(feed.p)}};
     if (f.stream) {
         v.insert(v.end(), {{"COMPBASIS", "Mole-Frac"}, {"VALIDPHASES", f.phases}, {"FR", "10"}});
-        for (size_t i = 0; i < names.size(); ++i) v.push_back({"ZR(\"" + names[i] + "\")", std::to_string(feed.z[i])});
+        for (size_t i = 0; i < names.size(); ++i) v.push_back({"ZR(\"" + names[i] + "\")", Text(feed.z[i])});
         return v;
     }
     v.insert(v.end(), {{"T.SPEC", "4"}, {"P.SPEC", "4"}});
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string element = "Z(\"" + names[i] + "\")";
-        v.push_back({element, std::to_string(feed.z[i])});
+        v.push_back({element, Text(feed.z[i])});
         v.push_back({element + ".SPEC", "4"});
     }
     return v;
 }
 
-// The state of the stand-in library's direct three-phase flash: phase fractions (vapour, liquid 1,
-// liquid 2), compositions normalised and the phase enthalpies.
+// A state: the fractions of the vapour, liquid 1 and liquid 2 and their normalised compositions (an
+// absent phase's incipient one).
 struct State {
     double fraction[3];
     std::vector<double> c[3];
-    double h[3];
     int Present() const { return (fraction[0] > 0.0) + (fraction[1] > 0.0) + (fraction[2] > 0.0); }
 };
 
+// The stand-in library's direct three-phase flash: the key-component form with the liquids
+// numbered by density, or for free water the plain form with the rigour "DECANT" (the water alone).
 State Direct(const Family& f, const Feed& feed) {
     const Names& names = feed.Components();
     const size_t n = names.size();
+    const std::vector<std::vector<double>> z = {feed.z};
     const std::vector<double> r =
-        DirectCall<QXProc_PFLASH3>(names, feed.t, feed.p, feed.z, f.freeWater ? "DECANT" : "FULL");
-    State s;  // Y, X1, X2, VF, LF2, HV, HL1, HL2
+        f.freeWater ? DirectCall<QXProc_PFLASH3>(names, feed.t, feed.p, z, "DECANT")
+                    : DirectCallWith<QXProc_PFLASH3KC>(names, feed.t, feed.p, z, [](QXProc_PFLASH3KC& w) {
+                          w.Argument("FULL");
+                          w.Argument("Density");
+                          w.Argument();
+                          w.SetDimensionSize(1);
+                          w.Element("0");
+                      });
+    State s;  // Y, X1, X2, VF, LF2, then the phase enthalpies
     for (size_t k = 0; k < 3; ++k)
         s.c[k].assign(r.begin() + static_cast<long>(k * n), r.begin() + static_cast<long>((k + 1) * n));
     s.fraction[0] = r[3 * n];
     s.fraction[2] = r[3 * n + 1];
     s.fraction[1] = 1.0 - s.fraction[0] - s.fraction[2];
-    s.h[0] = r[3 * n + 2], s.h[1] = r[3 * n + 3], s.h[2] = r[3 * n + 4];
     return s;
 }
 
-// The independent model: ln of the activity coefficient of a component in liquid 1 (the liquid of
-// the others) or 2 (the water's), from the solubilities of water in liquid 1 and of the others in
-// liquid 2.
-double LnActivity(bool water, int liquid, double t) {
+// The independent model: ln of the activity coefficient of a component in the water's liquid or
+// the other liquid, from the solubilities of water in the other liquid and of the others in the
+// water's.
+double LnActivity(bool water, bool waterLiquid, double t) {
     const double s1 = std::min(1.0, 5e-4 * std::exp(0.0307 * (t - 25.0)));
     const double s2 = std::min(1.0, 1e-5 * std::exp(0.02 * (t - 25.0)));
-    if (water) return liquid == 1 ? -std::log(s1) : 0.0;
-    return liquid == 2 ? -std::log(s2) : 0.0;
+    if (water) return waterLiquid ? 0.0 : -std::log(s1);
+    return waterLiquid ? -std::log(s2) : 0.0;
 }
 
-// What is wrong with a converged answer, or empty.
+// The root of a function increasing over [0, 1], given t and 1 - t (0 or 1 where it has no root
+// inside), as t and 1 - t, each to its last bits: the bisection runs on the distance from the nearer
+// end, so that a fraction of 1e-12 keeps its digits.
+std::pair<double, double> Root(const std::function<double(double, double)>& slope) {
+    if (slope(0.0, 1.0) >= 0.0) return {0.0, 1.0};
+    if (slope(1.0, 0.0) <= 0.0) return {1.0, 0.0};
+    const bool low = slope(0.5, 0.5) >= 0.0;  // the root lies in (0, 0.5]
+    auto at = [&](double d) { return low ? slope(d, 1.0 - d) : -slope(1.0 - d, d); };
+    double lo = 0.0, hi = 0.5;                                  // at(lo) < 0 <= at(hi)
+    for (int it = 0; it < 250 && hi - lo > 1e-16 * hi; ++it) {  // to the bits, or below 1e-75
+        const double mid = 0.5 * (lo + hi);
+        (at(mid) < 0.0 ? lo : hi) = mid;
+    }
+    return low ? std::pair{hi, 1.0 - hi} : std::pair{1.0 - hi, hi};
+}
+
+// The phase split of a feed z among the allowed phases p (0 vapour, 1 the liquid of the others, 2
+// the water's liquid), with k[p][i] the ratio of component i's mole fraction in phase p to that in
+// phase 1: the fractions b_p >= 0, sum 1, that minimise the convex F = -sum z_i ln(sum_p b_p k[p][i]).
+// The candidates are the vertices, each edge's minimum and, where none of them is the minimum, the
+// minimum with each phase's fraction outside and the split of the rest inside (nested bisections of
+// the slopes, as the minimum over the inner split stays convex in the outer fraction); the answer
+// is the candidate that meets the optimality conditions best: the composition sums are 1 in the
+// present phases, at most 1 in the absent ones.
+struct Split {
+    std::vector<double> z;
+    std::array<std::vector<double>, 3> k;
+    using Fractions = std::array<double, 3>;
+
+    double Sum(const Fractions& b, size_t i) const { return b[0] * k[0][i] + b[1] * k[1][i] + b[2] * k[2][i]; }
+    // The sum of phase p's unnormalised composition.
+    double Composition(const Fractions& b, int p) const {
+        double g = 0.0;
+        for (size_t i = 0; i < z.size(); ++i)
+            if (z[i] > 0.0) g += z[i] * k[p][i] / Sum(b, i);
+        return g;
+    }
+    // How far b is from the optimality conditions over the allowed phases.
+    double Violation(const Fractions& b, const std::array<bool, 3>& allowed) const {
+        double v = 0.0;
+        for (int p = 0; p < 3; ++p) {
+            if (!allowed[p]) continue;
+            const double g = Composition(b, p);
+            v = std::max(v, b[p] > 0.0 ? std::fabs(g - 1.0) : g - 1.0);
+            if (std::isnan(g)) return HUGE_VAL;
+        }
+        return v;
+    }
+    // The slope of F from phase p towards phase q at b: increasing along the way.
+    double Slope(const Fractions& b, int p, int q) const {
+        double s = 0.0;
+        for (size_t i = 0; i < z.size(); ++i)
+            if (z[i] > 0.0) s += z[i] * (k[p][i] - k[q][i]) / Sum(b, i);
+        return s;
+    }
+    // The minimum with phase r at a (rest = 1 - a) and the rest split between p and q at its best.
+    Fractions Inner(int r, int p, int q, double a, double rest) const {
+        auto split = [&](double t, double u) {
+            Fractions b{0.0, 0.0, 0.0};
+            b[r] = a, b[p] = rest * u, b[q] = rest * t;
+            return b;
+        };
+        const auto [t, u] = Root([&](double tq, double tp) { return Slope(split(tq, tp), p, q); });
+        return split(t, u);
+    }
+    Fractions Nested(int r, int p, int q) const {
+        const auto [a, rest] = Root([&](double ar, double others) {
+            const Fractions b = Inner(r, p, q, ar, others);
+            const double share = b[p] + b[q] > 0.0 ? b[p] / (b[p] + b[q]) : 0.5;
+            Fractions toward{0.0, 0.0, 0.0};  // the rest's split, whole
+            toward[p] = share, toward[q] = 1.0 - share;
+            double s = 0.0;  // dF/da: from the rest's split towards phase r
+            for (size_t i = 0; i < z.size(); ++i)
+                if (z[i] > 0.0) s += z[i] * (Sum(toward, i) - k[r][i]) / Sum(b, i);
+            return s;
+        });
+        return Inner(r, p, q, a, rest);
+    }
+    Fractions Solve(const std::array<bool, 3>& allowed) const {
+        std::vector<Fractions> candidates;
+        for (int p = 0; p < 3; ++p) {
+            if (!allowed[p]) continue;
+            Fractions b{0.0, 0.0, 0.0};
+            b[p] = 1.0;
+            candidates.push_back(b);
+            for (int q = p + 1; q < 3; ++q)
+                if (allowed[q]) candidates.push_back(Inner(3 - p - q, p, q, 0.0, 1.0));
+        }
+        auto best = [&] {
+            Fractions b = candidates.front();
+            for (const Fractions& c : candidates)
+                if (Violation(c, allowed) < Violation(b, allowed)) b = c;
+            return b;
+        };
+        for (int r = 0; r < 3 && allowed[0] && allowed[1] && allowed[2] && Violation(best(), allowed) > 1e-12; ++r)
+            candidates.push_back(Nested(r, (r + 1) % 3, (r + 2) % 3));
+        return best();
+    }
+};
+
+// The state the rule gives by the test's own model: the split of the vapour, the liquid of the
+// others and the water's liquid (for free water, the water alone), then the liquids numbered by
+// the rule: liquid 2 is the free water; else the denser liquid; liquids alike are one liquid,
+// liquid 2 where it is mostly water, else liquid 1, the other absent with its composition. The
+// liquid-liquid model has no vapour. A split that fails its own optimality conditions is named in
+// trouble.
+State RuleState(const Family& f, const Feed& feed, std::string& trouble) {
+    const Names& names = feed.Components();
+    const size_t n = names.size();
+    double total = 0.0;
+    for (double e : feed.z) total += e;
+    Split split;
+    for (double e : feed.z) split.z.push_back(e / total);
+    const std::vector<double> ideal = DirectCall<QXProc_PKVALUES>(names, feed.t, feed.p, {split.z, split.z});
+    for (size_t i = 0; i < n; ++i) {
+        const bool water = IsWater(names[i]);
+        const double other = std::exp(LnActivity(water, false, feed.t)),
+                     own = std::exp(LnActivity(water, true, feed.t));
+        split.k[0].push_back(other * ideal[i]);
+        split.k[1].push_back(1.0);
+        split.k[2].push_back(f.freeWater && !water ? 0.0 : other / own);
+    }
+    const Split::Fractions b = split.Solve({f.vapour, true, true});
+    std::vector<double> x[3];
+    for (int p = 0; p < 3; ++p) {
+        double sum = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            x[p].push_back(split.z[i] > 0.0 ? split.z[i] * split.k[p][i] / split.Sum(b, i) : 0.0);
+            sum += x[p].back();
+        }
+        if (p == 0 && !f.vapour) continue;
+        if (sum > 0.0)
+            for (double& e : x[p]) e /= sum;
+        else  // free water from a feed without water: the water alone, incipient
+            for (size_t i = 0; i < n; ++i) x[p][i] = IsWater(names[i]) ? 1.0 : 0.0;
+        const double g = split.Composition(b, p);
+        if (b[p] > 0.0 ? std::fabs(g - 1.0) > 1e-8 : g > 1.0 + 1e-8) {
+            std::ostringstream o;
+            o << "phase " << p << " at fraction " << b[p] << " has the composition sum " << g << "; ";
+            trouble += o.str();
+        }
+    }
+    State s;
+    s.fraction[0] = b[0];
+    s.c[0] = x[0];
+    if (Alike(names, x[1], x[2])) {
+        const std::vector<double>& lone = b[1] >= b[2] ? x[1] : x[2];
+        const int holder = WaterIn(names, lone) >= 0.5 ? 2 : 1;
+        s.fraction[holder] = b[1] + b[2];
+        s.fraction[3 - holder] = 0.0;
+        s.c[1] = s.c[2] = lone;
+    } else if (f.freeWater || Density(names, x[2]) > Density(names, x[1])) {
+        s.fraction[1] = b[1], s.fraction[2] = b[2], s.c[1] = x[1], s.c[2] = x[2];
+    } else {
+        s.fraction[1] = b[2], s.fraction[2] = b[1], s.c[1] = x[2], s.c[2] = x[1];
+    }
+    return s;
+}
+
+// The same, computed once for each kind of family (three-phase, free water, liquid-liquid) and state.
+State Reference(const Family& f, const Feed& feed, std::string& trouble) {
+    static std::map<std::string, std::pair<State, std::string>> known;
+    const std::string key = (f.freeWater ? "free water " : f.vapour ? "three-phase " : "liquid-liquid ") + feed.State();
+    if (auto k = known.find(key); k != known.end()) {
+        trouble += k->second.second;
+        return k->second.first;
+    }
+    std::string found;
+    const State s = RuleState(f, feed, found);
+    trouble += found;
+    known[key] = {s, found};
+    return s;
+}
+
+// The enthalpy (GJ/kmol) of a state: the stand-in's phase enthalpies of its present phases.
+double Enthalpy(const Feed& feed, const State& s) {
+    double h = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        if (!(s.fraction[k] > 0.0)) continue;
+        const std::vector<double> e = k == 0
+                                          ? DirectCall<QXProc_PENTH_MOL_VAP>(feed.Components(), feed.t, feed.p, s.c[k])
+                                          : DirectCall<QXProc_PENTH_MOL_LIQ>(feed.Components(), feed.t, feed.p, s.c[k]);
+        h += s.fraction[k] * e[0];
+    }
+    return h;
+}
+
+// What differs between two states, or empty: the fractions and the normalised compositions.
+std::string Differs(const Family& f, const State& got, const State& want, double tolerance) {
+    std::ostringstream why;
+    const char* phase[3] = {"Y", "X1", "X2"};
+    const char* fraction[3] = {"VF", "LF1", "LF2"};
+    for (int k = f.vapour ? 0 : 1; k < 3; ++k) {
+        if (!(std::fabs(got.fraction[k] - want.fraction[k]) <= tolerance * (1.0 + std::fabs(want.fraction[k]))))
+            why << fraction[k] << " is " << got.fraction[k] << ", not " << want.fraction[k] << "; ";
+        for (size_t i = 0; i < want.c[k].size(); ++i)
+            if (!(std::fabs(got.c[k][i] - want.c[k][i]) <= tolerance * (1.0 + std::fabs(want.c[k][i])))) {
+                why << phase[k] << " is (";
+                for (size_t j = 0; j < got.c[k].size(); ++j) why << (j ? "," : "") << got.c[k][j];
+                why << "), not (";
+                for (size_t j = 0; j < want.c[k].size(); ++j) why << (j ? "," : "") << want.c[k][j];
+                why << "); ";
+                break;
+            }
+    }
+    return why.str();
+}
+
+// The answer of a solved model or stream: its fractions and normalised compositions (a composition
+// of zeros as it is); sums holds the compositions' sums.
+State Answer(Solvable& run, const Family& f, const Names& names, double sums[3]) {
+    const char* phase[3] = {"Y", "X1", "X2"};
+    State s;
+    s.fraction[0] = f.vapour ? run.Value("VF") : 0.0;
+    s.fraction[1] = run.Value("LF1");
+    s.fraction[2] = run.Value("LF2");
+    for (int k = f.vapour ? 0 : 1; k < 3; ++k) {
+        sums[k] = 0.0;
+        for (const std::string& name : names) s.c[k].push_back(run.Of(phase[k], name));
+        for (double e : s.c[k]) sums[k] += e;
+        if (sums[k] != 0.0)
+            for (double& e : s.c[k]) e /= sums[k];
+    }
+    return s;
+}
+
+// What is wrong with a converged answer, or empty: the state against the rule's by the test's own
+// model, the enthalpy, the sums and balances, the numbering from the answer's own compositions,
+// equal fugacities by the independent model and every sent equation evaluated again.
 std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
     std::ostringstream why;
+    why.precision(10);
     auto check = [&](const std::string& what, double got, double want, double tolerance) {
         if (!(std::fabs(got - want) <= tolerance * (1.0 + std::fabs(want))))
             why << what << " is " << got << ", not " << want << "; ";
@@ -219,52 +604,62 @@ std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
     std::vector<double> z;
     for (double e : feed.z) z.push_back(e / total);
 
-    // The answer: fractions and compositions of the vapour and both liquids.
     const char* phase[3] = {"Y", "X1", "X2"};
-    double fraction[3] = {f.vapour ? run.Value("VF") : 0.0, run.Value("LF1"), run.Value("LF2")};
-    std::vector<double> c[3];
+    double sums[3] = {1.0, 1.0, 1.0};
+    const State answer = Answer(run, f, names, sums);
+    const double* fraction = answer.fraction;
+    const std::vector<double>* c = answer.c;
+    std::string trouble;
+    const State reference = Reference(f, feed, trouble);
+    if (!trouble.empty()) why << "the test's own split fails: " << trouble;
+    why << Differs(f, answer, reference, 1e-7);
+    check("H", run.Value("H"), Enthalpy(feed, reference), 1e-7);
+
+    // A present phase's composition sums to 1; the balances and the sum of the fractions.
     for (int k = f.vapour ? 0 : 1; k < 3; ++k)
-        for (const std::string& name : names) c[k].push_back(run.Of(phase[k], name));
-
-    // The direct flash; the liquid-liquid feeds form no vapour.
-    const State direct = Direct(f, feed);
-    if (!f.vapour) check("the direct flash's VF", direct.fraction[0], 0.0, 0.0);
-    double h = 0.0;
-    for (int k = f.vapour ? 0 : 1; k < 3; ++k) {
-        check(std::string("fraction of ") + phase[k], fraction[k], direct.fraction[k], 1e-7);
-        double sum = 0.0;
-        for (double e : c[k]) sum += e;
-        for (size_t i = 0; i < n; ++i)
-            check(std::string(phase[k]) + "(" + names[i] + ")", c[k][i] / sum, direct.c[k][i], 1e-7);
-        // A present phase's composition sums to 1.
-        if (fraction[k] > 1e-9) check(std::string("sum of ") + phase[k], sum, 1.0, 1e-9);
-        h += direct.fraction[k] * direct.h[k];
-    }
-    check("H", run.Value("H"), h, 1e-7);
-
-    // The balances and the sum of the fractions.
+        if (fraction[k] > 1e-9) check(std::string("sum of ") + phase[k], sums[k], 1.0, 1e-9);
     check("sum of the phase fractions", fraction[0] + fraction[1] + fraction[2], 1.0, 1e-9);
     for (size_t i = 0; i < n; ++i) {
         double amount = 0.0;
-        for (int k = f.vapour ? 0 : 1; k < 3; ++k) amount += fraction[k] * c[k][i];
+        for (int k = f.vapour ? 0 : 1; k < 3; ++k) amount += fraction[k] * c[k][i] * sums[k];
         check("balance of " + names[i], amount, z[i], 1e-9);
     }
 
+    // The numbering from the answer's own compositions.
+    const bool bothPresent = fraction[1] > 1e-9 && fraction[2] > 1e-9;
+    if (bothPresent && Difference(c[1], c[2]) <= 1e-6) why << "two present liquids alike; ";
+    if (f.freeWater) {
+        check("the free water's water", WaterIn(names, c[2]), 1.0, 1e-9);
+    } else if (Alike(names, c[1], c[2])) {
+        // One liquid or none: liquid 2 where mostly water, else liquid 1; the other absent.
+        const double w = WaterIn(names, fraction[1] >= fraction[2] ? c[1] : c[2]);
+        if (fraction[w >= 0.5 ? 1 : 2] > 1e-12)
+            why << "the liquids are alike (water fraction " << w << ") but LF1 is " << fraction[1] << " and LF2 "
+                << fraction[2] << ", not one liquid, liquid " << (w >= 0.5 ? 2 : 1) << "; ";
+    } else if (Density(names, c[2]) < Density(names, c[1])) {
+        why << "liquid 2 (" << Density(names, c[2]) << " kg/m3) is lighter than liquid 1 (" << Density(names, c[1])
+            << " kg/m3); ";
+    }
+
     // Equal fugacities between the present phases: x_ji g_ji Psat_i = y_i P for each liquid j and,
-    // between the liquids, x_1i g_1i = x_2i g_2i. The free water is water alone.
-    std::vector<std::vector<double>> both = {c[f.vapour ? 0 : 1], c[1]};
-    const std::vector<double> ideal = DirectCall<QXProc_PKVALUES>(names, feed.t, feed.p, both);  // Psat / P
+    // between the liquids, x_1i g_1i = x_2i g_2i. The water's liquid is the one with more water
+    // (liquids alike: theirs where mostly water); the free water is water alone.
+    const std::vector<double> ideal =
+        DirectCall<QXProc_PKVALUES>(names, feed.t, feed.p, {c[f.vapour ? 0 : 1], c[1]});  // Psat / P
+    const double w1 = WaterIn(names, c[1]), w2 = WaterIn(names, c[2]);
+    const bool waterLiquid[3] = {false, std::fabs(w1 - w2) <= 1e-9 ? w1 >= 0.5 : w1 > w2,
+                                 std::fabs(w1 - w2) <= 1e-9 ? w2 >= 0.5 : w2 > w1};
     auto fugacity = [&](int k, size_t i) {  // f / P of component i in phase k
         if (k == 0) return c[0][i];
-        return c[k][i] * std::exp(LnActivity(names[i] == "WATER", k, feed.t)) * ideal[i];
+        return c[k][i] * std::exp(LnActivity(IsWater(names[i]), waterLiquid[k], feed.t)) * ideal[i];
     };
     for (int a = f.vapour ? 0 : 1; a < 3; ++a)
         for (int b = a + 1; b < 3; ++b) {
             if (!(fraction[a] > 1e-9 && fraction[b] > 1e-9)) continue;
             for (size_t i = 0; i < n; ++i) {
-                if (f.freeWater && b == 2 && names[i] != "WATER") continue;
+                if (f.freeWater && b == 2 && !IsWater(names[i])) continue;
                 const double fa = fugacity(a, i), fb = fugacity(b, i);
-                if (!(std::fabs(fa - fb) <= 1e-7 * std::max(fa, fb) + 1e-15))
+                if (!(std::fabs(fa - fb) <= 1e-7 * std::max(fa, fb) + 1e-12))
                     why << "the fugacities of " << names[i] << " in " << phase[a] << " and " << phase[b] << " are "
                         << fa << " and " << fb << "; ";
             }
@@ -276,34 +671,106 @@ std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
     return why.str();
 }
 
-TEST(LiquidsGrid, EveryFamilyConvergesToTheDirectFlashOnBothBases) {
-    std::map<std::string, std::pair<int, int>> tally;  // family and basis: feeds, converged
-    std::map<int, int> phases;                         // phases present: feeds
+// How a family fared on a basis (and a shape).
+struct Tally {
+    int states = 0, right = 0, refused = 0, wrong = 0;
+};
+
+// Solves the feeds of every family, prints one line per failing state (refused or wrong, and why),
+// the direct flash wherever it is not the rule's state, and the bases wherever they differ; then a
+// tally per family, basis and shape. Returns the tally per family and basis.
+std::map<std::string, Tally> RunGrid(const std::function<std::vector<Feed>(const Family&)>& feeds,
+                                     std::map<int, int>& phases) {
+    std::map<std::string, Tally> tally, byShape;
+    std::map<std::string, State> answers;  // converged answers by family, state and basis
+    std::map<std::string, bool> directChecked;
+    int directWrong = 0, basesDiffer = 0;
     for (const Family& f : Families())
-        for (const Feed& feed : Feeds(f)) {
+        for (const Feed& feed : feeds(f)) {
             const std::string label = feed.Label(f);
+            std::string trouble;
+            const State reference = Reference(f, feed, trouble);
+            EXPECT_EQ(trouble, "") << label;
+            ++phases[reference.Present()];
+            const std::string kind = f.vapour ? (f.freeWater ? "free water" : "three-phase") : "";
+            if (!kind.empty() && !directChecked[kind + feed.State()]) {
+                SCOPED_TRACE("the direct " + kind + " flash at " + feed.State());
+                directChecked[kind + feed.State()] = true;
+                const std::string why = Differs(f, Direct(f, feed), reference, 1e-7);
+                if (!why.empty()) {
+                    ++directWrong;
+                    std::cout << "  the direct " << kind << " flash is not the rule's state: " << feed.State() << ": "
+                              << why << "\n";
+                }
+            }
             const std::unique_ptr<Solvable> run = f.make(feed.Components(), Given(f, feed));
             const qxrec::SolveReport r = qxrec::Solve(run->Root());
-            auto& [feeds, converged] = tally[f.name + " " + feed.basis];
-            ++feeds;
-            ++phases[Direct(f, feed).Present()];
+            Tally& t = tally[f.name + " " + feed.basis];
+            Tally& s = byShape[f.name + " " + feed.basis + (feed.shape.empty() ? "" : ", " + feed.shape)];
+            ++t.states, ++s.states;
             if (r.outcome != qxrec::SolveReport::Outcome::kConverged) {
                 // A failure says why, in one line.
                 EXPECT_FALSE(r.message.empty()) << label;
                 EXPECT_EQ(r.message.find('\n'), std::string::npos) << label;
                 std::cout << "  no solution: " << label << ": " << r.message << "\n";
+                ++t.refused, ++s.refused;
                 continue;
             }
-            ++converged;
             EXPECT_LE(r.residualNorm, 1e-9) << label;
-            EXPECT_EQ(Wrong(*run, f, feed), "") << label;
+            const std::string why = Wrong(*run, f, feed);
+            EXPECT_EQ(why, "") << label;
+            if (why.empty()) {
+                ++t.right, ++s.right;
+            } else {
+                std::cout << "  wrong state: " << label << ": " << why << "\n";
+                ++t.wrong, ++s.wrong;
+            }
+            double sums[3];
+            answers[f.name + " " + feed.State() + " " + feed.basis] = Answer(*run, f, feed.Components(), sums);
         }
-    for (auto& [name, t] : tally) {
-        std::cout << "  " << name << ": " << t.second << " of " << t.first << " feeds converged\n";
-        EXPECT_GE(t.second * 100, t.first * 95) << name;
-    }
+    // The two bases give one state, liquid numbers included.
+    for (const Family& f : Families())
+        for (const Feed& feed : feeds(f)) {
+            if (feed.basis != "Procedure") continue;
+            const std::string key = f.name + " " + feed.State();
+            auto procedure = answers.find(key + " Procedure"), equation = answers.find(key + " Equation");
+            if (procedure == answers.end() || equation == answers.end()) continue;
+            const std::string why = Differs(f, equation->second, procedure->second, 1e-7);
+            EXPECT_EQ(why, "") << "the bases differ: " << key;
+            if (!why.empty()) {
+                ++basesDiffer;
+                std::cout << "  the bases differ: " << key << ": the equation basis's " << why << "\n";
+            }
+        }
+    auto print = [](const std::string& name, const Tally& t) {
+        std::cout << "  " << name << ": " << t.right << " of " << t.states << " right (" << t.refused << " refused, "
+                  << t.wrong << " wrong)\n";
+    };
+    for (auto& [name, t] : byShape)
+        if (tally.count(name) == 0) print(name, t);
+    for (auto& [name, t] : tally) print(name + ", in all", t);
+    std::cout << "  the direct flash is not the rule's state at " << directWrong << " states; the bases differ at "
+              << basesDiffer << "\n";
+    EXPECT_EQ(directWrong, 0);
+    return tally;
+}
+
+TEST(LiquidsGrid, EveryFamilyConvergesToTheDirectFlashOnBothBases) {
+    std::map<int, int> phases;  // phases present: feeds
+    const std::map<std::string, Tally> tally = RunGrid(Feeds, phases);
+    for (auto& [name, t] : tally) EXPECT_GE(t.right * 100, t.states * 95) << name;
     EXPECT_EQ(tally.size(), 2 * Families().size());
     // The grid holds feeds with one, two and three phases.
+    for (int present : {1, 2, 3}) EXPECT_GT(phases[present], 0) << present << " phases";
+}
+
+// The shapes of feeds that new users meet: every family on each basis converges to the rule's state
+// on at least 98 % of them, to no other state.
+TEST(LiquidsGrid, EveryFamilyReachesTheRulesStateOnTheShapesUsersMeet) {
+    std::map<int, int> phases;
+    const std::map<std::string, Tally> tally = RunGrid(ShapeFeeds, phases);
+    for (auto& [name, t] : tally) EXPECT_GE(t.right * 100, t.states * 98) << name;
+    EXPECT_EQ(tally.size(), 2 * Families().size());
     for (int present : {1, 2, 3}) EXPECT_GT(phases[present], 0) << present << " phases";
 }
 
