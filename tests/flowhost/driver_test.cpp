@@ -225,6 +225,24 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"repeated component of a list",
          {"MATERIALSTREAM", "--component-list", "NC1=COAL,coal"},
          "--component-list NC1: the component \"coal\" is given twice"},
+        // An internal index set is the library's: its container's assignments give its value, at any
+        // depth, through any of its sub-properties, and in an element that the run makes.
+        {"internal index set", {"QEVPLUGRXNRATE", "--set", "QX_T_SET1=1\":5\""}, "QX_T_SET1: an internal index set"},
+        {"internal index set of texts", {"PROPS_FLASH3", "--set", "QX_KEYCOMPSA_SET1=A"}, "an internal index set"},
+        {"internal index set named after an array ending in _",
+         {"LOGICGATE", "--set", "QX_INPUT__SET1=1"},
+         "QX_INPUT__SET1: an internal index set takes no value from the user"},
+        {"internal index set of a port",
+         {"MATERIALSTREAM", "--components", "W", "--option", "SOLIDSPRESENT=Yes", "--option", "STREAMCLASS=MCINCPSD",
+          "--component-list", "NC1=COAL", "--set", "IN_F.QX_PSD_NC_SET2=1\":4\"", "--sub-models", "--json"},
+         "IN_F.QX_PSD_NC_SET2: an internal index set"},
+        {"internal index set through its value",
+         {"QEVPLUGRXNRATE", "--set", "QX_T_SET1.VALUE=1"},
+         "an internal index set"},
+        {"internal index set of an element that the run makes",
+         {"MATERIALSTREAM", "--option", "VALIDPHASES=Vapor-Liquid-Liquid", "--sub-models", "--set",
+          "PFLASH3(1).QX_KEYCOMPSA_SET1=A"},
+         "PFLASH3(1).QX_KEYCOMPSA_SET1: an internal index set"},
         {"held value checked after the run",
          {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "ZR(\"WATER\")=inf"},
          "ZR(\"WATER\"): \"inf\" is not a finite number"},
@@ -533,9 +551,9 @@ TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
 }
 
 // A run that cannot get its memory ends with one line and exit status 3, never an abort, and
-// prints no report: a stream whose flash set the user makes 100,000 elements long (the host's
-// allocator fails), a stream over 10,000 components (operator new fails) and a plug-flow rate
-// model of as many points as a set holds, under a cap that a small run fits in; and a report too
+// prints no report: a plug-flow rate model of 100,000 points (a reaction model at each), solved
+// or not, a stream over 10,000 components and one of as many points as a set holds, under a cap
+// that a small run fits in; and a report too
 // large for the memory that its run fitted in.
 TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     if (kAddressSanitizer)
@@ -545,8 +563,8 @@ TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     std::string many;
     for (int i = 0; i < 10000; ++i) many += "C" + std::to_string(i) + "\n";
     const std::vector<std::vector<std::string>> cases = {
-        {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "QX_PFLASH2_SET1=1\":100000\""},
-        {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "QX_PFLASH2_SET1=1\":100000\"", "--solve"},
+        {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=100000"},
+        {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=100000", "--solve"},
         {"MATERIALSTREAM", "--components", "@" + scratch.Write("many", many), "--json"},
         {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=1048576"},  // as many points as a set holds
     };
@@ -623,18 +641,6 @@ TEST(Driver, AValueTheUserSetShowsAsTheUsers) {
                       "\"note\":\"kept the user's value (the library's: 3600)\"}"),
         std::string::npos)
         << json.out;
-    // An internal index set that the type initialises keeps the user's value alike, in each pass.
-    const Outcome set = Flowhost({"QEVPLUGRXNRATE", "--components", "A,B", "--set", "QX_T_SET1=1\":5\"", "--json"});
-    ASSERT_EQ(set.exitCode, 0) << set.err;
-    const nlohmann::json report = nlohmann::json::parse(set.out);
-    int kept = 0;
-    for (auto& a : report["assignments"]) {
-        if (a["target"] != "QX_T_SET1") continue;
-        ++kept;
-        EXPECT_EQ(a["value"], "{1, 2, 3, 4, 5}") << a;
-        EXPECT_EQ(a["note"], "kept the user's value (the library's: {1})") << a;
-    }
-    EXPECT_EQ(kept, 2);
 }
 
 // The material stream makes its specified fractions' elements in its assignments, emptying and
@@ -906,12 +912,11 @@ TEST(Driver, TheReactionTypesBoundLookUpNoMissingElementNorUnboundReference) {
             EXPECT_EQ(o.exitCode, 0) << type << " " << active << ": " << o.err;
             EXPECT_EQ(nlohmann::json::parse(o.out)["missing_elements"], 0) << type << " " << active;
         }
-    // The plug-flow rate model's points given by the user (the set its assignments would give): the
+    // The plug-flow rate model's points given by the user (more than its default of one): the
     // rate laws below it are sized before their reaction is reached, and send no factor or driving
     // force over a component whose factor they do not hold yet.
     {
-        const Outcome o =
-            Flowhost({"QEVPLUGRXNRATE", "--bind", "--sub-models", "--set", "QX_IRXNMODEL_SET1=1", "--json"});
+        const Outcome o = Flowhost({"QEVPLUGRXNRATE", "--bind", "--sub-models", "--set", "NPOINTS=2", "--json"});
         EXPECT_EQ(o.exitCode, 0) << o.err;
         EXPECT_EQ(nlohmann::json::parse(o.out)["missing_elements"], 0);
     }

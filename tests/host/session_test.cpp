@@ -224,6 +224,33 @@ TEST(Session, APlugFlowRateModelsRateLawsAreBoundAndSendTheirReactionsRates) {
     EXPECT_EQ(report.allocationsLive, 0);
 }
 
+// An internal index set holds the library's value after the container initialises it, whoever gave
+// it one before: the arrays it sizes then hold every element that the statements address (a user's
+// shorter set of size intervals once left the port's statements looking up ones it did not hold).
+TEST(Session, AnInternalIndexSetHoldsTheLibrarysValue) {
+    qxrec::RunRequest request;
+    request.components = {"W"};
+    request.options = {{"SOLIDSPRESENT", "Yes"}, {"STREAMCLASS", "MCINCPSD"}};
+    request.componentLists = {{"NC1", {"COAL"}}};
+    request.values = {{"IN_F.QX_PSD_NC_SET2", "1\":4\""}};
+    request.subModels = true;
+    qxrec::Report report;
+    std::string error;
+    ASSERT_TRUE(qxrec::RunType(Make<QX_MATERIALSTREAM>, request, report, error)) << error;
+    EXPECT_EQ(report.missingElements, 0);
+    int initialised = 0;
+    for (const qxrec::ModelReport& sub : report.subModels) {
+        for (const qxrec::AssignmentReport& a : sub.assignments) {
+            if (a.target != "IN_F.QX_PSD_NC_SET2") continue;
+            ++initialised;
+            EXPECT_FALSE(a.kept) << a.note;
+            EXPECT_EQ(a.note, "");
+            EXPECT_EQ(a.value, "{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}");
+        }
+    }
+    EXPECT_EQ(initialised, 2);  // both passes of the head
+}
+
 // An option of an element that only a value makes, in a structure (a reaction's union, made from
 // the configuration's reaction set) and in the container (a reaction type, made from its count):
 // it waits for the values and reaches its element; one that then names nothing, or whose text is

@@ -45,6 +45,9 @@ const char* kUsage =
     "(GLOBALRFLOW), and a finite number, a SPEC code (1, 2, 4 or 8), a text, true or false,\n"
     "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
     "A set holds at most 1048576 elements; a count that sizes one past that (NPOINTS) is refused.\n"
+    "An internal index set (QX_ARRAY_SETn, such as QX_T_SET1 or IN_F.QX_PSD_NC_SET2, generated for a\n"
+    "dimension of the array ARRAY) is the library's own: its container's assignments give its value,\n"
+    "and --set refuses one; give what it is computed from (a count such as NPOINTS) instead.\n"
     "--components and --assign are given at most once. The run's components are the flowsheet's\n"
     "component list Default; --component-list NAME=A,B,... defines another list, with names as in\n"
     "--components, which a component-list member that the type assigns NAME, or that --set gives\n"
@@ -198,10 +201,35 @@ bool ComponentNames(const std::string& flag, const std::string& argument, std::v
     return true;
 }
 
-// What the driver refuses from a user though the host takes it from a type: an option text
+// Whether target is an internal index set, or one of its sub-properties: a set member that a
+// container generates for a dimension of one of its arrays, named QX_, the array's name, _SET and
+// the dimension's position (QX_PSD_NC_SET2 sizes the second dimension of PSD_NC), beside that
+// array. Its value is the library's: the container's assignments compute it, and the arrays it
+// sizes hold the elements that the container's statements address.
+bool InternalIndexSet(QX_VarParamProp& target) {
+    QX_Containable* object = &target;
+    if (auto* sub = dynamic_cast<QX_SubProperty*>(&target)) object = &sub->Target();
+    if (dynamic_cast<QX_Set*>(object) == nullptr || object->Name() == nullptr || object->Owner() == nullptr)
+        return false;
+    const std::string name = object->Name();
+    const size_t suffix = name.rfind("_SET");
+    if (name.rfind("QX_", 0) != 0 || suffix == std::string::npos || suffix <= 3 || suffix + 4 == name.size() ||
+        name.find_first_not_of("0123456789", suffix + 4) != std::string::npos)
+        return false;
+    return object->Owner()->FindProperty(name.substr(3, suffix - 3).c_str()) != nullptr;
+}
+
+// What the driver refuses from a user though the host takes it from a type: an internal index
+// set, which the library gives its value, an option text
 // outside the option's valid set (compared without regard to case, as the host compares), a
 // number that is not finite, and a SPEC code other than 1, 2, 4 and 8.
 bool CheckUserValue(QX_VarParamProp& target, const std::string& path, const std::string& text, std::string& error) {
+    if (InternalIndexSet(target)) {
+        error = path +
+                ": an internal index set takes no value from the user: the type's assignments give it its "
+                "value (give the members it is computed from, such as a count, instead)";
+        return false;
+    }
     if (auto* option = dynamic_cast<QX_STRINGPARAMETER*>(&target)) {
         const SUValue& valid = option->Attribute(QX_Attr::VALID);
         if (valid.SetSize() == 0 || (valid >= text.c_str())) return true;  // no valid set: any text
