@@ -193,6 +193,11 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"integer set element", {"TIMEDATA", "--set", "TIMESET=1,x"}, "TIMESET: \"x\" in \"1,x\" is not an integer"},
         {"range without a first element", {"TIMEDATA", "--set", "TIMESET=:4"}, "has no first element"},
         {"range too long", {"TIMEDATA", "--set", "TIMESET=0\":2000000\""}, "is too long"},
+        // One element past what a set holds, however the text gives it.
+        {"set of one element too many",
+         {"TIMEDATA", "--set", "TIMESET=1\":1048577\""},
+         "TIMESET: \"1\":1048577\"\" is too long: it gives more than 1048576 elements"},
+        {"set from 0 of one element too many", {"TIMEDATA", "--set", "TIMESET=0\":1048576\""}, "is too long"},
         // A count that sizes a set past what a set holds, never an empty model.
         {"points past a set",
          {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=1048577"},
@@ -1186,7 +1191,16 @@ TEST(SetUserValue, AnIntegerSetTakesIntegersAndRanges) {
         EXPECT_EQ(set.v().ValueType(), SU_INTSET) << text;
         EXPECT_EQ(set.v().Describe(), described) << text;
     }
-    for (const char* text : {"a", "1,,2", "1.5", ":3", "1\":x\"", "0\":1048577\""}) {
+    // At most 1,048,576 elements, each counted once, however the text gives them; a text past that is
+    // refused as soon as its set passes it (the last, at once).
+    for (const char* text : {"1\":1048576\"", "0\":1048575\"", "1\":4\"1\":1048576\""}) {
+        QX_INTEGERSET set;
+        std::string error;
+        ASSERT_TRUE(qxrec::SetUserValue(set, text, error)) << text << ": " << error;
+        EXPECT_EQ(set.v().SetSize(), 1048576) << text;
+    }
+    for (const char* text : {"a", "1,,2", "1.5", ":3", "1\":x\"", "1\":1048577\"", "0\":1048576\"", "1\":1048576\"0",
+                             "1\":600000\"700000\":1300000\"", "1\":2147483647\""}) {
         QX_INTEGERSET set;
         std::string error;
         EXPECT_FALSE(qxrec::SetUserValue(set, text, error)) << text;

@@ -271,9 +271,17 @@ bool ParseInt32(const std::string& text, int32_t& out) {
     return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
 
+// Why a set value of the user's is refused for holding more elements than a set holds.
+std::string TooLong(const std::string& text) {
+    return "\"" + text + "\" is too long: it gives more than " + std::to_string(kMaxRangeElements) +
+           " elements, and a set holds at most " + std::to_string(kMaxRangeElements);
+}
+
 // An integer set from the user's text: elements separated by commas or, as in the host's set
 // text, each followed by a double quote; ":n" after an element extends it to the range up to n
-// (1":4" is 1 to 4). The checked elements are handed to the host's own set-text reading.
+// (1":4" is 1 to 4), as the host's set-text reading does. The set holds each element once and at
+// most kMaxRangeElements of them, however the text gives them: it is refused as soon as it would
+// hold one more, so that a text of many long ranges never makes more than that.
 bool IntegerSet(const std::string& text, SUValue& out, std::string& error) {
     out = QX_IntSetValue(nullptr);
     if (text.empty()) return true;
@@ -289,7 +297,6 @@ bool IntegerSet(const std::string& text, SUValue& out, std::string& error) {
         elements.push_back(current);
         current.clear();
     }
-    std::string setText;
     bool havePrevious = false;
     int32_t previous = 0;
     for (const std::string& element : elements) {
@@ -304,16 +311,18 @@ bool IntegerSet(const std::string& text, SUValue& out, std::string& error) {
             error = "the range \"" + element + "\" in \"" + text + "\" has no first element (write 1\":4\" for 1 to 4)";
             return false;
         }
-        if (range && int64_t{value} - previous > kMaxRangeElements) {
-            error = "the range " + std::to_string(previous) + " to " + std::to_string(value) + " in \"" + text +
-                    "\" is too long: a range adds at most " + std::to_string(kMaxRangeElements) + " elements";
-            return false;
+        // A range adds the integers after the element before it, up to its own (none when its own
+        // is not larger).
+        for (int64_t v = range ? int64_t{previous} + 1 : value; v <= value; ++v) {
+            out += static_cast<int32_t>(v);
+            if (out.SetSize() > kMaxRangeElements) {
+                error = TooLong(text);
+                return false;
+            }
         }
-        setText += element + '"';
         previous = value;
         havePrevious = true;
     }
-    out = QX_IntSetValue(setText.c_str());
     return true;
 }
 
@@ -361,6 +370,10 @@ bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string&
         while (start <= text.size() && !text.empty()) {
             size_t comma = text.find(',', start);
             set += text.substr(start, comma == std::string::npos ? std::string::npos : comma - start).c_str();
+            if (set.SetSize() > kMaxRangeElements) {
+                error = TooLong(text);
+                return false;
+            }
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
