@@ -276,6 +276,9 @@ TEST(Driver, AcceptsWhatTheHostWouldTake) {
         {"WORKSTREAM", "--json", "--json"},
         {"PROPS_FLASH2", "--components", ""},  // no components
         {"PROPS_FLASH2", "--components", "@" + names},
+        // A value below a replaceable member reaches the object of the type that it names.
+        {"QEVPLUGRXNRATECUSTOM", "--set", "IRXNMODEL(1).T=400", "--set", "IRXNMODEL(1).T.SPEC=4", "--set",
+         "IRXNMODEL=QEVRXNMODEL", "--set", "IRXNCFGMODEL=QEVRXNCFGMODEL"},
     };
     for (auto& args : cases) {
         const Outcome o = Flowhost(args);
@@ -1124,6 +1127,17 @@ TEST(Driver, AReplaceableMembersTypeIsUsedOnlyWhereItIsReadSoundly) {
               "QEVRXNCFGMODEL V8.0 are read"},
              {"QEVPLUGRXNRATECUSTOM", "IRXNMODEL=QEVRXNMODEL",
               "IRXNMODEL(1).IRXNCFGMODEL: not bound: its elements are Model QEVRXNBASECFGMODEL V8.0"},
+             // An empty name names no type; an element of a replaceable array, or a subscript of a
+             // replaceable member that holds no array, is told what the member takes.
+             {"QEVRXNRATECUSTOM", "IRXNMODEL=", "IRXNMODEL: an empty type name"},
+             {"QEVPLUGRXNRATECUSTOM", "IRXNCFGMODEL=", "IRXNCFGMODEL: an empty type name"},
+             {"QEVPLUGRXNRATECUSTOM", "IRXNMODEL(2)=QEVRXNMODEL",
+              "\"IRXNMODEL(2)\" takes no value: the replaceable array IRXNMODEL names the type of all its elements at "
+              "once (IRXNMODEL=TYPE), and IRXNMODEL(2).MEMBER reaches a member of one element"},
+             {"QEVPLUGRXNRATECUSTOM", "IRXNMODEL(1)=QEVRXNMODEL", "\"IRXNMODEL(1)\" takes no value"},
+             {"QEVRXNRATECUSTOM", "IRXNMODEL(1).T=400",
+              "\"IRXNMODEL\" is a replaceable member whose object is no array: IRXNMODEL=TYPE names the object's "
+              "type, and IRXNMODEL.MEMBER reaches a member of the object"},
          }) {
         SCOPED_TRACE(std::string(c.type) + " " + c.set);
         const Outcome o = Flowhost({c.type, "--components", "A,B", "--bind", "--sub-models", "--set", c.set});

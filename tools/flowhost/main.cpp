@@ -220,14 +220,22 @@ bool InternalIndexSet(QX_VarParamProp& target) {
 }
 
 // What the driver refuses from a user though the host takes it from a type: an internal index
-// set, which the library gives its value, an option text
-// outside the option's valid set (compared without regard to case, as the host compares), a
+// set, which the library gives its value, an empty type name for a replaceable member, an option
+// text outside the option's valid set (compared without regard to case, as the host compares), a
 // number that is not finite, and a SPEC code other than 1, 2, 4 and 8.
 bool CheckUserValue(QX_VarParamProp& target, const std::string& path, const std::string& text, std::string& error) {
     if (InternalIndexSet(target)) {
         error = path +
                 ": an internal index set takes no value from the user: the type's assignments give it its "
                 "value (give the members it is computed from, such as a count, instead)";
+        return false;
+    }
+    // A replaceable member's text names the type of its object; an empty one names none.
+    if (dynamic_cast<QX_VirtualBase*>(&target) != nullptr && text.empty()) {
+        error = path +
+                ": an empty type name; a replaceable member takes the name of an exported type that derives "
+                "from its own (" +
+                path + "=TYPE)";
         return false;
     }
     if (auto* option = dynamic_cast<QX_STRINGPARAMETER*>(&target)) {

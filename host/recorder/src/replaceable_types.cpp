@@ -54,4 +54,22 @@ void Session::ChooseType(QX_VirtualBase& replaceable) {
     array->MakeElementsWith([make = m_makeType, type]() -> QX_Type* { return make(type); });
 }
 
+QX_Containable* ThroughReplaceable(QX_VirtualBase& replaceable, const std::string& segment, const std::string& name,
+                                   bool subscripted, bool ends, bool toAttribute, std::string& error) {
+    if (!subscripted) return ends || toAttribute ? &replaceable : replaceable.VirtualLink();
+    auto* array = dynamic_cast<QX_Matrix*>(replaceable.VirtualLink());
+    if (array == nullptr) {
+        error = "\"" + name + "\" is a replaceable member whose object is no array: " + name +
+                "=TYPE names the object's type, and " + name + ".MEMBER reaches a member of the object";
+        return nullptr;
+    }
+    if (ends) {
+        error = "\"" + segment + "\" takes no value: the replaceable array " + name +
+                " names the type of all its elements at once (" + name + "=TYPE), and " + segment +
+                ".MEMBER reaches a member of one element";
+        return nullptr;
+    }
+    return array;
+}
+
 }  // namespace qxrec

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "session_parts.h"
+
 namespace qxrec {
 
 // Objects keep their fields in the order written.
@@ -218,6 +220,17 @@ QX_VarParamProp* Locate(QX_Containable* root, const std::string& path, std::stri
             next = global->GlobalLink();
         if (auto* reference = dynamic_cast<QX_ExternalBase*>(next); reference != nullptr && reference->Bound())
             next = reference->ExternalLink();
+        // A replaceable member leads to the object linked to it, as a plain sub-model's member
+        // leads to the sub-model, but for the sub-properties of its own text.
+        if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(next)) {
+            const bool ends = s + 1 == segments.size();
+            std::string following;
+            std::vector<zkt::Index> followingKey;
+            const bool toAttribute = !ends && ParseSegment(segments[s + 1], following, followingKey) &&
+                                     followingKey.empty() && ParseAttr(following, attr);
+            next = ThroughReplaceable(*replaceable, segment, name, !key.empty(), ends, toAttribute, error);
+            if (next == nullptr) return nullptr;
+        }
         if (!key.empty()) {
             auto* array = dynamic_cast<QX_Matrix*>(next);
             if (array == nullptr) {
@@ -1188,8 +1201,27 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         }
         if (!giveOption(*target, option.first, option.second)) return false;
     }
+    // The replaceable members' types come first, and the sizing then links an object of each
+    // (Session::SetDimsAll): the values below such a member reach the object of its type, whatever
+    // their order.
+    auto replaceable = [&session](const std::string& path) {
+        std::string unused;
+        return dynamic_cast<QX_VirtualBase*>(session.Find(path, unused)) != nullptr;
+    };
+    bool typeNamed = std::any_of(request.options.begin(), request.options.end(),
+                                 [&](const auto& option) { return replaceable(option.first); });
+    std::vector<const std::pair<std::string, std::string>*> values;
+    for (auto& value : request.values)
+        if (replaceable(value.first)) values.push_back(&value);
+    const size_t types = values.size();
+    for (auto& value : request.values)
+        if (std::find(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(types), &value) ==
+            values.begin() + static_cast<std::ptrdiff_t>(types))
+            values.push_back(&value);
     bool settled = true;  // no value was given since the structures last settled
-    for (auto& [name, value] : request.values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto& [name, value] = *values[i];
+        if (i == types && (types > 0 || typeNamed)) session.SetDimsAll(&session.Container());
         // A target that exists is checked now; one in an element that the assignments make is
         // held for it (Session::SetUser) and checked after the run.
         std::string later;
