@@ -532,24 +532,35 @@ TEST(Driver, HelpAfterATypeShowsTheHelp) {
 }
 
 // Output that cannot be written in full (a full disk, a pipe whose reader has gone) is a failure,
-// said in one line, never a death by signal; a report larger than a pipe holds fails in the midst.
+// said in one line with the reason, never a death by signal; a report larger than a pipe or a
+// buffer holds fails in the midst. That line is all: a run whose report is faulty, or whose system
+// to solve is not square, says nothing more of it, since its report did not reach the reader.
 TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    const std::vector<std::vector<std::string>> cases = {
-        {"WORKSTREAM"},
-        {"WORKSTREAM", "--json"},
-        {"--list"},
-        {"--help"},
-        {"--variable-type", "QX_TEMPERATURE"},
-        {"--option-type", "QX_YESNO", "--json"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string library = "";
     };
-    for (auto& args : cases) {
-        const Outcome o = Flowhost(args, "", "/dev/full");
-        EXPECT_EQ(o.exitCode, 2) << args[0];
-        EXPECT_EQ(o.err, "flowhost: cannot write the output: No space left on device\n") << args[0];
-        const Outcome closed = Flowhost(args, "", kClosedPipe);
-        EXPECT_EQ(closed.exitCode, 2) << args[0];
-        EXPECT_EQ(closed.err, "flowhost: cannot write the output: Broken pipe\n") << args[0];
+    const std::vector<Case> cases = {
+        {{"WORKSTREAM"}},
+        {{"WORKSTREAM", "--json"}},
+        {{"--list"}},
+        {{"--help"}},
+        {{"--variable-type", "QX_TEMPERATURE"}},
+        {{"--option-type", "QX_YESNO", "--json"}},
+        {{"PROPS_FLASH4", "--components", "A,B"}},
+        {{"PROPS_FLASH2", "--components", "A,B", "--solve"}},  // not square
+        {{"WORKSTREAM"}, FAULTY_LIBRARY},
+        {{"WORKSTREAM", "--solve"}, FAULTY_LIBRARY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back() + (c.library.empty() ? "" : " of the faulty library"));
+        const Outcome o = Flowhost(c.args, c.library, "/dev/full");
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.err, "flowhost: cannot write the output: No space left on device\n");
+        const Outcome closed = Flowhost(c.args, c.library, kClosedPipe);
+        EXPECT_EQ(closed.exitCode, 2);
+        EXPECT_EQ(closed.err, "flowhost: cannot write the output: Broken pipe\n");
     }
     const Outcome large =
         Flowhost({"MATERIALSTREAM", "--components", "A,B,C", "--sub-models", "--json"}, "", kClosedPipe);

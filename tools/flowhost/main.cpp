@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -70,7 +69,8 @@ const char* kUsage =
     "Exit status: 0 when the run's report is sound; 1 when it is faulty (array elements looked up\n"
     "that did not exist, equation passes that differ, allocations live after release: the report is\n"
     "still printed, and one line on the error stream says why) or --solve found no solution; 2 when\n"
-    "the arguments are refused, the output cannot be written or the system to solve is not square;\n"
+    "the arguments are refused, the output cannot be written (then that is the one line, with its\n"
+    "reason, whatever the run found) or the system to solve is not square;\n"
     "3 when the run cannot get the memory it needs (one line says so, and no report is printed).\n";
 
 std::string LibraryPath() {
@@ -432,6 +432,7 @@ int Main(int argc, char** argv) {
         flowhost::WriteReport({qxrec::ToJson(report), "\n"});
     else
         flowhost::WriteReport({qxrec::ToText(report)});
+    if (!flowhost::OutputWritten()) return 2;  // the one line then says so, not what the report found
     return flowhost::ReportStatus(run.type, report);
 }
 
@@ -450,11 +451,5 @@ int main(int argc, char** argv) {
     }
     // Output that did not reach its file in full (a full disk, a closed pipe) is no success,
     // whatever the run found.
-    errno = 0;
-    std::cout.flush();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
-        const int code = errno;
-        return Fail(std::string("cannot write the output") + (code ? std::string(": ") + std::strerror(code) : ""));
-    }
-    return rc;
+    return flowhost::OutputWritten() ? rc : 2;
 }
