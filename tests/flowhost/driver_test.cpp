@@ -227,6 +227,12 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"component list twice",
          {"MATERIALSTREAM", "--component-list", "NC1=A", "--component-list", "nc1=B"},
          "the list nc1 is given twice"},
+        {"component list twice but for white space",
+         {"MATERIALSTREAM", "--component-list", "NC1=A", "--component-list", " NC1 =B"},
+         "the list NC1 is given twice"},
+        {"component list with a blank name",
+         {"MATERIALSTREAM", "--component-list", " \t=COAL"},
+         "--component-list needs NAME=A,B,... or NAME=@FILE"},
         {"repeated component of a list",
          {"MATERIALSTREAM", "--component-list", "NC1=COAL,coal"},
          "--component-list NC1: the component \"coal\" is given twice"},
@@ -306,25 +312,29 @@ TEST(Driver, TheSolidSubstreamsReadTheNamedLists) {
     const std::vector<std::string> solids = {
         "MATERIALSTREAM", "--components",      "WATER", "--option", "STREAMCLASS=MCINCPSD",
         "--option",       "SOLIDSPRESENT=Yes", "--json"};
-    std::vector<std::string> args = solids;
-    for (const std::string& list : {std::string("NC1=COAL,CHAR"), "CI1=@" + scratch.Write("ci", "ASH\n")}) {
-        args.push_back("--component-list");
-        args.push_back(list);
+    const std::string ci = "@" + scratch.Write("ci", "ASH\n");
+    // The lists' names are taken without the white space around them, as component names are.
+    for (const std::vector<std::string>& lists :
+         {std::vector<std::string>{"NC1=COAL,CHAR", "CI1=" + ci}, {" NC1 =COAL,CHAR", "\tCI1\t=" + ci}}) {
+        SCOPED_TRACE(lists.front());
+        std::vector<std::string> args = solids;
+        for (const std::string& list : lists) args.insert(args.end(), {"--component-list", list});
+        const Outcome o = Flowhost(args);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        EXPECT_TRUE(report["notes"].empty()) << report["notes"];
+        std::vector<std::string> named, compositions;
+        for (auto& a : report["assignments"]) {
+            const std::string target = a["target"];
+            if (target.ends_with("SOLIDS")) named.push_back(target + "=" + a["value"].get<std::string>());
+            if (target.rfind("IN_F.ZM_NC(", 0) == 0 || target.rfind("IN_F.Z_CI(", 0) == 0)
+                compositions.push_back(target);
+        }
+        EXPECT_EQ(named, (std::vector<std::string>{"NCSOLIDS=NC1", "CISOLIDS=CI1", "IN_F.NCSOLIDS=NC1",
+                                                   "OUT_P.NCSOLIDS=NC1", "IN_F.CISOLIDS=CI1", "OUT_P.CISOLIDS=CI1"}));
+        EXPECT_EQ(compositions, (std::vector<std::string>{"IN_F.ZM_NC(1,\"COAL\").SPEC", "IN_F.ZM_NC(1,\"CHAR\").SPEC",
+                                                          "IN_F.Z_CI(1,\"ASH\").SPEC"}));
     }
-    const Outcome o = Flowhost(args);
-    ASSERT_EQ(o.exitCode, 0) << o.err;
-    const nlohmann::json report = nlohmann::json::parse(o.out);
-    EXPECT_TRUE(report["notes"].empty()) << report["notes"];
-    std::vector<std::string> named, compositions;
-    for (auto& a : report["assignments"]) {
-        const std::string target = a["target"];
-        if (target.ends_with("SOLIDS")) named.push_back(target + "=" + a["value"].get<std::string>());
-        if (target.rfind("IN_F.ZM_NC(", 0) == 0 || target.rfind("IN_F.Z_CI(", 0) == 0) compositions.push_back(target);
-    }
-    EXPECT_EQ(named, (std::vector<std::string>{"NCSOLIDS=NC1", "CISOLIDS=CI1", "IN_F.NCSOLIDS=NC1",
-                                               "OUT_P.NCSOLIDS=NC1", "IN_F.CISOLIDS=CI1", "OUT_P.CISOLIDS=CI1"}));
-    EXPECT_EQ(compositions, (std::vector<std::string>{"IN_F.ZM_NC(1,\"COAL\").SPEC", "IN_F.ZM_NC(1,\"CHAR\").SPEC",
-                                                      "IN_F.Z_CI(1,\"ASH\").SPEC"}));
 
     const Outcome none = Flowhost(solids);
     ASSERT_EQ(none.exitCode, 0) << none.err;

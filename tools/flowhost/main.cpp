@@ -49,8 +49,9 @@ const char* kUsage =
     "and --set refuses one; give what it is computed from (a count such as NPOINTS) instead.\n"
     "--components and --assign are given at most once. The run's components are the flowsheet's\n"
     "component list Default; --component-list NAME=A,B,... defines another list, with names as in\n"
-    "--components, which a component-list member that the type assigns NAME, or that --set gives\n"
-    "NAME, reads (the material stream's solid substreams NC1 and CI1, the polymer list Polymer).\n"
+    "--components (NAME too is taken without the white space around it), which a component-list\n"
+    "member that the type assigns NAME, or that --set gives NAME, reads (the material stream's\n"
+    "solid substreams NC1 and CI1, the polymer list Polymer).\n"
     "A name that no list has leaves the member empty, with a note. --sub-models runs the\n"
     "sub-models that the type's arrays hold through the host sequence as well and reports each as\n"
     "the type.\n"
@@ -322,8 +323,9 @@ bool ParseRun(const std::vector<std::string>& args, RunArguments& out, std::stri
             if (!ComponentNames(a, *value, out.request.components, error)) return false;
             ++i;
         } else if (a == "--component-list") {
+            // The list's name is taken without the white space around it, as component names are.
             std::pair<std::string, std::string> kv;
-            if (!value || !SplitAssignment(*value, kv)) {
+            if (!value || !SplitAssignment(*value, kv) || (kv.first = Trimmed(kv.first)).empty()) {
                 error = "--component-list needs NAME=A,B,... or NAME=@FILE, such as NC1=COAL,ASH";
                 return false;
             }
