@@ -620,6 +620,31 @@ TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     }
 }
 
+// Too little address space to load the model library is a run without the memory it needs: one
+// line and exit status 3, as any such run ends, for a run and for the list alike. The cap lets the
+// driver itself start (its help, which loads no library, is checked to show under it) but not map
+// the library's segments.
+TEST(Driver, TooLittleMemoryToLoadTheLibraryEndsWithOneLine) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
+    const rlim_t cap = rlim_t{16} << 20;
+    const Outcome help = Flowhost({"--help"}, "", "", cap);
+    if (help.exitCode != 0) GTEST_SKIP() << "the driver itself needs more than 16 MiB of address space here";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"WORKSTREAM"}, {"--list"}}) {
+        SCOPED_TRACE(args.front());
+        const Outcome o = Flowhost(args, "", "", cap);
+        EXPECT_EQ(o.exitCode, 3);
+        EXPECT_EQ(o.err, "flowhost: out of memory: the run cannot get the memory it needs\n");
+        EXPECT_EQ(o.out, "");
+    }
+    // A library that cannot be loaded for another reason is still refused as such.
+    Scratch scratch;
+    const std::string text = scratch.Write("text.so", "no library\n");
+    const Outcome other = Flowhost({"WORKSTREAM"}, text, "", cap);
+    EXPECT_EQ(other.exitCode, 2);
+    EXPECT_NE(other.err.find("cannot load the library " + text), std::string::npos) << other.err;
+}
+
 // Time data whose times the user gives so that a time its statements read holds no data point
 // (none at 0, at the last time, or a step after a point): the statements that need one are
 // skipped, and no element is looked up that the data points do not hold.
