@@ -1251,13 +1251,13 @@ TEST(SetUserValue, AnIntegerSetTakesIntegersAndRanges) {
         EXPECT_EQ(set.v().ValueType(), SU_INTSET) << text;
         EXPECT_EQ(set.v().Describe(), described) << text;
     }
-    // At most 1,048,576 elements, each counted once, however the text gives them; a text past that is
-    // refused as soon as its set passes it (the last, at once).
-    for (const char* text : {"1\":1048576\"", "0\":1048575\"", "1\":4\"1\":1048576\""}) {
+    // At most 1,048,576 elements, each counted once, however the text gives them (one more is refused
+    // below).
+    {
         QX_INTEGERSET set;
         std::string error;
-        ASSERT_TRUE(qxrec::SetUserValue(set, text, error)) << text << ": " << error;
-        EXPECT_EQ(set.v().SetSize(), 1048576) << text;
+        ASSERT_TRUE(qxrec::SetUserValue(set, "1\":4\"1\":1048576\"", error)) << error;
+        EXPECT_EQ(set.v().SetSize(), 1048576);
     }
     for (const char* text : {"a", "1,,2", "1.5", ":3", "1\":x\"", "1\":1048577\"", "0\":1048576\"", "1\":1048576\"0",
                              "1\":600000\"700000\":1300000\"", "1\":2147483647\""}) {

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <unordered_map>
@@ -290,11 +292,35 @@ std::string TooLong(const std::string& text) {
            " elements, and a set holds at most " + std::to_string(kMaxRangeElements);
 }
 
+// The distinct integers of ranges, counted without making them: runs of consecutive integers,
+// merged as they meet.
+class Coverage {
+public:
+    void Add(int64_t first, int64_t last) {
+        if (first > last) return;
+        auto run = m_runs.upper_bound(first);
+        if (run != m_runs.begin() && std::prev(run)->second >= first - 1) --run;
+        while (run != m_runs.end() && run->first <= last + 1) {
+            first = std::min(first, run->first);
+            last = std::max(last, run->second);
+            m_count -= run->second - run->first + 1;
+            run = m_runs.erase(run);
+        }
+        m_runs.emplace(first, last);
+        m_count += last - first + 1;
+    }
+    int64_t Count() const { return m_count; }
+
+private:
+    std::map<int64_t, int64_t> m_runs;  // first -> last
+    int64_t m_count = 0;
+};
+
 // An integer set from the user's text: elements separated by commas or, as in the host's set
 // text, each followed by a double quote; ":n" after an element extends it to the range up to n
-// (1":4" is 1 to 4), as the host's set-text reading does. The set holds each element once and at
-// most kMaxRangeElements of them, however the text gives them: it is refused as soon as it would
-// hold one more, so that a text of many long ranges never makes more than that.
+// (1":4" is 1 to 4). A set holds each element once and at most kMaxRangeElements of them, however
+// the text gives them: its elements are counted before it is made, so that a text of many long
+// ranges makes nothing. The checked elements are handed to the host's own set-text reading.
 bool IntegerSet(const std::string& text, SUValue& out, std::string& error) {
     out = QX_IntSetValue(nullptr);
     if (text.empty()) return true;
@@ -310,6 +336,8 @@ bool IntegerSet(const std::string& text, SUValue& out, std::string& error) {
         elements.push_back(current);
         current.clear();
     }
+    std::string setText;
+    Coverage coverage;
     bool havePrevious = false;
     int32_t previous = 0;
     for (const std::string& element : elements) {
@@ -326,16 +354,16 @@ bool IntegerSet(const std::string& text, SUValue& out, std::string& error) {
         }
         // A range adds the integers after the element before it, up to its own (none when its own
         // is not larger).
-        for (int64_t v = range ? int64_t{previous} + 1 : value; v <= value; ++v) {
-            out += static_cast<int32_t>(v);
-            if (out.SetSize() > kMaxRangeElements) {
-                error = TooLong(text);
-                return false;
-            }
+        coverage.Add(range ? int64_t{previous} + 1 : value, value);
+        if (coverage.Count() > kMaxRangeElements) {
+            error = TooLong(text);
+            return false;
         }
+        setText += element + '"';
         previous = value;
         havePrevious = true;
     }
+    out = QX_IntSetValue(setText.c_str());
     return true;
 }
 
