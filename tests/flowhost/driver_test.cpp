@@ -193,6 +193,11 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"integer set element", {"TIMEDATA", "--set", "TIMESET=1,x"}, "TIMESET: \"x\" in \"1,x\" is not an integer"},
         {"range without a first element", {"TIMEDATA", "--set", "TIMESET=:4"}, "has no first element"},
         {"range too long", {"TIMEDATA", "--set", "TIMESET=0\":2000000\""}, "is too long"},
+        // One element past what a set holds, however the text gives it.
+        {"set of one element too many",
+         {"TIMEDATA", "--set", "TIMESET=1\":1048577\""},
+         "TIMESET: \"1\":1048577\"\" is too long: it gives more than 1048576 elements"},
+        {"set from 0 of one element too many", {"TIMEDATA", "--set", "TIMESET=0\":1048576\""}, "is too long"},
         // A count that sizes a set past what a set holds, never an empty model.
         {"points past a set",
          {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=1048577"},
@@ -222,9 +227,33 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"component list twice",
          {"MATERIALSTREAM", "--component-list", "NC1=A", "--component-list", "nc1=B"},
          "the list nc1 is given twice"},
+        {"component list twice but for white space",
+         {"MATERIALSTREAM", "--component-list", "NC1=A", "--component-list", " NC1 =B"},
+         "the list NC1 is given twice"},
+        {"component list with a blank name",
+         {"MATERIALSTREAM", "--component-list", " \t=COAL"},
+         "--component-list needs NAME=A,B,... or NAME=@FILE"},
         {"repeated component of a list",
          {"MATERIALSTREAM", "--component-list", "NC1=COAL,coal"},
          "--component-list NC1: the component \"coal\" is given twice"},
+        // An internal index set is the library's: its container's assignments give its value, at any
+        // depth, through any of its sub-properties, and in an element that the run makes.
+        {"internal index set", {"QEVPLUGRXNRATE", "--set", "QX_T_SET1=1\":5\""}, "QX_T_SET1: an internal index set"},
+        {"internal index set of texts", {"PROPS_FLASH3", "--set", "QX_KEYCOMPSA_SET1=A"}, "an internal index set"},
+        {"internal index set named after an array ending in _",
+         {"LOGICGATE", "--set", "QX_INPUT__SET1=1"},
+         "QX_INPUT__SET1: an internal index set takes no value from the user"},
+        {"internal index set of a port",
+         {"MATERIALSTREAM", "--components", "W", "--option", "SOLIDSPRESENT=Yes", "--option", "STREAMCLASS=MCINCPSD",
+          "--component-list", "NC1=COAL", "--set", "IN_F.QX_PSD_NC_SET2=1\":4\"", "--sub-models", "--json"},
+         "IN_F.QX_PSD_NC_SET2: an internal index set"},
+        {"internal index set through its value",
+         {"QEVPLUGRXNRATE", "--set", "QX_T_SET1.VALUE=1"},
+         "an internal index set"},
+        {"internal index set of an element that the run makes",
+         {"MATERIALSTREAM", "--option", "VALIDPHASES=Vapor-Liquid-Liquid", "--sub-models", "--set",
+          "PFLASH3(1).QX_KEYCOMPSA_SET1=A"},
+         "PFLASH3(1).QX_KEYCOMPSA_SET1: an internal index set"},
         {"held value checked after the run",
          {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "ZR(\"WATER\")=inf"},
          "ZR(\"WATER\"): \"inf\" is not a finite number"},
@@ -253,6 +282,9 @@ TEST(Driver, AcceptsWhatTheHostWouldTake) {
         {"WORKSTREAM", "--json", "--json"},
         {"PROPS_FLASH2", "--components", ""},  // no components
         {"PROPS_FLASH2", "--components", "@" + names},
+        // A value below a replaceable member reaches the object of the type that it names.
+        {"QEVPLUGRXNRATECUSTOM", "--set", "IRXNMODEL(1).T=400", "--set", "IRXNMODEL(1).T.SPEC=4", "--set",
+         "IRXNMODEL=QEVRXNMODEL", "--set", "IRXNCFGMODEL=QEVRXNCFGMODEL"},
     };
     for (auto& args : cases) {
         const Outcome o = Flowhost(args);
@@ -280,25 +312,29 @@ TEST(Driver, TheSolidSubstreamsReadTheNamedLists) {
     const std::vector<std::string> solids = {
         "MATERIALSTREAM", "--components",      "WATER", "--option", "STREAMCLASS=MCINCPSD",
         "--option",       "SOLIDSPRESENT=Yes", "--json"};
-    std::vector<std::string> args = solids;
-    for (const std::string& list : {std::string("NC1=COAL,CHAR"), "CI1=@" + scratch.Write("ci", "ASH\n")}) {
-        args.push_back("--component-list");
-        args.push_back(list);
+    const std::string ci = "@" + scratch.Write("ci", "ASH\n");
+    // The lists' names are taken without the white space around them, as component names are.
+    for (const std::vector<std::string>& lists :
+         {std::vector<std::string>{"NC1=COAL,CHAR", "CI1=" + ci}, {" NC1 =COAL,CHAR", "\tCI1\t=" + ci}}) {
+        SCOPED_TRACE(lists.front());
+        std::vector<std::string> args = solids;
+        for (const std::string& list : lists) args.insert(args.end(), {"--component-list", list});
+        const Outcome o = Flowhost(args);
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        const nlohmann::json report = nlohmann::json::parse(o.out);
+        EXPECT_TRUE(report["notes"].empty()) << report["notes"];
+        std::vector<std::string> named, compositions;
+        for (auto& a : report["assignments"]) {
+            const std::string target = a["target"];
+            if (target.ends_with("SOLIDS")) named.push_back(target + "=" + a["value"].get<std::string>());
+            if (target.rfind("IN_F.ZM_NC(", 0) == 0 || target.rfind("IN_F.Z_CI(", 0) == 0)
+                compositions.push_back(target);
+        }
+        EXPECT_EQ(named, (std::vector<std::string>{"NCSOLIDS=NC1", "CISOLIDS=CI1", "IN_F.NCSOLIDS=NC1",
+                                                   "OUT_P.NCSOLIDS=NC1", "IN_F.CISOLIDS=CI1", "OUT_P.CISOLIDS=CI1"}));
+        EXPECT_EQ(compositions, (std::vector<std::string>{"IN_F.ZM_NC(1,\"COAL\").SPEC", "IN_F.ZM_NC(1,\"CHAR\").SPEC",
+                                                          "IN_F.Z_CI(1,\"ASH\").SPEC"}));
     }
-    const Outcome o = Flowhost(args);
-    ASSERT_EQ(o.exitCode, 0) << o.err;
-    const nlohmann::json report = nlohmann::json::parse(o.out);
-    EXPECT_TRUE(report["notes"].empty()) << report["notes"];
-    std::vector<std::string> named, compositions;
-    for (auto& a : report["assignments"]) {
-        const std::string target = a["target"];
-        if (target.ends_with("SOLIDS")) named.push_back(target + "=" + a["value"].get<std::string>());
-        if (target.rfind("IN_F.ZM_NC(", 0) == 0 || target.rfind("IN_F.Z_CI(", 0) == 0) compositions.push_back(target);
-    }
-    EXPECT_EQ(named, (std::vector<std::string>{"NCSOLIDS=NC1", "CISOLIDS=CI1", "IN_F.NCSOLIDS=NC1",
-                                               "OUT_P.NCSOLIDS=NC1", "IN_F.CISOLIDS=CI1", "OUT_P.CISOLIDS=CI1"}));
-    EXPECT_EQ(compositions, (std::vector<std::string>{"IN_F.ZM_NC(1,\"COAL\").SPEC", "IN_F.ZM_NC(1,\"CHAR\").SPEC",
-                                                      "IN_F.Z_CI(1,\"ASH\").SPEC"}));
 
     const Outcome none = Flowhost(solids);
     ASSERT_EQ(none.exitCode, 0) << none.err;
@@ -506,24 +542,35 @@ TEST(Driver, HelpAfterATypeShowsTheHelp) {
 }
 
 // Output that cannot be written in full (a full disk, a pipe whose reader has gone) is a failure,
-// said in one line, never a death by signal; a report larger than a pipe holds fails in the midst.
+// said in one line with the reason, never a death by signal; a report larger than a pipe or a
+// buffer holds fails in the midst. That line is all: a run whose report is faulty, or whose system
+// to solve is not square, says nothing more of it, since its report did not reach the reader.
 TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    const std::vector<std::vector<std::string>> cases = {
-        {"WORKSTREAM"},
-        {"WORKSTREAM", "--json"},
-        {"--list"},
-        {"--help"},
-        {"--variable-type", "QX_TEMPERATURE"},
-        {"--option-type", "QX_YESNO", "--json"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string library = "";
     };
-    for (auto& args : cases) {
-        const Outcome o = Flowhost(args, "", "/dev/full");
-        EXPECT_EQ(o.exitCode, 2) << args[0];
-        EXPECT_EQ(o.err, "flowhost: cannot write the output: No space left on device\n") << args[0];
-        const Outcome closed = Flowhost(args, "", kClosedPipe);
-        EXPECT_EQ(closed.exitCode, 2) << args[0];
-        EXPECT_EQ(closed.err, "flowhost: cannot write the output: Broken pipe\n") << args[0];
+    const std::vector<Case> cases = {
+        {{"WORKSTREAM"}},
+        {{"WORKSTREAM", "--json"}},
+        {{"--list"}},
+        {{"--help"}},
+        {{"--variable-type", "QX_TEMPERATURE"}},
+        {{"--option-type", "QX_YESNO", "--json"}},
+        {{"PROPS_FLASH4", "--components", "A,B"}},
+        {{"PROPS_FLASH2", "--components", "A,B", "--solve"}},  // not square
+        {{"WORKSTREAM"}, FAULTY_LIBRARY},
+        {{"WORKSTREAM", "--solve"}, FAULTY_LIBRARY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back() + (c.library.empty() ? "" : " of the faulty library"));
+        const Outcome o = Flowhost(c.args, c.library, "/dev/full");
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.err, "flowhost: cannot write the output: No space left on device\n");
+        const Outcome closed = Flowhost(c.args, c.library, kClosedPipe);
+        EXPECT_EQ(closed.exitCode, 2);
+        EXPECT_EQ(closed.err, "flowhost: cannot write the output: Broken pipe\n");
     }
     const Outcome large =
         Flowhost({"MATERIALSTREAM", "--components", "A,B,C", "--sub-models", "--json"}, "", kClosedPipe);
@@ -533,9 +580,9 @@ TEST(Driver, OutputThatCannotBeWrittenIsAFailure) {
 }
 
 // A run that cannot get its memory ends with one line and exit status 3, never an abort, and
-// prints no report: a stream whose flash set the user makes 100,000 elements long (the host's
-// allocator fails), a stream over 10,000 components (operator new fails) and a plug-flow rate
-// model of as many points as a set holds, under a cap that a small run fits in; and a report too
+// prints no report: a plug-flow rate model of 100,000 points (a reaction model at each), solved
+// or not, a stream over 10,000 components and one of as many points as a set holds, under a cap
+// that a small run fits in; and a report too
 // large for the memory that its run fitted in.
 TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     if (kAddressSanitizer)
@@ -545,8 +592,8 @@ TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     std::string many;
     for (int i = 0; i < 10000; ++i) many += "C" + std::to_string(i) + "\n";
     const std::vector<std::vector<std::string>> cases = {
-        {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "QX_PFLASH2_SET1=1\":100000\""},
-        {"MATERIALSTREAM", "--components", "WATER,METHANE", "--set", "QX_PFLASH2_SET1=1\":100000\"", "--solve"},
+        {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=100000"},
+        {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=100000", "--solve"},
         {"MATERIALSTREAM", "--components", "@" + scratch.Write("many", many), "--json"},
         {"QEVPLUGRXNRATE", "--components", "A,B", "--set", "NPOINTS=1048576"},  // as many points as a set holds
     };
@@ -571,6 +618,31 @@ TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
         EXPECT_EQ(o.err, "flowhost: out of memory: the run cannot get the memory it needs\n");
         EXPECT_EQ(o.out, "");
     }
+}
+
+// Too little address space to load the model library is a run without the memory it needs: one
+// line and exit status 3, as any such run ends, for a run and for the list alike. The cap lets the
+// driver itself start (its help, which loads no library, is checked to show under it) but not map
+// the library's segments.
+TEST(Driver, TooLittleMemoryToLoadTheLibraryEndsWithOneLine) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
+    const rlim_t cap = rlim_t{16} << 20;
+    const Outcome help = Flowhost({"--help"}, "", "", cap);
+    if (help.exitCode != 0) GTEST_SKIP() << "the driver itself needs more than 16 MiB of address space here";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"WORKSTREAM"}, {"--list"}}) {
+        SCOPED_TRACE(args.front());
+        const Outcome o = Flowhost(args, "", "", cap);
+        EXPECT_EQ(o.exitCode, 3);
+        EXPECT_EQ(o.err, "flowhost: out of memory: the run cannot get the memory it needs\n");
+        EXPECT_EQ(o.out, "");
+    }
+    // A library that cannot be loaded for another reason is still refused as such.
+    Scratch scratch;
+    const std::string text = scratch.Write("text.so", "no library\n");
+    const Outcome other = Flowhost({"WORKSTREAM"}, text, "", cap);
+    EXPECT_EQ(other.exitCode, 2);
+    EXPECT_NE(other.err.find("cannot load the library " + text), std::string::npos) << other.err;
 }
 
 // Time data whose times the user gives so that a time its statements read holds no data point
@@ -623,18 +695,6 @@ TEST(Driver, AValueTheUserSetShowsAsTheUsers) {
                       "\"note\":\"kept the user's value (the library's: 3600)\"}"),
         std::string::npos)
         << json.out;
-    // An internal index set that the type initialises keeps the user's value alike, in each pass.
-    const Outcome set = Flowhost({"QEVPLUGRXNRATE", "--components", "A,B", "--set", "QX_T_SET1=1\":5\"", "--json"});
-    ASSERT_EQ(set.exitCode, 0) << set.err;
-    const nlohmann::json report = nlohmann::json::parse(set.out);
-    int kept = 0;
-    for (auto& a : report["assignments"]) {
-        if (a["target"] != "QX_T_SET1") continue;
-        ++kept;
-        EXPECT_EQ(a["value"], "{1, 2, 3, 4, 5}") << a;
-        EXPECT_EQ(a["note"], "kept the user's value (the library's: {1})") << a;
-    }
-    EXPECT_EQ(kept, 2);
 }
 
 // The material stream makes its specified fractions' elements in its assignments, emptying and
@@ -906,12 +966,11 @@ TEST(Driver, TheReactionTypesBoundLookUpNoMissingElementNorUnboundReference) {
             EXPECT_EQ(o.exitCode, 0) << type << " " << active << ": " << o.err;
             EXPECT_EQ(nlohmann::json::parse(o.out)["missing_elements"], 0) << type << " " << active;
         }
-    // The plug-flow rate model's points given by the user (the set its assignments would give): the
+    // The plug-flow rate model's points given by the user (more than its default of one): the
     // rate laws below it are sized before their reaction is reached, and send no factor or driving
     // force over a component whose factor they do not hold yet.
     {
-        const Outcome o =
-            Flowhost({"QEVPLUGRXNRATE", "--bind", "--sub-models", "--set", "QX_IRXNMODEL_SET1=1", "--json"});
+        const Outcome o = Flowhost({"QEVPLUGRXNRATE", "--bind", "--sub-models", "--set", "NPOINTS=2", "--json"});
         EXPECT_EQ(o.exitCode, 0) << o.err;
         EXPECT_EQ(nlohmann::json::parse(o.out)["missing_elements"], 0);
     }
@@ -1114,6 +1173,17 @@ TEST(Driver, AReplaceableMembersTypeIsUsedOnlyWhereItIsReadSoundly) {
               "QEVRXNCFGMODEL V8.0 are read"},
              {"QEVPLUGRXNRATECUSTOM", "IRXNMODEL=QEVRXNMODEL",
               "IRXNMODEL(1).IRXNCFGMODEL: not bound: its elements are Model QEVRXNBASECFGMODEL V8.0"},
+             // An empty name names no type; an element of a replaceable array, or a subscript of a
+             // replaceable member that holds no array, is told what the member takes.
+             {"QEVRXNRATECUSTOM", "IRXNMODEL=", "IRXNMODEL: an empty type name"},
+             {"QEVPLUGRXNRATECUSTOM", "IRXNCFGMODEL=", "IRXNCFGMODEL: an empty type name"},
+             {"QEVPLUGRXNRATECUSTOM", "IRXNMODEL(2)=QEVRXNMODEL",
+              "\"IRXNMODEL(2)\" takes no value: the replaceable array IRXNMODEL names the type of all its elements at "
+              "once (IRXNMODEL=TYPE), and IRXNMODEL(2).MEMBER reaches a member of one element"},
+             {"QEVPLUGRXNRATECUSTOM", "IRXNMODEL(1)=QEVRXNMODEL", "\"IRXNMODEL(1)\" takes no value"},
+             {"QEVRXNRATECUSTOM", "IRXNMODEL(1).T=400",
+              "\"IRXNMODEL\" is a replaceable member whose object is no array: IRXNMODEL=TYPE names the object's "
+              "type, and IRXNMODEL.MEMBER reaches a member of the object"},
          }) {
         SCOPED_TRACE(std::string(c.type) + " " + c.set);
         const Outcome o = Flowhost({c.type, "--components", "A,B", "--bind", "--sub-models", "--set", c.set});
@@ -1181,7 +1251,16 @@ TEST(SetUserValue, AnIntegerSetTakesIntegersAndRanges) {
         EXPECT_EQ(set.v().ValueType(), SU_INTSET) << text;
         EXPECT_EQ(set.v().Describe(), described) << text;
     }
-    for (const char* text : {"a", "1,,2", "1.5", ":3", "1\":x\"", "0\":1048577\""}) {
+    // At most 1,048,576 elements, each counted once, however the text gives them (one more is refused
+    // below).
+    {
+        QX_INTEGERSET set;
+        std::string error;
+        ASSERT_TRUE(qxrec::SetUserValue(set, "1\":4\"1\":1048576\"", error)) << error;
+        EXPECT_EQ(set.v().SetSize(), 1048576);
+    }
+    for (const char* text : {"a", "1,,2", "1.5", ":3", "1\":x\"", "1\":1048577\"", "0\":1048576\"", "1\":1048576\"0",
+                             "1\":600000\"700000\":1300000\"", "1\":2147483647\""}) {
         QX_INTEGERSET set;
         std::string error;
         EXPECT_FALSE(qxrec::SetUserValue(set, text, error)) << text;

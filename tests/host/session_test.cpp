@@ -224,6 +224,81 @@ TEST(Session, APlugFlowRateModelsRateLawsAreBoundAndSendTheirReactionsRates) {
     EXPECT_EQ(report.allocationsLive, 0);
 }
 
+// An internal index set holds the library's value after the container initialises it, whoever gave
+// it one before: the arrays it sizes then hold every element that the statements address (a user's
+// shorter set of size intervals once left the port's statements looking up ones it did not hold).
+TEST(Session, AnInternalIndexSetHoldsTheLibrarysValue) {
+    qxrec::RunRequest request;
+    request.components = {"W"};
+    request.options = {{"SOLIDSPRESENT", "Yes"}, {"STREAMCLASS", "MCINCPSD"}};
+    request.componentLists = {{"NC1", {"COAL"}}};
+    request.values = {{"IN_F.QX_PSD_NC_SET2", "1\":4\""}};
+    request.subModels = true;
+    qxrec::Report report;
+    std::string error;
+    ASSERT_TRUE(qxrec::RunType(Make<QX_MATERIALSTREAM>, request, report, error)) << error;
+    EXPECT_EQ(report.missingElements, 0);
+    int initialised = 0;
+    for (const qxrec::ModelReport& sub : report.subModels) {
+        for (const qxrec::AssignmentReport& a : sub.assignments) {
+            if (a.target != "IN_F.QX_PSD_NC_SET2") continue;
+            ++initialised;
+            EXPECT_FALSE(a.kept) << a.note;
+            EXPECT_EQ(a.note, "");
+            EXPECT_EQ(a.value, "{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}");
+        }
+    }
+    EXPECT_EQ(initialised, 2);  // both passes of the head
+}
+
+// A value below a replaceable member reaches the object of the type that the member's text names,
+// as a value below a plain sub-model reaches the sub-model (the fixed twin), whatever the values'
+// order: in an element of a replaceable array too, one that the run makes included.
+TEST(Session, AValueBelowAReplaceableMemberReachesTheChosenType) {
+    struct Case {
+        std::function<QX_Container*()> factory;
+        std::vector<std::pair<std::string, std::string>> values;
+        std::string temperature;  // the path of the chosen reaction model's temperature
+    };
+    const std::pair<std::string, std::string> model = {"IRXNMODEL", "QEVRXNMODEL"};
+    const std::pair<std::string, std::string> configuration = {"IRXNCFGMODEL", "QEVRXNCFGMODEL"};
+    const std::vector<Case> cases = {
+        {Make<QX_QEVRXNRATE>, {{"IRXNMODEL.T", "400"}, {"IRXNMODEL.T.SPEC", "4"}}, "IRXNMODEL.T"},
+        {Make<QX_QEVRXNRATECUSTOM>,
+         {{"IRXNMODEL.T", "400"}, model, configuration, {"IRXNMODEL.T.SPEC", "4"}},
+         "IRXNMODEL.T"},
+        {Make<QX_QEVPLUGRXNRATECUSTOM>,
+         {model, configuration, {"IRXNMODEL(1).T", "400"}, {"IRXNMODEL(1).T.SPEC", "4"}},
+         "IRXNMODEL(1).T"},
+        {Make<QX_QEVPLUGRXNRATECUSTOM>,
+         {{"NPOINTS", "2"}, {"IRXNMODEL(2).T", "400"}, {"IRXNMODEL(2).T.SPEC", "4"}, configuration, model},
+         "IRXNMODEL(2).T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values.front().first + " ... " + c.values.back().first);
+        qxrec::RunRequest request;
+        request.components = {"A", "B"};
+        request.values = c.values;
+        request.structureFactory = [](const std::string& type) -> QX_Container* {
+            if (type == "QEVRXNMODEL") return Make<QX_QEVRXNMODEL>();
+            return type == "QEVRXNCFGMODEL" ? Make<QX_QEVRXNCFGMODEL>() : nullptr;
+        };
+        qxrec::Report report;
+        std::string error;
+        ASSERT_TRUE(qxrec::RunType(c.factory, request, report, error, [&](qxrec::Session& session) {
+            std::string lost;
+            auto* t = dynamic_cast<QX_VarParam*>(session.Find(c.temperature, lost));
+            ASSERT_NE(t, nullptr) << lost;
+            EXPECT_EQ(t->Attribute(QX_Attr::VALUE).Real(), 400.0);
+            EXPECT_EQ(t->Attribute(QX_Attr::SPEC).Integer(), 4);
+            auto* owner = dynamic_cast<QX_Container*>(t->Owner());
+            ASSERT_NE(owner, nullptr);
+            EXPECT_STREQ(owner->QX_DefaultDESCRIPTION(), "Model QEVRXNMODEL\tV8.0");
+        })) << error;
+        EXPECT_EQ(report.missingElements, 0);
+    }
+}
+
 // An option of an element that only a value makes, in a structure (a reaction's union, made from
 // the configuration's reaction set) and in the container (a reaction type, made from its count):
 // it waits for the values and reaches its element; one that then names nothing, or whose text is

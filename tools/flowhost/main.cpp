@@ -1,7 +1,10 @@
 // flowhost: uses the model library as the host would and prints what it hands over.
 #include <dlfcn.h>
+#include <elf.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -9,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -45,10 +47,14 @@ const char* kUsage =
     "(GLOBALRFLOW), and a finite number, a SPEC code (1, 2, 4 or 8), a text, true or false,\n"
     "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
     "A set holds at most 1048576 elements; a count that sizes one past that (NPOINTS) is refused.\n"
+    "An internal index set (QX_ARRAY_SETn, such as QX_T_SET1 or IN_F.QX_PSD_NC_SET2, generated for a\n"
+    "dimension of the array ARRAY) is the library's own: its container's assignments give its value,\n"
+    "and --set refuses one; give what it is computed from (a count such as NPOINTS) instead.\n"
     "--components and --assign are given at most once. The run's components are the flowsheet's\n"
     "component list Default; --component-list NAME=A,B,... defines another list, with names as in\n"
-    "--components, which a component-list member that the type assigns NAME, or that --set gives\n"
-    "NAME, reads (the material stream's solid substreams NC1 and CI1, the polymer list Polymer).\n"
+    "--components (NAME too is taken without the white space around it), which a component-list\n"
+    "member that the type assigns NAME, or that --set gives NAME, reads (the material stream's\n"
+    "solid substreams NC1 and CI1, the polymer list Polymer).\n"
     "A name that no list has leaves the member empty, with a note. --sub-models runs the\n"
     "sub-models that the type's arrays hold through the host sequence as well and reports each as\n"
     "the type.\n"
@@ -67,8 +73,10 @@ const char* kUsage =
     "Exit status: 0 when the run's report is sound; 1 when it is faulty (array elements looked up\n"
     "that did not exist, equation passes that differ, allocations live after release: the report is\n"
     "still printed, and one line on the error stream says why) or --solve found no solution; 2 when\n"
-    "the arguments are refused, the output cannot be written or the system to solve is not square;\n"
-    "3 when the run cannot get the memory it needs (one line says so, and no report is printed).\n";
+    "the arguments are refused, the output cannot be written (then that is the one line, with its\n"
+    "reason, whatever the run found) or the system to solve is not square;\n"
+    "3 when the run cannot get the memory it needs, to load the library too (one line says so, and\n"
+    "no report is printed).\n";
 
 std::string LibraryPath() {
     if (const char* env = std::getenv("FLOWHOST_LIBRARY"); env && *env) return env;
@@ -79,6 +87,46 @@ std::string LibraryPath() {
     std::string dir(exe);
     dir = dir.substr(0, dir.rfind('/'));
     return dir + "/../lib/libFlowlib270_1.so";
+}
+
+// The address space, in bytes, that loading the ELF library at path reserves: the span of its
+// loadable segments (0 when the file cannot be read as a 64-bit ELF object).
+uint64_t LoadSpan(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 0;
+    Elf64_Ehdr header{};
+    uint64_t low = UINT64_MAX, high = 0;
+    if (std::fread(&header, sizeof header, 1, file) == 1 && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+        header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_phentsize == sizeof(Elf64_Phdr) &&
+        std::fseek(file, static_cast<long>(header.e_phoff), SEEK_SET) == 0) {
+        for (uint16_t i = 0; i < header.e_phnum; ++i) {
+            Elf64_Phdr segment{};
+            if (std::fread(&segment, sizeof segment, 1, file) != 1) break;
+            if (segment.p_type != PT_LOAD) continue;
+            low = std::min(low, segment.p_vaddr);
+            high = std::max(high, segment.p_vaddr + segment.p_memsz);
+        }
+    }
+    std::fclose(file);
+    return high > low ? high - low : 0;
+}
+
+// Whether the library that dlopen could not load (why: its message) failed for want of memory:
+// the loader's words for an allocation that failed, or a segment that it could not map where the
+// address space that the library takes cannot be reserved either (a mapping refused for another
+// reason, as on a file system that forbids running code, is no want of memory).
+bool LoadWantsMemory(const std::string& path, const std::string& why) {
+    for (const char* words : {"Cannot allocate memory", "cannot allocate memory", "out of memory"})
+        if (why.find(words) != std::string::npos) return true;
+    if (why.find("failed to map segment") == std::string::npos &&
+        why.find("cannot map zero-fill pages") == std::string::npos)
+        return false;
+    const uint64_t span = LoadSpan(path);
+    if (span == 0) return false;
+    void* reserved = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved == MAP_FAILED) return errno == ENOMEM;
+    munmap(reserved, span);
+    return false;
 }
 
 bool SplitAssignment(const std::string& text, std::pair<std::string, std::string>& out) {
@@ -198,10 +246,43 @@ bool ComponentNames(const std::string& flag, const std::string& argument, std::v
     return true;
 }
 
-// What the driver refuses from a user though the host takes it from a type: an option text
-// outside the option's valid set (compared without regard to case, as the host compares), a
+// Whether target is an internal index set, or one of its sub-properties: a set member that a
+// container generates for a dimension of one of its arrays, named QX_, the array's name, _SET and
+// the dimension's position (QX_PSD_NC_SET2 sizes the second dimension of PSD_NC), beside that
+// array. Its value is the library's: the container's assignments compute it, and the arrays it
+// sizes hold the elements that the container's statements address.
+bool InternalIndexSet(QX_VarParamProp& target) {
+    QX_Containable* object = &target;
+    if (auto* sub = dynamic_cast<QX_SubProperty*>(&target)) object = &sub->Target();
+    if (dynamic_cast<QX_Set*>(object) == nullptr || object->Name() == nullptr || object->Owner() == nullptr)
+        return false;
+    const std::string name = object->Name();
+    const size_t suffix = name.rfind("_SET");
+    if (name.rfind("QX_", 0) != 0 || suffix == std::string::npos || suffix <= 3 || suffix + 4 == name.size() ||
+        name.find_first_not_of("0123456789", suffix + 4) != std::string::npos)
+        return false;
+    return object->Owner()->FindProperty(name.substr(3, suffix - 3).c_str()) != nullptr;
+}
+
+// What the driver refuses from a user though the host takes it from a type: an internal index
+// set, which the library gives its value, an empty type name for a replaceable member, an option
+// text outside the option's valid set (compared without regard to case, as the host compares), a
 // number that is not finite, and a SPEC code other than 1, 2, 4 and 8.
 bool CheckUserValue(QX_VarParamProp& target, const std::string& path, const std::string& text, std::string& error) {
+    if (InternalIndexSet(target)) {
+        error = path +
+                ": an internal index set takes no value from the user: the type's assignments give it its "
+                "value (give the members it is computed from, such as a count, instead)";
+        return false;
+    }
+    // A replaceable member's text names the type of its object; an empty one names none.
+    if (dynamic_cast<QX_VirtualBase*>(&target) != nullptr && text.empty()) {
+        error = path +
+                ": an empty type name; a replaceable member takes the name of an exported type that derives "
+                "from its own (" +
+                path + "=TYPE)";
+        return false;
+    }
     if (auto* option = dynamic_cast<QX_STRINGPARAMETER*>(&target)) {
         const SUValue& valid = option->Attribute(QX_Attr::VALID);
         if (valid.SetSize() == 0 || (valid >= text.c_str())) return true;  // no valid set: any text
@@ -286,8 +367,9 @@ bool ParseRun(const std::vector<std::string>& args, RunArguments& out, std::stri
             if (!ComponentNames(a, *value, out.request.components, error)) return false;
             ++i;
         } else if (a == "--component-list") {
+            // The list's name is taken without the white space around it, as component names are.
             std::pair<std::string, std::string> kv;
-            if (!value || !SplitAssignment(*value, kv)) {
+            if (!value || !SplitAssignment(*value, kv) || (kv.first = Trimmed(kv.first)).empty()) {
                 error = "--component-list needs NAME=A,B,... or NAME=@FILE, such as NC1=COAL,ASH";
                 return false;
             }
@@ -360,7 +442,11 @@ int Main(int argc, char** argv) {
 
     std::string path = LibraryPath();
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return Fail("cannot load the library " + path + ": " + dlerror());
+    if (library == nullptr) {
+        const std::string why = dlerror();
+        if (LoadWantsMemory(path, why)) OutOfMemory();  // as any run that cannot get its memory
+        return Fail("cannot load the library " + path + ": " + why);
+    }
     std::vector<const char*> exported;
     for (const char* type : kTypes)
         if (dlsym(library, (std::string(type) + "Factory").c_str())) exported.push_back(type);
@@ -396,6 +482,7 @@ int Main(int argc, char** argv) {
         flowhost::WriteReport({qxrec::ToJson(report), "\n"});
     else
         flowhost::WriteReport({qxrec::ToText(report)});
+    if (!flowhost::OutputWritten()) return 2;  // the one line then says so, not what the report found
     return flowhost::ReportStatus(run.type, report);
 }
 
@@ -414,11 +501,5 @@ int main(int argc, char** argv) {
     }
     // Output that did not reach its file in full (a full disk, a closed pipe) is no success,
     // whatever the run found.
-    errno = 0;
-    std::cout.flush();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) {
-        const int code = errno;
-        return Fail(std::string("cannot write the output") + (code ? std::string(": ") + std::strerror(code) : ""));
-    }
-    return rc;
+    return flowhost::OutputWritten() ? rc : 2;
 }

@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "catalogue.h"
 #include "qxrec/solve.h"
@@ -18,8 +20,28 @@ void OutOfMemory() {
     _exit(kOutOfMemory);
 }
 
+namespace {
+
+int g_writeError = 0;      // the reason the first write to the standard output failed, once one has
+bool g_writeSaid = false;  // the line that says the output could not be written is out
+
+}  // namespace
+
 void WriteReport(std::initializer_list<std::string_view> parts) {
-    for (std::string_view part : parts) std::fwrite(part.data(), 1, part.size(), stdout);
+    for (std::string_view part : parts)
+        if (std::fwrite(part.data(), 1, part.size(), stdout) != part.size() && g_writeError == 0) g_writeError = errno;
+}
+
+bool OutputWritten() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 && g_writeError == 0) g_writeError = errno;
+    if (!std::ferror(stdout)) return true;
+    if (!g_writeSaid) {
+        g_writeSaid = true;
+        Fail(std::string("cannot write the output") +
+             (g_writeError != 0 ? std::string(": ") + std::strerror(g_writeError) : std::string()));
+    }
+    return false;
 }
 
 bool Run(const std::function<QX_Container*()>& factory, const qxrec::RunRequest& request, qxrec::Report& report,
@@ -64,6 +86,8 @@ int SolveCommand(const std::string& type, const std::function<QX_Container*()>& 
         const std::string text = qxrec::ToText(report), solve = qxrec::SolveText(solved);
         WriteReport({text, "\n", solve});
     }
+    // A report that did not reach its reader is the one thing said: what the solve found is in it.
+    if (!OutputWritten()) return 2;
     switch (solved.outcome) {
         case qxrec::SolveReport::Outcome::kConverged: break;
         case qxrec::SolveReport::Outcome::kNotConverged: {

@@ -22,6 +22,11 @@ inline constexpr int kOutOfMemory = 3;
 // out of memory before it writes nothing there, and the writing itself needs no memory.
 void WriteReport(std::initializer_list<std::string_view> parts);
 
+// Flushes the standard output. False when what was written there did not all reach it (a full
+// disk, a pipe whose reader has gone): one line on the error stream then says so and why, once in
+// the run, and it is the only thing the run says about itself, whatever else it found.
+bool OutputWritten();
+
 // The host sequence (qxrec::RunType); a run in which the host allocator could not make an object
 // ends through OutOfMemory, since the library passes over such an object and the report would
 // lack what it held.
@@ -35,8 +40,8 @@ int ReportStatus(const std::string& type, const qxrec::Report& report);
 
 // Runs the sequence on the type and solves its equations; prints the report (text, or JSON with a
 // "solve" object) and, when there is no solution, the reason on the error stream. Exit status: as
-// without --solve when it converged, 1 when it did not, 2 when the system is not square or the
-// build has no solver.
+// without --solve when it converged, 1 when it did not, 2 when the system is not square, the
+// build has no solver or the report cannot be written.
 int SolveCommand(const std::string& type, const std::function<QX_Container*()>& factory,
                  const qxrec::RunRequest& request, bool json);
 

@@ -5,13 +5,16 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
-#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
+
+#include "session_parts.h"
 
 namespace qxrec {
 
@@ -219,6 +222,17 @@ QX_VarParamProp* Locate(QX_Containable* root, const std::string& path, std::stri
             next = global->GlobalLink();
         if (auto* reference = dynamic_cast<QX_ExternalBase*>(next); reference != nullptr && reference->Bound())
             next = reference->ExternalLink();
+        // A replaceable member leads to the object linked to it, as a plain sub-model's member
+        // leads to the sub-model, but for the sub-properties of its own text.
+        if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(next)) {
+            const bool ends = s + 1 == segments.size();
+            std::string following;
+            std::vector<zkt::Index> followingKey;
+            const bool toAttribute = !ends && ParseSegment(segments[s + 1], following, followingKey) &&
+                                     followingKey.empty() && ParseAttr(following, attr);
+            next = ThroughReplaceable(*replaceable, segment, name, !key.empty(), ends, toAttribute, error);
+            if (next == nullptr) return nullptr;
+        }
         if (!key.empty()) {
             auto* array = dynamic_cast<QX_Matrix*>(next);
             if (array == nullptr) {
@@ -272,9 +286,41 @@ bool ParseInt32(const std::string& text, int32_t& out) {
     return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
 
+// Why a set value of the user's is refused for holding more elements than a set holds.
+std::string TooLong(const std::string& text) {
+    return "\"" + text + "\" is too long: it gives more than " + std::to_string(kMaxRangeElements) +
+           " elements, and a set holds at most " + std::to_string(kMaxRangeElements);
+}
+
+// The distinct integers of ranges, counted without making them: runs of consecutive integers,
+// merged as they meet.
+class Coverage {
+public:
+    void Add(int64_t first, int64_t last) {
+        if (first > last) return;
+        auto run = m_runs.upper_bound(first);
+        if (run != m_runs.begin() && std::prev(run)->second >= first - 1) --run;
+        while (run != m_runs.end() && run->first <= last + 1) {
+            first = std::min(first, run->first);
+            last = std::max(last, run->second);
+            m_count -= run->second - run->first + 1;
+            run = m_runs.erase(run);
+        }
+        m_runs.emplace(first, last);
+        m_count += last - first + 1;
+    }
+    int64_t Count() const { return m_count; }
+
+private:
+    std::map<int64_t, int64_t> m_runs;  // first -> last
+    int64_t m_count = 0;
+};
+
 // An integer set from the user's text: elements separated by commas or, as in the host's set
 // text, each followed by a double quote; ":n" after an element extends it to the range up to n
-// (1":4" is 1 to 4). The checked elements are handed to the host's own set-text reading.
+// (1":4" is 1 to 4). A set holds each element once and at most kMaxRangeElements of them, however
+// the text gives them: its elements are counted before it is made, so that a text of many long
+// ranges makes nothing. The checked elements are handed to the host's own set-text reading.
 bool IntegerSet(const std::string& text, SUValue& out, std::string& error) {
     out = QX_IntSetValue(nullptr);
     if (text.empty()) return true;
@@ -291,6 +337,7 @@ bool IntegerSet(const std::string& text, SUValue& out, std::string& error) {
         current.clear();
     }
     std::string setText;
+    Coverage coverage;
     bool havePrevious = false;
     int32_t previous = 0;
     for (const std::string& element : elements) {
@@ -305,9 +352,11 @@ bool IntegerSet(const std::string& text, SUValue& out, std::string& error) {
             error = "the range \"" + element + "\" in \"" + text + "\" has no first element (write 1\":4\" for 1 to 4)";
             return false;
         }
-        if (range && int64_t{value} - previous > kMaxRangeElements) {
-            error = "the range " + std::to_string(previous) + " to " + std::to_string(value) + " in \"" + text +
-                    "\" is too long: a range adds at most " + std::to_string(kMaxRangeElements) + " elements";
+        // A range adds the integers after the element before it, up to its own (none when its own
+        // is not larger).
+        coverage.Add(range ? int64_t{previous} + 1 : value, value);
+        if (coverage.Count() > kMaxRangeElements) {
+            error = TooLong(text);
             return false;
         }
         setText += element + '"';
@@ -362,6 +411,10 @@ bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string&
         while (start <= text.size() && !text.empty()) {
             size_t comma = text.find(',', start);
             set += text.substr(start, comma == std::string::npos ? std::string::npos : comma - start).c_str();
+            if (set.SetSize() > kMaxRangeElements) {
+                error = TooLong(text);
+                return false;
+            }
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
@@ -408,126 +461,6 @@ void Session::Release() {
     m_held.reset();
 }
 
-namespace {
-
-// The member of that name of the nearest container above the reference's owner, followed through
-// its own binding when it is a reference itself, or to its object when it is a replaceable member
-// (behindReplaceable then says so).
-QX_Containable* Enclosing(QX_ExternalBase& reference, bool& behindReplaceable) {
-    behindReplaceable = false;
-    for (QX_Containable* up = reference.Owner() ? reference.Owner()->Owner() : nullptr; up; up = up->Owner()) {
-        if (dynamic_cast<QX_Container*>(up) == nullptr) continue;
-        for (QX_Containable* member : up->Members()) {
-            if (SUValue::CompareCI(member->Name(), reference.Name()) != 0) continue;
-            if (auto* outer = dynamic_cast<QX_ExternalBase*>(member))
-                return outer->Bound() ? outer->ExternalLink() : nullptr;
-            // A replaceable member stands for the object linked to it.
-            if (auto* replaceable = dynamic_cast<QX_VirtualBase*>(member)) {
-                behindReplaceable = true;
-                return replaceable->VirtualLink();
-            }
-            return member;
-        }
-    }
-    return nullptr;
-}
-
-// A type's description in one line ("Model QEVRXNMODEL V8.0").
-std::string OneLine(std::string description) {
-    std::replace(description.begin(), description.end(), '\t', ' ');
-    return description;
-}
-
-// A model's type as its description names it, in one line.
-std::string TypeOf(const QX_Containable* object) {
-    auto* container = dynamic_cast<const QX_Container*>(object);
-    return OneLine(container && container->QX_DefaultDESCRIPTION() ? container->QX_DefaultDESCRIPTION() : "");
-}
-
-// Whether an object of the class of held may be read as one of the class of wanted: the same
-// class, or a model type that derives from wanted's.
-bool ReadsAs(QX_Type* held, QX_Type* wanted) {
-    if (held == nullptr || wanted == nullptr) return false;
-    if (typeid(*held) == typeid(*wanted)) return true;
-    auto* want = dynamic_cast<QX_Container*>(wanted);
-    auto* is = dynamic_cast<QX_Container*>(held);
-    return want && is && want->QX_DefaultDESCRIPTION() && is->ContainerDerivesFrom(want->QX_DefaultDESCRIPTION());
-}
-
-// What a reference binds to when the member of its name above it is a replaceable one: the object
-// behind the member when it is of a type the reference reads through. An array of another class
-// than the reference's (the member's default array of base-type elements, say) is read through a
-// view of it in the reference's own class, when the elements it makes are of the reference's
-// element type or derive from it: the elements stay the array's, one set of them for every reader.
-// Else null, and why gives the reason. The types are read from objects made aside, unrecorded.
-QX_Containable* Fit(QX_ExternalBase& reference, QX_Containable* target, std::string& why) {
-    zkt::TraceSink* sink = zkt::SetTraceSink(nullptr);
-    QX_Containable* bound = nullptr;
-    QX_Containable* made = reference.NewReferencedObject();
-    if (auto* array = dynamic_cast<QX_Matrix*>(made)) {
-        auto* targetArray = dynamic_cast<QX_Matrix*>(target);
-        if (targetArray == nullptr) {
-            why = "it is no array";
-        } else if (typeid(*targetArray) == typeid(*array)) {
-            bound = target;
-        } else {
-            QX_Type* wanted = array->NewElement();
-            QX_Type* held = targetArray->NewElementAsMade();
-            if (ReadsAs(held, wanted)) {
-                bound = targetArray->ViewAs(array);
-                made = nullptr;  // the array keeps it
-            } else {
-                why = "its elements are " + TypeOf(held) + " where " + TypeOf(wanted) + " are read";
-            }
-            delete held;
-            delete wanted;
-        }
-    } else if (auto* want = dynamic_cast<QX_Container*>(made); want && want->QX_DefaultDESCRIPTION()) {
-        auto* is = dynamic_cast<QX_Container*>(target);
-        if (is == nullptr || !is->ContainerDerivesFrom(want->QX_DefaultDESCRIPTION()))
-            why = "it holds " + (is ? TypeOf(is) : std::string("no model")) + " where " + TypeOf(want) + " is read";
-        else
-            bound = target;
-    } else {
-        bound = target;
-    }
-    delete made;
-    zkt::SetTraceSink(sink);
-    return bound;
-}
-
-// Binds a reference to the member of its name above it, when it is unbound and there is one. An
-// object behind a replaceable member of a type the reference cannot read through stays unbound:
-// the reason is returned.
-std::string BindByName(QX_ExternalBase& reference) {
-    if (reference.Bound()) return {};
-    bool behindReplaceable = false;
-    QX_Containable* target = Enclosing(reference, behindReplaceable);
-    if (target == nullptr) return {};
-    std::string why;
-    if (behindReplaceable) target = Fit(reference, target, why);
-    if (target != nullptr) reference.ExternalBind(target);
-    return why;
-}
-
-}  // namespace
-
-// A reference that the host leaves unbound, its target's type not the one it reads, is said once.
-void Session::Bind(QX_ExternalBase& reference) {
-    const std::string why = BindByName(reference);
-    if (why.empty()) return;
-    const std::string note = PathOf(&reference, m_container) + ": not bound: " + why;
-    if (std::find(m_heldFailures->begin(), m_heldFailures->end(), note) == m_heldFailures->end())
-        m_heldFailures->push_back(note);
-}
-
-void Session::BindBelow(QX_Containable* root) {
-    Walk(root, [this, root](QX_Containable* object) {
-        if (object == root) return;
-        if (auto* reference = dynamic_cast<QX_ExternalBase*>(object)) Bind(*reference);
-    });
-}
-
 // The host binds what an object refers to as it makes the object, before it calls it: each
 // container's own globals and structure references go to the flowsheet and its references to the
 // member of their name above it (an assay's to its stream's; in a bound run the type's own to the
@@ -551,53 +484,6 @@ void Session::SetDimsAll(QX_Containable* root) {
         }
         container->SetDims();
     });
-}
-
-// A replaceable member whose text names an exported type gets an object of that type in place of
-// its default, as the host links the concrete type chosen at run time; a replaceable array gets
-// elements of that type. The type must derive from the default's (the element's): the library
-// reads the object through the default's members. A name that no type has, or a type of another
-// line, is the user's input not used: said as such, and the default stays.
-void Session::ChooseType(QX_VirtualBase& replaceable) {
-    const std::string type = replaceable.v() ? replaceable.v() : "";
-    const std::string named = replaceable.NamedType();
-    if (type.empty() || named == type) return;
-    const std::string path = PathOf(&replaceable, m_container);
-    if (!named.empty()) {
-        // What was bound to the member's object or elements reads them as the first type.
-        m_heldFailures->push_back(path + ": " + type + " is not taken; the member's type was named " + named);
-        return;
-    }
-    replaceable.SetNamedType(type);
-    auto* array = dynamic_cast<QX_Matrix*>(replaceable.VirtualLink());
-    std::string base;
-    if (array == nullptr) {
-        base = replaceable.VirtualBaseType();
-    } else {
-        // The element type of a replaceable array, from an element of its own made aside, unrecorded.
-        zkt::TraceSink* sink = zkt::SetTraceSink(nullptr);
-        if (QX_Type* probe = array->NewElement()) {
-            if (auto* container = dynamic_cast<QX_Container*>(probe); container && container->QX_DefaultDESCRIPTION())
-                base = container->QX_DefaultDESCRIPTION();
-            delete probe;
-        }
-        zkt::SetTraceSink(sink);
-    }
-    QX_Container* object = m_makeType && !base.empty() ? m_makeType(type) : nullptr;
-    if (object == nullptr || !object->ContainerDerivesFrom(base.c_str())) {
-        m_heldFailures->push_back(
-            path + ": " + type +
-            (object ? " does not derive from the member's type " + OneLine(base) : " is not an exported type") +
-            "; the member keeps its default");
-        if (object) object->Release();
-        return;
-    }
-    if (array == nullptr) {
-        replaceable.VirtualLinkOwned(object);
-        return;
-    }
-    object->Release();
-    array->MakeElementsWith([make = m_makeType, type]() -> QX_Type* { return make(type); });
 }
 
 namespace {
@@ -859,25 +745,6 @@ bool Session::SetUser(const std::string& path, const std::string& text, std::str
             return false;
     }
     return false;
-}
-
-void Session::SetComponents(const std::vector<std::string>& names) {
-    // The flowsheet's list of the run's components, which every model's own list holds.
-    const SUValue& set = DefineComponentList(zkt::kRunComponentList, names).v();
-    auto give = [&](QX_Containable* object) {
-        if (object->IsComponentListName()) return;
-        if (auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(object->ComponentList())) list->Reset(set);
-    };
-    Walk(m_container, give);
-    if (Holder()) Walk(Holder(), give);
-    for (QX_Container* structure : m_structures) Walk(structure, give);
-}
-
-const QX_COMPONENTLISTNAME& Session::DefineComponentList(const std::string& name,
-                                                         const std::vector<std::string>& names) {
-    QX_StrSetValue components(nullptr);
-    for (auto& n : names) components += n.c_str();
-    return m_flowsheet->DefineComponentList(name.c_str(), components);
 }
 
 // The containers that the container holds, however it holds them (members, ports, array
@@ -1362,8 +1229,27 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         }
         if (!giveOption(*target, option.first, option.second)) return false;
     }
+    // The replaceable members' types come first, and the sizing then links an object of each
+    // (Session::SetDimsAll): the values below such a member reach the object of its type, whatever
+    // their order.
+    auto replaceable = [&session](const std::string& path) {
+        std::string unused;
+        return dynamic_cast<QX_VirtualBase*>(session.Find(path, unused)) != nullptr;
+    };
+    bool typeNamed = std::any_of(request.options.begin(), request.options.end(),
+                                 [&](const auto& option) { return replaceable(option.first); });
+    std::vector<const std::pair<std::string, std::string>*> values;
+    for (auto& value : request.values)
+        if (replaceable(value.first)) values.push_back(&value);
+    const size_t types = values.size();
+    for (auto& value : request.values)
+        if (std::find(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(types), &value) ==
+            values.begin() + static_cast<std::ptrdiff_t>(types))
+            values.push_back(&value);
     bool settled = true;  // no value was given since the structures last settled
-    for (auto& [name, value] : request.values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto& [name, value] = *values[i];
+        if (i == types && (types > 0 || typeNamed)) session.SetDimsAll(&session.Container());
         // A target that exists is checked now; one in an element that the assignments make is
         // held for it (Session::SetUser) and checked after the run.
         std::string later;

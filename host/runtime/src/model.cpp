@@ -86,24 +86,20 @@ const char16_t* QX_Container::Script(const char16_t*, int32_t) { return nullptr;
 int32_t QX_Container::Precall() { return 0; }
 int32_t QX_Container::Postcall() { return 0; }
 
+// An internal index set is the library's own: it takes the library's value whoever gave it one
+// before (the driver refuses a user's value for one), so the arrays it sizes hold exactly the
+// elements that the container's statements address.
 void QX_Container::InitialiseInternalIndexSet(QX_Set& set, QX_Value* value, int32_t pass) {
     std::string note;
-    std::string kept;
-    if (value == nullptr) {
+    if (value == nullptr)
         note = "null value";
-    } else if (value->Kind() != QX_ValueKind::Set && value->Kind() != QX_ValueKind::General) {
+    else if (value->Kind() != QX_ValueKind::Set && value->Kind() != QX_ValueKind::General)
         note = std::string("a ") + ValueKindName(value->Kind()) + " value is no set";
-    } else if (set.UserHeld()) {
-        // A set the user gave stays, as any other member the user gave does.
-        note = "kept the user's value";
-        kept = set.v().Describe();
-    }
     if (zkt::Tracing()) {
         zkt::Event e = Make(zkt::EventKind::IndexSet, this);
         e.object = &set;
         e.value = value;
         e.n0 = pass;
-        e.text = kept;
         e.note = note;
         zkt::Emit(e);
     }

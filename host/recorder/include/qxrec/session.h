@@ -94,7 +94,8 @@ struct Report : ModelReport {
 // Finds a member by dotted path below a container: members by name (case ignored), array
 // elements as NAME(1) or NAME("A"), the sub-properties SPEC, LOWER, UPPER, VALUE, RECORD, VALID,
 // ISCONNECTED, ISMATCHED, ISCONNECTEDASOUTPUT, and FLAG, the logical flag of a port; a global
-// member leads to the flowsheet's global parameter it is bound to.
+// member leads to the flowsheet's global parameter it is bound to, and a replaceable member to the
+// object linked to it (NAME(1) to an element of its array), but for the sub-properties of its text.
 QX_VarParamProp* FindTarget(QX_Containable* root, const std::string& path, std::string& error);
 
 // Visits every object of the tree below object, owners first: members, array elements and the
@@ -108,7 +109,8 @@ uint16_t UserValueKind(QX_VarParamProp& target);
 
 // Parses a user's text for a target: numbers, logicals (true, false, 1, 0), texts, and sets as
 // comma-separated elements; an integer set takes integers and ranges as in the host's set text
-// (1":4" is 1 to 4). Returns false with a message when the text does not fit.
+// (1":4" is 1 to 4). Returns false with a message when the text does not fit, a set of more than
+// kMaxRangeElements elements included.
 bool SetUserValue(QX_VarParamProp& target, const std::string& text, std::string& error);
 
 class Session {
@@ -264,10 +266,12 @@ bool HoldsReferences(const std::function<QX_Container*()>& factory);
 
 // Runs the whole sequence on a container from a factory. Errors in the request (an unknown
 // member or option, a value that does not fit) and a factory that gives nothing come back as a
-// message; the container is then released unused. The run keeps no records of single terms:
-// its report takes them from the container. afterRun, when given, sees the session after the
-// sequence and before the release (the solve step). A structure reference that the values give
-// a name that names no structure of its type reads a dummy, as in the host, and gets a note.
+// message; the container is then released unused. The values that name replaceable members' types
+// are given first, so that the values below such a member reach the object of its type. The run
+// keeps no records of single terms: its report takes them from the container. afterRun, when
+// given, sees the session after the sequence and before the release (the solve step). A structure
+// reference that the values give a name that names no structure of its type reads a dummy, as in
+// the host, and gets a note.
 bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& request, Report& report,
              std::string& error, const std::function<void(Session&)>& afterRun = {});
 

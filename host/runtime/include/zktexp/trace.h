@@ -18,7 +18,7 @@ enum class EventKind : uint8_t {
     ExternalsMap,      // object=member, text
     Assign,            // object=target, value, note (kept user value, kind mismatch, outside valid set),
                        // text=the user's value that the target kept
-    IndexSet,          // object=set, value, n0=pass, note (kept user value), text=the user's value kept
+    IndexSet,          // object=set, value, n0=pass, note (why the value was not applied)
     MissingElement,    // object=array, text=index
     ResetExpressions,  // owner=container
     GroupLimits,       // n0=group
