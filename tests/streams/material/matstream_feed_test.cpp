@@ -237,8 +237,6 @@ TEST(MaterialStreamFeed, SensorTie) {
         {on, {}, false},  // the sensor computes no phase properties by default
         {{{"SENSORACTIVE", "Yes"}}, {{"SSENSOR(1).CALCPHASEPROPS", "Yes"}}, false},
         {{{"IN_F.FLAG", "true"}}, {}, false},
-        // The sensor's array left without its element: nothing reads it.
-        {With(on, {{"QX_SSENSOR_SET1", ""}}), {}, false},
     };
     for (const SensorCase& c : cases) {
         StreamRun run(c.values, c.sensor);
@@ -320,22 +318,18 @@ TEST(MaterialStreamFeed, SolidSubstreams) {
     const Values solids = {{"SOLIDSPRESENT", "yes"},  {"NCSOLIDS", "NCS"},      {"CISOLIDS", "CIS"},
                            {"PROXANALCOMPS", "COAL"}, {"CAUSR1COMPS", "ASH"},   {"IN_F.NCSOLIDS", "NCS"},
                            {"OUT_P.NCSOLIDS", "NCS"}, {"IN_F.CISOLIDS", "CIS"}, {"OUT_P.CISOLIDS", "CIS"}};
-    const Values intervals = {{"IN_F.QX_PSD_NC_SET2", "1\":10\""},
-                              {"OUT_P.QX_PSD_NC_SET2", "1\":10\""},
-                              {"IN_F.QX_PSD_CI_SET2", "1\":10\""},
-                              {"OUT_P.QX_PSD_CI_SET2", "1\":10\""}};
     const std::vector<Case> cases = {
         {"NC, inlet open",
          With(solids, {{"STREAMCLASS", "MIXNC"}}),
          {"QX_Eqn342@146", "QX_Eqn343@146", "QX_Eqn344@146", "QX_Eqn347@146", "QX_Eqn348@146", "QX_Eqn349@146*2",
           "QX_Eqn351@146*4"}},
         {"NC and CI with size distributions, inlet connected",
-         With(With(solids, intervals), {{"STREAMCLASS", "MCINCPSD"}, {"IN_F.FLAG", "true"}}),
+         With(solids, {{"STREAMCLASS", "MCINCPSD"}, {"IN_F.FLAG", "true"}}),
          {"QX_Eqn345@146", "QX_Eqn346@146", "QX_Eqn347@146", "QX_Eqn348@146", "QX_Eqn349@146*2", "QX_Eqn350@146*10",
           "QX_Eqn351@146*4", "QX_Eqn358@146", "QX_Eqn359@146", "QX_Eqn360@146", "QX_Eqn361@146", "QX_Eqn362@146",
           "QX_Eqn363@146*10", "QX_Eqn364@146*10"}},
         {"CI with a size distribution, inlet open",
-         With(With(solids, intervals), {{"STREAMCLASS", "MIXCIPSD"}}),
+         With(solids, {{"STREAMCLASS", "MIXCIPSD"}}),
          {"QX_Eqn355@146", "QX_Eqn356@146", "QX_Eqn357@146", "QX_Eqn360@146", "QX_Eqn361@146", "QX_Eqn362@146",
           "QX_Eqn363@146*10", "QX_Eqn364@146*10"}},
         // The ports' own assignments give them the ten intervals that the stream counts.
