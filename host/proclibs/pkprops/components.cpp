@@ -1,6 +1,7 @@
 // The component table of the stand-in property library and its vapour-pressure correlation.
 #include "components.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -63,6 +64,33 @@ const Component& Lookup(const char* name) {
     return kPseudo;
 }
 
+Identity IdentityOf(const Component& c) {
+    if (&c == &kComponents[0]) return Identity::kWater;
+    return c.nonVolatile ? Identity::kNonVolatile : Identity::kOther;
+}
+
+Identity IdentityOf(const char* name) { return IdentityOf(Lookup(name)); }
+
+LiquidOrder OrderOfLiquids(const std::vector<const Component*>& comp, const std::vector<bool>& former,
+                           const std::vector<double>& x1, const std::vector<double>& x2, bool byDensity) {
+    double mass1 = 0.0, volume1 = 0.0, mass2 = 0.0, volume2 = 0.0, formers1 = 0.0, formers2 = 0.0;
+    bool same = true;
+    for (size_t i = 0; i < comp.size(); ++i) {
+        same = same && std::fabs(x1[i] - x2[i]) <= kSameComposition;
+        mass1 += x1[i] * comp[i]->mw, volume1 += x1[i] * comp[i]->vliq;
+        mass2 += x2[i] * comp[i]->mw, volume2 += x2[i] * comp[i]->vliq;
+        if (former[i]) formers1 += x1[i], formers2 += x2[i];
+    }
+    if (same) return formers1 >= 0.5 ? LiquidOrder::kOneInLiquid2 : LiquidOrder::kOneInLiquid1;
+    if (byDensity) {
+        const double rho1 = mass1 / volume1, rho2 = mass2 / volume2;
+        // Two liquids of one density but apart in composition: the formers' liquid is liquid 2.
+        if (!(std::fabs(rho1 - rho2) <= kSameDensity * std::max(rho1, rho2)))
+            return rho2 > rho1 ? LiquidOrder::kInOrder : LiquidOrder::kReversed;
+    }
+    return formers2 >= formers1 ? LiquidOrder::kInOrder : LiquidOrder::kReversed;
+}
+
 int32_t Count() { return zkt_component_count(); }
 
 const Component& At(int32_t i) { return Lookup(zkt_component_name(i)); }
@@ -103,3 +131,28 @@ double DLnVaporPressureDT(const Component& c, double tK) {
 }
 
 }  // namespace pk
+
+// The host's questions, from outside the procedure calls: a component's identity (0 another, 1 water,
+// 2 a salt or an ion) and its table data (MW kg/kmol, Vliq m3/kmol; either pointer may be null).
+PK_EXPORT int32_t pk_component_identity(const char* name, double* mw, double* vliq) {
+    const pk::Component& c = pk::Lookup(name);
+    if (mw) *mw = c.mw;
+    if (vliq) *vliq = c.vliq;
+    return static_cast<int32_t>(pk::IdentityOf(c));
+}
+
+// The order of two liquids (normalised compositions over n named components) by the numbering rule
+// (OrderOfLiquids): 0 in order, 1 reversed, 2 one liquid that liquid 1 holds, 3 one that liquid 2
+// holds; -1 for no components. former marks the water (density) or the keys (key components).
+PK_EXPORT int32_t pk_liquid_order(int32_t n, const char* const* names, const double* x1, const double* x2,
+                                  int32_t byDensity, const int32_t* former) {
+    if (n < 1) return -1;
+    std::vector<const pk::Component*> comp;
+    std::vector<bool> formers;
+    for (int32_t i = 0; i < n; ++i) {
+        comp.push_back(&pk::Lookup(names[i]));
+        formers.push_back(former[i] != 0);
+    }
+    return static_cast<int32_t>(pk::OrderOfLiquids(comp, formers, std::vector<double>(x1, x1 + n),
+                                                   std::vector<double>(x2, x2 + n), byDensity != 0));
+}

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #define PK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -25,6 +26,29 @@ struct Component {
 // The data of a component by name (case ignored; H2O is water); a name the table does not hold
 // gets the data of a generic heavy pseudo-component.
 const Component& Lookup(const char* name);
+
+// What a component is, as the table says: water (named WATER or H2O, any case), a salt or an ion
+// (the non-volatile kind), or another. Every entry of the stand-in libraries and the host's
+// initialisers ask this one place.
+enum class Identity : int32_t { kOther = 0, kWater = 1, kNonVolatile = 2 };
+Identity IdentityOf(const Component& c);
+Identity IdentityOf(const char* name);
+inline bool IsWater(const char* name) { return IdentityOf(name) == Identity::kWater; }
+inline bool IsWater(const Component& c) { return IdentityOf(c) == Identity::kWater; }
+
+// The numbering of the two liquids of a vapour-liquid-liquid flash. With the liquid identification
+// "Density" liquid 2 is the denser (mass density sum x MW / sum x Vliq over the normalised
+// composition, present or incipient); with "Key components" it is the liquid richer in the keys
+// (the formers). Where the rule cannot tell the liquids apart (normalised compositions within
+// kSameComposition per component, or densities within kSameDensity relative) there is one liquid or
+// none: liquid 2 holds it when at least half of it is formers (the water, or the keys), else
+// liquid 1. Compositions are normalised, over the components in order; former marks the water (or
+// the keys).
+inline constexpr double kSameComposition = 1e-9;
+inline constexpr double kSameDensity = 1e-12;
+enum class LiquidOrder : int32_t { kInOrder = 0, kReversed = 1, kOneInLiquid1 = 2, kOneInLiquid2 = 3 };
+LiquidOrder OrderOfLiquids(const std::vector<const Component*>& comp, const std::vector<bool>& former,
+                           const std::vector<double>& x1, const std::vector<double>& x2, bool byDensity);
 
 // The components of the call in progress, in the order of the bracketing component list.
 int32_t Count();

@@ -484,7 +484,7 @@ Relation Relate(bool murphree, double y, double x, double e, double f, double yi
 double LnPsat(const pk::Component& c, double tK) { return pk::LnVaporPressure(c, tK); }
 double DLnPsatDT(const pk::Component& c, double tK) { return pk::DLnVaporPressureDT(c, tK); }
 
-bool IsWater(int32_t i) { return SameText("WATER", zkt_component_name(i)); }
+bool IsWater(int32_t i) { return pk::IsWater(pk::At(i)); }
 
 // The phase settings in which the relation holds between a vapour and a liquid.
 bool VapourAndLiquid(const std::string& phases) {

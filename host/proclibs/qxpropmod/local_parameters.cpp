@@ -309,7 +309,7 @@ private:
 // (the K-values handed in are the local model's own under the local property mode, so they cannot
 // be what it is fitted to). A liquid is of one class: the water's (liquid 2 of a vapour-liquid-liquid
 // system, when at least half of it is water) or the others' (components.h).
-bool IsWater(size_t i) { return SameText("WATER", zkt_component_name(static_cast<int32_t>(i))); }
+bool IsWater(size_t i) { return pk::IsWater(pk::At(static_cast<int32_t>(i))); }
 
 bool WaterLiquid(const std::vector<double>& x) {
     double water = 0.0, total = 0.0;

@@ -88,12 +88,16 @@ private:
     std::function<void(const QX_VarParam*)> m_written;
 };
 
-// A flash with two liquids whose liquids came out alike (the same composition, present or not,
-// holding water and another component) has not found their split: the equations hold there
-// whatever the split, or with one liquid's incipient composition the other's, while the stand-in's
-// liquids of water and of the others always differ. Such a point is no answer. What the solve
-// reports then, or empty.
-std::string AlikeLiquids(QX_ModelType& model);
+// A flash with two liquids at a point that no answer has, by the numbering rule of its liquids
+// (pkprops' components.h): one liquid split in two (two present liquids of one composition, where
+// the equations hold whatever the split), a lone liquid in the place that the model's LIQIDMETHOD
+// does not give it, or two liquids numbered against that method. What the solve reports then, in
+// one line, or empty. A model without LIQIDMETHOD (the free-water flash, the stream that holds a
+// flash) is checked for the split alone.
+std::string WrongLiquids(QX_ModelType& model);
+
+// Whether a component is water, as the stand-in property library's component table has it.
+bool IsWater(const char* name);
 
 // Calls an entry of the stand-in property library (pkprops) over the component list with the
 // inputs and the output sizes given (an input's dimension is its size, a scalar's 0; the outputs

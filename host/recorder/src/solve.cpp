@@ -1308,10 +1308,11 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         for (auto& column : columns)
             for (QX_VarParam* v : column) list(v);
 
-        // Two liquids alike: the point is no answer, and the report says why.
+        // Two liquids that no answer has (one split in two, or numbered against the model's
+        // method): the point is no answer, and the report says why.
         auto alikeLiquids = [&] {
             for (const ModelEntry& entry : models) {
-                const std::string alike = AlikeLiquids(*entry.model);
+                const std::string alike = WrongLiquids(*entry.model);
                 if (alike.empty()) continue;
                 const int32_t n = report.iterations;
                 report.outcome = SolveReport::Outcome::kNotConverged;
