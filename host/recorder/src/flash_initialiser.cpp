@@ -9,30 +9,12 @@
 
 #include "qxrec/session.h"
 
-#if !defined(_WIN32)
-#include <dlfcn.h>
-#endif
-
 namespace qxrec {
 
 namespace {
 
-// A symbol of the stand-in property library (pkprops), or null.
-void* Symbol(const char* name) {
-#if defined(_WIN32)
-    (void)name;
-    return nullptr;
-#else
-    static void* const library = [] {
-        const std::string path = zkt::FindProcedureLibrary("pkprops");
-        return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }();
-    return library ? dlsym(library, name) : nullptr;
-#endif
-}
-
 // An entry of the stand-in property library.
-QX_ProcEntry Entry(const char* name) { return reinterpret_cast<QX_ProcEntry>(Symbol(name)); }
+QX_ProcEntry Entry(const char* name) { return reinterpret_cast<QX_ProcEntry>(PropertySymbol(name)); }
 
 // Whether the model's equations name the feed's composition: the flash is the model's own then (a
 // stream that holds a flash sub-model has compositions of its own that take no part).
@@ -106,12 +88,6 @@ std::vector<int32_t> Formers(QX_COMPONENTLISTNAME& list, const Identification& i
 }
 
 }  // namespace
-
-bool IsWater(const char* name) {
-    using Identity = int32_t (*)(const char*, double*, double*);
-    static const auto identity = reinterpret_cast<Identity>(Symbol("pk_component_identity"));
-    return identity != nullptr && name != nullptr && identity(name, nullptr, nullptr) == 1;
-}
 
 bool CallProperties(const char* name, QX_COMPONENTLISTNAME& list, const std::vector<std::vector<double>>& inputs,
                     const std::vector<int32_t>& inputDims, std::vector<double>& out,
@@ -371,7 +347,7 @@ std::string WrongLiquids(QX_ModelType& model) {
     for (double& e : x1) e /= s1;
     for (double& e : x2) e /= s2;
     using Order = int32_t (*)(int32_t, const char* const*, const double*, const double*, int32_t, const int32_t*);
-    static const auto order = reinterpret_cast<Order>(Symbol("pk_liquid_order"));
+    static const auto order = reinterpret_cast<Order>(PropertySymbol("pk_liquid_order"));
     if (order == nullptr) return {};
     const Identification id = IdentificationOf(find, *list);
     const std::vector<int32_t> former = Formers(*list, id);

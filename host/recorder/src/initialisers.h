@@ -96,9 +96,6 @@ private:
 // flash) is checked for the split alone.
 std::string WrongLiquids(QX_ModelType& model);
 
-// Whether a component is water, as the stand-in property library's component table has it.
-bool IsWater(const char* name);
-
 // Calls an entry of the stand-in property library (pkprops) over the component list with the
 // inputs and the output sizes given (an input's dimension is its size, a scalar's 0; the outputs
 // follow each other in out, a scalar taking one place); false when it fails, is not there or gives

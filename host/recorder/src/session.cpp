@@ -1,6 +1,8 @@
 // The host sequence on one container and its report.
 #include "qxrec/session.h"
 
+#include "zktexp/procedure.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -12,6 +14,10 @@
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
+
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
 
 namespace qxrec {
 
@@ -68,6 +74,25 @@ std::string Utf8Text(const std::string& s) {
 }
 
 }  // namespace
+
+void* PropertySymbol(const char* name) {
+#if defined(_WIN32)
+    (void)name;
+    return nullptr;
+#else
+    static void* const library = [] {
+        const std::string path = zkt::FindProcedureLibrary("pkprops");
+        return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }();
+    return library ? dlsym(library, name) : nullptr;
+#endif
+}
+
+bool IsWater(const char* name) {
+    using Identity = int32_t (*)(const char*, double*, double*);
+    static const auto identity = reinterpret_cast<Identity>(PropertySymbol("pk_component_identity"));
+    return identity != nullptr && name != nullptr && identity(name, nullptr, nullptr) == 1;
+}
 
 std::string JsonString(const std::string& s) { return Json(Utf8Text(s)).dump(); }
 
@@ -540,7 +565,10 @@ void Session::SetDimsAll(QX_Containable* root) {
         if (container == nullptr) return;
         for (QX_Containable* member : container->Members()) {
             if (auto* global = dynamic_cast<QX_GlobalBase*>(member)) {
-                if (!global->Bound()) m_flowsheet->Bind(global);
+                if (!global->Bound()) {
+                    m_flowsheet->Bind(global);
+                    NameTheWater(*global);
+                }
             } else if (dynamic_cast<QX_GlobalStructureRefBase*>(member) != nullptr) {
                 m_flowsheet->Bind(member);
             } else if (auto* reference = dynamic_cast<QX_ExternalBase*>(member)) {
@@ -551,6 +579,23 @@ void Session::SetDimsAll(QX_Containable* root) {
         }
         container->SetDims();
     });
+}
+
+// The flowsheet's water component ID (the global WATERID) names the water of its component list, as
+// a flowsheet is set up: the library's default "Water" names no component of a list that calls its
+// water H2O, and the free-water equations would then hold no water. A value that the user gave
+// stays, and so does the default where the list has no water or calls it by the default's name.
+void Session::NameTheWater(QX_GlobalBase& global) {
+    if (SUValue::CompareCI(global.Name(), "WATERID") != 0) return;
+    auto* id = dynamic_cast<QX_STRINGPARAMETER*>(global.GlobalLink());
+    const QX_COMPONENTLISTNAME* list = m_flowsheet->FindComponentList("Default");
+    if (id == nullptr || list == nullptr || id->UserHeld()) return;
+    for (int32_t i = 0; i < list->v().SetSize(); ++i) {
+        const char* name = list->v().String(i);
+        if (!IsWater(name)) continue;
+        if (id->v() == nullptr || SUValue::CompareCI(id->v(), name) != 0) id->SetUser(SUValue(name, SU_TEXT));
+        return;
+    }
 }
 
 // A replaceable member whose text names an exported type gets an object of that type in place of

@@ -179,6 +179,7 @@ public:
     // references to the member of their name above it, and its replaceable members linked to an
     // object of the type their text names, when the user named one.
     void SetDimsAll(QX_Containable* root);
+    void NameTheWater(QX_GlobalBase& global);
 
     // Sizes and assigns the named structures until their sets settle, as the host does before it
     // runs the models that read them.
@@ -280,6 +281,13 @@ void WriteJson(std::ostream& out, const Report& report);
 std::string ToJson(const Report& report);
 // A text as a JSON string: quoted, with quotes, backslashes and control characters escaped.
 std::string JsonString(const std::string& text);
+
+// A symbol of the stand-in property library (pkprops), loaded once by name; null where it is not.
+void* PropertySymbol(const char* name);
+
+// Whether a component is water, as the stand-in property library's component table says (WATER or
+// H2O, any case); false without the library.
+bool IsWater(const char* name);
 // Readable text of a report: the container's own part, each sub-model's part in the same form,
 // then what the whole run found. Made whole in memory, then written.
 void WriteText(std::ostream& out, const Report& report);
