@@ -91,6 +91,64 @@ LiquidOrder OrderOfLiquids(const std::vector<const Component*>& comp, const std:
     return formers2 >= formers1 ? LiquidOrder::kInOrder : LiquidOrder::kReversed;
 }
 
+namespace {
+
+bool HalfWater(const std::vector<double>& x, const std::vector<bool>& water) {
+    double w = 0.0, total = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) total += x[i], w += water[i] ? x[i] : 0.0;
+    return total > 0.0 && w >= 0.5 * total;
+}
+
+double Misfit(const std::vector<double>& x, const std::vector<double>& t, const std::vector<double>& k) {
+    double sum = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) sum += (t[i] - k[i] * x[i]) * (t[i] - k[i] * x[i]);
+    return sum;
+}
+
+}  // namespace
+
+bool CloserToWaterClass(const std::vector<double>& x, const std::vector<double>& t, const std::vector<double>& kWater,
+                        const std::vector<double>& kOthers, const std::vector<bool>& water) {
+    const bool half = HalfWater(x, water);
+    double scale = 0.0;
+    for (double e : t) scale += e * e;
+    const double asHalf = Misfit(x, t, half ? kWater : kOthers), asOther = Misfit(x, t, half ? kOthers : kWater);
+    return asOther < asHalf && asOther <= kMeetsRelation * kMeetsRelation * scale ? !half : half;
+}
+
+LiquidClasses ClassesOfLiquids(const std::vector<double>& x1, const std::vector<double>& x2,
+                               const std::vector<bool>& water, const Solubility& sol) {
+    const size_t n = x1.size();
+    auto normalised = [](std::vector<double> v) {
+        double sum = 0.0;
+        for (double e : v) sum += e;
+        if (sum > 0.0)
+            for (double& e : v) e /= sum;
+        return v;
+    };
+    const std::vector<double> a = normalised(x1), b = normalised(x2);
+    double scale = 0.0;
+    for (double e : b) scale += e * e;
+    auto misfit = [&](const LiquidClasses& c) {
+        std::vector<double> kx(n);
+        for (size_t i = 0; i < n; ++i)
+            kx[i] = std::exp(ActivityIn(water[i], c.water1, sol).ln - ActivityIn(water[i], c.water2, sol).ln) * a[i];
+        kx = normalised(kx);
+        double sum = 0.0;
+        for (size_t i = 0; i < n; ++i) sum += (b[i] - kx[i]) * (b[i] - kx[i]);
+        return sum;
+    };
+    const LiquidClasses half{HalfWater(x1, water), HalfWater(x2, water)};
+    LiquidClasses best = half;
+    double least = misfit(half);
+    for (int pair = 0; pair < 4; ++pair) {
+        const LiquidClasses c{(pair & 1) != 0, (pair & 2) != 0};
+        const double m = misfit(c);
+        if (m < least && m <= kMeetsRelation * kMeetsRelation * scale) least = m, best = c;
+    }
+    return best;
+}
+
 int32_t Count() { return zkt_component_count(); }
 
 const Component& At(int32_t i) { return Lookup(zkt_component_name(i)); }

@@ -105,4 +105,26 @@ inline LnActivity ActivityIn(bool water, bool waterLiquid, const Solubility& sol
     return waterLiquid ? LnActivity{-std::log(sol.s2), -sol.dlns2} : LnActivity{0.0, 0.0};
 }
 
+// The class of a liquid (true: the water's, false: the others') at a point of the equations, where
+// a relation t_i = K_i x_i ties the liquid's composition x to another phase's t (the vapour's, or
+// the other liquid's), kWater and kOthers being the K-values of each class. A liquid of at least
+// half water (of x as it stands) is the water's, unless the point meets the other class's relation
+// (within kMeetsRelation, relative, least squares) and this one's less: so the equations keep the
+// class that the direct flash gives each liquid where they start from its state, present or
+// incipient (an incipient liquid of the water's class may hold little water, and one of the
+// others' class much).
+inline constexpr double kMeetsRelation = 1e-1;
+bool CloserToWaterClass(const std::vector<double>& x, const std::vector<double>& t, const std::vector<double>& kWater,
+                        const std::vector<double>& kOthers, const std::vector<bool>& water);
+
+// The classes of two liquids in equilibrium with each other (x2_i = g1_i / g2_i x1_i, g the activity
+// coefficients of each liquid's class) at a point, as above: half water makes a liquid the water's,
+// unless another pair of classes meets the relation of the normalised compositions and that one
+// does less.
+struct LiquidClasses {
+    bool water1, water2;
+};
+LiquidClasses ClassesOfLiquids(const std::vector<double>& x1, const std::vector<double>& x2,
+                               const std::vector<bool>& water, const Solubility& sol);
+
 }  // namespace pk

@@ -34,8 +34,9 @@
 // KLL_i = 0), as the free-water models have it. Polymer attributes must be finite and non-negative
 // and do not change the result.
 //
-// K-values: K(i) = x2(i) / x1(i) = g1(i) / g2(i) between two given liquids, each counted as the
-// water's liquid when at least half of it is water (the water is the one former here), with dK/dT
+// K-values: K(i) = x2(i) / x1(i) = g1(i) / g2(i) between two given liquids, each of the class (the
+// water's liquid or the others') that the pair of compositions meets the more closely
+// (components.h, ClassesOfLiquids; the water is the one former here), with dK/dT
 // from the plain entry on call type 4 (the coefficients do not depend on P or the compositions
 // otherwise); KLW = x2(w) / x1(w) between liquid 1 and the free water, a pure water liquid, is the
 // water's coefficient in liquid 1.
@@ -458,11 +459,12 @@ bool LiquidLiquid(const double* in, const int32_t* dimsIn, double* out, const in
     if (polymer && !PolymerAttributes(in, dimsIn, offIn)) return false;
     if (derivatives && (nOut != sys.n || nIn != 2 + 2 * sys.n)) return false;
     const Solubility sol = SolubilitiesAt(tC);
-    const double w1 = WaterFraction(sys, x1), w2 = WaterFraction(sys, x2);
+    const LiquidClasses classes = ClassesOfLiquids(x1, x2, sys.former, sol);
     double* k = &out[offOut[0] - 1];
     for (int32_t i = 0; i < sys.n; ++i) {
         const bool water = sys.former[static_cast<size_t>(i)];
-        const LnActivity a1 = ActivityIn(water, w1, sol), a2 = ActivityIn(water, w2, sol);
+        const LnActivity a1 = pk::ActivityIn(water, classes.water1, sol),
+                         a2 = pk::ActivityIn(water, classes.water2, sol);
         k[i] = std::exp(a1.ln - a2.ln);
         if (derivatives) {
             double* row = derivatives + static_cast<int64_t>(i) * nIn;

@@ -1182,6 +1182,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         for (const ModelEntry& entry : models) electrolytes.Initialise(*entry.model);
     };
     std::vector<std::vector<bool>> decided(models.size());
+    bool gathered = false;
     for (int32_t round = 0;; ++round) {
         // The equations that hold at the current values.
         std::vector<Row> rows;
@@ -1312,7 +1313,8 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         // method): the point is no answer, and the report says why.
         auto alikeLiquids = [&] {
             for (const ModelEntry& entry : models) {
-                const std::string alike = WrongLiquids(*entry.model);
+                std::string alike = WrongLiquids(*entry.model);
+                if (alike.empty()) alike = OtherThanDirectFlash(*entry.model);
                 if (alike.empty()) continue;
                 const int32_t n = report.iterations;
                 report.outcome = SolveReport::Outcome::kNotConverged;
@@ -1324,8 +1326,17 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
             }
             return false;
         };
+        // One liquid held in part by the liquid that the numbering rule leaves absent: gathered whole
+        // in the rule's liquid (once), and solved again from there, which verifies it.
+        auto gather = [&] {
+            if (gathered) return false;
+            bool moved = false;
+            for (const ModelEntry& entry : models) moved = GatherLiquid(*entry.model, isUnknown) || moved;
+            return gathered = moved;
+        };
         // A point that is not unique; two liquids alike are one, and the more telling reason.
         if (!newton.loose.empty() && status == 0) {
+            if (gather()) continue;
             if (alikeLiquids()) return report;
             std::vector<std::string> loose;
             for (size_t j : newton.loose) loose.push_back(state.PathFor(columns[j].front()));
@@ -1370,6 +1381,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
                 }
         }
         if (same) {
+            if (gather()) continue;
             if (alikeLiquids()) return report;
             report.outcome = SolveReport::Outcome::kConverged;
             report.converged = true;
