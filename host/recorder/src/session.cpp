@@ -567,7 +567,7 @@ void Session::SetDimsAll(QX_Containable* root) {
             if (auto* global = dynamic_cast<QX_GlobalBase*>(member)) {
                 if (!global->Bound()) {
                     m_flowsheet->Bind(global);
-                    NameTheWater(*global);
+                    if (SUValue::CompareCI(global->Name(), "WATERID") == 0) NameTheWater();
                 }
             } else if (dynamic_cast<QX_GlobalStructureRefBase*>(member) != nullptr) {
                 m_flowsheet->Bind(member);
@@ -585,15 +585,19 @@ void Session::SetDimsAll(QX_Containable* root) {
 // a flowsheet is set up: the library's default "Water" names no component of a list that calls its
 // water H2O, and the free-water equations would then hold no water. A value that the user gave
 // stays, and so does the default where the list has no water or calls it by the default's name.
-void Session::NameTheWater(QX_GlobalBase& global) {
-    if (SUValue::CompareCI(global.Name(), "WATERID") != 0) return;
-    auto* id = dynamic_cast<QX_STRINGPARAMETER*>(global.GlobalLink());
-    const QX_COMPONENTLISTNAME* list = m_flowsheet->FindComponentList("Default");
-    if (id == nullptr || list == nullptr || id->UserHeld()) return;
+void Session::NameTheWater() {
+    auto* id = dynamic_cast<QX_STRINGPARAMETER*>(m_flowsheet->Find("WATERID"));
+    const QX_COMPONENTLISTNAME* list = m_flowsheet->FindComponentList(zkt::kRunComponentList);
+    if (id == nullptr || list == nullptr) return;
+    const char* now = id->v() ? id->v() : "";
+    if (id->UserHeld() && now != m_namedWater) return;  // the user's
     for (int32_t i = 0; i < list->v().SetSize(); ++i) {
         const char* name = list->v().String(i);
         if (!IsWater(name)) continue;
-        if (id->v() == nullptr || SUValue::CompareCI(id->v(), name) != 0) id->SetUser(SUValue(name, SU_TEXT));
+        if (SUValue::CompareCI(now, name) != 0) {
+            id->SetUser(SUValue(name, SU_TEXT));
+            m_namedWater = name;
+        }
         return;
     }
 }
@@ -916,6 +920,7 @@ void Session::SetComponents(const std::vector<std::string>& names) {
     Walk(m_container, give);
     if (Holder()) Walk(Holder(), give);
     for (QX_Container* structure : m_structures) Walk(structure, give);
+    NameTheWater();
 }
 
 const QX_COMPONENTLISTNAME& Session::DefineComponentList(const std::string& name,

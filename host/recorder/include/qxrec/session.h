@@ -179,7 +179,8 @@ public:
     // references to the member of their name above it, and its replaceable members linked to an
     // object of the type their text names, when the user named one.
     void SetDimsAll(QX_Containable* root);
-    void NameTheWater(QX_GlobalBase& global);
+    // The flowsheet's water component ID names the water of the run's components (WATERID).
+    void NameTheWater();
 
     // Sizes and assigns the named structures until their sets settle, as the host does before it
     // runs the models that read them.
@@ -217,6 +218,7 @@ private:
 
     Recorder m_recorder;
     std::unique_ptr<zkt::Flowsheet> m_flowsheet;
+    std::string m_namedWater;  // the water component ID that the host gave, not the user
     QX_Container* m_container = nullptr;
     std::unique_ptr<HeldObjects> m_held;  // the stand-in holder and its members, when bound
     std::vector<QX_Container*> m_structures;
