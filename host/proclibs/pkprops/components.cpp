@@ -113,7 +113,7 @@ bool CloserToWaterClass(const std::vector<double>& x, const std::vector<double>&
     double scale = 0.0;
     for (double e : t) scale += e * e;
     const double asHalf = Misfit(x, t, half ? kWater : kOthers), asOther = Misfit(x, t, half ? kOthers : kWater);
-    return asOther < asHalf && asOther <= kMeetsRelation * kMeetsRelation * scale ? !half : half;
+    return asOther < 0.5 * asHalf && asOther <= kMeetsRelation * kMeetsRelation * scale ? !half : half;
 }
 
 LiquidClasses ClassesOfLiquids(const std::vector<double>& x1, const std::vector<double>& x2,
@@ -144,7 +144,7 @@ LiquidClasses ClassesOfLiquids(const std::vector<double>& x1, const std::vector<
     for (int pair = 0; pair < 4; ++pair) {
         const LiquidClasses c{(pair & 1) != 0, (pair & 2) != 0};
         const double m = misfit(c);
-        if (m < least && m <= kMeetsRelation * kMeetsRelation * scale) least = m, best = c;
+        if (m < 0.5 * least && m <= kMeetsRelation * kMeetsRelation * scale) least = m, best = c;
     }
     return best;
 }

@@ -109,7 +109,8 @@ inline LnActivity ActivityIn(bool water, bool waterLiquid, const Solubility& sol
 // a relation t_i = K_i x_i ties the liquid's composition x to another phase's t (the vapour's, or
 // the other liquid's), kWater and kOthers being the K-values of each class. A liquid of at least
 // half water (of x as it stands) is the water's, unless the point meets the other class's relation
-// (within kMeetsRelation, relative, least squares) and this one's less: so the equations keep the
+// (within kMeetsRelation, relative, least squares) and this one's clearly less (by half; classes
+// whose relations agree, as for a liquid without water, stay as they are): so the equations keep the
 // class that the direct flash gives each liquid where they start from its state, present or
 // incipient (an incipient liquid of the water's class may hold little water, and one of the
 // others' class much).
@@ -120,7 +121,7 @@ bool CloserToWaterClass(const std::vector<double>& x, const std::vector<double>&
 // The classes of two liquids in equilibrium with each other (x2_i = g1_i / g2_i x1_i, g the activity
 // coefficients of each liquid's class) at a point, as above: half water makes a liquid the water's,
 // unless another pair of classes meets the relation of the normalised compositions and that one
-// does less.
+// does clearly less.
 struct LiquidClasses {
     bool water1, water2;
 };

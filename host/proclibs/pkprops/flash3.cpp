@@ -231,7 +231,8 @@ private:
 
 // The liquids numbered by the rule (components.h): with byDensity the denser is liquid 2, else the
 // formers' liquid; one liquid (the two alike) goes whole to the liquid that the rule names, the other
-// absent with the same composition.
+// absent with the same composition. So free water alone ("DECANT", a feed of formers only) is
+// liquid 2.
 void NumberLiquids(const System& sys, State& s, bool byDensity) {
     switch (OrderOfLiquids(sys.comp, sys.former, s.x1, s.x2, byDensity)) {
         case LiquidOrder::kInOrder: break;
@@ -284,7 +285,7 @@ State FlashTP(const System& sys, const std::vector<double>& z, double tC, double
         for (size_t i = 0; i < n; ++i) s.x2[i] = sys.former[i] ? 1.0 : 0.0;
     const double formers = decant && !(s.s2 > 0.0) ? std::count(sys.former.begin(), sys.former.end(), true) : s.s2;
     for (size_t i = 0; i < n; ++i) s.y[i] /= s.sv, s.x1[i] /= s.s1, s.x2[i] /= formers;
-    if (!decant) NumberLiquids(sys, s, byDensity);
+    NumberLiquids(sys, s, byDensity && !decant);
     for (size_t i = 0; i < n; ++i) {
         const Component& c = *sys.comp[i];
         const double gas = c.cpig * (tC - kTRefC) * kGJperKJ;

@@ -351,6 +351,9 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
         if (vf) Set(y[k], c[0][k]);
         Set(x1[k], c[1][k]);
         Set(x2[k], c[2][k]);
+        // The liquid-liquid model's distribution ratios at the start, as its procedure gives them
+        // there: so that its first step does not move the liquids away from their classes.
+        if (vf == nullptr && haveRatio) Set(find("K" + Key(*list, static_cast<int32_t>(k))), ratio[k]);
     }
     if (vf) Set(vf, fraction[0]);
     Set(lf1, fraction[1]);
