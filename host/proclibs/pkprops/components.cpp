@@ -191,13 +191,8 @@ double DLnVaporPressureDT(const Component& c, double tK) {
 }  // namespace pk
 
 // The host's questions, from outside the procedure calls: a component's identity (0 another, 1 water,
-// 2 a salt or an ion) and its table data (MW kg/kmol, Vliq m3/kmol; either pointer may be null).
-PK_EXPORT int32_t pk_component_identity(const char* name, double* mw, double* vliq) {
-    const pk::Component& c = pk::Lookup(name);
-    if (mw) *mw = c.mw;
-    if (vliq) *vliq = c.vliq;
-    return static_cast<int32_t>(pk::IdentityOf(c));
-}
+// 2 a salt or an ion).
+PK_EXPORT int32_t pk_component_identity(const char* name) { return static_cast<int32_t>(pk::IdentityOf(name)); }
 
 // The order of two liquids (normalised compositions over n named components) by the numbering rule
 // (OrderOfLiquids): 0 in order, 1 reversed, 2 one liquid that liquid 1 holds, 3 one that liquid 2

@@ -40,10 +40,11 @@ inline bool IsWater(const Component& c) { return IdentityOf(c) == Identity::kWat
 // "Density" liquid 2 is the denser (mass density sum x MW / sum x Vliq over the normalised
 // composition, present or incipient); with "Key components" it is the liquid richer in the keys
 // (the formers). Where the rule cannot tell the liquids apart (normalised compositions within
-// kSameComposition per component, or densities within kSameDensity relative) there is one liquid or
-// none: liquid 2 holds it when at least half of it is formers (the water, or the keys), else
-// liquid 1. Compositions are normalised, over the components in order; former marks the water (or
-// the keys).
+// kSameComposition per component) there is one liquid or none: liquid 2 holds it when at least half
+// of it is formers (the water, or the keys), else liquid 1. Two liquids of one density (within
+// kSameDensity, relative) that differ in composition are two: the formers' liquid is liquid 2 then,
+// as the key rule has it. Compositions are normalised, over the components in order; former marks
+// the water (or the keys).
 inline constexpr double kSameComposition = 1e-9;
 inline constexpr double kSameDensity = 1e-12;
 enum class LiquidOrder : int32_t { kInOrder = 0, kReversed = 1, kOneInLiquid1 = 2, kOneInLiquid2 = 3 };

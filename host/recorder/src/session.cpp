@@ -89,9 +89,9 @@ void* PropertySymbol(const char* name) {
 }
 
 bool IsWater(const char* name) {
-    using Identity = int32_t (*)(const char*, double*, double*);
+    using Identity = int32_t (*)(const char*);
     static const auto identity = reinterpret_cast<Identity>(PropertySymbol("pk_component_identity"));
-    return identity != nullptr && name != nullptr && identity(name, nullptr, nullptr) == 1;
+    return identity != nullptr && name != nullptr && identity(name) == 1;
 }
 
 std::string JsonString(const std::string& s) { return Json(Utf8Text(s)).dump(); }
