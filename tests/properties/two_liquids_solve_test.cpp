@@ -37,8 +37,10 @@ struct Solved {
 
 template <class M>
 Solved Solve(const std::vector<std::string>& components, double t, double p, const std::vector<double>& z,
-             const char* basis) {
-    props_test::ModelRun<M> run(components, Given(components, t, p, z, basis));
+             const char* basis, const Values& more = {}) {
+    Values given = Given(components, t, p, z, basis);
+    given.insert(given.end(), more.begin(), more.end());
+    props_test::ModelRun<M> run(components, given);
     M& m = run.model();
     const qxrec::SolveReport r = qxrec::Solve(m);
     Solved s;
@@ -119,6 +121,26 @@ TEST(TwoLiquidsSolve, BothBasesReachOneStateUnderTheRulesNumbers) {
             EXPECT_NEAR(s[0].fraction[f], s[1].fraction[f], 1e-9) << "fraction " << f;
             for (size_t i = 0; i < s[0].c[f].size(); ++i)
                 EXPECT_NEAR(s[0].c[f][i], s[1].c[f][i], 1e-8) << "phase " << f << ", " << k.components[i];
+        }
+    }
+}
+
+// With polymer attributes the three-phase flash splits and numbers its liquids as without them, on
+// both bases.
+TEST(TwoLiquidsSolve, ThePolymerFlashNumbersItsLiquidsAsThePlainOne) {
+    const Values polymer = {
+        {"POLYMERPROP", "Yes"}, {"ZMOMC", "1"}, {"ZMOMC.SPEC", "4"}, {"SMOMC", "1"}, {"SMOMC.SPEC", "4"}};
+    const std::vector<std::string> components = {"WATER", "CO2", "METHANE"};
+    const std::vector<double> z = {0.6, 0.32, 0.08};
+    const Solved plain = Solve<QX_PROPS_FLASH3>(components, 0, 20, z, "Procedure");
+    ASSERT_EQ(plain.message, "");
+    for (const char* basis : {"Procedure", "Equation"}) {
+        const Solved s = Solve<QX_PROPS_FLASH3>(components, 0, 20, z, basis, polymer);
+        ASSERT_EQ(s.message, "") << basis;
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_NEAR(s.fraction[f], plain.fraction[f], 1e-9) << basis << " fraction " << f;
+            for (size_t i = 0; i < components.size(); ++i)
+                EXPECT_NEAR(s.c[f][i], plain.c[f][i], 1e-8) << basis << " phase " << f << ", " << components[i];
         }
     }
 }
