@@ -111,8 +111,11 @@ TEST(ConcentrationConversion, EachBasisChoosesItsBranch) {
 }
 
 TEST(ConcentrationConversion, MolalForms) {
-    ConcRun run("Molal gamma", nullptr, {"A", "H2O"});
-    EXPECT_EQ(run.session.Finish().equationCount, 0);  // the water component is named by WATERID
+    // The water component is the one that WATERID names: none of A and B; the flowsheet names H2O.
+    ConcRun run("Molal gamma", nullptr, {"A", "B"});
+    EXPECT_EQ(run.session.Finish().equationCount, 0);
+    ConcRun water("Molal gamma", nullptr, {"A", "H2O"});
+    EXPECT_GT(water.session.Finish().equationCount, 0);
 
     ConcRun molality("Molality", nullptr);
     qxrec::Report r = molality.session.Finish();

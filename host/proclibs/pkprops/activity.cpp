@@ -109,10 +109,8 @@ int32_t FindComponent(const char* name) {
 }
 
 int32_t WaterIndex() {
-    for (int32_t i = 0; i < pk::Count(); ++i) {
-        const Species* s = FindSpecies(ComponentName(i));
-        if (s && s->kind == Kind::kWater) return i;
-    }
+    for (int32_t i = 0; i < pk::Count(); ++i)
+        if (pk::IsWater(pk::At(i))) return i;
     return -1;
 }
 

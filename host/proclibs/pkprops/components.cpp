@@ -1,6 +1,7 @@
 // The component table of the stand-in property library and its vapour-pressure correlation.
 #include "components.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -63,6 +64,91 @@ const Component& Lookup(const char* name) {
     return kPseudo;
 }
 
+Identity IdentityOf(const Component& c) {
+    if (&c == &kComponents[0]) return Identity::kWater;
+    return c.nonVolatile ? Identity::kNonVolatile : Identity::kOther;
+}
+
+Identity IdentityOf(const char* name) { return IdentityOf(Lookup(name)); }
+
+LiquidOrder OrderOfLiquids(const std::vector<const Component*>& comp, const std::vector<bool>& former,
+                           const std::vector<double>& x1, const std::vector<double>& x2, bool byDensity) {
+    double mass1 = 0.0, volume1 = 0.0, mass2 = 0.0, volume2 = 0.0, formers1 = 0.0, formers2 = 0.0;
+    bool same = true;
+    for (size_t i = 0; i < comp.size(); ++i) {
+        same = same && std::fabs(x1[i] - x2[i]) <= kSameComposition;
+        mass1 += x1[i] * comp[i]->mw, volume1 += x1[i] * comp[i]->vliq;
+        mass2 += x2[i] * comp[i]->mw, volume2 += x2[i] * comp[i]->vliq;
+        if (former[i]) formers1 += x1[i], formers2 += x2[i];
+    }
+    if (same) return formers1 >= 0.5 ? LiquidOrder::kOneInLiquid2 : LiquidOrder::kOneInLiquid1;
+    if (byDensity) {
+        const double rho1 = mass1 / volume1, rho2 = mass2 / volume2;
+        // Two liquids of one density but apart in composition: the formers' liquid is liquid 2.
+        if (!(std::fabs(rho1 - rho2) <= kSameDensity * std::max(rho1, rho2)))
+            return rho2 > rho1 ? LiquidOrder::kInOrder : LiquidOrder::kReversed;
+    }
+    return formers2 >= formers1 ? LiquidOrder::kInOrder : LiquidOrder::kReversed;
+}
+
+namespace {
+
+bool HalfWater(const std::vector<double>& x, const std::vector<bool>& water) {
+    double w = 0.0, total = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) total += x[i], w += water[i] ? x[i] : 0.0;
+    return total > 0.0 && w >= 0.5 * total;
+}
+
+double Misfit(const std::vector<double>& x, const std::vector<double>& t, const std::vector<double>& k) {
+    double sum = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) sum += (t[i] - k[i] * x[i]) * (t[i] - k[i] * x[i]);
+    return sum;
+}
+
+}  // namespace
+
+bool CloserToWaterClass(const std::vector<double>& x, const std::vector<double>& t, const std::vector<double>& kWater,
+                        const std::vector<double>& kOthers, const std::vector<bool>& water) {
+    const bool half = HalfWater(x, water);
+    double scale = 0.0;
+    for (double e : t) scale += e * e;
+    const double asHalf = Misfit(x, t, half ? kWater : kOthers), asOther = Misfit(x, t, half ? kOthers : kWater);
+    return asOther < 0.5 * asHalf && asOther <= kMeetsRelation * kMeetsRelation * scale ? !half : half;
+}
+
+LiquidClasses ClassesOfLiquids(const std::vector<double>& x1, const std::vector<double>& x2,
+                               const std::vector<bool>& water, const Solubility& sol) {
+    const size_t n = x1.size();
+    auto normalised = [](std::vector<double> v) {
+        double sum = 0.0;
+        for (double e : v) sum += e;
+        if (sum > 0.0)
+            for (double& e : v) e /= sum;
+        return v;
+    };
+    const std::vector<double> a = normalised(x1), b = normalised(x2);
+    double scale = 0.0;
+    for (double e : b) scale += e * e;
+    auto misfit = [&](const LiquidClasses& c) {
+        std::vector<double> kx(n);
+        for (size_t i = 0; i < n; ++i)
+            kx[i] = std::exp(ActivityIn(water[i], c.water1, sol).ln - ActivityIn(water[i], c.water2, sol).ln) * a[i];
+        kx = normalised(kx);
+        double sum = 0.0;
+        for (size_t i = 0; i < n; ++i) sum += (b[i] - kx[i]) * (b[i] - kx[i]);
+        return sum;
+    };
+    const LiquidClasses half{HalfWater(x1, water), HalfWater(x2, water)};
+    LiquidClasses best = half;
+    double least = misfit(half);
+    for (int pair = 0; pair < 4; ++pair) {
+        const LiquidClasses c{(pair & 1) != 0, (pair & 2) != 0};
+        const double m = misfit(c);
+        if (m < 0.5 * least && m <= kMeetsRelation * kMeetsRelation * scale) least = m, best = c;
+    }
+    return best;
+}
+
 int32_t Count() { return zkt_component_count(); }
 
 const Component& At(int32_t i) { return Lookup(zkt_component_name(i)); }
@@ -103,3 +189,23 @@ double DLnVaporPressureDT(const Component& c, double tK) {
 }
 
 }  // namespace pk
+
+// The host's questions, from outside the procedure calls: a component's identity (0 another, 1 water,
+// 2 a salt or an ion).
+PK_EXPORT int32_t pk_component_identity(const char* name) { return static_cast<int32_t>(pk::IdentityOf(name)); }
+
+// The order of two liquids (normalised compositions over n named components) by the numbering rule
+// (OrderOfLiquids): 0 in order, 1 reversed, 2 one liquid that liquid 1 holds, 3 one that liquid 2
+// holds; -1 for no components. former marks the water (density) or the keys (key components).
+PK_EXPORT int32_t pk_liquid_order(int32_t n, const char* const* names, const double* x1, const double* x2,
+                                  int32_t byDensity, const int32_t* former) {
+    if (n < 1) return -1;
+    std::vector<const pk::Component*> comp;
+    std::vector<bool> formers;
+    for (int32_t i = 0; i < n; ++i) {
+        comp.push_back(&pk::Lookup(names[i]));
+        formers.push_back(former[i] != 0);
+    }
+    return static_cast<int32_t>(pk::OrderOfLiquids(comp, formers, std::vector<double>(x1, x1 + n),
+                                                   std::vector<double>(x2, x2 + n), byDensity != 0));
+}

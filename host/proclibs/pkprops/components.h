@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #define PK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -25,6 +26,30 @@ struct Component {
 // The data of a component by name (case ignored; H2O is water); a name the table does not hold
 // gets the data of a generic heavy pseudo-component.
 const Component& Lookup(const char* name);
+
+// What a component is, as the table says: water (named WATER or H2O, any case), a salt or an ion
+// (the non-volatile kind), or another. Every entry of the stand-in libraries and the host's
+// initialisers ask this one place.
+enum class Identity : int32_t { kOther = 0, kWater = 1, kNonVolatile = 2 };
+Identity IdentityOf(const Component& c);
+Identity IdentityOf(const char* name);
+inline bool IsWater(const char* name) { return IdentityOf(name) == Identity::kWater; }
+inline bool IsWater(const Component& c) { return IdentityOf(c) == Identity::kWater; }
+
+// The numbering of the two liquids of a vapour-liquid-liquid flash. With the liquid identification
+// "Density" liquid 2 is the denser (mass density sum x MW / sum x Vliq over the normalised
+// composition, present or incipient); with "Key components" it is the liquid richer in the keys
+// (the formers). Where the rule cannot tell the liquids apart (normalised compositions within
+// kSameComposition per component) there is one liquid or none: liquid 2 holds it when at least half
+// of it is formers (the water, or the keys), else liquid 1. Two liquids of one density (within
+// kSameDensity, relative) that differ in composition are two: the formers' liquid is liquid 2 then,
+// as the key rule has it. Compositions are normalised, over the components in order; former marks
+// the water (or the keys).
+inline constexpr double kSameComposition = 1e-9;
+inline constexpr double kSameDensity = 1e-12;
+enum class LiquidOrder : int32_t { kInOrder = 0, kReversed = 1, kOneInLiquid1 = 2, kOneInLiquid2 = 3 };
+LiquidOrder OrderOfLiquids(const std::vector<const Component*>& comp, const std::vector<bool>& former,
+                           const std::vector<double>& x1, const std::vector<double>& x2, bool byDensity);
 
 // The components of the call in progress, in the order of the bracketing component list.
 int32_t Count();
@@ -80,5 +105,28 @@ inline LnActivity ActivityIn(bool water, bool waterLiquid, const Solubility& sol
     if (water) return waterLiquid ? LnActivity{0.0, 0.0} : LnActivity{-std::log(sol.s1), -sol.dlns1};
     return waterLiquid ? LnActivity{-std::log(sol.s2), -sol.dlns2} : LnActivity{0.0, 0.0};
 }
+
+// The class of a liquid (true: the water's, false: the others') at a point of the equations, where
+// a relation t_i = K_i x_i ties the liquid's composition x to another phase's t (the vapour's, or
+// the other liquid's), kWater and kOthers being the K-values of each class. A liquid of at least
+// half water (of x as it stands) is the water's, unless the point meets the other class's relation
+// (within kMeetsRelation, relative, least squares) and this one's clearly less (by half; classes
+// whose relations agree, as for a liquid without water, stay as they are): so the equations keep the
+// class that the direct flash gives each liquid where they start from its state, present or
+// incipient (an incipient liquid of the water's class may hold little water, and one of the
+// others' class much).
+inline constexpr double kMeetsRelation = 1e-1;
+bool CloserToWaterClass(const std::vector<double>& x, const std::vector<double>& t, const std::vector<double>& kWater,
+                        const std::vector<double>& kOthers, const std::vector<bool>& water);
+
+// The classes of two liquids in equilibrium with each other (x2_i = g1_i / g2_i x1_i, g the activity
+// coefficients of each liquid's class) at a point, as above: half water makes a liquid the water's,
+// unless another pair of classes meets the relation of the normalised compositions and that one
+// does clearly less.
+struct LiquidClasses {
+    bool water1, water2;
+};
+LiquidClasses ClassesOfLiquids(const std::vector<double>& x1, const std::vector<double>& x2,
+                               const std::vector<bool>& water, const Solubility& sol);
 
 }  // namespace pk

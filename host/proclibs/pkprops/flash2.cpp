@@ -520,9 +520,9 @@ bool WaterKValues(const Call& c, bool polymer) {
     double tK, p;
     int32_t n;
     if (!KValueInputs(c, polymer, tK, p, n)) return false;
-    const Component& water = Lookup("WATER");
     for (int32_t i = 0; i < n; ++i) {
-        if (&At(i) != &water) continue;
+        const Component& water = At(i);
+        if (!IsWater(water)) continue;
         // Over the free water, a pure water liquid, Raoult's law; over liquid 1, the liquid of the
         // other components, with the water's activity coefficient there.
         c.Out(1) = std::exp(LnPsat(water, tK) - std::log(p));

@@ -25,12 +25,18 @@
 // "Key components" makes the named key components (texts naming no component of the list, such as
 // the placeholder of the set {"0"}, are ignored) the formers of liquid 2; "Density" makes the
 // water the former and then calls the denser liquid (mass density from the liquid molar volumes)
-// liquid 2. The rigour text must be "FULL" or "DECANT": with "DECANT" liquid 2 is free water, the
-// formers alone (the others do not dissolve in it: KLL_i = 0), as the free-water models have it.
-// Polymer attributes must be finite and non-negative and do not change the result.
+// liquid 2, and so do the polymer flashes, which take no method. The plain flashes keep the
+// formers' liquid as liquid 2 (the free water of the free-water models). Liquids that the rule
+// cannot tell apart are one liquid (components.h, OrderOfLiquids): liquid 2 holds it when at least
+// half of it is formers, else liquid 1, and the other is absent with the same composition; so pure
+// water is liquid 2 at every state where it is liquid. The rigour text must be "FULL" or "DECANT":
+// with "DECANT" liquid 2 is free water, the formers alone (the others do not dissolve in it:
+// KLL_i = 0), as the free-water models have it. Polymer attributes must be finite and non-negative
+// and do not change the result.
 //
-// K-values: K(i) = x2(i) / x1(i) = g1(i) / g2(i) between two given liquids, each counted as the
-// water's liquid when at least half of it is water (the water is the one former here), with dK/dT
+// K-values: K(i) = x2(i) / x1(i) = g1(i) / g2(i) between two given liquids, each of the class (the
+// water's liquid or the others') that the pair of compositions meets the more closely
+// (components.h, ClassesOfLiquids; the water is the one former here), with dK/dT
 // from the plain entry on call type 4 (the coefficients do not depend on P or the compositions
 // otherwise); KLW = x2(w) / x1(w) between liquid 1 and the free water, a pure water liquid, is the
 // water's coefficient in liquid 1.
@@ -119,13 +125,14 @@ struct System {
     std::vector<bool> former;
 };
 
-// Marks the water as the former of liquid 2; false without components.
+// Marks the water (whatever its name in the table) as the former of liquid 2; false without
+// components.
 bool WaterSystem(System& s) {
     s.n = Count();
     if (s.n < 1) return false;
     for (int32_t i = 0; i < s.n; ++i) {
         s.comp.push_back(&At(i));
-        s.former.push_back(SameText("WATER", zkt_component_name(i)));
+        s.former.push_back(IsWater(*s.comp.back()));
     }
     return true;
 }
@@ -356,14 +363,33 @@ private:
     std::vector<double> a_, c_;
 };
 
-double MassDensity(const System& sys, const std::vector<double>& x) {
-    double mass = 0.0, volume = 0.0;
-    for (int32_t i = 0; i < sys.n; ++i) mass += x[i] * sys.comp[i]->mw, volume += x[i] * sys.comp[i]->vliq;
-    return mass / volume;
+// The liquids numbered by the rule (components.h): with byDensity the denser is liquid 2, else the
+// formers' liquid; one liquid (the two alike) goes whole to the liquid that the rule names, the other
+// absent with the same composition. So free water alone ("DECANT", a feed of formers only) is
+// liquid 2.
+void NumberLiquids(const System& sys, State& s, bool byDensity) {
+    switch (OrderOfLiquids(sys.comp, sys.former, s.x1, s.x2, byDensity)) {
+        case LiquidOrder::kInOrder: break;
+        case LiquidOrder::kReversed:
+            std::swap(s.x1, s.x2);
+            std::swap(s.s1, s.s2);
+            s.lf2 = std::max(0.0, 1.0 - s.vf - s.lf2);
+            break;
+        case LiquidOrder::kOneInLiquid1:
+            s.x2 = s.x1;
+            s.lf2 = 0.0;
+            break;
+        case LiquidOrder::kOneInLiquid2:
+            s.x1 = s.x2;
+            s.lf2 = std::max(0.0, 1.0 - s.vf);
+            break;
+    }
 }
 
-// The flash at T (C) and P (bar); with byDensity the denser liquid is reported as liquid 2.
-State FlashTP(const System& sys, const std::vector<double>& z, double tC, double p, bool byDensity, bool decant) {
+// The flash at T (C) and P (bar); with byDensity the denser liquid is reported as liquid 2. Without
+// a vapour (liquids) the split is that of the liquids alone: the same K-values, the vapour left out.
+State FlashTP(const System& sys, const std::vector<double>& z, double tC, double p, bool byDensity, bool decant,
+              bool liquids = false) {
     const double tK = tC + kCtoK;
     const Solubility sol = SolubilitiesAt(tC);
     const auto n = static_cast<size_t>(sys.n);
@@ -371,7 +397,7 @@ State FlashTP(const System& sys, const std::vector<double>& z, double tC, double
     for (size_t i = 0; i < n; ++i) {
         const double g1 = sys.former[i] ? 1.0 / sol.s1 : 1.0;
         const double g2 = sys.former[i] ? 1.0 : 1.0 / sol.s2;
-        k1[i] = std::clamp(g1 * std::exp(LnPsat(*sys.comp[i], tK)) / p, kKFloor, kKCeiling);
+        k1[i] = liquids ? kKFloor : std::clamp(g1 * std::exp(LnPsat(*sys.comp[i], tK)) / p, kKFloor, kKCeiling);
         kll[i] = decant && !sys.former[i] ? 0.0 : g1 / g2;
     }
     const std::array<double, 3> b = PhaseSplit(z, k1, kll).Solve();
@@ -393,11 +419,7 @@ State FlashTP(const System& sys, const std::vector<double>& z, double tC, double
         for (size_t i = 0; i < n; ++i) s.x2[i] = sys.former[i] ? 1.0 : 0.0;
     const double formers = decant && !(s.s2 > 0.0) ? std::count(sys.former.begin(), sys.former.end(), true) : s.s2;
     for (size_t i = 0; i < n; ++i) s.y[i] /= s.sv, s.x1[i] /= s.s1, s.x2[i] /= formers;
-    if (byDensity && MassDensity(sys, s.x2) < MassDensity(sys, s.x1)) {
-        std::swap(s.x1, s.x2);
-        std::swap(s.s1, s.s2);
-        s.lf2 = std::max(0.0, 1.0 - s.vf - s.lf2);
-    }
+    NumberLiquids(sys, s, byDensity && !decant);
     for (size_t i = 0; i < n; ++i) {
         const Component& c = *sys.comp[i];
         const double gas = c.cpig * (tC - kTRefC) * kGJperKJ;
@@ -421,7 +443,7 @@ bool Meet(double lo, double hi, double target, bool increasing, const Fn& f, dou
     return true;
 }
 
-enum class Basis { TP, PH, PV, TV, TH };
+enum class Basis { TP, PH, PV, TV, TH, Liquids };
 enum class Form { Plain, Polymer, Key };
 
 // The outputs in argument order; the three compositions are arrays over the components.
@@ -430,7 +452,8 @@ std::vector<Out> Outputs(Basis basis) {
     const std::vector<Out> rest = {kY, kX1, kX2, kLF2, kHV, kHL1, kHL2};
     std::vector<Out> head;
     switch (basis) {
-        case Basis::TP: return {kY, kX1, kX2, kVF, kLF2, kHV, kHL1, kHL2};
+        case Basis::TP:
+        case Basis::Liquids: return {kY, kX1, kX2, kVF, kLF2, kHV, kHL1, kHL2};
         case Basis::PH: head = {kT, kVF}; break;
         case Basis::PV: head = {kT}; break;
         case Basis::TV: head = {kP}; break;
@@ -451,7 +474,8 @@ bool Flash3(const double* in, const int32_t* dimsIn, double* out, const int32_t*
     std::vector<double> z;
     if (!Fractions(&in[offIn[2] - 1], sys.n, z)) return false;
 
-    bool byDensity = false, decant = false;
+    // The polymer flashes take no identification method: theirs is the default, the density.
+    bool byDensity = form == Form::Polymer, decant = false;
     if (form == Form::Polymer) {
         if (!PolymerAttributes(in, dimsIn, offIn)) return false;
     } else {
@@ -479,12 +503,13 @@ bool Flash3(const double* in, const int32_t* dimsIn, double* out, const int32_t*
 
     // The two given values, then the state that meets them.
     const double v0 = real(0), v1 = real(1);
-    auto tp = [&](double tC, double p) { return FlashTP(sys, z, tC, p, byDensity, decant); };
+    auto tp = [&](double tC, double p) { return FlashTP(sys, z, tC, p, byDensity, decant, basis == Basis::Liquids); };
     const double lnPMin = std::log(kPMin), lnPMax = std::log(kPMax);
     State s;
     double x = 0.0;
     switch (basis) {
         case Basis::TP:
+        case Basis::Liquids:
             if (!InRange(v0, kTMinC, kTMaxC) || !InRange(v1, kPMin, kPMax)) return false;
             s = tp(v0, v1);
             break;
@@ -572,11 +597,12 @@ bool LiquidLiquid(const double* in, const int32_t* dimsIn, double* out, const in
     if (polymer && !PolymerAttributes(in, dimsIn, offIn)) return false;
     if (derivatives && (nOut != sys.n || nIn != 2 + 2 * sys.n)) return false;
     const Solubility sol = SolubilitiesAt(tC);
-    const double w1 = WaterFraction(sys, x1), w2 = WaterFraction(sys, x2);
+    const LiquidClasses classes = ClassesOfLiquids(x1, x2, sys.former, sol);
     double* k = &out[offOut[0] - 1];
     for (int32_t i = 0; i < sys.n; ++i) {
         const bool water = sys.former[static_cast<size_t>(i)];
-        const LnActivity a1 = ActivityIn(water, w1, sol), a2 = ActivityIn(water, w2, sol);
+        const LnActivity a1 = pk::ActivityIn(water, classes.water1, sol),
+                         a2 = pk::ActivityIn(water, classes.water2, sol);
         k[i] = std::exp(a1.ln - a2.ln);
         if (derivatives) {
             double* row = derivatives + static_cast<int64_t>(i) * nIn;
@@ -627,6 +653,9 @@ PK_FLASH3_ENTRY(VI55ZE_gpi3phkc, PH, Key)
 PK_FLASH3_ENTRY(VI55ZE_gpi3pvkc, PV, Key)
 PK_FLASH3_ENTRY(VI55ZE_gpi3tvkc, TV, Key)
 PK_FLASH3_ENTRY(VI55ZE_gpi3thkc, TH, Key)
+// The host's: the liquid-liquid split at T and P, arguments as the key-component flash at T and P
+// (the vapour fraction 0 and the vapour's composition, incipient at no pressure, of no use).
+PK_FLASH3_ENTRY(pk_liquid_split, Liquids, Key)
 
 // Liquid-liquid K-values; the plain entry fills the derivative block on call type 4.
 PK_EXPORT void VI55ZE_gpidkll(double* in, int32_t* dimsIn, double* out, int32_t* dimsOut, const int32_t* offIn,

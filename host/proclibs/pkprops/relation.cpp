@@ -1,13 +1,16 @@
 // The vapour-liquid relation y = K x with a vaporization efficiency for a liquid that carries a
-// polymer, over the components of the bracketing list, on the ideal K-values of the library's
-// two-phase model (flash2.h):
+// polymer, over the components of the bracketing list, on the K-values of the library's two-phase
+// model (flash2.h):
 //
 //   VI55ZE_spykxp  Y, X, EFF, L, T, P, ZMOMC, SFLOWC, SMOMC, VALIDPHASES -> R (one per component)
 //
 // with r_i = y_i - E_i (1 + L) K_i x_i, K_i = Psat_i(T) / P, which is 0 when the relation holds (the
-// caller's residual is R_i - r_i). The polymer attributes leave the ideal K-values unchanged; they
-// must be finite and non-negative, as in the library's other polymer procedures. T is in C, P in
-// bar. The entry serves calls of type 0 (values) only: its caller takes derivatives by differences.
+// caller's residual is R_i - r_i). With two liquids ("Vapor-Liquid-Liquid") K_i carries the activity
+// coefficient of the liquid's class (the water's liquid or the others', as components.h's
+// CloserToWaterClass tells it), as the three-phase flash has it. The polymer attributes leave the
+// K-values unchanged; they must be finite and non-negative, as in the library's other polymer
+// procedures. T is in C, P in bar. The entry serves calls of type 0 (values) only: its caller takes
+// derivatives by differences.
 //
 // A call fails through the failure cell, and leaves the outputs as they were, when the vectors or
 // the output do not have one element per component (at least one), a value is no number, an
@@ -86,10 +89,24 @@ bool PolymerRelation(const Call& c) {
     if (!(zmom >= 0.0 && std::isfinite(zmom) && smom >= 0.0 && std::isfinite(smom))) return false;
     const std::string phases = c.Text(kPhases);
     if (!SameText(phases, "Vapor-Liquid") && !SameText(phases, "Vapor-Liquid-Liquid")) return false;
-    std::vector<double> r(static_cast<size_t>(n));
+    const auto un = static_cast<size_t>(n);
+    std::vector<double> k(un), kWater(un), kOthers(un);
+    std::vector<bool> water(un);
+    const pk::Solubility solubility = pk::SolubilitiesAt(tK - pk::kCtoK);
+    for (size_t i = 0; i < un; ++i) {
+        k[i] = std::exp(pk::LnPsat(pk::At(static_cast<int32_t>(i)), tK) - std::log(p));
+        water[i] = pk::IsWater(pk::At(static_cast<int32_t>(i)));
+        kWater[i] = f * k[i] * std::exp(pk::ActivityIn(water[i], true, solubility).ln);
+        kOthers[i] = f * k[i] * std::exp(pk::ActivityIn(water[i], false, solubility).ln);
+    }
+    if (SameText(phases, "Vapor-Liquid-Liquid")) {
+        const std::vector<double> xs(x, x + n), ys(y, y + n);
+        const bool waterLiquid = pk::CloserToWaterClass(xs, ys, kWater, kOthers, water);
+        for (size_t i = 0; i < un; ++i) k[i] *= std::exp(pk::ActivityIn(water[i], waterLiquid, solubility).ln);
+    }
+    std::vector<double> r(un);
     for (int32_t i = 0; i < n; ++i) {
-        const double k = std::exp(pk::LnPsat(pk::At(i), tK) - std::log(p));
-        r[static_cast<size_t>(i)] = y[i] - e[i] * f * k * x[i];
+        r[static_cast<size_t>(i)] = y[i] - e[i] * f * k[static_cast<size_t>(i)] * x[i];
         if (!std::isfinite(r[static_cast<size_t>(i)])) return false;
     }
     double* out = c.OutVector(0);

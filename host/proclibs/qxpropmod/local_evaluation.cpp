@@ -484,7 +484,7 @@ Relation Relate(bool murphree, double y, double x, double e, double f, double yi
 double LnPsat(const pk::Component& c, double tK) { return pk::LnVaporPressure(c, tK); }
 double DLnPsatDT(const pk::Component& c, double tK) { return pk::DLnVaporPressureDT(c, tK); }
 
-bool IsWater(int32_t i) { return SameText("WATER", zkt_component_name(i)); }
+bool IsWater(int32_t i) { return pk::IsWater(pk::At(i)); }
 
 // The phase settings in which the relation holds between a vapour and a liquid.
 bool VapourAndLiquid(const std::string& phases) {
@@ -533,18 +533,24 @@ bool RelationOverList(const Call& c, Form form, bool derivatives) {
     v.OutputSize(un);
     if (!v.Ok()) return false;
     const double tK = qxpm::Kelvin(t);
-    // With two liquids the liquid is the water's when at least half of it is water, and the liquid
-    // of the others otherwise; beside free water it is the liquid of the others.
+    // With two liquids the liquid is of the class (the water's or the others') whose equilibrium
+    // with the vapour the point meets the more closely (components.h, CloserToWaterClass), as the
+    // direct flash has each liquid, present or incipient; beside free water it is the liquid of the
+    // others.
     const bool twoLiquids = form.lock && SameText(c.Text(at.p + 1), "Vapor-Liquid-Liquid");
-    // The share of water, of the liquid's composition as it stands (an absent liquid's fractions do
-    // not sum to 1).
-    double water = 0.0, total = 0.0;
-    for (int32_t i = 0; i < n; ++i) {
-        total += x[static_cast<size_t>(i)];
-        if (IsWater(i)) water += x[static_cast<size_t>(i)];
-    }
-    const bool waterLiquid = twoLiquids && total > 0.0 && water >= 0.5 * total;
     const pk::Solubility solubility = pk::SolubilitiesAt(t);
+    bool waterLiquid = false;
+    if (twoLiquids) {
+        std::vector<double> kWater(un), kOthers(un);
+        std::vector<bool> water(un);
+        for (size_t i = 0; i < un; ++i) {
+            water[i] = IsWater(static_cast<int32_t>(i));
+            const double ideal = f * std::exp(LnPsat(pk::At(static_cast<int32_t>(i)), tK) - std::log(p));
+            kWater[i] = ideal * std::exp(pk::ActivityIn(water[i], true, solubility).ln);
+            kOthers[i] = ideal * std::exp(pk::ActivityIn(water[i], false, solubility).ln);
+        }
+        waterLiquid = pk::CloserToWaterClass(x, y, kWater, kOthers, water);
+    }
     for (int32_t i = 0; i < n; ++i) {
         const auto u = static_cast<size_t>(i);
         const pk::Component& comp = pk::At(i);

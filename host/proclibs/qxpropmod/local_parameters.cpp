@@ -309,7 +309,7 @@ private:
 // (the K-values handed in are the local model's own under the local property mode, so they cannot
 // be what it is fitted to). A liquid is of one class: the water's (liquid 2 of a vapour-liquid-liquid
 // system, when at least half of it is water) or the others' (components.h).
-bool IsWater(size_t i) { return SameText("WATER", zkt_component_name(static_cast<int32_t>(i))); }
+bool IsWater(size_t i) { return pk::IsWater(pk::At(static_cast<int32_t>(i))); }
 
 bool WaterLiquid(const std::vector<double>& x) {
     double water = 0.0, total = 0.0;
@@ -333,8 +333,15 @@ std::vector<double> RigorousKValues(double t, double p, size_t n, LiquidClass li
     }
     return k;
 }
-LiquidClass ClassOf(const std::vector<double>& x) {
-    return WaterLiquid(x) ? LiquidClass::kWater : LiquidClass::kOthers;
+// The class of a liquid beside the vapour y at T and P: the one whose K-values the point meets the
+// more closely (components.h, CloserToWaterClass), as the relations choose it.
+LiquidClass ClassBeside(double t, double p, const std::vector<double>& x, const std::vector<double>& y) {
+    std::vector<bool> water(x.size());
+    for (size_t i = 0; i < x.size(); ++i) water[i] = IsWater(i);
+    return pk::CloserToWaterClass(x, y, RigorousKValues(t, p, x.size(), LiquidClass::kWater),
+                                  RigorousKValues(t, p, x.size(), LiquidClass::kOthers), water)
+               ? LiquidClass::kWater
+               : LiquidClass::kOthers;
 }
 
 // Runs one fit; the failure cell is 0 only when it succeeded, and nothing escapes as an exception.
@@ -388,8 +395,8 @@ bool ThreePhase(const Call& c, bool keyComponents, int32_t* owned) {
     f.Liquid(1, t, p, x1);
     f.Liquid(2, t, p, x2);
     f.Vapour(t, p, y);
-    f.KValues(1, t, p, RigorousKValues(t, p, x1.size(), ClassOf(x1)));
-    f.KValues(2, t, p, RigorousKValues(t, p, x2.size(), ClassOf(x2)));
+    f.KValues(1, t, p, RigorousKValues(t, p, x1.size(), ClassBeside(t, p, x1, y)));
+    f.KValues(2, t, p, RigorousKValues(t, p, x2.size(), ClassBeside(t, p, x2, y)));
     // The locks are 0: the relations carry each liquid's own K-values, so that Y = Kj Xj is the
     // equilibrium itself. A lock fitted to the state (such as the one that made Y = (1 + LOCKj) Kj Xj
     // hold in sum) would make each liquid's summed relation hold whatever the phase split.
@@ -416,9 +423,14 @@ bool LiquidLiquid(const Call& c, bool keyComponents, int32_t* owned) {
     if (keyComponents) f.KeyComponents(16, 3, f.KeyComponentMethod(15));
     f.Liquid(1, t, p, x1);
     f.Liquid(2, t, p, x2);
-    // The distribution ratios x2 / x1 = g1 / g2 of the liquids' classes.
-    const std::vector<double> g1 = RigorousKValues(t, 1.0, x1.size(), ClassOf(x1));
-    const std::vector<double> g2 = RigorousKValues(t, 1.0, x2.size(), ClassOf(x2));
+    // The distribution ratios x2 / x1 = g1 / g2 of the liquids' classes (components.h,
+    // ClassesOfLiquids).
+    std::vector<bool> water(x1.size());
+    for (size_t i = 0; i < x1.size(); ++i) water[i] = IsWater(i);
+    const pk::LiquidClasses classes = pk::ClassesOfLiquids(x1, x2, water, pk::SolubilitiesAt(t));
+    auto of = [](bool waterClass) { return waterClass ? LiquidClass::kWater : LiquidClass::kOthers; };
+    const std::vector<double> g1 = RigorousKValues(t, 1.0, x1.size(), of(classes.water1));
+    const std::vector<double> g2 = RigorousKValues(t, 1.0, x2.size(), of(classes.water2));
     f.Set().cLL.clear();
     for (size_t i = 0; i < k.size(); ++i) f.Set().cLL.push_back(std::log(g1[i] / g2[i]));
     // Both locks are 0, so that X2 = K X1 is the equilibrium itself (a lock fitted to make it hold in

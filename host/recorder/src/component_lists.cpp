@@ -17,6 +17,7 @@ void Session::SetComponents(const std::vector<std::string>& names) {
     Walk(m_container, give);
     if (Holder()) Walk(Holder(), give);
     for (QX_Container* structure : m_structures) Walk(structure, give);
+    NameTheWater();
 }
 
 const QX_COMPONENTLISTNAME& Session::DefineComponentList(const std::string& name,

@@ -9,27 +9,12 @@
 
 #include "qxrec/session.h"
 
-#if !defined(_WIN32)
-#include <dlfcn.h>
-#endif
-
 namespace qxrec {
 
 namespace {
 
-// An entry of the stand-in property library (pkprops).
-QX_ProcEntry Entry(const char* name) {
-#if defined(_WIN32)
-    (void)name;
-    return nullptr;
-#else
-    static void* const library = [] {
-        const std::string path = zkt::FindProcedureLibrary("pkprops");
-        return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }();
-    return library ? reinterpret_cast<QX_ProcEntry>(dlsym(library, name)) : nullptr;
-#endif
-}
+// An entry of the stand-in property library.
+QX_ProcEntry Entry(const char* name) { return reinterpret_cast<QX_ProcEntry>(PropertySymbol(name)); }
 
 // Whether the model's equations name the feed's composition: the flash is the model's own then (a
 // stream that holds a flash sub-model has compositions of its own that take no part).
@@ -48,6 +33,58 @@ void AppendText(std::vector<double>& in, const char* text) {
     const size_t at = in.size();
     in.resize(at + 5);
     std::memcpy(in.data() + at, field, sizeof field);
+}
+
+// The find of a model's member by its path, or null.
+struct Members {
+    QX_ModelType& model;
+    QX_VarParam* operator()(const std::string& path) const {
+        std::string why;
+        return dynamic_cast<QX_VarParam*>(FindTarget(&model, path, why));
+    }
+};
+
+std::string Key(QX_COMPONENTLISTNAME& list, int32_t i) { return "(" + JsonString(list.v().String(i)) + ")"; }
+
+// How a model numbers its liquids: its LIQIDMETHOD ("Density" when it has none or another text than
+// "Key components") and, for key components, which components are keys (KEYCOMPSA's texts).
+struct Identification {
+    bool has = false;  // the model takes a liquid identification method
+    bool byDensity = true;
+    std::string method = "Density";
+    std::vector<std::string> keys;  // the key texts as the model holds them
+};
+
+Identification IdentificationOf(const Members& find, QX_COMPONENTLISTNAME& list) {
+    Identification id;
+    QX_VarParam* method = find("LIQIDMETHOD");
+    const char* text = method ? QX_ProcedureType::String(*method) : nullptr;
+    if (text == nullptr) return id;
+    id.has = true;
+    if (SUValue::CompareCI(text, "Key components") != 0) return id;
+    id.byDensity = false;
+    id.method = "Key components";
+    for (int32_t i = 0; i < list.v().SetSize(); ++i) {
+        QX_VarParam* key = find("KEYCOMPSA" + Key(list, i));
+        const char* name = key ? QX_ProcedureType::String(*key) : nullptr;
+        if (name != nullptr && *name != 0) id.keys.emplace_back(name);
+    }
+    return id;
+}
+
+// Which components form liquid 2 by the model's identification: the water, or the keys.
+std::vector<int32_t> Formers(QX_COMPONENTLISTNAME& list, const Identification& id) {
+    std::vector<int32_t> former;
+    for (int32_t i = 0; i < list.v().SetSize(); ++i) {
+        const char* name = list.v().String(i);
+        bool is = false;
+        if (id.byDensity)
+            is = IsWater(name);
+        else
+            for (const std::string& k : id.keys) is = is || SUValue::CompareCI(k.c_str(), name) == 0;
+        former.push_back(is ? 1 : 0);
+    }
+    return former;
 }
 
 }  // namespace
@@ -166,63 +203,125 @@ void FlashInitialiser::Initialise(QX_ModelType& model) {
 }
 
 // A flash with two liquids: the three-phase flash, the free-water flash (liquid 2 is the free
-// water) and the liquid-liquid model (no vapour). The stand-in library's three-phase flash at T,
-// P and the feed gives every phase; with the rigour "DECANT" of the free-water flash its liquid 2 is
-// the water alone. Liquid 2 is the water's liquid, as that flash reports it.
+// water) and the liquid-liquid model (no vapour). The stand-in library's direct flash at T, P and
+// the feed gives every phase, numbered as the model's liquid identification numbers them: the
+// three-phase flash's key-component entry with the model's LIQIDMETHOD and keys, the plain entry
+// for the free-water flash (with its rigour; "DECANT" makes liquid 2 the water alone), and for the
+// liquid-liquid model the split of the liquids alone, whatever a vapour would do at T and P.
+namespace {
+
+// A two-liquid model's variables, and the stand-in library's direct flash at its T, P and feed.
+struct TwoLiquidFlash {
+    QX_COMPONENTLISTNAME* list = nullptr;
+    QX_VarParam *t = nullptr, *p = nullptr, *vf = nullptr, *lf1 = nullptr, *lf2 = nullptr;
+    std::vector<QX_VarParam*> x1, x2, y, z;
+    std::vector<bool> water;
+    double tValue = 0.0, pValue = 0.0;
+    std::vector<double> c[3];  // Y, X1, X2 of the direct flash (normalised; incipient where absent)
+    double fraction[3] = {0.0, 0.0, 0.0};
+
+    // False where the model is none of the two-liquid flashes whose equations name their feed, or
+    // the direct flash fails.
+    bool Flash(QX_ModelType& model) {
+        const Members find{model};
+        list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
+        t = find("T"), p = find("P"), vf = find("VF"), lf1 = find("LF1"), lf2 = find("LF2");
+        if (list == nullptr || t == nullptr || p == nullptr || lf1 == nullptr || lf2 == nullptr) return false;
+        const int32_t n = list->v().SetSize();
+        if (n < 1) return false;
+        const auto un = static_cast<size_t>(n);
+        x1.assign(un, nullptr), x2.assign(un, nullptr), y.assign(un, nullptr), z.assign(un, nullptr);
+        water.assign(un, false);
+        std::vector<double> feed;
+        for (int32_t i = 0; i < n; ++i) {
+            const std::string key = Key(*list, i);
+            const auto k = static_cast<size_t>(i);
+            x1[k] = find("X1" + key);
+            x2[k] = find("X2" + key);
+            y[k] = vf ? find("Y" + key) : nullptr;
+            z[k] = find("Z" + key);
+            if (x1[k] == nullptr || x2[k] == nullptr || z[k] == nullptr || (vf && y[k] == nullptr)) return false;
+            feed.push_back(QX_ProcedureType::Real(*z[k]));
+            water[k] = IsWater(list->v().String(i));
+        }
+        if (!NamesFeed(model, z)) return false;
+        const Identification id = IdentificationOf(find, *list);
+        QX_VarParam* rigour = find("RIGOR");
+        const char* rigourText = rigour ? QX_ProcedureType::String(*rigour) : nullptr;
+        tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
+        std::vector<std::vector<double>> inputs = {{tValue}, {pValue}, feed, {}};
+        std::vector<int32_t> inputDims = {0, 0, n, 0};
+        auto text = [](const char* value) {
+            std::vector<double> field;
+            AppendText(field, value);
+            return field;
+        };
+        inputs[3] = text(rigourText && SUValue::CompareCI(rigourText, "DECANT") == 0 ? "DECANT" : "FULL");
+        const char* entry = "VI55ZE_gpi3fh";
+        if (id.has) {
+            entry = vf ? "VI55ZE_gpi3fhkc" : "pk_liquid_split";
+            inputs.push_back(text(id.method.c_str()));
+            inputDims.push_back(0);
+            std::vector<double> keys;
+            for (const std::string& k : id.keys) AppendText(keys, k.c_str());
+            if (keys.empty()) AppendText(keys, "");
+            inputDims.push_back(static_cast<int32_t>(keys.size() / 5));
+            inputs.push_back(std::move(keys));
+        }
+        // Outputs: Y, X1, X2, the vapour fraction, liquid 2's fraction and the three enthalpies.
+        std::vector<double> out;
+        if (!CallProperties(entry, *list, inputs, inputDims, out, {n, n, n, 0, 0, 0, 0, 0})) return false;
+        for (size_t k = 0; k < 3; ++k)
+            c[k].assign(out.begin() + static_cast<std::ptrdiff_t>(k * un),
+                        out.begin() + static_cast<std::ptrdiff_t>((k + 1) * un));
+        fraction[0] = out[3 * un], fraction[1] = 1.0 - out[3 * un] - out[3 * un + 1], fraction[2] = out[3 * un + 1];
+        if (vf == nullptr) {
+            // Without a vapour the liquids share what the flash found of them.
+            const double liquid = fraction[1] + fraction[2];
+            if (!(liquid > 0.0)) return false;
+            fraction[0] = 0.0, fraction[1] /= liquid, fraction[2] /= liquid;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
 void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
-    auto find = [&](const std::string& path) {
-        std::string why;
-        return dynamic_cast<QX_VarParam*>(FindTarget(&model, path, why));
-    };
-    auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
-    QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF"), *lf1 = find("LF1"), *lf2 = find("LF2");
-    if (list == nullptr || t == nullptr || p == nullptr || lf1 == nullptr || lf2 == nullptr) return;
+    TwoLiquidFlash d;
+    if (!d.Flash(model)) return;
+    const Members find{model};
+    QX_COMPONENTLISTNAME* list = d.list;
+    QX_VarParam *vf = d.vf, *lf1 = d.lf1, *lf2 = d.lf2;
+    const std::vector<QX_VarParam*>&x1 = d.x1, &x2 = d.x2, &y = d.y;
+    const std::vector<bool>& water = d.water;
     const int32_t n = list->v().SetSize();
-    if (n < 1) return;
     const auto un = static_cast<size_t>(n);
-    std::vector<QX_VarParam*> x1(un), x2(un), y(un), z(un);
-    std::vector<double> in{QX_ProcedureType::Real(*t), QX_ProcedureType::Real(*p)};
-    size_t water = un;
-    for (int32_t i = 0; i < n; ++i) {
-        const std::string key = "(" + JsonString(list->v().String(i)) + ")";
-        const auto k = static_cast<size_t>(i);
-        x1[k] = find("X1" + key);
-        x2[k] = find("X2" + key);
-        y[k] = vf ? find("Y" + key) : nullptr;
-        z[k] = find("Z" + key);
-        if (x1[k] == nullptr || x2[k] == nullptr || z[k] == nullptr || (vf && y[k] == nullptr)) return;
-        in.push_back(QX_ProcedureType::Real(*z[k]));
-        if (SUValue::CompareCI(list->v().String(i), "WATER") == 0) water = k;
-    }
-    if (!NamesFeed(model, z)) return;
-    QX_VarParam* rigour = find("RIGOR");
-    const char* rigourText = rigour ? QX_ProcedureType::String(*rigour) : nullptr;
-    AppendText(in, rigourText && SUValue::CompareCI(rigourText, "DECANT") == 0 ? "DECANT" : "FULL");
-    // Outputs: Y, X1, X2, the vapour fraction, liquid 2's fraction and the three enthalpies.
-    std::vector<double> out(3 * un + 5, 0.0);
-    if (!CallProperties("VI55ZE_gpi3fh", *list, in, {n, 5}, out, {n, n, n}, 8)) return;
-    std::vector<double> c[3] = {{out.begin(), out.begin() + n},
-                                {out.begin() + n, out.begin() + 2 * n},
-                                {out.begin() + 2 * n, out.begin() + 3 * n}};  // Y, X1, X2
-    double fraction[3] = {out[3 * un], 1.0 - out[3 * un] - out[3 * un + 1], out[3 * un + 1]};
-    if (vf == nullptr) {
-        // Without a vapour the liquids share what the flash found of them.
-        const double liquid = fraction[1] + fraction[2];
-        if (!(liquid > 0.0)) return;
-        fraction[0] = 0.0, fraction[1] /= liquid, fraction[2] /= liquid;
-    }
+    const double tValue = d.tValue, pValue = d.pValue;
+    std::vector<double>* c = d.c;
+    double* fraction = d.fraction;
     // An absent phase takes the composition that equilibrium with a present one gives,
     // unnormalised: its slack is what its fractions lack of 1. The scale follows from one
-    // component whose K-value is the ideal one between the two (a component other than water in
-    // liquid 1, the water in liquid 2) or, between the liquids, from the water's distribution ratio.
+    // component whose K-value is the ideal one between the vapour and the liquid (a component of
+    // the liquid's class: the water in the water's liquid, another in the others') or, between the
+    // liquids, from the distribution ratios, as the equations have them. Of two liquids apart, the
+    // one richer in water is the water's (the flash dissolves water in the others' liquid less than
+    // in its own); liquids alike are of one class, the water's when at least half of it is water.
     std::vector<double> ideal(un, 0.0), ratio(un, 0.0);
-    std::vector<double> kIn(in.begin(), in.begin() + 2);
+    std::vector<double> kIn = {tValue, pValue};
     kIn.insert(kIn.end(), c[1].begin(), c[1].end());
     kIn.insert(kIn.end(), c[2].begin(), c[2].end());
     const bool haveIdeal = CallProperties("VI55ZE_gpid0kx", *list, kIn, {n, n}, ideal, {n}, 1);
     const bool haveRatio = CallProperties("VI55ZE_gpidkll", *list, kIn, {n, n}, ratio, {n}, 1);
+    auto waterShare = [&](int liquid) {
+        double w = 0.0, sum = 0.0;
+        for (size_t i = 0; i < un; ++i) sum += c[liquid][i], w += water[i] ? c[liquid][i] : 0.0;
+        return sum > 0.0 ? w / sum : 0.0;
+    };
+    const double w1 = waterShare(1), w2 = waterShare(2);
+    const bool waterIn[3] = {false, w1 == w2 ? w1 >= 0.5 : w1 > w2, w1 == w2 ? w2 >= 0.5 : w2 > w1};
     auto present = [&](int phase) { return fraction[phase] > 0.0 && (phase != 0 || vf != nullptr); };
-    auto idealIn = [&](int liquid, size_t i) { return liquid == 1 ? i != water : i == water; };
+    auto idealIn = [&](int liquid, size_t i) { return water[i] == waterIn[liquid]; };
     // The scale of absent phase a from present phase q, or 0 when no component gives it.
     auto scale = [&](int a, int q) {
         double best = 0.0, s = 0.0;
@@ -232,7 +331,7 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
                 value = ideal[i] * c[q][i];
             else if (q == 0 && a != 0 && haveIdeal && idealIn(a, i) && ideal[i] > 0.0)
                 value = c[0][i] / ideal[i];
-            else if (a != 0 && q != 0 && haveRatio && i == water && ratio[i] > 0.0)
+            else if (a != 0 && q != 0 && haveRatio && ratio[i] > 0.0)
                 value = a == 2 ? ratio[i] * c[1][i] : c[2][i] / ratio[i];
             if (c[a][i] > best && value > 0.0) best = c[a][i], s = value / c[a][i];
         }
@@ -252,6 +351,9 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
         if (vf) Set(y[k], c[0][k]);
         Set(x1[k], c[1][k]);
         Set(x2[k], c[2][k]);
+        // The liquid-liquid model's distribution ratios at the start, as its procedure gives them
+        // there: so that its first step does not move the liquids away from their classes.
+        if (vf == nullptr && haveRatio) Set(find("K" + Key(*list, static_cast<int32_t>(k))), ratio[k]);
     }
     if (vf) Set(vf, fraction[0]);
     Set(lf1, fraction[1]);
@@ -262,40 +364,139 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
     if (vf) Set(find("VFR"), fraction[0] - slack[0] + 1000.0 * slack[1] * slack[2]);
 }
 
-std::string AlikeLiquids(QX_ModelType& model) {
-    auto find = [&](const std::string& path) {
-        std::string why;
-        return dynamic_cast<QX_VarParam*>(FindTarget(&model, path, why));
-    };
+namespace {
+
+// The two liquids of a model at the current point, and their order by the numbering rule.
+struct Liquids {
+    QX_VarParam *lf1 = nullptr, *lf2 = nullptr;
+    double f1 = 0.0, f2 = 0.0;
+    Identification id;
+    int32_t order = -1;  // pk_liquid_order's answer; -1 where there is nothing to tell
+};
+
+Liquids LiquidsOf(QX_ModelType& model) {
+    Liquids l;
+    const Members find{model};
     auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
-    QX_VarParam *lf1 = find("LF1"), *lf2 = find("LF2");
-    if (list == nullptr || lf1 == nullptr || lf2 == nullptr) return {};
-    const double f1 = QX_ProcedureType::Real(*lf1), f2 = QX_ProcedureType::Real(*lf2);
-    constexpr double kAlike = 1e-6;
+    l.lf1 = find("LF1"), l.lf2 = find("LF2");
+    if (list == nullptr || l.lf1 == nullptr || l.lf2 == nullptr) return l;
+    l.f1 = QX_ProcedureType::Real(*l.lf1), l.f2 = QX_ProcedureType::Real(*l.lf2);
+    const int32_t n = list->v().SetSize();
     std::vector<double> x1, x2;
+    std::vector<const char*> names;
     double s1 = 0.0, s2 = 0.0;
-    for (int32_t i = 0; i < list->v().SetSize(); ++i) {
-        const std::string key = "(" + JsonString(list->v().String(i)) + ")";
-        QX_VarParam *a = find("X1" + key), *b = find("X2" + key);
-        if (a == nullptr || b == nullptr) return {};
+    for (int32_t i = 0; i < n; ++i) {
+        QX_VarParam *a = find("X1" + Key(*list, i)), *b = find("X2" + Key(*list, i));
+        if (a == nullptr || b == nullptr) return l;
         x1.push_back(QX_ProcedureType::Real(*a));
         x2.push_back(QX_ProcedureType::Real(*b));
+        names.push_back(list->v().String(i));
         s1 += x1.back(), s2 += x2.back();
     }
-    if (!(s1 > 0.0 && s2 > 0.0)) return {};
-    // Alike liquids are an answer only where no second liquid can form: a single component, or no
-    // water (which forms the second liquid with the others).
-    bool water = false, others = false;
-    for (size_t i = 0; i < x1.size(); ++i) {
-        if (std::fabs(x1[i] / s1 - x2[i] / s2) > kAlike) return {};
-        const bool isWater = SUValue::CompareCI(list->v().String(static_cast<int32_t>(i)), "WATER") == 0;
-        (isWater ? water : others) = (isWater ? water : others) || x1[i] / s1 > 1e-12;
+    if (!(s1 > 0.0 && s2 > 0.0)) return l;
+    for (double& e : x1) e /= s1;
+    for (double& e : x2) e /= s2;
+    using Order = int32_t (*)(int32_t, const char* const*, const double*, const double*, int32_t, const int32_t*);
+    static const auto order = reinterpret_cast<Order>(PropertySymbol("pk_liquid_order"));
+    if (order == nullptr) return l;
+    l.id = IdentificationOf(find, *list);
+    const std::vector<int32_t> former = Formers(*list, l.id);
+    l.order = order(n, names.data(), x1.data(), x2.data(), l.id.byDensity ? 1 : 0, former.data());
+    return l;
+}
+
+// A liquid below this fraction is absent: the solve's tolerance leaves no more of it.
+constexpr double kAbsent = 1e-9;
+// How near a solved state's fractions and normalised compositions are to the direct flash's (each
+// relative to 1 + the direct flash's value): far beyond the solve's tolerance, far below any
+// difference between two states.
+constexpr double kSameFraction = 1e-7, kSameComposition = 1e-6;
+
+}  // namespace
+
+std::string WrongLiquids(QX_ModelType& model) {
+    const Liquids l = LiquidsOf(model);
+    const double f1 = l.f1, f2 = l.f2;
+    const Identification& id = l.id;
+    std::ostringstream why;
+    if (l.order == 2 || l.order == 3) {
+        // One liquid: never two present of one composition, and the one where the rule puts it.
+        const bool inTwo = l.order == 3;
+        if (f1 > kAbsent && f2 > kAbsent) {
+            why << "the two liquids came out alike (X1 = X2, LF1 = " << f1 << ", LF2 = " << f2
+                << "): one liquid split in two, where the equations leave the split open";
+        } else if (id.has && (inTwo ? f1 : f2) > kAbsent) {
+            why << "the one liquid came out as liquid " << (inTwo ? 1 : 2) << " (LF" << (inTwo ? 1 : 2) << " = "
+                << (inTwo ? f1 : f2) << "), where LIQIDMETHOD \"" << id.method << "\" numbers it liquid "
+                << (inTwo ? 2 : 1) << " (" << (id.byDensity ? "water" : "keys") << (inTwo ? " at least" : " below")
+                << " half of it)";
+        }
+    } else if (l.order == 1 && id.has) {
+        why << "the two liquids came out numbered against LIQIDMETHOD \"" << id.method << "\" (LF1 = " << f1
+            << ", LF2 = " << f2 << "): liquid 2 is to be the "
+            << (id.byDensity ? "denser" : "liquid of the key components");
     }
-    if (!(water && others)) return {};
-    std::ostringstream o;
-    o << "the two liquids came out alike (X1 = X2, LF1 = " << f1 << ", LF2 = " << f2
-      << "), where the equations leave their split open";
-    return o.str();
+    return why.str();
+}
+
+bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown) {
+    const Liquids l = LiquidsOf(model);
+    if (!(l.order == 2 || l.order == 3) || !(l.f1 > kAbsent || l.f2 > kAbsent)) return false;
+    QX_VarParam *holder = l.order == 3 ? l.lf2 : l.lf1, *other = l.order == 3 ? l.lf1 : l.lf2;
+    if (!(QX_ProcedureType::Real(*other) > 0.0) || !isUnknown(holder) || !isUnknown(other)) return false;
+    QX_ProcedureType::SetCurrentValue(*holder, l.f1 + l.f2);
+    QX_ProcedureType::SetCurrentValue(*other, 0.0);
+    return true;
+}
+
+std::string OtherThanDirectFlash(QX_ModelType& model) {
+    TwoLiquidFlash d;
+    if (!d.Flash(model)) return {};
+    const char* names[3] = {"Y", "X1", "X2"};
+    QX_VarParam* fractions[3] = {d.vf, d.lf1, d.lf2};
+    const std::vector<QX_VarParam*>* compositions[3] = {&d.y, &d.x1, &d.x2};
+    std::ostringstream why;
+    // Liquids alike where the direct flash has them apart: the split that the equations leave open.
+    auto normalised = [](const std::vector<QX_VarParam*>& x) {
+        std::vector<double> v;
+        double sum = 0.0;
+        for (QX_VarParam* e : x) v.push_back(QX_ProcedureType::Real(*e)), sum += v.back();
+        for (double& e : v) e = sum > 0.0 ? e / sum : e;
+        return v;
+    };
+    const std::vector<double> x1 = normalised(d.x1), x2 = normalised(d.x2);
+    bool alike = true, apart = false;
+    for (size_t i = 0; i < x1.size(); ++i) {
+        alike = alike && std::fabs(x1[i] - x2[i]) <= kAbsent;
+        apart = apart || std::fabs(d.c[1][i] - d.c[2][i]) > kSameComposition;
+    }
+    if (alike && apart) {
+        why << "the two liquids came out alike (X1 = X2, LF1 = " << QX_ProcedureType::Real(*d.lf1)
+            << ", LF2 = " << QX_ProcedureType::Real(*d.lf2) << ") where the direct flash at T = " << d.tValue
+            << ", P = " << d.pValue << " has them apart (LF1 = " << d.fraction[1] << ", LF2 = " << d.fraction[2] << ")";
+        return why.str();
+    }
+    auto differs = [&](const std::string& what, double got, double want, double tolerance) {
+        if (std::fabs(got - want) <= tolerance * (1.0 + std::fabs(want))) return false;
+        why << "the state is not the direct flash's at T = " << d.tValue << ", P = " << d.pValue << ": " << what
+            << " = " << got << " where the direct flash has " << want;
+        return true;
+    };
+    for (int k = d.vf ? 0 : 1; k < 3; ++k) {
+        if (differs(k == 0   ? "VF"
+                    : k == 1 ? "LF1"
+                             : "LF2",
+                    QX_ProcedureType::Real(*fractions[k]), d.fraction[k], kSameFraction))
+            return why.str();
+        double sum = 0.0;
+        for (QX_VarParam* v : *compositions[k]) sum += QX_ProcedureType::Real(*v);
+        if (!(sum > 0.0)) continue;
+        for (size_t i = 0; i < d.c[k].size(); ++i)
+            if (differs(std::string(names[k]) + Key(*d.list, static_cast<int32_t>(i)) + " (normalised)",
+                        QX_ProcedureType::Real(*(*compositions[k])[i]) / sum, d.c[k][i], kSameComposition))
+                return why.str();
+    }
+    return {};
 }
 
 }  // namespace qxrec

@@ -88,12 +88,28 @@ private:
     std::function<void(const QX_VarParam*)> m_written;
 };
 
-// A flash with two liquids whose liquids came out alike (the same composition, present or not,
-// holding water and another component) has not found their split: the equations hold there
-// whatever the split, or with one liquid's incipient composition the other's, while the stand-in's
-// liquids of water and of the others always differ. Such a point is no answer. What the solve
-// reports then, or empty.
-std::string AlikeLiquids(QX_ModelType& model);
+// A flash with two liquids at a point that no answer has, by the numbering rule of its liquids
+// (pkprops' components.h): one liquid split in two (two present liquids of one composition, where
+// the equations hold whatever the split), a lone liquid in the place that the model's LIQIDMETHOD
+// does not give it, or two liquids numbered against that method. What the solve reports then, in
+// one line, or empty. A model without LIQIDMETHOD (the free-water flash, the stream that holds a
+// flash) is checked for the split alone.
+std::string WrongLiquids(QX_ModelType& model);
+
+// Where a model's two liquids are one (alike by the numbering rule) but it holds some of it in the
+// liquid that the rule leaves absent, the host puts the whole of it in the rule's liquid, the other
+// at 0: the liquids being alike, every balance and relation holds as before, and the solve verifies
+// that it does by solving again from there. True when it moved anything (both fractions unknowns).
+bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown);
+
+// A two-liquid flash whose equations name its feed (the three-phase, free-water and liquid-liquid
+// flashes) at a solved point that is not the stand-in library's direct flash at its T, P and feed,
+// numbered as the model numbers its liquids: the phase fractions and the normalised compositions,
+// incipient ones included. The equations of such a flash have more solutions than the direct
+// flash's state (liquids alike, a liquid of the other class), and none of those is the answer. What
+// the solve reports then, in one line, or empty (also where the direct flash fails: nothing to hold
+// the point to).
+std::string OtherThanDirectFlash(QX_ModelType& model);
 
 // Calls an entry of the stand-in property library (pkprops) over the component list with the
 // inputs and the output sizes given (an input's dimension is its size, a scalar's 0; the outputs

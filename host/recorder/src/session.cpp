@@ -1,6 +1,8 @@
 // The host sequence on one container and its report.
 #include "qxrec/session.h"
 
+#include "zktexp/procedure.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -15,6 +17,10 @@
 #include <nlohmann/json.hpp>
 
 #include "session_parts.h"
+
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
 
 namespace qxrec {
 
@@ -71,6 +77,25 @@ std::string Utf8Text(const std::string& s) {
 }
 
 }  // namespace
+
+void* PropertySymbol(const char* name) {
+#if defined(_WIN32)
+    (void)name;
+    return nullptr;
+#else
+    static void* const library = [] {
+        const std::string path = zkt::FindProcedureLibrary("pkprops");
+        return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }();
+    return library ? dlsym(library, name) : nullptr;
+#endif
+}
+
+bool IsWater(const char* name) {
+    using Identity = int32_t (*)(const char*);
+    static const auto identity = reinterpret_cast<Identity>(PropertySymbol("pk_component_identity"));
+    return identity != nullptr && name != nullptr && identity(name) == 1;
+}
 
 std::string JsonString(const std::string& s) { return Json(Utf8Text(s)).dump(); }
 
@@ -473,7 +498,10 @@ void Session::SetDimsAll(QX_Containable* root) {
         if (container == nullptr) return;
         for (QX_Containable* member : container->Members()) {
             if (auto* global = dynamic_cast<QX_GlobalBase*>(member)) {
-                if (!global->Bound()) m_flowsheet->Bind(global);
+                if (!global->Bound()) {
+                    m_flowsheet->Bind(global);
+                    if (SUValue::CompareCI(global->Name(), "WATERID") == 0) NameTheWater();
+                }
             } else if (dynamic_cast<QX_GlobalStructureRefBase*>(member) != nullptr) {
                 m_flowsheet->Bind(member);
             } else if (auto* reference = dynamic_cast<QX_ExternalBase*>(member)) {
@@ -484,6 +512,27 @@ void Session::SetDimsAll(QX_Containable* root) {
         }
         container->SetDims();
     });
+}
+
+// The flowsheet's water component ID (the global WATERID) names the water of its component list, as
+// a flowsheet is set up: the library's default "Water" names no component of a list that calls its
+// water H2O, and the free-water equations would then hold no water. A value that the user gave
+// stays, and so does the default where the list has no water or calls it by the default's name.
+void Session::NameTheWater() {
+    auto* id = dynamic_cast<QX_STRINGPARAMETER*>(m_flowsheet->Find("WATERID"));
+    const QX_COMPONENTLISTNAME* list = m_flowsheet->FindComponentList(zkt::kRunComponentList);
+    if (id == nullptr || list == nullptr) return;
+    const char* now = id->v() ? id->v() : "";
+    if (id->UserHeld() && now != m_namedWater) return;  // the user's
+    for (int32_t i = 0; i < list->v().SetSize(); ++i) {
+        const char* name = list->v().String(i);
+        if (!IsWater(name)) continue;
+        if (SUValue::CompareCI(now, name) != 0) {
+            id->SetUser(SUValue(name, SU_TEXT));
+            m_namedWater = name;
+        }
+        return;
+    }
 }
 
 namespace {

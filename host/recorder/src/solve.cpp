@@ -1210,6 +1210,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         for (const ModelEntry& entry : models) electrolytes.Initialise(*entry.model);
     };
     std::vector<std::vector<bool>> decided(models.size());
+    bool gathered = false;
     for (int32_t round = 0;; ++round) {
         // The equations that hold at the current values.
         std::vector<Row> rows;
@@ -1336,10 +1337,12 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         for (auto& column : columns)
             for (QX_VarParam* v : column) list(v);
 
-        // Two liquids alike: the point is no answer, and the report says why.
+        // Two liquids that no answer has (one split in two, or numbered against the model's
+        // method): the point is no answer, and the report says why.
         auto alikeLiquids = [&] {
             for (const ModelEntry& entry : models) {
-                const std::string alike = AlikeLiquids(*entry.model);
+                std::string alike = WrongLiquids(*entry.model);
+                if (alike.empty()) alike = OtherThanDirectFlash(*entry.model);
                 if (alike.empty()) continue;
                 const int32_t n = report.iterations;
                 report.outcome = SolveReport::Outcome::kNotConverged;
@@ -1351,10 +1354,19 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
             }
             return false;
         };
+        // One liquid held in part by the liquid that the numbering rule leaves absent: gathered whole
+        // in the rule's liquid (once), and solved again from there, which verifies it.
+        auto gather = [&] {
+            if (gathered) return false;
+            bool moved = false;
+            for (const ModelEntry& entry : models) moved = GatherLiquid(*entry.model, isUnknown) || moved;
+            return gathered = moved;
+        };
         // A point that is not unique; two liquids alike are one, and the more telling reason. Not
         // unique only where the residuals meet the tolerance over the variables' own magnitudes:
         // else the point is no solution, and the row that misses it by most says why.
         if (!newton.loose.empty() && status == 0) {
+            if (gather()) continue;
             if (alikeLiquids()) return report;
             std::vector<std::string> loose;
             for (size_t j : newton.loose) loose.push_back(state.PathFor(columns[j].front()));
@@ -1409,6 +1421,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
                 }
         }
         if (same) {
+            if (gather()) continue;
             if (alikeLiquids()) return report;
             report.outcome = SolveReport::Outcome::kConverged;
             report.converged = true;

@@ -181,6 +181,8 @@ public:
     // references to the member of their name above it, and its replaceable members linked to an
     // object of the type their text names, when the user named one.
     void SetDimsAll(QX_Containable* root);
+    // The flowsheet's water component ID names the water of the run's components (WATERID).
+    void NameTheWater();
 
     // Sizes and assigns the named structures until their sets settle, as the host does before it
     // runs the models that read them.
@@ -218,6 +220,7 @@ private:
 
     Recorder m_recorder;
     std::unique_ptr<zkt::Flowsheet> m_flowsheet;
+    std::string m_namedWater;  // the water component ID that the host gave, not the user
     QX_Container* m_container = nullptr;
     std::unique_ptr<HeldObjects> m_held;  // the stand-in holder and its members, when bound
     std::vector<QX_Container*> m_structures;
@@ -284,6 +287,13 @@ void WriteJson(std::ostream& out, const Report& report);
 std::string ToJson(const Report& report);
 // A text as a JSON string: quoted, with quotes, backslashes and control characters escaped.
 std::string JsonString(const std::string& text);
+
+// A symbol of the stand-in property library (pkprops), loaded once by name; null where it is not.
+void* PropertySymbol(const char* name);
+
+// Whether a component is water, as the stand-in property library's component table says (WATER or
+// H2O, any case); false without the library.
+bool IsWater(const char* name);
 // Readable text of a report: the container's own part, each sub-model's part in the same form,
 // then what the whole run found. Made whole in memory, then written.
 void WriteText(std::ostream& out, const Report& report);

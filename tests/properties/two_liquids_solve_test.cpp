@@ -1,0 +1,161 @@
+// The two-liquid flashes solved by the stand-in host on both flash bases, with T, P and the feed
+// fixed, at states where the liquids are hard to tell apart or where only one of them (or none)
+// forms: both bases reach the same state, the direct flash's, with the liquids numbered as the
+// model's LIQIDMETHOD (the default, "Density") says: the denser is liquid 2, and a lone liquid that
+// the rule cannot tell from the other goes to liquid 2 when at least half of it is water.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "solve_fixture.h"
+
+namespace {
+
+using props_test::Get;
+using props_test::Values;
+using Outcome = qxrec::SolveReport::Outcome;
+
+Values Given(const std::vector<std::string>& components, double t, double p, const std::vector<double>& z,
+             const char* basis) {
+    Values v = {
+        {"T", std::to_string(t)}, {"T.SPEC", "4"}, {"P", std::to_string(p)}, {"P.SPEC", "4"}, {"FLASHBASIS", basis}};
+    for (size_t i = 0; i < components.size(); ++i) {
+        const std::string element = "Z(\"" + components[i] + "\")";
+        v.push_back({element, std::to_string(z[i])});
+        v.push_back({element + ".SPEC", "4"});
+    }
+    return v;
+}
+
+// A solved state: the phase fractions (VF, LF1, LF2) and the normalised compositions.
+struct Solved {
+    std::string message;
+    double fraction[3] = {0.0, 0.0, 0.0};
+    std::vector<double> c[3];
+};
+
+template <class M>
+Solved Solve(const std::vector<std::string>& components, double t, double p, const std::vector<double>& z,
+             const char* basis, const Values& more = {}) {
+    Values given = Given(components, t, p, z, basis);
+    given.insert(given.end(), more.begin(), more.end());
+    props_test::ModelRun<M> run(components, given);
+    M& m = run.model();
+    const qxrec::SolveReport r = qxrec::Solve(m);
+    Solved s;
+    if (r.outcome != Outcome::kConverged) {
+        s.message = r.message.empty() ? "not converged" : r.message;
+        return s;
+    }
+    constexpr bool vapour = requires { m.VF; };
+    if constexpr (vapour) s.fraction[0] = Get(*m.VF);
+    s.fraction[1] = Get(*m.LF1);
+    s.fraction[2] = Get(*m.LF2);
+    auto normalised = [&](auto& x) {
+        std::vector<double> v;
+        double sum = 0.0;
+        for (const std::string& c : components) v.push_back(Get(x(c.c_str()))), sum += v.back();
+        for (double& e : v) e /= sum;
+        return v;
+    };
+    if constexpr (vapour) s.c[0] = normalised(*m.Y);
+    s.c[1] = normalised(*m.X1);
+    s.c[2] = normalised(*m.X2);
+    return s;
+}
+
+struct Case {
+    const char* label;
+    bool liquids;  // the liquid-liquid model; else the three-phase flash
+    std::vector<std::string> components;
+    double t, p;
+    std::vector<double> z;
+    double vf, lf1, lf2;  // the state the rule gives (to 1e-4)
+};
+
+TEST(TwoLiquidsSolve, BothBasesReachOneStateUnderTheRulesNumbers) {
+    const std::vector<Case> cases = {
+        // Water named H2O is water: a vapour, the hydrocarbon liquid and the water's (the denser).
+        {"H2O, hexane, methane", false, {"H2O", "N-HEXANE", "METHANE"}, 25, 1, {0.3, 0.3, 0.4}, 0.5103, 0.2013, 0.2884},
+        // The CO2-rich liquid, absent, is denser than the water: the water is liquid 1.
+        {"water, CO2, methane", false, {"WATER", "CO2", "METHANE"}, 0, 20, {0.6, 0.32, 0.08}, 0.4001, 0.5999, 0.0},
+        // Pure water is one liquid, and liquid 2, below and above the temperature where water
+        // dissolves in the others' liquid without limit.
+        {"pure water at 280 C", false, {"WATER"}, 280, 100, {1.0}, 0.0, 0.0, 1.0},
+        {"pure water at 300 C", false, {"WATER"}, 300, 100, {1.0}, 0.0, 0.0, 1.0},
+        // No water: one liquid, liquid 1.
+        {"hexane, methane", false, {"N-HEXANE", "METHANE"}, 25, 1, {0.5, 0.5}, 0.6197, 0.3803, 0.0},
+        // All vapour, each liquid incipient.
+        {"all vapour", false, {"WATER", "N-HEXANE", "METHANE"}, 700, 1, {0.3, 0.3, 0.4}, 1.0, 0.0, 0.0},
+        {"water-rich vapour", false, {"WATER", "PROPANE"}, 240, 5, {0.6, 0.4}, 1.0, 0.0, 0.0},
+        // Trace water: the hydrocarbon liquid alone, the water's incipient.
+        {"1 ppm water", false, {"WATER", "N-HEXANE", "METHANE"}, 150, 20, {1e-6, 0.5, 0.499999}, 0.7953, 0.2047, 0.0},
+        // The liquid-liquid model splits the liquids whatever a vapour would do.
+        {"liquids at 0.01 bar", true, {"WATER", "N-HEXANE"}, 25, 0.01, {0.5, 0.5}, 0.0, 0.5002, 0.4998},
+        {"liquids at 100 C, 1 bar", true, {"WATER", "N-HEXANE"}, 100, 1, {0.5, 0.5}, 0.0, 0.5025, 0.4975},
+        {"1 % water in propane, one liquid", true, {"WATER", "PROPANE"}, 150, 20, {0.01, 0.99}, 0.0, 1.0, 0.0},
+        {"no water, one liquid", true, {"N-HEXANE", "METHANE"}, 25, 0.1, {0.5, 0.5}, 0.0, 1.0, 0.0},
+        {"four components",
+         true,
+         {"WATER", "NITROGEN", "ETHANE", "N-PENTANE"},
+         60,
+         1,
+         {0.6, 0.08, 0.12, 0.2},
+         0.0,
+         0.4006,
+         0.5994},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        Solved s[2];
+        const char* bases[2] = {"Procedure", "Equation"};
+        for (int b = 0; b < 2; ++b) {
+            s[b] = k.liquids ? Solve<QX_PROPS_LLE>(k.components, k.t, k.p, k.z, bases[b])
+                             : Solve<QX_PROPS_FLASH3>(k.components, k.t, k.p, k.z, bases[b]);
+            ASSERT_EQ(s[b].message, "") << bases[b];
+            const double want[3] = {k.vf, k.lf1, k.lf2};
+            for (int f = 0; f < 3; ++f) EXPECT_NEAR(s[b].fraction[f], want[f], 1e-4) << bases[b] << " fraction " << f;
+        }
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_NEAR(s[0].fraction[f], s[1].fraction[f], 1e-9) << "fraction " << f;
+            for (size_t i = 0; i < s[0].c[f].size(); ++i)
+                EXPECT_NEAR(s[0].c[f][i], s[1].c[f][i], 1e-8) << "phase " << f << ", " << k.components[i];
+        }
+    }
+}
+
+// With polymer attributes the three-phase flash splits and numbers its liquids as without them, on
+// both bases.
+TEST(TwoLiquidsSolve, ThePolymerFlashNumbersItsLiquidsAsThePlainOne) {
+    const Values polymer = {
+        {"POLYMERPROP", "Yes"}, {"ZMOMC", "1"}, {"ZMOMC.SPEC", "4"}, {"SMOMC", "1"}, {"SMOMC.SPEC", "4"}};
+    const std::vector<std::string> components = {"WATER", "CO2", "METHANE"};
+    const std::vector<double> z = {0.6, 0.32, 0.08};
+    const Solved plain = Solve<QX_PROPS_FLASH3>(components, 0, 20, z, "Procedure");
+    ASSERT_EQ(plain.message, "");
+    for (const char* basis : {"Procedure", "Equation"}) {
+        const Solved s = Solve<QX_PROPS_FLASH3>(components, 0, 20, z, basis, polymer);
+        ASSERT_EQ(s.message, "") << basis;
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_NEAR(s.fraction[f], plain.fraction[f], 1e-9) << basis << " fraction " << f;
+            for (size_t i = 0; i < components.size(); ++i)
+                EXPECT_NEAR(s.c[f][i], plain.c[f][i], 1e-8) << basis << " phase " << f << ", " << components[i];
+        }
+    }
+}
+
+// The free-water flash holds the water named H2O on the equation basis as on the procedure basis:
+// the flowsheet's water component ID names it.
+TEST(TwoLiquidsSolve, TheFreeWaterFlashHoldsWaterNamedH2O) {
+    const std::vector<std::string> components = {"H2O", "N-HEXANE", "METHANE"};
+    for (const char* basis : {"Procedure", "Equation"}) {
+        props_test::ModelRun<QX_PROPS_FLASH2W> run(components, Given(components, 25, 1, {0.3, 0.3, 0.4}, basis));
+        const qxrec::SolveReport r = qxrec::Solve(run.model());
+        ASSERT_EQ(r.outcome, Outcome::kConverged) << basis << ": " << r.message;
+        EXPECT_NEAR(Get(*run.model().LF2), 0.2884, 1e-4) << basis;
+        EXPECT_NEAR(Get((*run.model().X2)("H2O")), 1.0, 1e-12) << basis;
+    }
+}
+
+}  // namespace
