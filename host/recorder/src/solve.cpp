@@ -662,6 +662,7 @@ public:
         m_lower.assign(m_n, -HUGE_VAL);
         m_upper.assign(m_n, HUGE_VAL);
         m_typeScale.assign(m_n, 1.0);
+        m_determined.assign(m_n, false);
         for (size_t j = 0; j < m_n; ++j) {
             for (QX_VarParam* v : columns[j]) {
                 double lower = -HUGE_VAL, upper = HUGE_VAL;
@@ -684,14 +685,23 @@ public:
         NewtonResult result;
         std::vector<bool> settled;
         m_system.Settle(m_x.data(), settled);
-        for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j]);
+        // What follows from the fixed values alone is known exactly: no step moves it, so that a
+        // feed given as 0 stays 0 rather than take up the rounding of the factorisation (which a
+        // trace component's incipient composition, over a K-value far from 1, magnifies).
+        m_determined.assign(m_n, false);
+        for (size_t j = 0; j < m_n; ++j) {
+            m_determined[j] = settled[j] && Project(j, m_x[j]) == m_x[j];
+            m_x[j] = Project(j, m_x[j]);
+        }
+        const std::vector<double> determined = m_x;
         m_system.Write(m_x.data());
         if (prepare) {
             // What the preparation sets is known too: the values that follow from it are settled.
             prepare(settled);
             bool set = false;
             for (size_t j = 0; j < m_n; ++j) {
-                const double v = Project(j, QX_ProcedureType::Real(*m_columns[j].front()));
+                const double v =
+                    m_determined[j] ? determined[j] : Project(j, QX_ProcedureType::Real(*m_columns[j].front()));
                 const bool confirmed = written && std::any_of(m_columns[j].begin(), m_columns[j].end(), written);
                 if (v != m_x[j] || confirmed) settled[j] = set = true;
                 m_x[j] = v;
@@ -775,6 +785,7 @@ public:
                 analysed = true;
                 for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
                 m_lu.Solve(step.data());
+                KeepDetermined(step);
                 moved = attempt(0.0);
             }
             const std::vector<bool> none(m_n, false);
@@ -795,16 +806,36 @@ private:
     double Project(size_t j, double v) const { return std::min(std::max(v, m_lower[j]), m_upper[j]); }
     double ColumnScale(size_t j) const { return std::max(std::fabs(m_x[j]), m_typeScale[j]); }
 
-    // The row scales at the current point, from the Jacobian's values.
-    void Scale(const std::vector<double>& values) {
-        m_rowScale.assign(m_m, 0.0);
+    // A step with no part in the variables that the fixed values determine.
+    void KeepDetermined(std::vector<double>& step) const {
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_determined[j]) step[j] = 0.0;
+    }
+
+    // Per row, the largest of its entries times size(j) over the columns that are not determined
+    // (a determined variable is a constant of the other rows: how far a residual is from met is
+    // not measured by moves that it never makes), or over all its columns where every one is.
+    template <class Size>
+    std::vector<double> RowSizes(const std::vector<double>& values, const Size& size) const {
+        std::vector<double> open(m_m, 0.0), all(m_m, 0.0);
+        std::vector<bool> hasOpen(m_m, false);
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
         for (size_t j = 0; j < m_n; ++j)
             for (int32_t k = start[j]; k < start[j + 1]; ++k) {
-                double& r = m_rowScale[static_cast<size_t>(row[k])];
-                r = std::max(r, std::fabs(values[static_cast<size_t>(k)]) * ColumnScale(j));
+                const auto i = static_cast<size_t>(row[k]);
+                const double term = std::fabs(values[static_cast<size_t>(k)]) * size(j);
+                all[i] = std::max(all[i], term);
+                if (!m_determined[j]) open[i] = std::max(open[i], term), hasOpen[i] = true;
             }
+        for (size_t i = 0; i < m_m; ++i)
+            if (!hasOpen[i]) open[i] = all[i];
+        return open;
+    }
+
+    // The row scales at the current point, from the Jacobian's values.
+    void Scale(const std::vector<double>& values) {
+        m_rowScale = RowSizes(values, [&](size_t j) { return ColumnScale(j); });
         for (double& r : m_rowScale)
             if (!(r > 0.0) || !std::isfinite(r)) r = 1.0;
     }
@@ -816,16 +847,8 @@ private:
     // The largest residual over its row's entries times the variables' magnitudes (their type's
     // scale where a variable is 0): the size of the terms that meet in it at the point itself.
     double MagnitudeNorm(const std::vector<double>& values, const std::vector<double>& f) const {
-        std::vector<double> rows(m_m, 0.0);
-        const int32_t* start = m_system.Start();
-        const int32_t* row = m_system.RowIndex();
-        for (size_t j = 0; j < m_n; ++j) {
-            const double size = m_x[j] != 0.0 ? std::fabs(m_x[j]) : m_typeScale[j];
-            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
-                double& r = rows[static_cast<size_t>(row[k])];
-                r = std::max(r, std::fabs(values[static_cast<size_t>(k)]) * size);
-            }
-        }
+        const std::vector<double> rows =
+            RowSizes(values, [&](size_t j) { return m_x[j] != 0.0 ? std::fabs(m_x[j]) : m_typeScale[j]; });
         double norm = 0.0;
         for (size_t i = 0; i < m_m; ++i) {
             const double r = rows[i] > 0.0 && std::isfinite(rows[i]) ? rows[i] : 1.0;
@@ -867,6 +890,7 @@ private:
             analysed = true;
             for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
             m_lu.Solve(step.data());
+            KeepDetermined(step);
             for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, m_x[j] + step[j]);
             if (!std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }) ||
                 m_system.Residuals(x.data(), ft.data()) != 0 || m_system.Jacobian(x.data(), vt.data()) != 0)
@@ -909,7 +933,7 @@ private:
         // Rows of the column-scaled matrix, for the products of columns.
         std::vector<std::vector<std::pair<size_t, double>>> rows(m_m);
         for (size_t j = 0; j < m_n; ++j)
-            if (!held[j])
+            if (!held[j] && !m_determined[j])
                 for (int32_t k = start[j]; k < start[j + 1]; ++k)
                     rows[static_cast<size_t>(row[k])].emplace_back(j, scaled[static_cast<size_t>(k)] * ColumnScale(j));
         std::vector<std::map<size_t, double>> normal(m_n);
@@ -933,6 +957,7 @@ private:
         if (!lu.Factor(static_cast<int32_t>(m_n), nStart.data(), nRow.data(), nValues.data(), false)) return false;
         lu.Solve(rhs.data());
         for (size_t j = 0; j < m_n; ++j) step[j] = rhs[j] * ColumnScale(j);
+        KeepDetermined(step);
         return std::all_of(step.begin(), step.end(), [](double s) { return std::isfinite(s); });
     }
 
@@ -945,7 +970,8 @@ private:
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
         std::vector<bool> inside(m_n);
-        for (size_t j = 0; j < m_n; ++j) inside[j] = m_x[j] > m_lower[j] && m_x[j] < m_upper[j] && !idle[j];
+        for (size_t j = 0; j < m_n; ++j)
+            inside[j] = m_x[j] > m_lower[j] && m_x[j] < m_upper[j] && !idle[j] && !m_determined[j];
         // The normal matrix of the inside columns, regularised a little, in compressed columns.
         std::vector<std::vector<std::pair<size_t, double>>> rows(m_m);
         for (size_t j = 0; j < m_n; ++j)
@@ -1092,6 +1118,7 @@ private:
     const SolveOptions& m_options;
     size_t m_n, m_m;
     std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
+    std::vector<bool> m_determined;  // by column: follows from the fixed values alone
     SparseLU m_lu;
     std::string m_lastError;
 };

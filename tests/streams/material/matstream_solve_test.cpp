@@ -5,8 +5,10 @@
 // streams, the first's outlet connected to the second's inlet, take one state.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,9 +61,10 @@ void MarkConnected(QX_XSPORT& port) {
 // first (and the ports named connected), then the values the solve starts from.
 struct StreamRun : stream_test::StreamSession<QX_MATERIALSTREAM> {
     StreamRun(const Values& user, const Values& start,
-              std::initializer_list<QX_XSPORT QX_MATERIALSTREAM::*> connected = {})
+              std::initializer_list<QX_XSPORT QX_MATERIALSTREAM::*> connected = {},
+              const Names& components = kComponents)
         : StreamSession(true) {
-        Size(kComponents);
+        Size(components);
         for (auto port : connected) MarkConnected(stream().*port);
         for (auto& [path, text] : user) {
             std::string error;
@@ -170,6 +173,40 @@ TEST(StreamSolve, LiquidOnly) {
     ExpectClose(run.Value("H"), direct[0], "H");
     for (size_t i = 0; i < kComponents.size(); ++i)
         ExpectClose(run.Value("PLIQ(1).X(\"" + kComponents[i] + "\")"), kFeed[i], "X");
+}
+
+// A component fed as 0 at cryogenic temperature, on the procedure basis: its fraction follows
+// from the given fractions alone and stays exactly 0 through the solve, in the stream and in its
+// flash sub-model, so the absent liquid's incipient composition holds none of it (a rounding of
+// 1e-15 in the feed would give it some 1e-7 there: its K-value is some 1e-25); every equation is
+// met at the values the solve reports.
+TEST(StreamSolve, AComponentFedAsZeroStaysExactlyZero) {
+    const Names names = {"WATER", "N-HEXANE", "NITROGEN"};
+    for (const char* phases : {"Vapor-Liquid-Liquid", "Vapor-Liquid-FreeWater"}) {
+        const std::string flash = std::string(phases) == "Vapor-Liquid-Liquid" ? "PFLASH3(1)" : "PFLASH2W(1)";
+        const Values user = {{"FLASHBASIS", "Procedure"},
+                             {"COMPBASIS", "Mole-Frac"},
+                             {"VALIDPHASES", phases},
+                             {"T", "-190"},
+                             {"P", "1"},
+                             {"FR", "10"},
+                             {"ZR(\"WATER\")", "0.2"},
+                             {"ZR(\"N-HEXANE\")", "0"},
+                             {"ZR(\"NITROGEN\")", "0.8"}};
+        StreamRun run(user, {}, {}, names);
+        const qxrec::SolveReport r = qxrec::Solve(run.stream());
+        ExpectConverged(r, phases);
+        for (const std::string& path : std::vector<std::string>{"IN_F.Z", flash + ".Z", "X1", flash + ".X1", "Y"})
+            EXPECT_EQ(run.Value(path + "(\"N-HEXANE\")"), 0.0) << phases << " " << path;
+        std::ostringstream why;
+        props_test::Reevaluate(
+            run.stream(),
+            [&](const std::string& what, double got, double tolerance) {
+                if (!(std::fabs(got) <= tolerance)) why << what << " is " << got << "; ";
+            },
+            why);
+        EXPECT_EQ(why.str(), "") << phases;
+    }
 }
 
 // Two streams, the first's outlet connected to the second's inlet: the ports' variables are one,
