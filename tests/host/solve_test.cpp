@@ -224,6 +224,26 @@ class QX_SOLVESTEEP : public qx::Container<QX_SOLVESTEEP, QX_GENERICMODEL> {
     QX_REALVARIABLE X;
 };
 
+// A fixed value G, and X with X^2 = G. From X = 1 the equation alone brings X within its
+// tolerance of the root long before X is near it (X^2 - G is below 1e-12 from X = 1e-6 on); Y = 2 X.
+class QX_SOLVEROOT : public qx::Container<QX_SOLVEROOT, QX_GENERICMODEL> {
+    QX_CONTAINER(QX_SOLVEROOT, "Model SOLVEROOT\tV8.0")
+
+    void Register() {
+        qx::Register(this, G, "G", nullptr);
+        qx::Register(this, X, "X", nullptr);
+        qx::Register(this, Y, "Y", nullptr);
+    }
+
+    template <class Pass>
+    void Equations(Pass& eq) {
+        eq.Equation(1, "QX_Eqn1", V(X) * V(X), V(G));
+        eq.Equation(1, "QX_Eqn2", V(Y), qx::R(2.0) * V(X));
+    }
+
+    QX_REALVARIABLE G, X, Y;
+};
+
 template <class M>
 QX_Container* Make() {
     auto* m = new M(true);
@@ -281,6 +301,22 @@ TEST(SolveScale, ResidualsWhoseSquaresOverflowStillSolve) {
     EXPECT_EQ(m.X.v(), 3.0);
     EXPECT_EQ(r.residualNorm, 0.0);
     EXPECT_EQ(r.iterations, 0);  // a linear equation in one unknown: settled before the first step
+}
+
+// What the fixed values determine exactly (a row linear in it) no step moves; what one equation
+// brings only within its tolerance (a root found by Newton's method in one variable) stays an
+// unknown of the solve, which takes it, and what follows from it, to the root.
+TEST(SolveScale, AValueSettledOnlyWithinAToleranceStaysAnUnknown) {
+    qxrec::Session session(Make<QX_SOLVEROOT>);
+    auto& m = static_cast<QX_SOLVEROOT&>(session.Container());
+    QX_ProcedureType::SetCurrentValue(m.G, 1e-13);
+    m.G.SetUserAttribute(QX_Attr::SPEC, SUValue(zkt::kSpecFixed));
+    QX_ProcedureType::SetCurrentValue(m.X, 1.0);
+    session.Run();
+    const qxrec::SolveReport r = qxrec::Solve(m);
+    ASSERT_EQ(r.outcome, Outcome::kConverged) << r.message;
+    EXPECT_NEAR(m.X.v(), std::sqrt(1e-13), 1e-9 * std::sqrt(1e-13));
+    EXPECT_NEAR(m.Y.v(), 2.0 * std::sqrt(1e-13), 2e-9 * std::sqrt(1e-13));
 }
 
 // The work stream: W and SPEED fixed while nobody feeds it, its ports' variables solved; a freed

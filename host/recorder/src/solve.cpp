@@ -394,14 +394,19 @@ public:
     // whose inputs are all settled settles its outputs (its residuals are each output less the
     // procedure's value). settled tells the columns taken as known, and gains those settled here;
     // the unknowns that sit in no such chain keep their values.
-    void Settle(double* u, std::vector<bool>& settled) {
+    //
+    // exact, where given, gains the columns settled exactly from exact ones (the first being the
+    // fixed values): by a row linear in them, or as a procedure's outputs; not those that Newton's
+    // method in one variable brings only within its tolerance, nor what follows from them.
+    void Settle(double* u, std::vector<bool>& settled, std::vector<bool>* exact = nullptr) {
         settled.resize(m_columns.size(), false);
+        if (exact) exact->resize(m_columns.size(), false);
         std::vector<bool> tried(m_calls.size(), false);
         for (bool changed = true; changed;) {
             changed = false;
             for (size_t i = 0; i < m_rows.size(); ++i) {
                 if (m_rows[i].procedure != nullptr) {
-                    changed = SettleCall(m_shape[i].call, u, settled, tried) || changed;
+                    changed = SettleCall(m_shape[i].call, u, settled, tried, exact) || changed;
                     continue;
                 }
                 const size_t tree = m_shape[i].tree;
@@ -425,6 +430,9 @@ public:
                 // Linear in it: the same slope, and the residual gone but for rounding.
                 bool solved = std::isfinite(u[j]) && m_gradient[slot] == slope &&
                               std::fabs(again) <= 1e-12 * std::max(std::fabs(value), 1.0);
+                bool linear = solved;
+                for (size_t k = 0; exact && k < m_trees.ColumnCount(tree); ++k)
+                    linear = linear && (k == slot || (*exact)[static_cast<size_t>(columns[k])]);
                 // Otherwise (a density from its volume) Newton's method in that one, where it
                 // converges.
                 for (int32_t step = 0; !solved && step < 30 && std::isfinite(again); ++step) {
@@ -436,6 +444,7 @@ public:
                 }
                 if (solved) {
                     settled[j] = true;
+                    if (exact) (*exact)[j] = linear;
                     changed = true;
                 } else {
                     u[j] = old;
@@ -539,10 +548,12 @@ private:
 
     // A procedure whose inputs are all settled settles its outputs that are not: each moves by
     // its residual, and they stay where the residuals are then gone. Each procedure is tried once.
-    bool SettleCall(size_t c, double* u, std::vector<bool>& settled, std::vector<bool>& tried) {
+    bool SettleCall(size_t c, double* u, std::vector<bool>& settled, std::vector<bool>& tried,
+                    std::vector<bool>* exact) {
         if (tried[c]) return false;
         Call& call = m_calls[c];
         std::vector<std::pair<size_t, size_t>> open;  // (row, output column)
+        bool fromExact = true;
         for (size_t i : call.rows) {
             const int64_t out = OutputColumn(i);
             const int32_t* positions = m_positions.data() + m_shape[i].firstPosition;
@@ -550,6 +561,7 @@ private:
                 if (positions[k] < 0) continue;
                 const auto at = std::upper_bound(m_start.begin(), m_start.end(), positions[k]) - m_start.begin() - 1;
                 if (at != out && !settled[static_cast<size_t>(at)]) return false;
+                if (at != out && exact) fromExact = fromExact && (*exact)[static_cast<size_t>(at)];
             }
             if (out >= 0 && !settled[static_cast<size_t>(out)]) open.emplace_back(i, static_cast<size_t>(out));
         }
@@ -576,9 +588,10 @@ private:
                  std::fabs(after[e]) <= 1e-10 * std::max(std::fabs(before[e]), std::fabs(u[j]));
         }
         for (size_t k = 0; k < open.size(); ++k) {
-            if (ok)
+            if (ok) {
                 settled[open[k].second] = true;
-            else
+                if (exact) (*exact)[open[k].second] = fromExact;
+            } else
                 u[open[k].second] = old[k];
         }
         call.fresh = false;
@@ -683,14 +696,14 @@ public:
     NewtonResult Run(const std::function<void(const std::vector<bool>&)>& prepare,
                      const std::function<bool(const QX_VarParam*)>& written = {}) {
         NewtonResult result;
-        std::vector<bool> settled;
-        m_system.Settle(m_x.data(), settled);
+        std::vector<bool> settled, exact;
+        m_system.Settle(m_x.data(), settled, &exact);
         // What follows from the fixed values alone is known exactly: no step moves it, so that a
         // feed given as 0 stays 0 rather than take up the rounding of the factorisation (which a
         // trace component's incipient composition, over a K-value far from 1, magnifies).
         m_determined.assign(m_n, false);
         for (size_t j = 0; j < m_n; ++j) {
-            m_determined[j] = settled[j] && Project(j, m_x[j]) == m_x[j];
+            m_determined[j] = exact[j] && Project(j, m_x[j]) == m_x[j];
             m_x[j] = Project(j, m_x[j]);
         }
         const std::vector<double> determined = m_x;
@@ -746,15 +759,30 @@ public:
                 if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
                                  analysed)) {
                     analysed = false;
-                    // Whether the residuals meet the tolerance at the point's own values: over the
-                    // variables' scales the row of a trace variable that it divides can hold a
-                    // residual as large as its terms.
-                    result.met = ValueNorm(values, f, result.unmetRow) <= m_options.tolerance;
                     result.loose = Loose(scaled, m_system.IdleFactors(values.data()));
-                    result.converged = result.loose.empty();
                     m_system.Write(m_x.data());
                 }
-                break;
+                // A solution meets the tolerance at the variables' own values too: the variables'
+                // scales alone accept a residual as large as a term of a variable that is far below
+                // its scale (a trace feed, an incipient phase's trace). Where the point is not
+                // isolated, whether it meets them tells which answer it is; else Newton's steps go
+                // on from there while they can.
+                size_t unmet = 0;
+                result.met = ValueNorm(values, f, unmet) <= m_options.tolerance;
+                result.unmetRow = unmet;
+                if (!result.loose.empty()) {
+                    result.converged = false;
+                    break;
+                }
+                if (result.met) break;
+                result.converged = false;
+                if (result.iterations >= std::max(m_options.maxIterations, 1)) {
+                    result.message =
+                        "the residuals meet the tolerance only over the variables' scales, not over "
+                        "their values, at the iteration limit (" +
+                        std::to_string(std::max(m_options.maxIterations, 1)) + ")";
+                    break;
+                }
             }
             if (result.iterations >= std::max(m_options.maxIterations, 1)) {
                 result.message =
@@ -1420,8 +1448,12 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
             std::vector<std::string> held;
             for (size_t j : newton.held) held.push_back(state.PathFor(columns[j].front()));
             report.outcome = SolveReport::Outcome::kNotConverged;
+            const std::string unmet =
+                !newton.met && newton.unmetRow < rows.size()
+                    ? " (" + rows[newton.unmetRow].label + " is " + Number(residuals[newton.unmetRow]) + ")"
+                    : "";
             report.message = "no solution after " + std::to_string(n) + (n == 1 ? " iteration: " : " iterations: ") +
-                             newton.message + (held.empty() ? "" : "; held at their bounds: " + Join(held)) +
+                             newton.message + unmet + (held.empty() ? "" : "; held at their bounds: " + Join(held)) +
                              (status == 0 ? "; the last residual norm is " + Number(report.residualNorm)
                               : newton.message.find(system->error) != std::string::npos
                                   ? "; the last residual norm cannot be computed"
