@@ -300,7 +300,11 @@ TEST(EnergyProcedureCalls, ValuesFromTheStandIn) {
          gasDensity},
         {"solid density", Evaluate<QXProc_PDENS_MOL_SOL_PK>(water, {{25}, {1}, {1}}), 1 / (0.9 * Water::v)},
         {"molar weight", Evaluate<QXProc_PMOLWEIGHT>(waterMethanol, {{0.5, 0.5}}), 0.5 * (18.015 + 32.042)},
-        {"wide fractions", Evaluate<QXProc_PMOLWEIGHT>(waterMethanol, {{2, 0}}), 2 * 18.015},
+        // The weight of the mixture whatever the scale of its fractions: an absent phase's
+        // incipient composition, as small as cryogenic vapour pressures make it, included.
+        {"wide fractions", Evaluate<QXProc_PMOLWEIGHT>(waterMethanol, {{2, 0}}), 18.015},
+        {"trace fractions", Evaluate<QXProc_PMOLWEIGHT>(waterMethanol, {{3e-22, 1e-22}}),
+         0.75 * 18.015 + 0.25 * 32.042},
         // Without a list the entry knows no component: a heavy pseudo-component of weight 100.
         {"no list", Evaluate<QXProc_PMOLWEIGHT>(nullptr, {{1}}), 100},
         // Inputs outside the range: failure.
@@ -614,7 +618,7 @@ TEST(EnergyProcedureCalls, IdealGasGibbsEnergyPerComponent) {
 // Without a list the call is not bracketed.
 TEST(EnergyProcedureCalls, NoListNoBracketing) {
     qxrec::Recorder trace;
-    EXPECT_DOUBLE_EQ(Evaluate<QXProc_PMOLWEIGHT>(nullptr, {{0.5}}), 50.0);
+    EXPECT_DOUBLE_EQ(Evaluate<QXProc_PMOLWEIGHT>(nullptr, {{0.5}}), 100.0);
     EXPECT_EQ(trace.Count(zkt::EventKind::PropertiesBegin), 0u);
     EXPECT_EQ(Calls(trace, "VI55ZE_gpi0wx"), 1);
     Evaluate<QXProc_PMOLWEIGHT>("WATER\"", {{0.5}});

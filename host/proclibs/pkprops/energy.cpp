@@ -19,8 +19,9 @@
 // entropies gain -R sum x ln x); a solid is a mechanical mixture of its pure solids. The molar
 // volume of a liquid is the mole-fraction sum of the table's liquid volumes (a solid's: 0.9 of
 // them), the gas is ideal, and free water is pure liquid water. The mole fractions are used as given
-// (a vector's size is the call's; components beyond the list count as the table's pseudo-component);
-// only the entries of a mixture without a phase flash the normalised mixture, over the list.
+// (a vector's size is the call's; components beyond the list count as the table's pseudo-component),
+// but by the molar weight, which is the mass over the moles (the fractions over their sum); only the
+// entries of a mixture without a phase flash the normalised mixture, over the list.
 //
 // Results are in the base units of the library's variable types: GJ/kmol (enthalpy, Gibbs energy),
 // kJ/kmol/K (entropy, heat capacity), kmol/m3 (density), kg/kmol (molar weight), MJ/kg (mass
@@ -167,14 +168,17 @@ void IdealGasGibbsEntry(const Call& c) {
     *c.ifail = 0;
 }
 
-// The molar weight of a mixture: the mole-fraction sum of the components' weights.
+// The molar weight of a mixture: its mass over its moles, the components' weights weighed by the
+// fractions over their sum, so that an absent phase's incipient composition (unnormalised, its sum
+// as small as 1e-20 at cryogenic temperatures) has the weight of the phase that would form, as the
+// direct flashes report it, and not one below any component's. Fractions that sum to 0 weigh 0.
 void MolarWeightEntry(const Call& c) {
     const int32_t n = c.dimsIn[0];
     const double* x = c.Input(0);
     if (!Serves(c, false, n) || !NonNegative(x, n)) return;
-    double mw = 0;
-    for (int32_t i = 0; i < n; ++i) mw += x[i] * pk::At(i).mw;
-    *c.Output(0) = mw;
+    double mass = 0, moles = 0;
+    for (int32_t i = 0; i < n; ++i) mass += x[i] * pk::At(i).mw, moles += x[i];
+    *c.Output(0) = moles > 0 ? mass / moles : 0.0;
     *c.ifail = 0;
 }
 

@@ -430,6 +430,18 @@ public:
                 // Linear in it: the same slope, and the residual gone but for rounding.
                 bool solved = std::isfinite(u[j]) && m_gradient[slot] == slope &&
                               std::fabs(again) <= 1e-12 * std::max(std::fabs(value), 1.0);
+                // What the step from the old value loses to rounding is refined away, so that a
+                // value far below the old one keeps its digits (a trace amount copied from a
+                // sub-model: 0.33 less (0.33 - 1e-22) is 0, one more step gives 1e-22).
+                for (int32_t step = 0; solved && again != 0.0 && step < 3; ++step) {
+                    const double before = u[j], residual = again;
+                    u[j] -= again / slope;
+                    again = m_trees.Gradient(tree, u, m_gradient.data());
+                    if (!(std::isfinite(again) && std::fabs(again) < std::fabs(residual))) {
+                        u[j] = before, again = residual;
+                        break;
+                    }
+                }
                 bool linear = solved;
                 for (size_t k = 0; exact && k < m_trees.ColumnCount(tree); ++k)
                     linear = linear && (k == slot || (*exact)[static_cast<size_t>(columns[k])]);
