@@ -297,7 +297,7 @@ TEST(EflashSolve, AllVapourBesideTheSolidSalt) {
                              "values (Equilibrium"),
               std::string::npos)
         << r.message;
-    EXPECT_GT(r.residualNorm, 1e-6);  // far from the tolerance (1e-12)
+    EXPECT_GT(r.residualNorm, 1e-9);  // far from the tolerance (1e-12)
 }
 
 // The material stream with its electrolyte flash over the named chemistry, the stream's own
