@@ -125,6 +125,31 @@ TEST(TwoLiquidsSolve, BothBasesReachOneStateUnderTheRulesNumbers) {
     }
 }
 
+// The identification method numbers the liquids and changes nothing else: with "Key components"
+// liquid 2 is the liquid richer in the keys, at the state that "Density" gives, on both bases.
+TEST(TwoLiquidsSolve, KeyComponentsNumberTheLiquidsOfOneState) {
+    const std::vector<std::string> components = {"WATER", "N-HEXANE", "METHANE"};
+    const std::vector<double> z = {0.3, 0.3, 0.4};
+    const Solved density = Solve<QX_PROPS_FLASH3>(components, 25, 1, z, "Procedure");
+    ASSERT_EQ(density.message, "");
+    for (const char* key : {"WATER", "N-HEXANE", "METHANE"})
+        for (const char* basis : {"Procedure", "Equation"}) {
+            SCOPED_TRACE(std::string(key) + ", " + basis);
+            const Solved s = Solve<QX_PROPS_FLASH3>(components, 25, 1, z, basis,
+                                                    {{"LIQIDMETHOD", "Key components"}, {"KEYCOMPS", key}});
+            ASSERT_EQ(s.message, "");
+            // The water's liquid is the denser: liquid 2 by density, liquid 1 when the keys are others.
+            const bool swapped = std::string(key) != "WATER";
+            EXPECT_NEAR(s.fraction[0], density.fraction[0], 1e-12);
+            for (int liquid = 1; liquid < 3; ++liquid) {
+                const int same = swapped ? 3 - liquid : liquid;
+                EXPECT_NEAR(s.fraction[liquid], density.fraction[same], 1e-12) << liquid;
+                for (size_t i = 0; i < z.size(); ++i)
+                    EXPECT_NEAR(s.c[liquid][i], density.c[same][i], 1e-9) << liquid << ", " << components[i];
+            }
+        }
+}
+
 // With polymer attributes the three-phase flash splits and numbers its liquids as without them, on
 // both bases.
 TEST(TwoLiquidsSolve, ThePolymerFlashNumbersItsLiquidsAsThePlainOne) {

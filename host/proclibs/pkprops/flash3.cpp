@@ -2,9 +2,9 @@
 // two liquids of limited mutual solubility, every phase ideal but for one constant activity
 // coefficient per component and liquid.
 //
-// Model. The components fall in two classes: the formers of liquid 2 (the water, or the key
-// components that a key-component flash names) and the others. Liquid 1 is the liquid of the
-// others, liquid 2 the liquid of the formers. A component dissolved in the other class's liquid
+// Model. The components fall in two classes: the formers of the water's liquid (the water) and the
+// others. The split below calls the liquid of the others liquid 1 and the water's liquid 2, before
+// the liquids are numbered as the identification method says. A component dissolved in the other class's liquid
 // has the activity coefficient 1/s, s being its solubility there (a mole fraction, at most 1), and
 // 1 in its own class's liquid:
 //   formers in liquid 1:  s1(T) = 5e-4 exp(0.0307 (T - 25 C))  (water in a hydrocarbon liquid)
@@ -22,14 +22,14 @@
 // pressure that meets the given value (false position; VF uses the vapour fraction continued below 0
 // and above 1 by the stability sums, so that VF 0 and 1 give bubble and dew points). The enthalpy
 // flash at given T reports P and VF as its first two outputs. The liquid identification method
-// "Key components" makes the named key components (texts naming no component of the list, such as
-// the placeholder of the set {"0"}, are ignored) the formers of liquid 2; "Density" makes the
-// water the former and then calls the denser liquid (mass density from the liquid molar volumes)
-// liquid 2, and so do the polymer flashes, which take no method. The plain flashes keep the
-// formers' liquid as liquid 2 (the free water of the free-water models). Liquids that the rule
-// cannot tell apart are one liquid (components.h, OrderOfLiquids): liquid 2 holds it when at least
-// half of it is formers, else liquid 1, and the other is absent with the same composition; so pure
-// water is liquid 2 at every state where it is liquid. The rigour text must be "FULL" or "DECANT":
+// numbers the liquids and changes nothing else: "Key components" calls the liquid richer in the
+// named key components (texts naming no component of the list, such as the placeholder of the set
+// {"0"}, are ignored) liquid 2; "Density" calls the denser liquid (mass density from the liquid
+// molar volumes) liquid 2, and so do the polymer flashes, which take no method. The plain flashes
+// keep the water's liquid as liquid 2 (the free water of the free-water models). Liquids that the
+// rule cannot tell apart are one liquid (components.h, OrderOfLiquids): liquid 2 holds it when at
+// least half of it is water (the keys), else liquid 1, and the other is absent with the same
+// composition; so pure water is liquid 2 at every state where it is liquid. The rigour text must be "FULL" or "DECANT":
 // with "DECANT" liquid 2 is free water, the formers alone (the others do not dissolve in it:
 // KLL_i = 0), as the free-water models have it. Polymer attributes must be finite and non-negative
 // and do not change the result.
@@ -118,15 +118,17 @@ bool PolymerAttributes(const double* in, const int32_t* dimsIn, const int32_t* o
            InRange(in[offIn[5] - 1], 0.0, HUGE_VAL);
 }
 
-// The components of the call in progress and which of them form liquid 2.
+// The components of the call in progress, which of them form the water's liquid (the water: the
+// thermodynamics) and which name liquid 2 (the water too, or the key components of a key-component
+// flash: the numbering only).
 struct System {
     int32_t n = 0;
     std::vector<const Component*> comp;
-    std::vector<bool> former;
+    std::vector<bool> former, keys;
 };
 
-// Marks the water (whatever its name in the table) as the former of liquid 2; false without
-// components.
+// Marks the water (whatever its name in the table) as the former of the water's liquid and as the
+// liquid-2 key; false without components.
 bool WaterSystem(System& s) {
     s.n = Count();
     if (s.n < 1) return false;
@@ -134,6 +136,7 @@ bool WaterSystem(System& s) {
         s.comp.push_back(&At(i));
         s.former.push_back(IsWater(*s.comp.back()));
     }
+    s.keys = s.former;
     return true;
 }
 
@@ -368,7 +371,7 @@ private:
 // absent with the same composition. So free water alone ("DECANT", a feed of formers only) is
 // liquid 2.
 void NumberLiquids(const System& sys, State& s, bool byDensity) {
-    switch (OrderOfLiquids(sys.comp, sys.former, s.x1, s.x2, byDensity)) {
+    switch (OrderOfLiquids(sys.comp, sys.keys, s.x1, s.x2, byDensity)) {
         case LiquidOrder::kInOrder: break;
         case LiquidOrder::kReversed:
             std::swap(s.x1, s.x2);
@@ -490,7 +493,7 @@ bool Flash3(const double* in, const int32_t* dimsIn, double* out, const int32_t*
             for (int32_t i = 0; i < sys.n; ++i) {
                 bool key = false;
                 for (int32_t e = 0; e < dimsIn[1]; ++e) key = key || SameText(text(5, e), zkt_component_name(i));
-                sys.former[static_cast<size_t>(i)] = key;
+                sys.keys[static_cast<size_t>(i)] = key;
                 any = any || key;
             }
             if (!any) return false;
