@@ -139,10 +139,7 @@ bool CallProperties(const char* name, QX_COMPONENTLISTNAME& list, const std::vec
 }
 
 void FlashInitialiser::Initialise(QX_ModelType& model) {
-    auto find = [&](const std::string& path) {
-        std::string why;
-        return dynamic_cast<QX_VarParam*>(FindTarget(&model, path, why));
-    };
+    const Members find{model};
     QX_VarParam* basis = find("FLASHBASIS");
     if (basis == nullptr) return;
     const char* text = QX_ProcedureType::String(*basis);
@@ -412,10 +409,12 @@ Liquids LiquidsOf(QX_ModelType& model) {
 
 // A liquid below this fraction is absent: the solve's tolerance leaves no more of it.
 constexpr double kAbsent = 1e-9;
+// Two solved liquids whose normalised compositions agree to this, per component, are alike.
+constexpr double kAlikeComposition = 1e-9;
 // How near a solved state's fractions and normalised compositions are to the direct flash's (each
 // relative to 1 + the direct flash's value): far beyond the solve's tolerance, far below any
 // difference between two states.
-constexpr double kSameFraction = 1e-7, kSameComposition = 1e-6;
+constexpr double kNearFraction = 1e-7, kNearComposition = 1e-6;
 
 }  // namespace
 
@@ -472,8 +471,8 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
     const std::vector<double> x1 = normalised(d.x1), x2 = normalised(d.x2);
     bool alike = true, apart = false;
     for (size_t i = 0; i < x1.size(); ++i) {
-        alike = alike && std::fabs(x1[i] - x2[i]) <= kAbsent;
-        apart = apart || std::fabs(d.c[1][i] - d.c[2][i]) > kSameComposition;
+        alike = alike && std::fabs(x1[i] - x2[i]) <= kAlikeComposition;
+        apart = apart || std::fabs(d.c[1][i] - d.c[2][i]) > kNearComposition;
     }
     if (alike && apart) {
         why << "the two liquids came out alike (X1 = X2, LF1 = " << QX_ProcedureType::Real(*d.lf1)
@@ -491,14 +490,14 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
         if (differs(k == 0   ? "VF"
                     : k == 1 ? "LF1"
                              : "LF2",
-                    QX_ProcedureType::Real(*fractions[k]), d.fraction[k], kSameFraction))
+                    QX_ProcedureType::Real(*fractions[k]), d.fraction[k], kNearFraction))
             return why.str();
         double sum = 0.0;
         for (QX_VarParam* v : *compositions[k]) sum += QX_ProcedureType::Real(*v);
         if (!(sum > 0.0)) continue;
         for (size_t i = 0; i < d.c[k].size(); ++i)
             if (differs(std::string(names[k]) + Key(*d.list, static_cast<int32_t>(i)) + " (normalised)",
-                        QX_ProcedureType::Real(*(*compositions[k])[i]) / sum, d.c[k][i], kSameComposition))
+                        QX_ProcedureType::Real(*(*compositions[k])[i]) / sum, d.c[k][i], kNearComposition))
                 return why.str();
     }
     return {};
