@@ -570,4 +570,24 @@ TEST_F(Flash3ProcedureCall, InputsOutsideTheRangeFail) {
     EXPECT_EQ(w.Residuals(r.data(), count), zkt::kProcFailed);
 }
 
+// Beside free water liquid 1 is the others' liquid, whatever it holds: KLW is the free-water flash's
+// own x2(w) / x1(w) also where the water makes up more than half of liquid 1 (at 260 C, where it
+// dissolves there to some two thirds).
+TEST_F(Flash3ProcedureCall, KLWIsTheFreeWaterFlashsRatioAtLiquid1MostlyWater) {
+    Members::Text(m.RIGOR, "DECANT");
+    Set(m.T, 260.0);
+    Set(m.P, 100.0);
+    const double z[3] = {0.8, 0.12, 0.08};
+    for (size_t i = 0; i < 3; ++i) Set(m.Z[i], z[i]);
+    auto state = Flash("PFLASH3");
+    ASSERT_FALSE(state.empty());
+    ASSERT_GT(1.0 - state["VF"][0] - state["LF2"][0], 0.01);  // liquid 1 present
+    ASSERT_GT(state["LF2"][0], 0.01);
+    ASSERT_EQ(state["X2"][0], 1.0);  // the free water
+    ASSERT_GT(state["X1"][0], 0.5);
+    for (size_t i = 0; i < 3; ++i) Set(m.X1[i], state["X1"][i]);
+    for (const char* name : {"PKLWVALUES", "PKLWVALUESP"})
+        EXPECT_NEAR(Flash(name)["KLW"][0], 1.0 / state["X1"][0], 1e-12) << name;
+}
+
 }  // namespace

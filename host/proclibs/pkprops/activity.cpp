@@ -79,9 +79,9 @@ struct Species {
     const char* anion;
 };
 
+// The water first: whatever its name, the component table's identity finds it (FindSpecies).
 const Species kSpecies[] = {
     {"WATER", -237.13, -285.83, Kind::kWater, 0, nullptr, nullptr},
-    {"H2O", -237.13, -285.83, Kind::kWater, 0, nullptr, nullptr},
     {"H+", 0.0, 0.0, Kind::kSolute, 1, nullptr, nullptr},
     {"H3O+", -237.13, -285.83, Kind::kSolute, 1, nullptr, nullptr},
     {"OH-", -157.24, -229.99, Kind::kSolute, -1, nullptr, nullptr},
@@ -96,9 +96,12 @@ const Species kSpecies[] = {
     {"KCL", -409.14, -436.75, Kind::kSalt, 0, "K+", "CL-"},
 };
 
+// The species of a component by name: the water by the component table's identity (pk::IsWater),
+// the others by the species table's names.
 const Species* FindSpecies(const char* name) {
+    if (pk::IsWater(name)) return &kSpecies[0];
     for (const Species& s : kSpecies)
-        if (SameName(s.name, name)) return &s;
+        if (s.kind != Kind::kWater && SameName(s.name, name)) return &s;
     return nullptr;
 }
 

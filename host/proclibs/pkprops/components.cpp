@@ -99,21 +99,35 @@ bool HalfWater(const std::vector<double>& x, const std::vector<bool>& water) {
     return total > 0.0 && w >= 0.5 * total;
 }
 
-double Misfit(const std::vector<double>& x, const std::vector<double>& t, const std::vector<double>& k) {
-    double sum = 0.0;
-    for (size_t i = 0; i < x.size(); ++i) sum += (t[i] - k[i] * x[i]) * (t[i] - k[i] * x[i]);
-    return sum;
+// The rule's choice among the classes 0 to count - 1 (a bit per liquid, set for the water's): the
+// half-water choice, unless another meets its relation (its misfit within kMeetsRelation of scale,
+// both squared) and the half-water one clearly less.
+template <class Misfit>
+unsigned Choose(unsigned half, unsigned count, const Misfit& misfit, double scale) {
+    unsigned best = half;
+    double least = misfit(half);
+    for (unsigned c = 0; c < count; ++c) {
+        const double m = misfit(c);
+        if (m < 0.5 * least && m <= kMeetsRelation * kMeetsRelation * scale) least = m, best = c;
+    }
+    return best;
 }
 
 }  // namespace
 
-bool CloserToWaterClass(const std::vector<double>& x, const std::vector<double>& t, const std::vector<double>& kWater,
-                        const std::vector<double>& kOthers, const std::vector<bool>& water) {
-    const bool half = HalfWater(x, water);
+bool WaterClassBesideVapour(const std::vector<double>& x, const std::vector<double>& y,
+                            const std::vector<double>& ideal, const std::vector<bool>& water, const Solubility& sol) {
     double scale = 0.0;
-    for (double e : t) scale += e * e;
-    const double asHalf = Misfit(x, t, half ? kWater : kOthers), asOther = Misfit(x, t, half ? kOthers : kWater);
-    return asOther < 0.5 * asHalf && asOther <= kMeetsRelation * kMeetsRelation * scale ? !half : half;
+    for (double e : y) scale += e * e;
+    auto misfit = [&](unsigned waterClass) {
+        double sum = 0.0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double r = y[i] - ideal[i] * std::exp(ActivityIn(water[i], waterClass != 0, sol).ln) * x[i];
+            sum += r * r;
+        }
+        return sum;
+    };
+    return Choose(HalfWater(x, water) ? 1 : 0, 2, misfit, scale) != 0;
 }
 
 LiquidClasses ClassesOfLiquids(const std::vector<double>& x1, const std::vector<double>& x2,
@@ -129,24 +143,20 @@ LiquidClasses ClassesOfLiquids(const std::vector<double>& x1, const std::vector<
     const std::vector<double> a = normalised(x1), b = normalised(x2);
     double scale = 0.0;
     for (double e : b) scale += e * e;
-    auto misfit = [&](const LiquidClasses& c) {
+    auto misfit = [&](unsigned pair) {
         std::vector<double> kx(n);
         for (size_t i = 0; i < n; ++i)
-            kx[i] = std::exp(ActivityIn(water[i], c.water1, sol).ln - ActivityIn(water[i], c.water2, sol).ln) * a[i];
+            kx[i] = std::exp(ActivityIn(water[i], (pair & 1) != 0, sol).ln -
+                             ActivityIn(water[i], (pair & 2) != 0, sol).ln) *
+                    a[i];
         kx = normalised(kx);
         double sum = 0.0;
         for (size_t i = 0; i < n; ++i) sum += (b[i] - kx[i]) * (b[i] - kx[i]);
         return sum;
     };
-    const LiquidClasses half{HalfWater(x1, water), HalfWater(x2, water)};
-    LiquidClasses best = half;
-    double least = misfit(half);
-    for (int pair = 0; pair < 4; ++pair) {
-        const LiquidClasses c{(pair & 1) != 0, (pair & 2) != 0};
-        const double m = misfit(c);
-        if (m < 0.5 * least && m <= kMeetsRelation * kMeetsRelation * scale) least = m, best = c;
-    }
-    return best;
+    const unsigned half = (HalfWater(x1, water) ? 1 : 0) | (HalfWater(x2, water) ? 2 : 0);
+    const unsigned pair = Choose(half, 4, misfit, scale);
+    return {(pair & 1) != 0, (pair & 2) != 0};
 }
 
 int32_t Count() { return zkt_component_count(); }
@@ -208,4 +218,19 @@ PK_EXPORT int32_t pk_liquid_order(int32_t n, const char* const* names, const dou
     }
     return static_cast<int32_t>(pk::OrderOfLiquids(comp, formers, std::vector<double>(x1, x1 + n),
                                                    std::vector<double>(x2, x2 + n), byDensity != 0));
+}
+
+// The classes of two liquids (compositions over n named components, normalised or not) at T (C) by
+// the rule (ClassesOfLiquids): water[0] and water[1] are 1 where liquid 1 and liquid 2 are the
+// water's, else 0. 0, or -1 for no components.
+PK_EXPORT int32_t pk_liquid_classes(int32_t n, const char* const* names, const double* x1, const double* x2, double tC,
+                                    int32_t* water) {
+    if (n < 1) return -1;
+    std::vector<bool> isWater;
+    for (int32_t i = 0; i < n; ++i) isWater.push_back(pk::IsWater(names[i]));
+    const pk::LiquidClasses classes = pk::ClassesOfLiquids(
+        std::vector<double>(x1, x1 + n), std::vector<double>(x2, x2 + n), isWater, pk::SolubilitiesAt(tC));
+    water[0] = classes.water1 ? 1 : 0;
+    water[1] = classes.water2 ? 1 : 0;
+    return 0;
 }

@@ -80,11 +80,11 @@ inline constexpr double kCtoK = 273.15;
 inline constexpr double kR = 8.31446;  // kJ/kmol/K
 
 // The limited mutual solubility of the two liquids of a vapour-liquid-liquid system: the water's
-// liquid (liquid 2) and the liquid of the other components (liquid 1). A component dissolved in the
-// other class's liquid has the activity coefficient 1/s, s being its solubility there (a mole
-// fraction, at most 1), and 1 in its own class's liquid:
-//   water in liquid 1:     s1(T) = 5e-4 exp(0.0307 (T - 25 C))
-//   the others in liquid 2: s2(T) = 1e-5 exp(0.02 (T - 25 C))
+// liquid and the liquid of the other components. A component dissolved in the other class's liquid
+// has the activity coefficient 1/s, s being its solubility there (a mole fraction, at most 1), and
+// 1 in its own class's liquid:
+//   water in the others' liquid:  s1(T) = 5e-4 exp(0.0307 (T - 25 C))
+//   the others in the water's:    s2(T) = 1e-5 exp(0.02 (T - 25 C))
 // with d ln s / dT (1/K), 0 once s is 1. The three-phase flash, its K-values and the relations of
 // the local property-model library share this model.
 struct Solubility {
@@ -97,7 +97,7 @@ inline Solubility SolubilitiesAt(double tC) {
     return s;
 }
 // ln of the activity coefficient, and its derivative by T (1/K), of a component (water or not) in
-// liquid 2 (the water's) or liquid 1.
+// a liquid of the water's class (waterLiquid) or of the others'.
 struct LnActivity {
     double ln, dlnT;
 };
@@ -106,23 +106,30 @@ inline LnActivity ActivityIn(bool water, bool waterLiquid, const Solubility& sol
     return waterLiquid ? LnActivity{-std::log(sol.s2), -sol.dlns2} : LnActivity{0.0, 0.0};
 }
 
-// The class of a liquid (true: the water's, false: the others') at a point of the equations, where
-// a relation t_i = K_i x_i ties the liquid's composition x to another phase's t (the vapour's, or
-// the other liquid's), kWater and kOthers being the K-values of each class. A liquid of at least
-// half water (of x as it stands) is the water's, unless the point meets the other class's relation
-// (within kMeetsRelation, relative, least squares) and this one's clearly less (by half; classes
-// whose relations agree, as for a liquid without water, stay as they are): so the equations keep the
-// class that the direct flash gives each liquid where they start from its state, present or
-// incipient (an incipient liquid of the water's class may hold little water, and one of the
-// others' class much).
+// Which liquid is the water's: the one rule of every entry of the stand-in libraries and of the
+// host's start (pk_liquid_classes). A liquid's class is the one whose equilibrium with the phase
+// beside it the point meets:
+//   beside a vapour y:        y_i = K_i x_i, K_i = ideal_i g_i with the class's coefficients g
+//                             (WaterClassBesideVapour);
+//   beside the other liquid:  x2_i = g1_i / g2_i x1_i over the normalised compositions, the classes
+//                             of both liquids at once (ClassesOfLiquids);
+//   beside free water:        the others' (kWaterClassBesideFreeWater): the free water, pure water,
+//                             is the water's liquid, and its equilibrium ties the water alone, so it
+//                             cannot tell; the free-water flash dissolves the water in the other
+//                             liquid at its solubility, whatever that liquid holds.
+// Beside a vapour or the other liquid, a liquid of at least half water (of its fractions' sum) is
+// the water's, unless another class (pair of classes) meets the relation (within kMeetsRelation of
+// the partner phase's size, least squares) and the half-water one clearly less (by half). So where
+// the relations cannot tell (they agree, as for a liquid without water, or two liquids alike), half
+// water decides; and the equations keep the class that the direct flash gives each liquid, present
+// or incipient, where they start from its state (an incipient liquid of the water's class may hold
+// little water, and one of the others' class much). water marks the water among the components.
 inline constexpr double kMeetsRelation = 1e-1;
-bool CloserToWaterClass(const std::vector<double>& x, const std::vector<double>& t, const std::vector<double>& kWater,
-                        const std::vector<double>& kOthers, const std::vector<bool>& water);
-
-// The classes of two liquids in equilibrium with each other (x2_i = g1_i / g2_i x1_i, g the activity
-// coefficients of each liquid's class) at a point, as above: half water makes a liquid the water's,
-// unless another pair of classes meets the relation of the normalised compositions and that one
-// does clearly less.
+inline constexpr bool kWaterClassBesideFreeWater = false;
+// ideal: the K-values without the activity coefficients, Psat_i(T) / P (times the relation's
+// factors, such as a lock's 1 + L).
+bool WaterClassBesideVapour(const std::vector<double>& x, const std::vector<double>& y,
+                            const std::vector<double>& ideal, const std::vector<bool>& water, const Solubility& sol);
 struct LiquidClasses {
     bool water1, water2;
 };

@@ -523,10 +523,10 @@ bool WaterKValues(const Call& c, bool polymer) {
     for (int32_t i = 0; i < n; ++i) {
         const Component& water = At(i);
         if (!IsWater(water)) continue;
-        // Over the free water, a pure water liquid, Raoult's law; over liquid 1, the liquid of the
-        // other components, with the water's activity coefficient there.
+        // Over the free water, a pure water liquid, Raoult's law; over liquid 1, the liquid beside
+        // the free water (the others', components.h), with the water's activity coefficient there.
         c.Out(1) = std::exp(LnPsat(water, tK) - std::log(p));
-        c.Out(0) = c.Out(1) * std::exp(ActivityIn(true, false, SolubilitiesAt(tK - kCtoK)).ln);
+        c.Out(0) = c.Out(1) * std::exp(ActivityIn(true, kWaterClassBesideFreeWater, SolubilitiesAt(tK - kCtoK)).ln);
         return true;
     }
     return false;

@@ -35,17 +35,17 @@
 // and do not change the result.
 //
 // K-values: K(i) = x2(i) / x1(i) = g1(i) / g2(i) between two given liquids, each of the class (the
-// water's liquid or the others') that the pair of compositions meets the more closely
-// (components.h, ClassesOfLiquids; the water is the one former here), with dK/dT
-// from the plain entry on call type 4 (the coefficients do not depend on P or the compositions
-// otherwise); KLW = x2(w) / x1(w) between liquid 1 and the free water, a pure water liquid, is the
-// water's coefficient in liquid 1.
+// water's liquid or the others') that the rule of components.h gives the pair (ClassesOfLiquids;
+// the water is the one former here), with dK/dT from the plain entry on call type 4 (the
+// coefficients do not depend on P or the compositions otherwise); KLW = x2(w) / x1(w) between
+// liquid 1 and the free water, a pure water liquid, is the water's coefficient in liquid 1, the
+// others' liquid beside free water.
 //
-// Range: T from -200 to 1000 C, P from 1e-6 to 1000 bar, mole fractions non-negative with a
-// positive sum (they are normalised), at least one component and array sizes equal to the number
-// of components of the bracketing list, a vapour fraction from 0 to 1, a given enthalpy met within
-// the range. Anything else sets the failure cell, as does a state that would not keep every
-// component's balance (balance.h).
+// Range: T and P within the library's range (components.h: -246 to 5000 C, 1e-30 to 5e6 bar), mole
+// fractions non-negative with a positive sum (they are normalised), at least one component and
+// array sizes equal to the number of components of the bracketing list, a vapour fraction from 0 to
+// 1, a given enthalpy met within the range. Anything else sets the failure cell, as does a state that would not keep
+// every component's balance (balance.h).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -572,17 +572,6 @@ bool Flash3(const double* in, const int32_t* dimsIn, double* out, const int32_t*
     return true;
 }
 
-// Activity coefficient of component i in a liquid of water fraction w: a liquid with at least half
-// water is the water's liquid.
-LnActivity ActivityIn(bool water, double w, const Solubility& sol) { return pk::ActivityIn(water, w >= 0.5, sol); }
-
-double WaterFraction(const System& sys, const std::vector<double>& x) {
-    double w = 0.0;
-    for (int32_t i = 0; i < sys.n; ++i)
-        if (sys.former[static_cast<size_t>(i)]) w += x[static_cast<size_t>(i)];
-    return w;
-}
-
 // K(i) = x2(i) / x1(i) = g1(i) / g2(i) from T, P and both liquids; with a derivative block (outputs
 // by input elements T, P, X1, then the polymer attributes and X2) dK/dT fills the first column.
 bool LiquidLiquid(const double* in, const int32_t* dimsIn, double* out, const int32_t* dimsOut, const int32_t* offIn,
@@ -616,7 +605,9 @@ bool LiquidLiquid(const double* in, const int32_t* dimsIn, double* out, const in
     return true;
 }
 
-// KLW = x2(w) / x1(w) of the water between liquid 1 and the free water (pure water, g = 1).
+// KLW = x2(w) / x1(w) of the water between liquid 1 and the free water (pure water, g = 1): the
+// water's coefficient in the liquid beside free water, of the class that the rule gives it
+// (components.h). X1 is checked and does not change it.
 bool LiquidFreeWater(const double* in, const int32_t* dimsIn, double* out, const int32_t* offIn, const int32_t* offOut,
                      bool polymer) {
     System sys;
@@ -627,7 +618,7 @@ bool LiquidFreeWater(const double* in, const int32_t* dimsIn, double* out, const
         !Fractions(&in[offIn[2] - 1], sys.n, x1))
         return false;
     if (polymer && !PolymerAttributes(in, dimsIn, offIn)) return false;
-    out[offOut[0] - 1] = std::exp(ActivityIn(true, WaterFraction(sys, x1), SolubilitiesAt(tC)).ln);
+    out[offOut[0] - 1] = std::exp(ActivityIn(true, kWaterClassBesideFreeWater, SolubilitiesAt(tC)).ln);
     return true;
 }
 

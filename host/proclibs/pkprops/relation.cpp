@@ -6,10 +6,10 @@
 //
 // with r_i = y_i - E_i (1 + L) K_i x_i, K_i = Psat_i(T) / P, which is 0 when the relation holds (the
 // caller's residual is R_i - r_i). With two liquids ("Vapor-Liquid-Liquid") K_i carries the activity
-// coefficient of the liquid's class (the water's liquid or the others', as components.h's
-// CloserToWaterClass tells it), as the three-phase flash has it. The polymer attributes leave the
-// K-values unchanged; they must be finite and non-negative, as in the library's other polymer
-// procedures. T is in C, P in bar. The entry serves calls of type 0 (values) only: its caller takes
+// coefficient of the liquid's class (the water's liquid or the others', by the rule of
+// components.h, WaterClassBesideVapour), as the three-phase flash has it. The polymer attributes
+// leave the K-values unchanged; they must be finite and non-negative, as in the library's other
+// polymer procedures. T is in C, P in bar. The entry serves calls of type 0 (values) only: its caller takes
 // derivatives by differences.
 //
 // A call fails through the failure cell, and leaves the outputs as they were, when the vectors or
@@ -90,18 +90,17 @@ bool PolymerRelation(const Call& c) {
     const std::string phases = c.Text(kPhases);
     if (!SameText(phases, "Vapor-Liquid") && !SameText(phases, "Vapor-Liquid-Liquid")) return false;
     const auto un = static_cast<size_t>(n);
-    std::vector<double> k(un), kWater(un), kOthers(un);
+    std::vector<double> k(un), ideal(un);
     std::vector<bool> water(un);
     const pk::Solubility solubility = pk::SolubilitiesAt(tK - pk::kCtoK);
     for (size_t i = 0; i < un; ++i) {
         k[i] = std::exp(pk::LnPsat(pk::At(static_cast<int32_t>(i)), tK) - std::log(p));
         water[i] = pk::IsWater(pk::At(static_cast<int32_t>(i)));
-        kWater[i] = f * k[i] * std::exp(pk::ActivityIn(water[i], true, solubility).ln);
-        kOthers[i] = f * k[i] * std::exp(pk::ActivityIn(water[i], false, solubility).ln);
+        ideal[i] = f * k[i];
     }
     if (SameText(phases, "Vapor-Liquid-Liquid")) {
         const std::vector<double> xs(x, x + n), ys(y, y + n);
-        const bool waterLiquid = pk::CloserToWaterClass(xs, ys, kWater, kOthers, water);
+        const bool waterLiquid = pk::WaterClassBesideVapour(xs, ys, ideal, water, solubility);
         for (size_t i = 0; i < un; ++i) k[i] *= std::exp(pk::ActivityIn(water[i], waterLiquid, solubility).ln);
     }
     std::vector<double> r(un);

@@ -17,11 +17,12 @@
 // corresponding-states vapour pressure, continued above the critical temperature with the slope
 // there), over that library's range of T and P: g_i = 1 with a single liquid ("Vapor-Liquid"); with
 // two liquids ("Vapor-Liquid-Liquid") and beside free water g_i is the activity coefficient of the
-// component's limited solubility in the liquid (components.h), which is the water's liquid when at
-// least half of it is water (of the sum of its fractions) and the liquid of the others otherwise (always beside free
-// water), as in that library's three-phase flash; the per-component relations take the local K-value of the named
-// component and liquid. The forms of the first liquid beside free water are those of the vaporization and Murphree
-// relations with L = 0; the free water's own equilibrium is the caller's.
+// component's limited solubility in the liquid (components.h), of the class (the water's liquid or
+// the others') that that library's rule gives the liquid: beside the vapour, the class whose
+// equilibrium with it the point meets; beside free water, the others'. The per-component relations
+// take the local K-value of the named component and liquid. The forms of the first liquid beside
+// free water are those of the vaporization and Murphree relations with L = 0; the free water's own
+// equilibrium is the caller's.
 //
 // A call fails through the failure cell, and leaves the outputs as they were, when an input is out
 // of its range (a temperature at or below absolute zero or outside the property library's range for
@@ -533,23 +534,21 @@ bool RelationOverList(const Call& c, Form form, bool derivatives) {
     v.OutputSize(un);
     if (!v.Ok()) return false;
     const double tK = qxpm::Kelvin(t);
-    // With two liquids the liquid is of the class (the water's or the others') whose equilibrium
-    // with the vapour the point meets the more closely (components.h, CloserToWaterClass), as the
-    // direct flash has each liquid, present or incipient; beside free water it is the liquid of the
-    // others.
+    // With two liquids the liquid is of the class that the property library's rule gives it beside
+    // the vapour (components.h, WaterClassBesideVapour), as the direct flash has each liquid,
+    // present or incipient; beside free water it is of the class that the rule gives the liquid
+    // there.
     const bool twoLiquids = form.lock && SameText(c.Text(at.p + 1), "Vapor-Liquid-Liquid");
     const pk::Solubility solubility = pk::SolubilitiesAt(t);
-    bool waterLiquid = false;
+    bool waterLiquid = pk::kWaterClassBesideFreeWater;
     if (twoLiquids) {
-        std::vector<double> kWater(un), kOthers(un);
+        std::vector<double> ideal(un);
         std::vector<bool> water(un);
         for (size_t i = 0; i < un; ++i) {
             water[i] = IsWater(static_cast<int32_t>(i));
-            const double ideal = f * std::exp(LnPsat(pk::At(static_cast<int32_t>(i)), tK) - std::log(p));
-            kWater[i] = ideal * std::exp(pk::ActivityIn(water[i], true, solubility).ln);
-            kOthers[i] = ideal * std::exp(pk::ActivityIn(water[i], false, solubility).ln);
+            ideal[i] = f * std::exp(LnPsat(pk::At(static_cast<int32_t>(i)), tK) - std::log(p));
         }
-        waterLiquid = pk::CloserToWaterClass(x, y, kWater, kOthers, water);
+        waterLiquid = pk::WaterClassBesideVapour(x, y, ideal, water, solubility);
     }
     for (int32_t i = 0; i < n; ++i) {
         const auto u = static_cast<size_t>(i);

@@ -307,21 +307,19 @@ private:
 
 // The stand-in property library's thermodynamics, which the fits follow for the equilibrium ratios
 // (the K-values handed in are the local model's own under the local property mode, so they cannot
-// be what it is fitted to). A liquid is of one class: the water's (liquid 2 of a vapour-liquid-liquid
-// system, when at least half of it is water) or the others' (components.h).
+// be what it is fitted to). A liquid is of one class, the water's or the others', as that library's
+// rule gives it (components.h).
 bool IsWater(size_t i) { return pk::IsWater(pk::At(static_cast<int32_t>(i))); }
 
-bool WaterLiquid(const std::vector<double>& x) {
-    double water = 0.0, total = 0.0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        total += x[i];
-        if (IsWater(i)) water += x[i];
-    }
-    return total > 0.0 && water >= 0.5 * total;
+std::vector<bool> Water(size_t n) {
+    std::vector<bool> water(n);
+    for (size_t i = 0; i < n; ++i) water[i] = IsWater(i);
+    return water;
 }
 
 // K_i = g_i Psat_i(T) / P of a liquid, with the activity coefficients of the liquid's class.
 enum class LiquidClass { kOthers, kWater, kIdeal };
+LiquidClass ClassOf(bool waterClass) { return waterClass ? LiquidClass::kWater : LiquidClass::kOthers; }
 std::vector<double> RigorousKValues(double t, double p, size_t n, LiquidClass liquid) {
     const pk::Solubility solubility = pk::SolubilitiesAt(t);
     std::vector<double> k(n);
@@ -333,15 +331,11 @@ std::vector<double> RigorousKValues(double t, double p, size_t n, LiquidClass li
     }
     return k;
 }
-// The class of a liquid beside the vapour y at T and P: the one whose K-values the point meets the
-// more closely (components.h, CloserToWaterClass), as the relations choose it.
+// The class of a liquid beside the vapour y at T and P, by the rule (components.h,
+// WaterClassBesideVapour), as the relations choose it.
 LiquidClass ClassBeside(double t, double p, const std::vector<double>& x, const std::vector<double>& y) {
-    std::vector<bool> water(x.size());
-    for (size_t i = 0; i < x.size(); ++i) water[i] = IsWater(i);
-    return pk::CloserToWaterClass(x, y, RigorousKValues(t, p, x.size(), LiquidClass::kWater),
-                                  RigorousKValues(t, p, x.size(), LiquidClass::kOthers), water)
-               ? LiquidClass::kWater
-               : LiquidClass::kOthers;
+    return ClassOf(pk::WaterClassBesideVapour(x, y, RigorousKValues(t, p, x.size(), LiquidClass::kIdeal),
+                                              Water(x.size()), pk::SolubilitiesAt(t)));
 }
 
 // Runs one fit; the failure cell is 0 only when it succeeded, and nothing escapes as an exception.
@@ -425,12 +419,9 @@ bool LiquidLiquid(const Call& c, bool keyComponents, int32_t* owned) {
     f.Liquid(2, t, p, x2);
     // The distribution ratios x2 / x1 = g1 / g2 of the liquids' classes (components.h,
     // ClassesOfLiquids).
-    std::vector<bool> water(x1.size());
-    for (size_t i = 0; i < x1.size(); ++i) water[i] = IsWater(i);
-    const pk::LiquidClasses classes = pk::ClassesOfLiquids(x1, x2, water, pk::SolubilitiesAt(t));
-    auto of = [](bool waterClass) { return waterClass ? LiquidClass::kWater : LiquidClass::kOthers; };
-    const std::vector<double> g1 = RigorousKValues(t, 1.0, x1.size(), of(classes.water1));
-    const std::vector<double> g2 = RigorousKValues(t, 1.0, x2.size(), of(classes.water2));
+    const pk::LiquidClasses classes = pk::ClassesOfLiquids(x1, x2, Water(x1.size()), pk::SolubilitiesAt(t));
+    const std::vector<double> g1 = RigorousKValues(t, 1.0, x1.size(), ClassOf(classes.water1));
+    const std::vector<double> g2 = RigorousKValues(t, 1.0, x2.size(), ClassOf(classes.water2));
     f.Set().cLL.clear();
     for (size_t i = 0; i < k.size(); ++i) f.Set().cLL.push_back(std::log(g1[i] / g2[i]));
     // Both locks are 0, so that X2 = K X1 is the equilibrium itself (a lock fitted to make it hold in
@@ -521,9 +512,10 @@ QXPM_ENTRY(VI55ZE_gpl2pw) {
         f.Liquid(1, t, p, x1);
         f.Water(t, p);
         f.Vapour(t, p, y);
-        // Liquid 1 is the liquid of the others beside the free water, a pure water liquid.
+        // Liquid 1 beside the free water, a pure water liquid, is of the class that the rule gives
+        // it there (components.h).
         if (!f.Ok()) return false;
-        f.KValues(1, t, p, RigorousKValues(t, p, n, LiquidClass::kOthers));
+        f.KValues(1, t, p, RigorousKValues(t, p, n, ClassOf(pk::kWaterClassBesideFreeWater)));
         f.WaterKValue(t, p, std::exp(pk::LnVaporPressure(pk::Lookup("WATER"), qxpm::Kelvin(t)) - std::log(p)));
         return f.Finish(owned);
     });
@@ -567,9 +559,9 @@ QXPM_ENTRY(VI55ZE_gpllwe) {
         f.Liquid(1, t, p, x1);
         f.Water(t, p);
         // x2 / x1 of the water between liquid 1 and the free water: its activity coefficient in
-        // liquid 1, a liquid of the others unless it is mostly water.
+        // liquid 1, of the class that the rule gives the liquid beside free water (components.h).
         if (!f.Ok()) return false;
-        f.Set().cLW = WaterLiquid(x1) ? 0.0 : pk::ActivityIn(true, false, pk::SolubilitiesAt(t)).ln;
+        f.Set().cLW = pk::ActivityIn(true, pk::kWaterClassBesideFreeWater, pk::SolubilitiesAt(t)).ln;
         return f.Finish(owned);
     });
 }

@@ -1,11 +1,36 @@
 // Component lists: the run's own list, which every container's list holds, and the flowsheet's
-// other named lists, which a component-list member reads by the name it holds.
+// other named lists, which a component-list member reads by the name it holds; and what the stand-in
+// property library says of their components.
 #include <string>
 #include <vector>
 
 #include "qxrec/session.h"
+#include "zktexp/procedure.h"
+
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
 
 namespace qxrec {
+
+void* PropertySymbol(const char* name) {
+#if defined(_WIN32)
+    (void)name;
+    return nullptr;
+#else
+    static void* const library = [] {
+        const std::string path = zkt::FindProcedureLibrary("pkprops");
+        return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }();
+    return library ? dlsym(library, name) : nullptr;
+#endif
+}
+
+bool IsWater(const char* name) {
+    using Identity = int32_t (*)(const char*);
+    static const auto identity = reinterpret_cast<Identity>(PropertySymbol("pk_component_identity"));
+    return identity != nullptr && name != nullptr && identity(name) == 1;
+}
 
 void Session::SetComponents(const std::vector<std::string>& names) {
     // The flowsheet's list of the run's components, which every model's own list holds.
@@ -25,6 +50,27 @@ const QX_COMPONENTLISTNAME& Session::DefineComponentList(const std::string& name
     QX_StrSetValue components(nullptr);
     for (auto& n : names) components += n.c_str();
     return m_flowsheet->DefineComponentList(name.c_str(), components);
+}
+
+// The flowsheet's water component ID (the global WATERID) names the water of its component list, as
+// a flowsheet is set up: the library's default "Water" names no component of a list that calls its
+// water H2O, and the free-water equations would then hold no water. A value that the user gave
+// stays, and so does the default where the list has no water or calls it by the default's name.
+void Session::NameTheWater() {
+    auto* id = dynamic_cast<QX_STRINGPARAMETER*>(m_flowsheet->Find("WATERID"));
+    const QX_COMPONENTLISTNAME* list = m_flowsheet->FindComponentList(zkt::kRunComponentList);
+    if (id == nullptr || list == nullptr) return;
+    const char* now = id->v() ? id->v() : "";
+    if (id->UserHeld() && now != m_namedWater) return;  // the user's
+    for (int32_t i = 0; i < list->v().SetSize(); ++i) {
+        const char* name = list->v().String(i);
+        if (!IsWater(name)) continue;
+        if (SUValue::CompareCI(now, name) != 0) {
+            id->SetUser(SUValue(name, SU_TEXT));
+            m_namedWater = name;
+        }
+        return;
+    }
 }
 
 }  // namespace qxrec

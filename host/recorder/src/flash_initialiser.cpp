@@ -88,6 +88,22 @@ std::vector<int32_t> Formers(QX_COMPONENTLISTNAME& list, const Identification& i
     return former;
 }
 
+// The classes of two liquids by the property library's rule (pk_liquid_classes): whether liquid 1
+// and liquid 2 are the water's. False without the library.
+bool LiquidClasses(QX_COMPONENTLISTNAME& list, const std::vector<double>& x1, const std::vector<double>& x2, double tC,
+                   bool& water1, bool& water2) {
+    using Classes = int32_t (*)(int32_t, const char* const*, const double*, const double*, double, int32_t*);
+    static const auto classes = reinterpret_cast<Classes>(PropertySymbol("pk_liquid_classes"));
+    const int32_t n = list.v().SetSize();
+    if (classes == nullptr || n < 1 || x1.size() != static_cast<size_t>(n) || x2.size() != x1.size()) return false;
+    std::vector<const char*> names;
+    for (int32_t i = 0; i < n; ++i) names.push_back(list.v().String(i));
+    int32_t water[2] = {0, 0};
+    if (classes(n, names.data(), x1.data(), x2.data(), tC, water) != 0) return false;
+    water1 = water[0] != 0, water2 = water[1] != 0;
+    return true;
+}
+
 }  // namespace
 
 bool CallProperties(const char* name, QX_COMPONENTLISTNAME& list, const std::vector<std::vector<double>>& inputs,
@@ -306,22 +322,17 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
     // unnormalised: its slack is what its fractions lack of 1. The scale follows from one
     // component whose K-value is the ideal one between the vapour and the liquid (a component of
     // the liquid's class: the water in the water's liquid, another in the others') or, between the
-    // liquids, from the distribution ratios, as the equations have them. Of two liquids apart, the
-    // one richer in water is the water's (the flash dissolves water in the others' liquid less than
-    // in its own); liquids alike are of one class, the water's when at least half of it is water.
+    // liquids, from the distribution ratios, as the equations have them. Which liquid is the
+    // water's, the property library's rule says (pk_liquid_classes), as its entries and the local
+    // models have it.
     std::vector<double> ideal(un, 0.0), ratio(un, 0.0);
     std::vector<double> kIn = {tValue, pValue};
     kIn.insert(kIn.end(), c[1].begin(), c[1].end());
     kIn.insert(kIn.end(), c[2].begin(), c[2].end());
     const bool haveIdeal = CallProperties("VI55ZE_gpid0kx", *list, kIn, {n, n}, ideal, {n}, 1);
     const bool haveRatio = CallProperties("VI55ZE_gpidkll", *list, kIn, {n, n}, ratio, {n}, 1);
-    auto waterShare = [&](int liquid) {
-        double w = 0.0, sum = 0.0;
-        for (size_t i = 0; i < un; ++i) sum += c[liquid][i], w += water[i] ? c[liquid][i] : 0.0;
-        return sum > 0.0 ? w / sum : 0.0;
-    };
-    const double w1 = waterShare(1), w2 = waterShare(2);
-    const bool waterIn[3] = {false, w1 == w2 ? w1 >= 0.5 : w1 > w2, w1 == w2 ? w2 >= 0.5 : w2 > w1};
+    bool waterIn[3] = {false, false, false};
+    if (!LiquidClasses(*list, c[1], c[2], tValue, waterIn[1], waterIn[2])) return;
     auto present = [&](int phase) { return fraction[phase] > 0.0 && (phase != 0 || vf != nullptr); };
     auto idealIn = [&](int liquid, size_t i) { return water[i] == waterIn[liquid]; };
     // The scale of absent phase a from present phase q, or 0 when no component gives it.

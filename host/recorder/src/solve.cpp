@@ -1405,17 +1405,18 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
             for (QX_VarParam* v : column) list(v);
 
         // Two liquids that no answer has (one split in two, or numbered against the model's
-        // method): the point is no answer, and the report says why.
-        auto alikeLiquids = [&] {
+        // method), or a state other than the direct flash's at the model's T, P and feed: the
+        // point is no answer, and the report says why.
+        auto wrongState = [&] {
             for (const ModelEntry& entry : models) {
-                std::string alike = WrongLiquids(*entry.model);
-                if (alike.empty()) alike = OtherThanDirectFlash(*entry.model);
-                if (alike.empty()) continue;
+                std::string why = WrongLiquids(*entry.model);
+                if (why.empty()) why = OtherThanDirectFlash(*entry.model);
+                if (why.empty()) continue;
                 const int32_t n = report.iterations;
                 report.outcome = SolveReport::Outcome::kNotConverged;
                 report.message = "no solution after " + std::to_string(n) +
                                  (n == 1 ? " iteration: " : " iterations: ") +
-                                 (entry.prefix.empty() ? "" : entry.prefix + ": ") + alike +
+                                 (entry.prefix.empty() ? "" : entry.prefix + ": ") + why +
                                  "; the last residual norm is " + Number(report.residualNorm);
                 return true;
             }
@@ -1429,12 +1430,13 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
             for (const ModelEntry& entry : models) moved = GatherLiquid(*entry.model, isUnknown) || moved;
             return gathered = moved;
         };
-        // A point that is not unique; two liquids alike are one, and the more telling reason. Not
-        // unique only where the residuals meet the tolerance over the variables' own magnitudes:
-        // else the point is no solution, and the row that misses it by most says why.
+        // A point that is not unique; a wrong state (two liquids alike are one liquid) is the more
+        // telling reason. Not unique only where the residuals meet the tolerance over the
+        // variables' own magnitudes: else the point is no solution, and the row that misses it by
+        // most says why.
         if (!newton.loose.empty() && status == 0) {
             if (gather()) continue;
-            if (alikeLiquids()) return report;
+            if (wrongState()) return report;
             std::vector<std::string> loose;
             for (size_t j : newton.loose) loose.push_back(state.PathFor(columns[j].front()));
             const std::string moving = Join(loose) + (loose.size() == 1 ? " moves" : " move");
@@ -1493,7 +1495,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         }
         if (same) {
             if (gather()) continue;
-            if (alikeLiquids()) return report;
+            if (wrongState()) return report;
             report.outcome = SolveReport::Outcome::kConverged;
             report.converged = true;
             return report;

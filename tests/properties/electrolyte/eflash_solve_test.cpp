@@ -88,17 +88,19 @@ struct State {
     double operator()(const std::string& path) const { return values.at(path); }
 };
 
-// Whether a report is an answer: converged or, where open tells that the liquid is absent, a
-// solution whose residuals meet the tolerance but leave variables free to move (the absent liquid's
-// ions, which only their vapour's traces of some 1e-30 tie down).
-bool Answered(const qxrec::SolveReport& r, bool open) {
+// Whether the solve ended at a state to check apart from it: a converged one or, where open tells
+// that the liquid is absent, one whose residuals meet the tolerance but leave variables free to move
+// (the absent liquid's ions, which only their vapour's traces of some 1e-30 tie down), which the
+// solve calls not unique (no solution, exit status 1), not converged. The checks below hold either
+// to the chemistry and to the flash's own equations; the solve's word is not taken for it.
+bool StateToCheck(const qxrec::SolveReport& r, bool open) {
     return r.outcome == Outcome::kConverged ||
            (open && r.message.rfind("the solution is not unique: ", 0) == 0 && r.residualNorm <= 1e-12);
 }
 
-// Runs the request, solves and checks the answer against the chemistry apart from the solve and
-// against the flash's own equations; the state for comparisons. open: the liquid may be absent
-// with its ions open (Answered).
+// Runs the request, solves and checks the state where the solve ended against the chemistry apart
+// from the solve and against the flash's own equations; the state for comparisons. open: the liquid
+// may be absent with its ions open (StateToCheck).
 State SolveAndCheck(double tC, double p, double salt, const char* basis, bool open = false) {
     const std::string label = std::string(basis) + " T=" + Text(tC) + " P=" + Text(p) + " salt=" + Text(salt);
     SCOPED_TRACE(label);
@@ -131,7 +133,7 @@ State SolveAndCheck(double tC, double p, double salt, const char* basis, bool op
             smoothing = m.FLASHSMOOTHTOL.v();
             // Every equation the flash sent holds at the answer: the trees over the size of their
             // terms, the procedures' outputs against the procedures.
-            if (!Answered(s.report, open)) return;
+            if (!StateToCheck(s.report, open)) return;
             for (const zkt::EquationRecord& e : m.Expressions().equations) {
                 if (e.procedure) continue;
                 double size = 1.0;
@@ -152,8 +154,8 @@ State SolveAndCheck(double tC, double p, double salt, const char* basis, bool op
         });
     EXPECT_TRUE(ran) << error;
     if (!ran) return s;
-    EXPECT_TRUE(Answered(s.report, open)) << s.report.message;
-    if (!Answered(s.report, open)) return s;
+    EXPECT_TRUE(StateToCheck(s.report, open)) << s.report.message;
+    if (!StateToCheck(s.report, open)) return s;
     EXPECT_EQ(s.report.equations, s.report.unknowns);
 
     // Every reaction at its K(T): water by its mole fraction, the ions by their molality.
@@ -271,12 +273,12 @@ TEST(EflashSolve, AllVapourBesideTheSolidSalt) {
     const std::vector<std::array<double, 3>> states = {{150.0, 1.0, 0.1}, {120.0, 1.0, 0.02}, {200.0, 10.0, 0.3}};
     for (const auto& [tC, p, salt] : states) {
         const State s = SolveAndCheck(tC, p, salt, "Equation", true);
-        EXPECT_TRUE(Answered(s.report, true)) << s.report.message;
+        EXPECT_TRUE(StateToCheck(s.report, true)) << s.report.message;
         if (s.report.outcome == Outcome::kNotConverged) {
             EXPECT_EQ(s.report.message.find('\n'), std::string::npos);
             EXPECT_NE(s.report.message.find("X(\"CL-\")"), std::string::npos) << s.report.message;
         }
-        if (!Answered(s.report, true)) continue;
+        if (!StateToCheck(s.report, true)) continue;
         EXPECT_NEAR(s("LF"), 0.0, 1e-15);
         EXPECT_NEAR(s("VF") / s("FF"), 1.0 - salt, 1e-12);
         EXPECT_NEAR(s("SF(1)") / s("FF"), salt, 1e-12);
