@@ -5,6 +5,7 @@
 // the rule cannot tell from the other goes to liquid 2 when at least half of it is water.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,108 @@ TEST(TwoLiquidsSolve, TheFreeWaterFlashHoldsWaterNamedH2O) {
         ASSERT_EQ(r.outcome, Outcome::kConverged) << basis << ": " << r.message;
         EXPECT_NEAR(Get(*run.model().LF2), 0.2884, 1e-4) << basis;
         EXPECT_NEAR(Get((*run.model().X2)("H2O")), 1.0, 1e-12) << basis;
+    }
+}
+
+// States where the water's liquid is liquid 1 beside an incipient liquid that the rule numbers 2:
+// nearly pure water with traces of CO2 and oxygen at -157.578 C (the CO2-rich liquid is the denser),
+// and with traces of CO2 and propane at 161.129 C and 148.5 bar with the key CO2. The three-phase
+// flash and the liquid-liquid model reach the direct flash's state on both bases, checked apart
+// from the solve: the direct flash's fractions and normalised compositions under its numbers.
+TEST(TwoLiquidsSolve, TheWatersLiquidIsLiquid1BesideAnIncipientOne) {
+    struct Exact {
+        const char* label;
+        bool liquids;  // the liquid-liquid model; else the three-phase flash
+        std::vector<std::string> components;
+        double t, p;
+        std::vector<double> z;
+        const char* key;  // the key component, or null for the density
+    };
+    const std::vector<Exact> cases = {
+        {"water, CO2, oxygen at -157.578 C",
+         false,
+         {"h2o", "CO2", "OXYGEN"},
+         -157.578,
+         12.58464,
+         {0.9999999221481574, 5.512170002108182e-08, 2.273014261811648e-08},
+         nullptr},
+        {"water, CO2, propane at 161.129 C, key CO2",
+         false,
+         {"water", "CO2", "PROPANE"},
+         161.129,
+         148.496535,
+         {0.9999195198055644, 7.075440783288433e-05, 9.725786602743815e-06},
+         "CO2"},
+        {"liquids of water, CO2, oxygen at -157.578 C, key CO2",
+         true,
+         {"h2o", "CO2", "OXYGEN"},
+         -157.578,
+         12.58464,
+         {0.9999999221481574, 5.512170002108182e-08, 2.273014261811648e-08},
+         "CO2"},
+    };
+    auto text = [](double v) {
+        std::ostringstream o;
+        o.precision(17);
+        o << v;
+        return o.str();
+    };
+    for (const Exact& k : cases) {
+        SCOPED_TRACE(k.label);
+        const size_t n = k.components.size();
+        // The direct flash, numbered by the model's method (the liquid-liquid model's state is the
+        // three-phase flash's where no vapour forms).
+        const std::vector<double> r =
+            props_test::DirectCallWith<QXProc_PFLASH3KC>(k.components, k.t, k.p, {k.z}, [&](QXProc_PFLASH3KC& w) {
+                w.Argument("FULL");
+                w.Argument(k.key ? "Key components" : "Density");
+                w.Argument();
+                w.SetDimensionSize(1);
+                w.Element(k.key ? k.key : "0");
+            });
+        ASSERT_EQ(r.size(), 3 * n + 5);
+        const double direct[3] = {r[3 * n], 1.0 - r[3 * n] - r[3 * n + 1], r[3 * n + 1]};
+        if (k.liquids) {
+            ASSERT_EQ(direct[0], 0.0) << "a vapour forms";
+        }
+        ASSERT_GT(direct[1], 0.5) << "the water's liquid is liquid 1";
+        for (const char* basis : {"Procedure", "Equation"}) {
+            SCOPED_TRACE(basis);
+            Values given = {
+                {"T", text(k.t)}, {"T.SPEC", "4"}, {"P", text(k.p)}, {"P.SPEC", "4"}, {"FLASHBASIS", basis}};
+            for (size_t i = 0; i < n; ++i) {
+                given.push_back({"Z(\"" + k.components[i] + "\")", text(k.z[i])});
+                given.push_back({"Z(\"" + k.components[i] + "\").SPEC", "4"});
+            }
+            if (k.key) given.insert(given.end(), {{"LIQIDMETHOD", "Key components"}, {"KEYCOMPS", k.key}});
+            auto check = [&](auto& m) {
+                const qxrec::SolveReport report = qxrec::Solve(m);
+                ASSERT_EQ(report.outcome, Outcome::kConverged) << report.message;
+                double fraction[3] = {0.0, Get(*m.LF1), Get(*m.LF2)};
+                std::vector<double> c[3];
+                for (const std::string& name : k.components) {
+                    if constexpr (requires { m.VF; }) c[0].push_back(Get((*m.Y)(name.c_str())));
+                    c[1].push_back(Get((*m.X1)(name.c_str())));
+                    c[2].push_back(Get((*m.X2)(name.c_str())));
+                }
+                if constexpr (requires { m.VF; }) fraction[0] = Get(*m.VF);
+                for (int f = k.liquids ? 1 : 0; f < 3; ++f) {
+                    EXPECT_NEAR(fraction[f], direct[f], 1e-12) << "fraction " << f;
+                    double sum = 0.0;
+                    for (double e : c[f]) sum += e;
+                    for (size_t i = 0; i < n; ++i)
+                        props_test::ExpectClose(c[f][i] / sum, r[static_cast<size_t>(f) * n + i],
+                                                "phase " + std::to_string(f) + ", " + k.components[i]);
+                }
+            };
+            if (k.liquids) {
+                props_test::ModelRun<QX_PROPS_LLE> run(k.components, given);
+                check(run.model());
+            } else {
+                props_test::ModelRun<QX_PROPS_FLASH3> run(k.components, given);
+                check(run.model());
+            }
+        }
     }
 }
 

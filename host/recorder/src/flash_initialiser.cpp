@@ -289,10 +289,12 @@ struct TwoLiquidFlash {
             c[k].assign(out.begin() + static_cast<std::ptrdiff_t>(k * un),
                         out.begin() + static_cast<std::ptrdiff_t>((k + 1) * un));
         fraction[0] = out[3 * un], fraction[1] = 1.0 - out[3 * un] - out[3 * un + 1], fraction[2] = out[3 * un + 1];
-        // Liquid 1's fraction is what the others leave of 1: what rounding leaves of it where the
+        // Liquid 1's fraction is what the others leave of 1, and so is liquid 2's where the flash
+        // numbers its liquids reversed (the water's liquid 1): what rounding leaves of it where the
         // others make up the whole (0.8 and 0.2 less an ulp) is no liquid, and its composition is
-        // the incipient one.
-        if (std::fabs(fraction[1]) <= 4.0 * std::numeric_limits<double>::epsilon()) fraction[1] = 0.0;
+        // the incipient one, which the start scales to what equilibrium gives it.
+        for (int k = 1; k < 3; ++k)
+            if (std::fabs(fraction[k]) <= 4.0 * std::numeric_limits<double>::epsilon()) fraction[k] = 0.0;
         if (vf == nullptr) {
             // Without a vapour the liquids share what the flash found of them.
             const double liquid = fraction[1] + fraction[2];
