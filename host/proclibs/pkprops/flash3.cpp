@@ -143,11 +143,11 @@ bool WaterSystem(System& s) {
 // Phase compositions, fractions and enthalpies of one flash.
 struct State {
     double t = 0.0, p = 0.0;  // C, bar
-    double vf = 0.0, lf2 = 0.0;
+    double vf = 0.0, lf1 = 0.0, lf2 = 0.0;
     std::vector<double> y, x1, x2;
     double hv = 0.0, hl1 = 0.0, hl2 = 0.0;  // GJ/kmol
     double sv = 0.0, s1 = 0.0, s2 = 0.0;    // unnormalised composition sums (stability)
-    double H() const { return vf * hv + (1.0 - vf - lf2) * hl1 + lf2 * hl2; }
+    double H() const { return vf * hv + lf1 * hl1 + lf2 * hl2; }
     // The vapour fraction continued below 0 (a vapour that is not yet stable) and above 1 (liquids
     // that are no longer stable): continuous and increasing with T, decreasing with P.
     double ExtendedVF() const {
@@ -376,17 +376,34 @@ void NumberLiquids(const System& sys, State& s, bool byDensity) {
         case LiquidOrder::kReversed:
             std::swap(s.x1, s.x2);
             std::swap(s.s1, s.s2);
-            s.lf2 = std::max(0.0, 1.0 - s.vf - s.lf2);
+            std::swap(s.lf1, s.lf2);
             break;
         case LiquidOrder::kOneInLiquid1:
             s.x2 = s.x1;
+            s.lf1 += s.lf2;
             s.lf2 = 0.0;
             break;
         case LiquidOrder::kOneInLiquid2:
             s.x1 = s.x2;
-            s.lf2 = std::max(0.0, 1.0 - s.vf);
+            s.lf2 += s.lf1;
+            s.lf1 = 0.0;
             break;
     }
+}
+
+// The fractions of the phases present sum to 1 to the last bit, and an absent phase's is exactly 0:
+// the largest present phase takes what the others leave of 1 (a change of a few units of the last
+// place, which every balance bears), so that the model's liquid 1, what VF and LF2 leave of 1, is
+// no rounding leftover where it is absent (an all-vapour feed whose fractions sum to 1 - 1e-16).
+void CloseFractions(State& s) {
+    double* f[3] = {&s.vf, &s.lf1, &s.lf2};
+    int largest = 0;
+    for (int p = 1; p < 3; ++p)
+        if (*f[p] > *f[largest]) largest = p;
+    double others = 0.0;
+    for (int p = 0; p < 3; ++p)
+        if (p != largest) others += *f[p];
+    *f[largest] = 1.0 - others;
 }
 
 // The flash at T (C) and P (bar); with byDensity the denser liquid is reported as liquid 2. Without
@@ -409,6 +426,7 @@ State FlashTP(const System& sys, const std::vector<double>& z, double tC, double
     s.p = p;
     s.vf = b[0];
     s.lf2 = b[1];
+    s.lf1 = b[2];
     s.y.resize(n), s.x1.resize(n), s.x2.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const double t = b[2] + b[0] * k1[i] + b[1] * kll[i];
@@ -417,12 +435,14 @@ State FlashTP(const System& sys, const std::vector<double>& z, double tC, double
         s.x2[i] = kll[i] * s.x1[i];
         s.sv += s.y[i], s.s1 += s.x1[i], s.s2 += s.x2[i];
     }
-    // Free water from a feed without its formers: the formers alone, as an incipient phase.
+    // Free water from a feed without its formers: the formers alone, as an incipient phase; none
+    // where the list has no former (no free water can form, and it has no composition).
     if (decant && !(s.s2 > 0.0))
         for (size_t i = 0; i < n; ++i) s.x2[i] = sys.former[i] ? 1.0 : 0.0;
     const double formers = decant && !(s.s2 > 0.0) ? std::count(sys.former.begin(), sys.former.end(), true) : s.s2;
-    for (size_t i = 0; i < n; ++i) s.y[i] /= s.sv, s.x1[i] /= s.s1, s.x2[i] /= formers;
+    for (size_t i = 0; i < n; ++i) s.y[i] /= s.sv, s.x1[i] /= s.s1, s.x2[i] = formers > 0.0 ? s.x2[i] / formers : 0.0;
     NumberLiquids(sys, s, byDensity && !decant);
+    CloseFractions(s);
     for (size_t i = 0; i < n; ++i) {
         const Component& c = *sys.comp[i];
         const double gas = c.cpig * (tC - kTRefC) * kGJperKJ;
@@ -546,7 +566,7 @@ bool Flash3(const double* in, const int32_t* dimsIn, double* out, const int32_t*
     }
 
     // A state that loses or makes any of a component is no answer: the call fails.
-    if (!BalanceHolds(z, {{s.vf, &s.y}, {1.0 - s.vf - s.lf2, &s.x1}, {s.lf2, &s.x2}})) return false;
+    if (!BalanceHolds(z, {{s.vf, &s.y}, {s.lf1, &s.x1}, {s.lf2, &s.x2}})) return false;
 
     int32_t vector = 0;
     int32_t k = 0;

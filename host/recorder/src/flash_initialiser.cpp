@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -217,12 +219,57 @@ void FlashInitialiser::Initialise(QX_ModelType& model) {
 }
 
 // A flash with two liquids: the three-phase flash, the free-water flash (liquid 2 is the free
-// water) and the liquid-liquid model (no vapour). The stand-in library's direct flash at T, P and
-// the feed gives every phase, numbered as the model's liquid identification numbers them: the
-// three-phase flash's key-component entry with the model's LIQIDMETHOD and keys, the plain entry
-// for the free-water flash (with its rigour; "DECANT" makes liquid 2 the water alone), and for the
-// liquid-liquid model the split of the liquids alone, whatever a vapour would do at T and P.
+// water), the liquid-liquid model and the liquid and free-water model (neither has a vapour). The
+// stand-in library's direct flash of the model's own family at T, P and the feed gives every phase,
+// numbered as the model's liquid identification numbers them: the three-phase flash's
+// key-component entry with the model's LIQIDMETHOD and keys, the plain entry for the free-water
+// flash (with its rigour; "DECANT" makes liquid 2 the water alone), and for a model without a
+// vapour the split of the liquids alone, whatever a vapour would do at T and P, with liquid 2 the
+// water alone where the model's statements hold every other component out of it (the liquid and
+// free-water model).
 namespace {
+
+// Whether the model's statements hold every component of liquid 2 but the water out of it: for
+// each, an equation (no procedure's) whose one variable is its element of X2 and that holds at 0
+// and not at 1. False where every component is water.
+bool HoldsOutOfLiquid2(QX_ModelType& model, const std::vector<QX_VarParam*>& x2, const std::vector<bool>& water) {
+    std::vector<bool> held(x2.size(), false);
+    for (const zkt::EquationRecord& e : model.Expressions().equations) {
+        if (e.procedure) continue;
+        const QX_Containable* only = nullptr;
+        bool one = true;
+        for (const zkt::Token& token : e.tokens)
+            if (token.kind == zkt::TokenKind::Var) {
+                one = one && (only == nullptr || only == token.object);
+                only = token.object;
+            }
+        if (!one || only == nullptr) continue;
+        const auto at = std::find(x2.begin(), x2.end(), only);
+        if (at == x2.end()) continue;
+        auto residual = [&](double value) {
+            return Evaluate(e.tokens, [&](const QX_Containable* o) -> std::optional<EvalValue> {
+                if (o == only) return EvalValue{false, value, {}};
+                return std::nullopt;
+            });
+        };
+        try {
+            if (residual(0.0) == 0.0 && residual(1.0) != 0.0) held[static_cast<size_t>(at - x2.begin())] = true;
+        } catch (const std::exception&) {
+        }
+    }
+    bool other = false;
+    for (size_t k = 0; k < x2.size(); ++k) {
+        if (water[k]) continue;
+        if (!held[k]) return false;
+        other = true;
+    }
+    return other;
+}
+
+// What the direct flash of a model's family gives: nothing where the model is none of the
+// two-liquid flashes whose equations name their feed, a failure where the direct flash fails (an
+// answer that no flash can check), or its state.
+enum class DirectFlash { kNone, kFailed, kMade };
 
 // A two-liquid model's variables, and the stand-in library's direct flash at its T, P and feed.
 struct TwoLiquidFlash {
@@ -230,19 +277,22 @@ struct TwoLiquidFlash {
     QX_VarParam *t = nullptr, *p = nullptr, *vf = nullptr, *lf1 = nullptr, *lf2 = nullptr;
     std::vector<QX_VarParam*> x1, x2, y, z;
     std::vector<bool> water;
+    // The free-water flash: liquid 2 the water alone beside a vapour, and liquid 1 the liquid of
+    // the others at every composition, as the flash's relations have it.
+    bool freeWater = false;
     double tValue = 0.0, pValue = 0.0;
     std::vector<double> c[3];  // Y, X1, X2 of the direct flash (normalised; incipient where absent)
     double fraction[3] = {0.0, 0.0, 0.0};
 
-    // False where the model is none of the two-liquid flashes whose equations name their feed, or
-    // the direct flash fails.
-    bool Flash(QX_ModelType& model) {
+    // The direct flash of the model's family at its T, P and feed, into c and fraction.
+    DirectFlash Flash(QX_ModelType& model) {
         const Members find{model};
         list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
         t = find("T"), p = find("P"), vf = find("VF"), lf1 = find("LF1"), lf2 = find("LF2");
-        if (list == nullptr || t == nullptr || p == nullptr || lf1 == nullptr || lf2 == nullptr) return false;
+        if (list == nullptr || t == nullptr || p == nullptr || lf1 == nullptr || lf2 == nullptr)
+            return DirectFlash::kNone;
         const int32_t n = list->v().SetSize();
-        if (n < 1) return false;
+        if (n < 1) return DirectFlash::kNone;
         const auto un = static_cast<size_t>(n);
         x1.assign(un, nullptr), x2.assign(un, nullptr), y.assign(un, nullptr), z.assign(un, nullptr);
         water.assign(un, false);
@@ -254,14 +304,20 @@ struct TwoLiquidFlash {
             x2[k] = find("X2" + key);
             y[k] = vf ? find("Y" + key) : nullptr;
             z[k] = find("Z" + key);
-            if (x1[k] == nullptr || x2[k] == nullptr || z[k] == nullptr || (vf && y[k] == nullptr)) return false;
+            if (x1[k] == nullptr || x2[k] == nullptr || z[k] == nullptr || (vf && y[k] == nullptr))
+                return DirectFlash::kNone;
             feed.push_back(QX_ProcedureType::Real(*z[k]));
             water[k] = IsWater(list->v().String(i));
         }
-        if (!NamesFeed(model, z)) return false;
+        if (!NamesFeed(model, z)) return DirectFlash::kNone;
         const Identification id = IdentificationOf(find, *list);
+        // The free water is the water alone as the model's rigour says, or, for a model without
+        // one, where its statements hold the other components out of liquid 2.
         QX_VarParam* rigour = find("RIGOR");
         const char* rigourText = rigour ? QX_ProcedureType::String(*rigour) : nullptr;
+        const bool decant =
+            rigour ? rigourText && SUValue::CompareCI(rigourText, "DECANT") == 0 : HoldsOutOfLiquid2(model, x2, water);
+        freeWater = decant && vf != nullptr && !id.has;
         tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
         std::vector<std::vector<double>> inputs = {{tValue}, {pValue}, feed, {}};
         std::vector<int32_t> inputDims = {0, 0, n, 0};
@@ -270,9 +326,9 @@ struct TwoLiquidFlash {
             AppendText(field, value);
             return field;
         };
-        inputs[3] = text(rigourText && SUValue::CompareCI(rigourText, "DECANT") == 0 ? "DECANT" : "FULL");
+        inputs[3] = text(decant ? "DECANT" : "FULL");
         const char* entry = "VI55ZE_gpi3fh";
-        if (id.has) {
+        if (id.has || vf == nullptr) {
             entry = vf ? "VI55ZE_gpi3fhkc" : "pk_liquid_split";
             inputs.push_back(text(id.method.c_str()));
             inputDims.push_back(0);
@@ -284,7 +340,8 @@ struct TwoLiquidFlash {
         }
         // Outputs: Y, X1, X2, the vapour fraction, liquid 2's fraction and the three enthalpies.
         std::vector<double> out;
-        if (!CallProperties(entry, *list, inputs, inputDims, out, {n, n, n, 0, 0, 0, 0, 0})) return false;
+        if (!CallProperties(entry, *list, inputs, inputDims, out, {n, n, n, 0, 0, 0, 0, 0}))
+            return DirectFlash::kFailed;
         for (size_t k = 0; k < 3; ++k)
             c[k].assign(out.begin() + static_cast<std::ptrdiff_t>(k * un),
                         out.begin() + static_cast<std::ptrdiff_t>((k + 1) * un));
@@ -298,10 +355,10 @@ struct TwoLiquidFlash {
         if (vf == nullptr) {
             // Without a vapour the liquids share what the flash found of them.
             const double liquid = fraction[1] + fraction[2];
-            if (!(liquid > 0.0)) return false;
+            if (!(liquid > 0.0)) return DirectFlash::kFailed;
             fraction[0] = 0.0, fraction[1] /= liquid, fraction[2] /= liquid;
         }
-        return true;
+        return DirectFlash::kMade;
     }
 };
 
@@ -309,7 +366,7 @@ struct TwoLiquidFlash {
 
 void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
     TwoLiquidFlash d;
-    if (!d.Flash(model)) return;
+    if (d.Flash(model) != DirectFlash::kMade) return;
     const Members find{model};
     QX_COMPONENTLISTNAME* list = d.list;
     QX_VarParam *vf = d.vf, *lf1 = d.lf1, *lf2 = d.lf2;
@@ -326,15 +383,29 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
     // the liquid's class: the water in the water's liquid, another in the others') or, between the
     // liquids, from the distribution ratios, as the equations have them. Which liquid is the
     // water's, the property library's rule says (pk_liquid_classes), as its entries and the local
-    // models have it.
+    // models have it. Beside free water liquid 1 is the others' at every composition (water
+    // incipient there alone is water dissolved in that liquid), and the water's ratio between the
+    // liquids is that of its K-values over each, as the free-water flash's relations have them.
     std::vector<double> ideal(un, 0.0), ratio(un, 0.0);
     std::vector<double> kIn = {tValue, pValue};
     kIn.insert(kIn.end(), c[1].begin(), c[1].end());
     kIn.insert(kIn.end(), c[2].begin(), c[2].end());
     const bool haveIdeal = CallProperties("VI55ZE_gpid0kx", *list, kIn, {n, n}, ideal, {n}, 1);
-    const bool haveRatio = CallProperties("VI55ZE_gpidkll", *list, kIn, {n, n}, ratio, {n}, 1);
+    bool haveRatio = false;
+    if (d.freeWater) {
+        std::vector<double> wIn = {tValue, pValue}, waterK;
+        wIn.insert(wIn.end(), c[1].begin(), c[1].end());
+        wIn.insert(wIn.end(), c[0].begin(), c[0].end());
+        haveRatio = CallProperties("VI55ZE_gpikvw", *list, wIn, {n, n}, waterK, {0, 0}, 2) && waterK[1] > 0.0;
+        for (size_t i = 0; i < un && haveRatio; ++i) ratio[i] = water[i] ? waterK[0] / waterK[1] : 0.0;
+    } else {
+        haveRatio = CallProperties("VI55ZE_gpidkll", *list, kIn, {n, n}, ratio, {n}, 1);
+    }
     bool waterIn[3] = {false, false, false};
-    if (!LiquidClasses(*list, c[1], c[2], tValue, waterIn[1], waterIn[2])) return;
+    if (d.freeWater)
+        waterIn[2] = true;
+    else if (!LiquidClasses(*list, c[1], c[2], tValue, waterIn[1], waterIn[2]))
+        return;
     auto present = [&](int phase) { return fraction[phase] > 0.0 && (phase != 0 || vf != nullptr); };
     auto idealIn = [&](int liquid, size_t i) { return water[i] == waterIn[liquid]; };
     // The scale of absent phase a from present phase q, or 0 when no component gives it.
@@ -468,12 +539,20 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 
 std::string OtherThanDirectFlash(QX_ModelType& model) {
     TwoLiquidFlash d;
-    if (!d.Flash(model)) return {};
+    const DirectFlash made = d.Flash(model);
+    if (made == DirectFlash::kNone) return {};
+    std::ostringstream why;
+    if (made == DirectFlash::kFailed) {
+        why << "the direct flash fails at T = " << d.tValue << ", P = " << d.pValue
+            << ", so nothing can check the state";
+        return why.str();
+    }
     const char* names[3] = {"Y", "X1", "X2"};
     QX_VarParam* fractions[3] = {d.vf, d.lf1, d.lf2};
     const std::vector<QX_VarParam*>* compositions[3] = {&d.y, &d.x1, &d.x2};
-    std::ostringstream why;
-    // Liquids alike where the direct flash has them apart: the split that the equations leave open.
+    // Liquids alike where the direct flash has them apart, one of them at least present: the split
+    // that the equations leave open. Two absent liquids are held to their incipient compositions
+    // below.
     auto normalised = [](const std::vector<QX_VarParam*>& x) {
         std::vector<double> v;
         double sum = 0.0;
@@ -487,7 +566,7 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
         alike = alike && std::fabs(x1[i] - x2[i]) <= kAlikeComposition;
         apart = apart || std::fabs(d.c[1][i] - d.c[2][i]) > kNearComposition;
     }
-    if (alike && apart) {
+    if (alike && apart && (d.fraction[1] > 0.0 || d.fraction[2] > 0.0)) {
         why << "the two liquids came out alike (X1 = X2, LF1 = " << QX_ProcedureType::Real(*d.lf1)
             << ", LF2 = " << QX_ProcedureType::Real(*d.lf2) << ") where the direct flash at T = " << d.tValue
             << ", P = " << d.pValue << " has them apart (LF1 = " << d.fraction[1] << ", LF2 = " << d.fraction[2] << ")";

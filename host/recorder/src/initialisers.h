@@ -102,13 +102,13 @@ std::string WrongLiquids(QX_ModelType& model);
 // that it does by solving again from there. True when it moved anything (both fractions unknowns).
 bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown);
 
-// A two-liquid flash whose equations name its feed (the three-phase, free-water and liquid-liquid
-// flashes) at a solved point that is not the stand-in library's direct flash at its T, P and feed,
-// numbered as the model numbers its liquids: the phase fractions and the normalised compositions,
-// incipient ones included. The equations of such a flash have more solutions than the direct
-// flash's state (liquids alike, a liquid of the other class), and none of those is the answer. What
-// the solve reports then, in one line, or empty (also where the direct flash fails: nothing to hold
-// the point to).
+// A two-liquid flash whose equations name its feed (the three-phase, free-water, liquid-liquid and
+// liquid and free-water flashes) at a solved point that is not the stand-in library's direct flash
+// of its own family at its T, P and feed, numbered as the model numbers its liquids: the phase
+// fractions and the normalised compositions, incipient ones included. The equations of such a
+// flash have more solutions than the direct flash's state (liquids alike, a liquid of the other
+// class), and none of those is the answer. What the solve reports then, in one line, or empty;
+// where the direct flash fails, nothing can check the point, and that is what it reports.
 std::string OtherThanDirectFlash(QX_ModelType& model);
 
 // Calls an entry of the stand-in property library (pkprops) over the component list with the
