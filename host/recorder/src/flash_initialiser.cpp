@@ -217,6 +217,7 @@ struct TwoLiquidFlash {
     double tValue = 0.0, pValue = 0.0;
     std::vector<double> c[3];  // Y, X1, X2 of the direct flash (normalised; incipient where absent)
     double fraction[3] = {0.0, 0.0, 0.0};
+    bool named = false;  // the model is a two-liquid flash whose equations name its feed
 
     // False where the model is none of the two-liquid flashes whose equations name their feed, or
     // the direct flash fails.
@@ -243,6 +244,7 @@ struct TwoLiquidFlash {
             water[k] = IsWater(list->v().String(i));
         }
         if (!NamesFeed(model, z)) return false;
+        named = true;
         const Identification id = IdentificationOf(find, *list);
         QX_VarParam* rigour = find("RIGOR");
         const char* rigourText = rigour ? QX_ProcedureType::String(*rigour) : nullptr;
@@ -455,11 +457,15 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 
 std::string OtherThanDirectFlash(QX_ModelType& model) {
     TwoLiquidFlash d;
-    if (!d.Flash(model)) return {};
+    std::ostringstream why;
+    if (!d.Flash(model)) {
+        if (!d.named) return {};
+        why << "the state cannot be checked: the direct flash at T = " << d.tValue << ", P = " << d.pValue << " fails";
+        return why.str();
+    }
     const char* names[3] = {"Y", "X1", "X2"};
     QX_VarParam* fractions[3] = {d.vf, d.lf1, d.lf2};
     const std::vector<QX_VarParam*>* compositions[3] = {&d.y, &d.x1, &d.x2};
-    std::ostringstream why;
     // Liquids alike where the direct flash has them apart: the split that the equations leave open.
     auto normalised = [](const std::vector<QX_VarParam*>& x) {
         std::vector<double> v;

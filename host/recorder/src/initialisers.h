@@ -107,9 +107,22 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 // numbered as the model numbers its liquids: the phase fractions and the normalised compositions,
 // incipient ones included. The equations of such a flash have more solutions than the direct
 // flash's state (liquids alike, a liquid of the other class), and none of those is the answer. What
-// the solve reports then, in one line, or empty (also where the direct flash fails: nothing to hold
-// the point to).
+// the solve reports then, in one line, or empty. Where the direct flash fails, the point cannot be
+// checked, and that is the line: a state that is not checked is no answer.
 std::string OtherThanDirectFlash(QX_ModelType& model);
+
+// A host looks at a model's given inputs before it solves it and refuses, in one line that names
+// the member and its value, what no flash can take: a flash's temperature or pressure (fixed) outside
+// its type's bounds, where the property procedures answer; a fixed feed fraction that is negative;
+// a fixed value of a flash or a stream above 0 but below the smallest normal number (a feed fraction,
+// a raw composition, a flow), which no balance keeps to its own size; key components (LIQIDMETHOD
+// "Key components") that are none, or a key that names no component of the list; and, for a model
+// with free water (WATERID and a second liquid), a water component ID that does not name the one
+// water of the component list (none, two, or another component). Members are
+// named below prefix (the model's path; none for the solved container itself), WATERID as the
+// flowsheet's. Empty when nothing is refused, as for a model that sent no equations.
+std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
+                         const std::function<bool(const QX_Containable*)>& isUnknown);
 
 // Calls an entry of the stand-in property library (pkprops) over the component list with the
 // inputs and the output sizes given (an input's dimension is its size, a scalar's 0; the outputs
