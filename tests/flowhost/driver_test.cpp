@@ -1272,4 +1272,79 @@ TEST(SetUserValue, AnIntegerSetTakesIntegersAndRanges) {
     EXPECT_EQ(texts.v().Describe(), "{\"1\", \"B\"}");
 }
 
+// A given input that no flash takes ends the solve on both flash bases in one line that names the
+// member and its value (exit status 1), alone and in the stream, and the report before it.
+TEST(Driver, AGivenInputThatNoFlashTakesIsNamedInOneLine) {
+    auto fixed = [](const std::string& type, const std::string& components, std::vector<std::string> more) {
+        std::vector<std::string> args = {type,       "--components", components, "--set", "T=25",    "--set",
+                                         "T.SPEC=4", "--set",        "P=1",      "--set", "P.SPEC=4"};
+        size_t i = 0;
+        for (const char* z : {"0.3", "0.3", "0.4"}) {
+            const size_t comma = components.find(',', i);
+            const std::string c = components.substr(i, comma - i);
+            i = comma + 1;
+            args.insert(args.end(), {"--set", "Z(\"" + c + "\")=" + z, "--set", "Z(\"" + c + "\").SPEC=4"});
+        }
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const std::string three = "WATER,N-HEXANE,METHANE";
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {fixed("PROPS_FLASH2W", three, {"--set", "WATERID=N-HEXANE"}),
+         "PROPS_FLASH2W: no solution: WATERID = \"N-HEXANE\" names a component that is not water: the free water is "
+         "the list's water, WATER"},
+        {fixed("PROPS_FLASH2W", "H2O,WATER,N-HEXANE", {}),
+         "PROPS_FLASH2W: no solution: WATERID = \"H2O\": the component list holds more than one water (H2O, WATER), "
+         "where the free water is one component"},
+        {fixed("PROPS_FLASH3", three, {"--option", "LIQIDMETHOD=Key components"}),
+         "PROPS_FLASH3: no solution: KEYCOMPS = {} names no key component, where LIQIDMETHOD \"Key components\" "
+         "numbers the liquids by their keys"},
+        {fixed("PROPS_FLASH3", three, {"--set", "T=-300"}),
+         "PROPS_FLASH3: no solution: T = -300 lies below the lower bound of its type, -246: no flash takes it"},
+        {fixed("PROPS_FLASH2W", three, {"--set", "Z(\"WATER\")=5e-324"}),
+         "PROPS_FLASH2W: no solution: Z(\"WATER\") = 5e-324 lies below the smallest normal number, "
+         "2.2250738585072014e-308, where no balance keeps it to its own size: give 0 or at least that"},
+        {{"MATERIALSTREAM",
+          "--components",
+          three,
+          "--sub-models",
+          "--option",
+          "COMPBASIS=Mole-Frac",
+          "--option",
+          "VALIDPHASES=Vapor-Liquid-Liquid",
+          "--set",
+          "PFLASH3(1).LIQIDMETHOD=Key components",
+          "--set",
+          "PFLASH3(1).KEYCOMPS=NOSUCH",
+          "--set",
+          "T=25",
+          "--set",
+          "P=1",
+          "--set",
+          "FR=10",
+          "--set",
+          "ZR(\"WATER\")=0.3",
+          "--set",
+          "ZR(\"N-HEXANE\")=0.3",
+          "--set",
+          "ZR(\"METHANE\")=0.4"},
+         "MATERIALSTREAM: no solution: PFLASH3(1).KEYCOMPS = {\"NOSUCH\"}: \"NOSUCH\" is no component of the list "
+         "(WATER, N-HEXANE, METHANE), where LIQIDMETHOD \"Key components\" numbers the liquids by their keys"},
+    };
+    for (const Case& c : cases)
+        for (const char* basis : {"Procedure", "Equation"}) {
+            SCOPED_TRACE(c.line + ", " + basis);
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--option", std::string("FLASHBASIS=") + basis, "--solve"});
+            const Outcome o = Flowhost(args);
+            EXPECT_EQ(o.exitCode, 1);
+            EXPECT_EQ(o.err, "flowhost: " + c.line + "\n");
+            EXPECT_NE(o.out.find("\nsolve\n  no solution: "), std::string::npos) << o.out;
+        }
+}
+
 }  // namespace

@@ -220,7 +220,7 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
     Values temperatureFree = given;
     temperatureFree[1] = {"T.SPEC", "1"};
     Values outOfRange = given;
-    outOfRange[0] = {"T", "6000"};  // C, beyond the stand-in library's range
+    outOfRange[0] = {"T", "6000"};  // C, beyond its type's bounds and the stand-in library's range
     // The bubble point at 25 C lies above 100 bar: with P at most 50 it is out of reach, and P stays
     // at its bound.
     Values bubbleAboveLimit = given;
@@ -243,8 +243,7 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
          Outcome::kNotConverged,
          "no solution after 1 iteration: the iteration limit (1) was reached; the last residual norm is "},
         {"beyond the library's range", Join(outOfRange, {{"FLASHBASIS", "Procedure"}}), 100, Outcome::kNotConverged,
-         "no solution after 0 iterations: the residuals cannot be evaluated at the start values: the procedure "
-         "VI55ZE_gpi2fe of Proc_flash[1_1] (equation 6) failed (-13); the last residual norm cannot be computed"},
+         "no solution: T = 6000 lies above the upper bound of its type, 5000: no flash takes it"},
         {"bubble point beyond P_MAX, procedure basis", Join(bubbleAboveLimit, {{"FLASHBASIS", "Procedure"}}), 20,
          Outcome::kNotConverged,
          "no solution after 20 iterations: the iteration limit (20) was reached; held at their bounds: ", "P"},

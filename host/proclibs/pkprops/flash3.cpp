@@ -23,9 +23,10 @@
 // and above 1 by the stability sums, so that VF 0 and 1 give bubble and dew points). The enthalpy
 // flash at given T reports P and VF as its first two outputs. The liquid identification method
 // numbers the liquids and changes nothing else: "Key components" calls the liquid richer in the
-// named key components (texts naming no component of the list, such as the placeholder of the set
-// {"0"}, are ignored) liquid 2; "Density" calls the denser liquid (mass density from the liquid
-// molar volumes) liquid 2, and so do the polymer flashes, which take no method. The plain flashes
+// named key components liquid 2 (each text names a component of the list, and one does at least;
+// blank texts, such as the placeholder of the set {"0"}, are passed over); "Density" calls the
+// denser liquid (mass density from the liquid molar volumes) liquid 2, and so do the polymer
+// flashes, which take no method. The plain flashes
 // keep the water's liquid as liquid 2 (the free water of the free-water models). Liquids that the
 // rule cannot tell apart are one liquid (components.h, OrderOfLiquids): liquid 2 holds it when at
 // least half of it is water (the keys), else liquid 1, and the other is absent with the same
@@ -509,12 +510,15 @@ bool Flash3(const double* in, const int32_t* dimsIn, double* out, const int32_t*
     if (form == Form::Key) {
         const std::string method = text(4, 0);
         if (SameText(method, "Key components")) {
+            std::fill(sys.keys.begin(), sys.keys.end(), false);
             bool any = false;
-            for (int32_t i = 0; i < sys.n; ++i) {
-                bool key = false;
-                for (int32_t e = 0; e < dimsIn[1]; ++e) key = key || SameText(text(5, e), zkt_component_name(i));
-                sys.keys[static_cast<size_t>(i)] = key;
-                any = any || key;
+            for (int32_t e = 0; e < dimsIn[1]; ++e) {
+                const std::string key = text(5, e);
+                if (key.empty()) continue;
+                int32_t i = 0;
+                while (i < sys.n && !SameText(key, zkt_component_name(i))) ++i;
+                if (i == sys.n) return false;
+                sys.keys[static_cast<size_t>(i)] = any = true;
             }
             if (!any) return false;
         } else if (SameText(method, "Density")) {

@@ -222,9 +222,11 @@ public:
     }
     // The key components, m fields from dimension d: each names a component of the list and is
     // handed back in the list's spelling. A name the list does not hold fails the call when key
-    // components identify the liquids and is left as it is otherwise; blank fields stay blank.
+    // components identify the liquids, as do fields that name none at all, and is left as it is
+    // otherwise; blank fields stay blank.
     void KeyComponents(int32_t k, int32_t d, bool required) {
         const int32_t m = m_call.dims[d];
+        bool any = false;
         for (int32_t e = 0; e < m; ++e) {
             char* field = m_call.Field(k, e);
             const std::string name = FieldText(field);
@@ -236,7 +238,9 @@ public:
                 m_texts.emplace_back(field, found);
             else if (required)
                 Fail();
+            any = any || found != nullptr;
         }
+        if (required && !any) Fail();
     }
 
     // Commits the set, hands the inputs back and writes the outputs: the link, then the others.

@@ -111,6 +111,19 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 // where the direct flash fails, nothing can check the point, and that is what it reports.
 std::string OtherThanDirectFlash(QX_ModelType& model);
 
+// A host looks at a model's given inputs before it solves it and refuses, in one line that names
+// the member and its value, what no flash can take: a flash's temperature or pressure (fixed) outside
+// its type's bounds, where the property procedures answer; a fixed feed fraction that is negative;
+// a fixed value of a flash or a stream above 0 but below the smallest normal number (a feed fraction,
+// a raw composition, a flow), which no balance keeps to its own size; key components (LIQIDMETHOD
+// "Key components") that are none, or a key that names no component of the list; and, for a model
+// with free water (WATERID and a second liquid), a water component ID that does not name the one
+// water of the component list (none, two, or another component). Members are
+// named below prefix (the model's path; none for the solved container itself), WATERID as the
+// flowsheet's. Empty when nothing is refused, as for a model that sent no equations.
+std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
+                         const std::function<bool(const QX_Containable*)>& isUnknown);
+
 // Calls an entry of the stand-in property library (pkprops) over the component list with the
 // inputs and the output sizes given (an input's dimension is its size, a scalar's 0; the outputs
 // follow each other in out, a scalar taking one place); false when it fails, is not there or gives

@@ -1266,6 +1266,14 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
     };
 
     const std::vector<ModelEntry> models = state.Models();
+    // A given input that no flash takes: no point is an answer, and the line names the input.
+    for (const ModelEntry& entry : models) {
+        const std::string refused = RefusedInput(*entry.model, entry.prefix, isUnknown);
+        if (refused.empty()) continue;
+        report.outcome = SolveReport::Outcome::kNotConverged;
+        report.message = "no solution: " + refused;
+        return report;
+    }
     FlashInitialiser initialiser(isUnknown);
     std::unordered_set<const QX_VarParam*> written;
     ElectrolyteInitialiser electrolytes(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
