@@ -530,210 +530,210 @@ TEST(TwoLiquidsSolve, WaterAloneIsTheFreeWaterOnBothBases) {
                     EXPECT_GT(r.Of((prefix + x).c_str(), "WATER"), 0.0) << x;
                 }
             }
-    // The holders of the inputs below: the three-phase flash, the liquid-liquid model and the
-    // free-water flash alone (T, P and the feed fixed), and the material stream with the three-phase or
-    // the free-water flash inside it (its own T, P and feed given), at 25 C and 1 bar.
-    enum class Holder { kFlash3, kLle, kFlash2W, kStreamLiquids, kStreamFreeWater };
+}
 
-    qxrec::SolveReport SolveIn(Holder h, const std::vector<std::string>& components, const std::vector<double>& z,
-                               const char* basis, const Values& more) {
-        if (h == Holder::kStreamLiquids || h == Holder::kStreamFreeWater) {
-            stream_test::StreamSession<QX_MATERIALSTREAM> s(true);
-            s.Size(components);
-            // The options first, then the sub-models they choose made and their globals bound, as the
-            // driver has them, then the values.
-            const Values options = {
-                {"FLASHBASIS", basis},
-                {"COMPBASIS", "Mole-Frac"},
-                {"VALIDPHASES", h == Holder::kStreamLiquids ? "Vapor-Liquid-Liquid" : "Vapor-Liquid-FreeWater"}};
-            Values v = {{"T", "25"}, {"P", "1"}, {"FR", "10"}};
-            for (size_t i = 0; i < components.size(); ++i)
-                v.push_back({"ZR(\"" + components[i] + "\")", std::to_string(z[i])});
-            v.insert(v.end(), more.begin(), more.end());
-            for (const Values* values : std::initializer_list<const Values*>{&options, &v}) {
-                if (values == &v) s.session.SetDimsAll(&s.session.Container());
-                for (auto& [path, text] : *values) {
-                    std::string error;
-                    EXPECT_TRUE(s.session.SetUser(path, text, error)) << path << ": " << error;
-                }
-            }
-            s.session.Run();
-            return qxrec::Solve(s.stream());
-        }
-        Values v = Given(components, 25, 1, z, basis);
+// The holders of the inputs below: the three-phase flash, the liquid-liquid model and the
+// free-water flash alone (T, P and the feed fixed), and the material stream with the three-phase or
+// the free-water flash inside it (its own T, P and feed given), at 25 C and 1 bar.
+enum class Holder { kFlash3, kLle, kFlash2W, kStreamLiquids, kStreamFreeWater };
+
+qxrec::SolveReport SolveIn(Holder h, const std::vector<std::string>& components, const std::vector<double>& z,
+                           const char* basis, const Values& more) {
+    if (h == Holder::kStreamLiquids || h == Holder::kStreamFreeWater) {
+        stream_test::StreamSession<QX_MATERIALSTREAM> s(true);
+        s.Size(components);
+        // The options first, then the sub-models they choose made and their globals bound, as the
+        // driver has them, then the values.
+        const Values options = {
+            {"FLASHBASIS", basis},
+            {"COMPBASIS", "Mole-Frac"},
+            {"VALIDPHASES", h == Holder::kStreamLiquids ? "Vapor-Liquid-Liquid" : "Vapor-Liquid-FreeWater"}};
+        Values v = {{"T", "25"}, {"P", "1"}, {"FR", "10"}};
+        for (size_t i = 0; i < components.size(); ++i)
+            v.push_back({"ZR(\"" + components[i] + "\")", std::to_string(z[i])});
         v.insert(v.end(), more.begin(), more.end());
-        auto solve = [&]<class M>() {
-            props_test::ModelRun<M> run(components, v);
-            return qxrec::Solve(run.model());
-        };
-        if (h == Holder::kFlash3) return solve.operator()<QX_PROPS_FLASH3>();
-        if (h == Holder::kLle) return solve.operator()<QX_PROPS_LLE>();
-        return solve.operator()<QX_PROPS_FLASH2W>();
-    }
-
-    const char* Name(Holder h) {
-        const char* names[] = {"PROPS_FLASH3", "PROPS_LLE", "PROPS_FLASH2W", "stream, two liquids",
-                               "stream, free water"};
-        return names[static_cast<int>(h)];
-    }
-
-    // One input of a case on both bases: the same refusal, word for word, or the same state.
-    void ExpectOneAnswer(Holder h, const std::vector<std::string>& components, const std::vector<double>& z,
-                         const Values& given, const std::string& refusal, const Values& same = {}) {
-        const qxrec::SolveReport procedure = SolveIn(h, components, z, "Procedure", given);
-        const qxrec::SolveReport equation = SolveIn(h, components, z, "Equation", given);
-        if (!refusal.empty()) {
-            for (const qxrec::SolveReport* r : {&procedure, &equation}) {
-                EXPECT_EQ(r->outcome, Outcome::kNotConverged);
-                EXPECT_EQ(r->message, "no solution: " + refusal);
+        for (const Values* values : std::initializer_list<const Values*>{&options, &v}) {
+            if (values == &v) s.session.SetDimsAll(&s.session.Container());
+            for (auto& [path, text] : *values) {
+                std::string error;
+                EXPECT_TRUE(s.session.SetUser(path, text, error)) << path << ": " << error;
             }
-            return;
         }
-        // Taken: both bases converge to the state that the values of `same` give instead, the phase
-        // fractions and normalised compositions of the phases the holder has.
-        const qxrec::SolveReport reference = SolveIn(h, components, z, "Procedure", same);
-        ASSERT_EQ(reference.outcome, Outcome::kConverged) << reference.message;
-        auto has = [](const qxrec::SolveReport& r, const std::string& path) {
-            return std::any_of(r.values.begin(), r.values.end(), [&](auto& v) { return v.first == path; });
-        };
-        auto normalised = [&](const qxrec::SolveReport& r, const char* x) {
-            std::vector<double> v;
-            double sum = 0.0;
-            for (const std::string& c : components)
-                v.push_back(props_test::ValueOf(r, std::string(x) + "(\"" + c + "\")")), sum += v.back();
-            for (double& e : v) e /= sum;
-            return v;
-        };
+        s.session.Run();
+        return qxrec::Solve(s.stream());
+    }
+    Values v = Given(components, 25, 1, z, basis);
+    v.insert(v.end(), more.begin(), more.end());
+    auto solve = [&]<class M>() {
+        props_test::ModelRun<M> run(components, v);
+        return qxrec::Solve(run.model());
+    };
+    if (h == Holder::kFlash3) return solve.operator()<QX_PROPS_FLASH3>();
+    if (h == Holder::kLle) return solve.operator()<QX_PROPS_LLE>();
+    return solve.operator()<QX_PROPS_FLASH2W>();
+}
+
+const char* Name(Holder h) {
+    const char* names[] = {"PROPS_FLASH3", "PROPS_LLE", "PROPS_FLASH2W", "stream, two liquids", "stream, free water"};
+    return names[static_cast<int>(h)];
+}
+
+// One input of a case on both bases: the same refusal, word for word, or the same state.
+void ExpectOneAnswer(Holder h, const std::vector<std::string>& components, const std::vector<double>& z,
+                     const Values& given, const std::string& refusal, const Values& same = {}) {
+    const qxrec::SolveReport procedure = SolveIn(h, components, z, "Procedure", given);
+    const qxrec::SolveReport equation = SolveIn(h, components, z, "Equation", given);
+    if (!refusal.empty()) {
         for (const qxrec::SolveReport* r : {&procedure, &equation}) {
-            ASSERT_EQ(r->outcome, Outcome::kConverged) << r->message;
-            for (const char* f : {"VF", "LF1", "LF2"}) {
-                if (!has(reference, f)) continue;
-                EXPECT_NEAR(props_test::ValueOf(*r, f), props_test::ValueOf(reference, f), 1e-9) << f;
-            }
-            for (const char* x : {"Y", "X1", "X2"}) {
-                if (!has(reference, std::string(x) + "(\"" + components.front() + "\")")) continue;
-                const std::vector<double> got = normalised(*r, x), want = normalised(reference, x);
-                for (size_t i = 0; i < components.size(); ++i)
-                    EXPECT_NEAR(got[i], want[i], 1e-8) << x << ", " << components[i];
-            }
+            EXPECT_EQ(r->outcome, Outcome::kNotConverged);
+            EXPECT_EQ(r->message, "no solution: " + refusal);
+        }
+        return;
+    }
+    // Taken: both bases converge to the state that the values of `same` give instead, the phase
+    // fractions and normalised compositions of the phases the holder has.
+    const qxrec::SolveReport reference = SolveIn(h, components, z, "Procedure", same);
+    ASSERT_EQ(reference.outcome, Outcome::kConverged) << reference.message;
+    auto has = [](const qxrec::SolveReport& r, const std::string& path) {
+        return std::any_of(r.values.begin(), r.values.end(), [&](auto& v) { return v.first == path; });
+    };
+    auto normalised = [&](const qxrec::SolveReport& r, const char* x) {
+        std::vector<double> v;
+        double sum = 0.0;
+        for (const std::string& c : components)
+            v.push_back(props_test::ValueOf(r, std::string(x) + "(\"" + c + "\")")), sum += v.back();
+        for (double& e : v) e /= sum;
+        return v;
+    };
+    for (const qxrec::SolveReport* r : {&procedure, &equation}) {
+        ASSERT_EQ(r->outcome, Outcome::kConverged) << r->message;
+        for (const char* f : {"VF", "LF1", "LF2"}) {
+            if (!has(reference, f)) continue;
+            EXPECT_NEAR(props_test::ValueOf(*r, f), props_test::ValueOf(reference, f), 1e-9) << f;
+        }
+        for (const char* x : {"Y", "X1", "X2"}) {
+            if (!has(reference, std::string(x) + "(\"" + components.front() + "\")")) continue;
+            const std::vector<double> got = normalised(*r, x), want = normalised(reference, x);
+            for (size_t i = 0; i < components.size(); ++i)
+                EXPECT_NEAR(got[i], want[i], 1e-8) << x << ", " << components[i];
         }
     }
+}
 
-    // "Key components" number the liquids by keys that each name a component of the list; keys that
-    // are none, or a key that names no component, are refused on both bases, alone and in the stream,
-    // in one line that names KEYCOMPS and its value, never solved to a state that no key numbers. Under
-    // "Density" the keys take no part: the state is the one without them.
-    TEST(TwoLiquidsSolve, KeysThatNumberNoLiquidAreRefusedInOneLine) {
-        const std::vector<std::string> components = {"WATER", "N-HEXANE", "METHANE"};
-        const std::vector<double> z = {0.3, 0.3, 0.4};
-        const std::string why = ", where LIQIDMETHOD \"Key components\" numbers the liquids by their keys";
-        const std::string list = "(WATER, N-HEXANE, METHANE)";
-        struct Input {
-            const char* method;
-            const char* keys;  // KEYCOMPS as the user gives it; null: not given
-            std::string refusal;
-        };
-        const std::vector<Input> cases = {
-            {"Key components", nullptr, "KEYCOMPS = {} names no key component" + why},
-            {"Key components", "NOSUCH",
-             "KEYCOMPS = {\"NOSUCH\"}: \"NOSUCH\" is no component of the list " + list + why},
-            {"Key components", "N-HEXANE,NOSUCH",
-             "KEYCOMPS = {\"N-HEXANE\", \"NOSUCH\"}: \"NOSUCH\" is no component of the list " + list + why},
-            {"Key components", "n-hexane, METHANE",
-             "KEYCOMPS = {\"n-hexane\", \" METHANE\"}: \" METHANE\" is no component of the list " + list + why},
-            {"Density", "NOSUCH", ""},
-        };
-        for (Holder h : {Holder::kFlash3, Holder::kLle, Holder::kStreamLiquids})
-            for (const Input& c : cases) {
-                const std::string at = h == Holder::kStreamLiquids ? "PFLASH3(1)." : "";
-                SCOPED_TRACE(std::string(Name(h)) + ", " + c.method + ", " + (c.keys ? c.keys : "no keys"));
-                Values given = {{at + "LIQIDMETHOD", c.method}};
-                if (c.keys) given.push_back({at + "KEYCOMPS", c.keys});
-                ExpectOneAnswer(h, components, z, given, c.refusal.empty() ? "" : at + c.refusal);
-            }
-    }
+// "Key components" number the liquids by keys that each name a component of the list; keys that
+// are none, or a key that names no component, are refused on both bases, alone and in the stream,
+// in one line that names KEYCOMPS and its value, never solved to a state that no key numbers. Under
+// "Density" the keys take no part: the state is the one without them.
+TEST(TwoLiquidsSolve, KeysThatNumberNoLiquidAreRefusedInOneLine) {
+    const std::vector<std::string> components = {"WATER", "N-HEXANE", "METHANE"};
+    const std::vector<double> z = {0.3, 0.3, 0.4};
+    const std::string why = ", where LIQIDMETHOD \"Key components\" numbers the liquids by their keys";
+    const std::string list = "(WATER, N-HEXANE, METHANE)";
+    struct Input {
+        const char* method;
+        const char* keys;  // KEYCOMPS as the user gives it; null: not given
+        std::string refusal;
+    };
+    const std::vector<Input> cases = {
+        {"Key components", nullptr, "KEYCOMPS = {} names no key component" + why},
+        {"Key components", "NOSUCH", "KEYCOMPS = {\"NOSUCH\"}: \"NOSUCH\" is no component of the list " + list + why},
+        {"Key components", "N-HEXANE,NOSUCH",
+         "KEYCOMPS = {\"N-HEXANE\", \"NOSUCH\"}: \"NOSUCH\" is no component of the list " + list + why},
+        {"Key components", "n-hexane, METHANE",
+         "KEYCOMPS = {\"n-hexane\", \" METHANE\"}: \" METHANE\" is no component of the list " + list + why},
+        {"Density", "NOSUCH", ""},
+    };
+    for (Holder h : {Holder::kFlash3, Holder::kLle, Holder::kStreamLiquids})
+        for (const Input& c : cases) {
+            const std::string at = h == Holder::kStreamLiquids ? "PFLASH3(1)." : "";
+            SCOPED_TRACE(std::string(Name(h)) + ", " + c.method + ", " + (c.keys ? c.keys : "no keys"));
+            Values given = {{at + "LIQIDMETHOD", c.method}};
+            if (c.keys) given.push_back({at + "KEYCOMPS", c.keys});
+            ExpectOneAnswer(h, components, z, given, c.refusal.empty() ? "" : at + c.refusal);
+        }
+}
 
-    // The free water is the one water of the component list, which the flowsheet's water component ID
-    // (WATERID) names, in any case. An ID that names another component or none (white space is part of
-    // the text), and a list with no water or with two, are refused on both bases, in one line that names
-    // WATERID and its value; the lists alone and in the stream, which takes the flowsheet's own ID.
-    TEST(TwoLiquidsSolve, AWaterIdThatNamesNotTheOneWaterIsRefusedInOneLine) {
-        const std::vector<std::string> three = {"WATER", "N-HEXANE", "METHANE"};
-        const std::string other = " names a component that is not water: the free water is the list's water, WATER";
-        const std::string none = " names no component of the list: the free water is the list's water, WATER";
-        struct Input {
-            std::vector<std::string> components;
-            const char* id;  // null: the flowsheet's own
-            std::string refusal;
-        };
-        const std::vector<Input> cases = {
-            {three, "N-HEXANE", "WATERID = \"N-HEXANE\"" + other},
-            {three, "0", "WATERID = \"0\"" + none},
-            {three, "99", "WATERID = \"99\"" + none},
-            {three, "", "WATERID = \"\"" + none},
-            {three, " WATER ", "WATERID = \" WATER \"" + none},
-            {three, "H2O", "WATERID = \"H2O\"" + none},
-            {{"H2O", "WATER", "N-HEXANE"},
-             nullptr,
-             "WATERID = \"H2O\": the component list holds more than one water (H2O, WATER), where the free water is "
-             "one component"},
-            {{"METHANE", "N-HEXANE", "ETHANE"},
-             nullptr,
-             "WATERID = \"Water\": the component list (METHANE, N-HEXANE, ETHANE) holds no water, where the free water "
-             "is water"},
-            {three, "water", ""},
-        };
-        for (Holder h : {Holder::kFlash2W, Holder::kStreamFreeWater})
-            for (const Input& c : cases) {
-                if (h == Holder::kStreamFreeWater && c.id != nullptr) continue;
-                SCOPED_TRACE(std::string(Name(h)) + ", " + c.components.front() + ", " + (c.id ? c.id : "its own ID"));
-                Values given;
-                if (c.id) given.push_back({"WATERID", c.id});
-                ExpectOneAnswer(h, c.components, {0.3, 0.3, 0.4}, given, c.refusal);
-            }
-    }
+// The free water is the one water of the component list, which the flowsheet's water component ID
+// (WATERID) names, in any case. An ID that names another component or none (white space is part of
+// the text), and a list with no water or with two, are refused on both bases, in one line that names
+// WATERID and its value; the lists alone and in the stream, which takes the flowsheet's own ID.
+TEST(TwoLiquidsSolve, AWaterIdThatNamesNotTheOneWaterIsRefusedInOneLine) {
+    const std::vector<std::string> three = {"WATER", "N-HEXANE", "METHANE"};
+    const std::string other = " names a component that is not water: the free water is the list's water, WATER";
+    const std::string none = " names no component of the list: the free water is the list's water, WATER";
+    struct Input {
+        std::vector<std::string> components;
+        const char* id;  // null: the flowsheet's own
+        std::string refusal;
+    };
+    const std::vector<Input> cases = {
+        {three, "N-HEXANE", "WATERID = \"N-HEXANE\"" + other},
+        {three, "0", "WATERID = \"0\"" + none},
+        {three, "99", "WATERID = \"99\"" + none},
+        {three, "", "WATERID = \"\"" + none},
+        {three, " WATER ", "WATERID = \" WATER \"" + none},
+        {three, "H2O", "WATERID = \"H2O\"" + none},
+        {{"H2O", "WATER", "N-HEXANE"},
+         nullptr,
+         "WATERID = \"H2O\": the component list holds more than one water (H2O, WATER), where the free water is "
+         "one component"},
+        {{"METHANE", "N-HEXANE", "ETHANE"},
+         nullptr,
+         "WATERID = \"Water\": the component list (METHANE, N-HEXANE, ETHANE) holds no water, where the free water "
+         "is water"},
+        {three, "water", ""},
+    };
+    for (Holder h : {Holder::kFlash2W, Holder::kStreamFreeWater})
+        for (const Input& c : cases) {
+            if (h == Holder::kStreamFreeWater && c.id != nullptr) continue;
+            SCOPED_TRACE(std::string(Name(h)) + ", " + c.components.front() + ", " + (c.id ? c.id : "its own ID"));
+            Values given;
+            if (c.id) given.push_back({"WATERID", c.id});
+            ExpectOneAnswer(h, c.components, {0.3, 0.3, 0.4}, given, c.refusal);
+        }
+}
 
-    // A given temperature or pressure outside its type's bounds, where no flash answers, and a feed
-    // fraction that is negative or above 0 but below the smallest normal number, which no balance
-    // keeps to its own size, are refused on both bases in one line that names the member and its
-    // value, alone and in the stream (its own T, P and raw composition); the smallest normal number
-    // itself is a trace that both bases keep.
-    TEST(TwoLiquidsSolve, AGivenValueThatNoFlashTakesIsRefusedInOneLine) {
-        const std::vector<std::string> components = {"WATER", "N-HEXANE", "METHANE"};
-        struct Input {
-            double t, p, water;
-            std::string refusal;
-        };
-        const std::string normal = "2.2250738585072014e-308";
-        const std::vector<Input> cases = {
-            {-300, 1, 0.3, "T = -300 lies below the lower bound of its type, -246: no flash takes it"},
-            {-250, 1, 0.3, "T = -250 lies below the lower bound of its type, -246: no flash takes it"},
-            {6000, 1, 0.3, "T = 6000 lies above the upper bound of its type, 5000: no flash takes it"},
-            {25, 0, 0.3, "P = 0 lies below the lower bound of its type, 1e-30: no flash takes it"},
-            {25, 1, -0.1, "Z(\"WATER\") = -0.1 is negative: no flash takes it"},
-            {25, 1, 5e-324,
-             "Z(\"WATER\") = 5e-324 lies below the smallest normal number, " + normal +
-                 ", where no balance keeps it to its own size: give 0 or at least that"},
-            {25, 1, 2e-308,
-             "Z(\"WATER\") = 2e-308 lies below the smallest normal number, " + normal +
-                 ", where no balance keeps it to its own size: give 0 or at least that"},
-            {25, 1, DBL_MIN, ""},
-        };
-        for (Holder h : {Holder::kFlash3, Holder::kLle, Holder::kFlash2W, Holder::kStreamLiquids})
-            for (const Input& c : cases) {
-                // The stream's own temperature, pressure and raw composition are the given values there.
-                const bool stream = h == Holder::kStreamLiquids;
-                if (stream && c.water < 0.0) continue;
-                std::ostringstream t, p, water;
-                t.precision(17), p.precision(17), water.precision(17);
-                t << c.t, p << c.p, water << c.water;
-                SCOPED_TRACE(std::string(Name(h)) + ", T " + t.str() + ", P " + p.str() + ", water " + water.str());
-                const std::string z = stream ? "ZR(\"WATER\")" : "Z(\"WATER\")";
-                std::string refusal = c.refusal;
-                if (stream && refusal.rfind("Z(", 0) == 0) refusal.insert(1, "R");
-                ExpectOneAnswer(h, components, {c.water, 0.5, 0.5}, {{"T", t.str()}, {"P", p.str()}, {z, water.str()}},
-                                refusal, {{z, "0"}});
-            }
-    }
+// A given temperature or pressure outside its type's bounds, where no flash answers, and a feed
+// fraction that is negative or above 0 but below the smallest normal number, which no balance
+// keeps to its own size, are refused on both bases in one line that names the member and its
+// value, alone and in the stream (its own T, P and raw composition); the smallest normal number
+// itself is a trace that both bases keep.
+TEST(TwoLiquidsSolve, AGivenValueThatNoFlashTakesIsRefusedInOneLine) {
+    const std::vector<std::string> components = {"WATER", "N-HEXANE", "METHANE"};
+    struct Input {
+        double t, p, water;
+        std::string refusal;
+    };
+    const std::string normal = "2.2250738585072014e-308";
+    const std::vector<Input> cases = {
+        {-300, 1, 0.3, "T = -300 lies below the lower bound of its type, -246: no flash takes it"},
+        {-250, 1, 0.3, "T = -250 lies below the lower bound of its type, -246: no flash takes it"},
+        {6000, 1, 0.3, "T = 6000 lies above the upper bound of its type, 5000: no flash takes it"},
+        {25, 0, 0.3, "P = 0 lies below the lower bound of its type, 1e-30: no flash takes it"},
+        {25, 1, -0.1, "Z(\"WATER\") = -0.1 is negative: no flash takes it"},
+        {25, 1, 5e-324,
+         "Z(\"WATER\") = 5e-324 lies below the smallest normal number, " + normal +
+             ", where no balance keeps it to its own size: give 0 or at least that"},
+        {25, 1, 2e-308,
+         "Z(\"WATER\") = 2e-308 lies below the smallest normal number, " + normal +
+             ", where no balance keeps it to its own size: give 0 or at least that"},
+        {25, 1, DBL_MIN, ""},
+    };
+    for (Holder h : {Holder::kFlash3, Holder::kLle, Holder::kFlash2W, Holder::kStreamLiquids})
+        for (const Input& c : cases) {
+            // The stream's own temperature, pressure and raw composition are the given values there.
+            const bool stream = h == Holder::kStreamLiquids;
+            if (stream && c.water < 0.0) continue;
+            std::ostringstream t, p, water;
+            t.precision(17), p.precision(17), water.precision(17);
+            t << c.t, p << c.p, water << c.water;
+            SCOPED_TRACE(std::string(Name(h)) + ", T " + t.str() + ", P " + p.str() + ", water " + water.str());
+            const std::string z = stream ? "ZR(\"WATER\")" : "Z(\"WATER\")";
+            std::string refusal = c.refusal;
+            if (stream && refusal.rfind("Z(", 0) == 0) refusal.insert(1, "R");
+            ExpectOneAnswer(h, components, {c.water, 0.5, 0.5}, {{"T", t.str()}, {"P", p.str()}, {z, water.str()}},
+                            refusal, {{z, "0"}});
+        }
+}
 
 }  // namespace
