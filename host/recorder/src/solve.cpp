@@ -1413,7 +1413,8 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
             for (QX_VarParam* v : column) list(v);
 
         // Two liquids that no answer has (one split in two, or numbered against the model's
-        // method): the point is no answer, and the report says why.
+        // method), a state other than the direct flash's, or one that no direct flash can check:
+        // the point is no answer, and the report says why.
         auto alikeLiquids = [&] {
             for (const ModelEntry& entry : models) {
                 std::string alike = WrongLiquids(*entry.model);
