@@ -1413,8 +1413,8 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
             for (QX_VarParam* v : column) list(v);
 
         // Two liquids that no answer has (one split in two, or numbered against the model's
-        // method), or a state other than the direct flash's at the model's T, P and feed: the
-        // point is no answer, and the report says why.
+        // method), a state other than the direct flash's at the model's T, P and feed, or one that
+        // no direct flash can check: the point is no answer, and the report says why.
         auto wrongState = [&] {
             for (const ModelEntry& entry : models) {
                 std::string why = WrongLiquids(*entry.model);
