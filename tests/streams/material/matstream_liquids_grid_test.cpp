@@ -26,8 +26,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -59,7 +62,9 @@ struct Datum {
 const Datum kData[] = {
     {"WATER", 18.015, 0.0181},    {"METHANE", 16.043, 0.0380},   {"ETHANE", 30.070, 0.0555},
     {"PROPANE", 44.097, 0.0757},  {"N-PENTANE", 72.150, 0.1162}, {"N-HEXANE", 86.177, 0.1314},
-    {"NITROGEN", 28.014, 0.0347}, {"CO2", 44.010, 0.0370},
+    {"NITROGEN", 28.014, 0.0347}, {"CO2", 44.010, 0.0370},     {"OXYGEN", 31.999, 0.0280},
+    {"BENZENE", 78.114, 0.0894},  {"TOLUENE", 92.141, 0.1068},
+    {"N-DECANE", 100.0, 0.1200},  // a name the table lacks: its pseudo-component
 };
 
 std::string Upper(std::string s) {
@@ -92,6 +97,15 @@ double WaterIn(const Names& names, const std::vector<double>& x) {
     return w;
 }
 
+// The share of the key components in a liquid of the mole fractions x.
+double KeysIn(const Names& names, const Names& keys, const std::vector<double>& x) {
+    double k = 0.0;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return Upper(key) == Upper(names[i]); }))
+            k += x[i];
+    return k;
+}
+
 double Difference(const std::vector<double>& a, const std::vector<double>& b) {
     double d = 0.0;
     for (size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(a[i] - b[i]));
@@ -109,7 +123,7 @@ bool Alike(const Names& names, const std::vector<double>& a, const std::vector<d
 struct Solvable {
     virtual ~Solvable() = default;
     virtual QX_Container& Root() = 0;
-    double Value(const std::string& path) {
+    virtual double Value(const std::string& path) {
         std::string error;
         auto* v = dynamic_cast<QX_VarParam*>(qxrec::FindTarget(&Root(), path, error));
         if (v == nullptr) throw std::runtime_error(path + ": " + error);
@@ -128,9 +142,11 @@ struct ModelCase : Solvable {
 struct StreamCase : Solvable {
     StreamCase(const Names& components, const Values& values) : s(true) {
         s.Size(components);
-        for (auto& [path, text] : values) {
+        for (auto& [path, text] : values) {  // a flowsheet global by its name, else a path
             std::string error;
-            if (!s.session.SetUser(path, text, error)) throw std::runtime_error(path + ": " + error);
+            auto* global = dynamic_cast<QX_VarParamProp*>(s.session.Globals().Find(path.c_str()));
+            if (global != nullptr ? !qxrec::SetUserValue(*global, text, error) : !s.session.SetUser(path, text, error))
+                throw std::runtime_error(path + ": " + error);
         }
         s.session.Run();
     }
@@ -145,6 +161,7 @@ struct Family {
     std::function<std::unique_ptr<Solvable>(const Names&, const Values&)> make;
     bool stream = false;
     std::string phases;  // the stream's VALIDPHASES
+    bool bound = false;  // its references bound to the stand-in holder
 };
 
 template <class M>
@@ -190,6 +207,8 @@ struct Feed {
     std::vector<double> z;
     Names names = {};        // empty: water, n-hexane and, for three, methane
     std::string shape = "";  // the group of feeds it belongs to
+    Values extra = {};       // the user's values besides T, P and the feed (LIQIDMETHOD, KEYCOMPS)
+    Names keys = {};         // the keys that number the liquids; none: by density
     const Names& Components() const { return !names.empty() ? names : z.size() == 2 ? kTwo : kThree; }
     std::string State() const {
         std::ostringstream o;
@@ -198,6 +217,7 @@ struct Feed {
         o << " z=(";
         for (size_t i = 0; i < z.size(); ++i) o << (i ? "," : "") << z[i];
         o << ")";
+        for (auto& [path, text] : extra) o << " " << path << "=" << text;
         return o.str();
     }
     std::string Label(const Family& f) const { return f.name + " " + basis + " " + State(); }
@@ -306,6 +326,7 @@ Values Given(const Family& f, const Feed& feed) {
     if (f.stream) {
         v.insert(v.end(), {{"COMPBASIS", "Mole-Frac"}, {"VALIDPHASES", f.phases}, {"FR", "10"}});
         for (size_t i = 0; i < names.size(); ++i) v.push_back({"ZR(\"" + names[i] + "\")", Text(feed.z[i])});
+        v.insert(v.end(), feed.extra.begin(), feed.extra.end());
         return v;
     }
     v.insert(v.end(), {{"T.SPEC", "4"}, {"P.SPEC", "4"}});
@@ -314,6 +335,7 @@ Values Given(const Family& f, const Feed& feed) {
         v.push_back({element, Text(feed.z[i])});
         v.push_back({element + ".SPEC", "4"});
     }
+    v.insert(v.end(), feed.extra.begin(), feed.extra.end());
     return v;
 }
 
@@ -322,25 +344,83 @@ Values Given(const Family& f, const Feed& feed) {
 struct State {
     double fraction[3];
     std::vector<double> c[3];
+    // The sums of the phases' unnormalised compositions in the test's own split: 1 where present,
+    // below 1 where the phase would not form.
+    double sum[3] = {1.0, 1.0, 1.0};
     int Present() const { return (fraction[0] > 0.0) + (fraction[1] > 0.0) + (fraction[2] > 0.0); }
 };
 
-// The stand-in library's direct three-phase flash: the key-component form with the liquids
-// numbered by density, or for free water the plain form with the rigour "DECANT" (the water alone).
+// A text argument of a property entry: 40 blank-padded characters in five reals.
+void AppendText(std::vector<double>& in, const std::string& text) {
+    char field[40];
+    std::memset(field, ' ', sizeof field);
+    std::memcpy(field, text.data(), std::min(text.size(), sizeof field));
+    const size_t at = in.size();
+    in.resize(at + 5);
+    std::memcpy(in.data() + at, field, sizeof field);
+}
+
+// The stand-in library's split of the liquids alone at T and P (its host entry, which the
+// liquid-liquid models' own direct flash is): the rigour ("FULL", or "DECANT" for free water), the
+// liquids numbered by density or by the keys. The outputs as the three-phase flash's: Y, X1, X2,
+// VF (0), LF2 and the three enthalpies; empty where the entry fails.
+std::vector<double> LiquidSplit(const Names& names, const Feed& feed, const char* rigour) {
+    using Entry = void (*)(double*, int32_t*, double*, int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*,
+                           double*, int32_t*, double*, int32_t*, int32_t*, int32_t*);
+    const auto entry = reinterpret_cast<Entry>(qxrec::PropertySymbol("pk_liquid_split"));
+    if (entry == nullptr) return {};
+    const auto n = static_cast<int32_t>(names.size());
+    std::vector<double> in = {feed.t, feed.p};
+    std::vector<int32_t> offIn = {1, 2, 3};
+    in.insert(in.end(), feed.z.begin(), feed.z.end());
+    for (const std::string& text : {std::string(rigour), std::string(feed.keys.empty() ? "Density" : "Key components")}) {
+        offIn.push_back(static_cast<int32_t>(in.size()) + 1);
+        AppendText(in, text);
+    }
+    offIn.push_back(static_cast<int32_t>(in.size()) + 1);
+    for (const std::string& key : feed.keys.empty() ? Names{""} : feed.keys) AppendText(in, key);
+    std::vector<int32_t> dimsIn = {n, static_cast<int32_t>(feed.keys.empty() ? 1 : feed.keys.size())};
+    std::vector<int32_t> dimsOut = {n, n, n}, offOut;
+    for (int32_t k = 0; k < 8; ++k) offOut.push_back(1 + std::min(k, 3) * n + std::max(k - 3, 0));
+    std::vector<double> out(static_cast<size_t>(3 * n + 5), 0.0);
+    int32_t ifail = 1, hostInt = 0, hostInt2 = 0, outputs = 8, inputs = 6, callType = 1;
+    double hostReal = 0.0;
+    QX_COMPONENTLISTNAME list;
+    QX_StrSetValue set(nullptr);
+    for (const std::string& c : names) set += c.c_str();
+    list.Reset(set);
+    QX_ProcedureType::BeginPropertiesCall(list);
+    entry(in.data(), dimsIn.data(), out.data(), dimsOut.data(), offIn.data(), offOut.data(), &ifail, &hostInt,
+          &hostReal, &hostInt2, nullptr, &outputs, &inputs, &callType);
+    QX_ProcedureType::EndPropertiesCall(list);
+    return ifail == 0 ? out : std::vector<double>{};
+}
+
+// The stand-in library's direct flash of the family's own model: the three-phase flash's
+// key-component form with the liquids numbered by density or by the keys; for free water the plain
+// form with the rigour "DECANT" (the water alone); for the models without a vapour the split of the
+// liquids alone.
 State Direct(const Family& f, const Feed& feed) {
     const Names& names = feed.Components();
     const size_t n = names.size();
     const std::vector<std::vector<double>> z = {feed.z};
     const std::vector<double> r =
-        f.freeWater ? DirectCall<QXProc_PFLASH3>(names, feed.t, feed.p, z, "DECANT")
-                    : DirectCallWith<QXProc_PFLASH3KC>(names, feed.t, feed.p, z, [](QXProc_PFLASH3KC& w) {
-                          w.Argument("FULL");
-                          w.Argument("Density");
-                          w.Argument();
-                          w.SetDimensionSize(1);
-                          w.Element("0");
-                      });
-    State s;  // Y, X1, X2, VF, LF2, then the phase enthalpies
+        !f.vapour     ? LiquidSplit(names, feed, f.freeWater ? "DECANT" : "FULL")
+        : f.freeWater ? DirectCall<QXProc_PFLASH3>(names, feed.t, feed.p, z, "DECANT")
+                      : DirectCallWith<QXProc_PFLASH3KC>(names, feed.t, feed.p, z, [&](QXProc_PFLASH3KC& w) {
+                            w.Argument("FULL");
+                            w.Argument(feed.keys.empty() ? "Density" : "Key components");
+                            w.Argument();
+                            w.SetDimensionSize(feed.keys.empty() ? 1 : static_cast<int32_t>(feed.keys.size()));
+                            if (feed.keys.empty()) w.Element("0");
+                            for (const std::string& key : feed.keys) w.Element(key.c_str());
+                        });
+    State s;
+    if (r.size() < 3 * n + 2) {  // the entry failed: a state that no answer matches
+        for (double& e : s.fraction) e = std::nan("");
+        return s;
+    }
+    // Y, X1, X2, VF, LF2, then the phase enthalpies
     for (size_t k = 0; k < 3; ++k)
         s.c[k].assign(r.begin() + static_cast<long>(k * n), r.begin() + static_cast<long>((k + 1) * n));
     s.fraction[0] = r[3 * n];
@@ -461,10 +541,10 @@ struct Split {
 
 // The state the rule gives by the test's own model: the split of the vapour, the liquid of the
 // others and the water's liquid (for free water, the water alone), then the liquids numbered by
-// the rule: liquid 2 is the free water; else the denser liquid; liquids alike are one liquid,
-// liquid 2 where it is mostly water, else liquid 1, the other absent with its composition. The
-// liquid-liquid model has no vapour. A split that fails its own optimality conditions is named in
-// trouble.
+// the rule: liquid 2 is the free water; else the denser liquid (with keys, the one richer in them);
+// liquids alike are one liquid, liquid 2 where it is mostly water (the keys), else liquid 1, the
+// other absent with its composition. The liquid-liquid models have no vapour. A split that fails
+// its own optimality conditions is named in trouble.
 State RuleState(const Family& f, const Feed& feed, std::string& trouble) {
     const Names& names = feed.Components();
     const size_t n = names.size();
@@ -483,6 +563,7 @@ State RuleState(const Family& f, const Feed& feed, std::string& trouble) {
     }
     const Split::Fractions b = split.Solve({f.vapour, true, true});
     std::vector<double> x[3];
+    double sums[3] = {1.0, 1.0, 1.0};
     for (int p = 0; p < 3; ++p) {
         double sum = 0.0;
         for (size_t i = 0; i < n; ++i) {
@@ -495,25 +576,33 @@ State RuleState(const Family& f, const Feed& feed, std::string& trouble) {
         else  // free water from a feed without water: the water alone, incipient
             for (size_t i = 0; i < n; ++i) x[p][i] = IsWater(names[i]) ? 1.0 : 0.0;
         const double g = split.Composition(b, p);
+        sums[p] = g;
         if (b[p] > 0.0 ? std::fabs(g - 1.0) > 1e-8 : g > 1.0 + 1e-8) {
             std::ostringstream o;
             o << "phase " << p << " at fraction " << b[p] << " has the composition sum " << g << "; ";
             trouble += o.str();
         }
     }
+    const Names& keys = feed.keys;
+    auto formers = [&](const std::vector<double>& c) { return keys.empty() ? WaterIn(names, c) : KeysIn(names, keys, c); };
     State s;
     s.fraction[0] = b[0];
     s.c[0] = x[0];
-    if (Alike(names, x[1], x[2])) {
+    s.sum[0] = sums[0];
+    if (keys.empty() ? Alike(names, x[1], x[2]) : Difference(x[1], x[2]) <= 1e-9) {
         const std::vector<double>& lone = b[1] >= b[2] ? x[1] : x[2];
-        const int holder = WaterIn(names, lone) >= 0.5 ? 2 : 1;
+        const int holder = formers(lone) >= 0.5 ? 2 : 1;
         s.fraction[holder] = b[1] + b[2];
         s.fraction[3 - holder] = 0.0;
         s.c[1] = s.c[2] = lone;
-    } else if (f.freeWater || Density(names, x[2]) > Density(names, x[1])) {
+        s.sum[1] = s.sum[2] = 1.0;
+    } else if (f.freeWater ||
+               (keys.empty() ? Density(names, x[2]) > Density(names, x[1]) : formers(x[2]) >= formers(x[1]))) {
         s.fraction[1] = b[1], s.fraction[2] = b[2], s.c[1] = x[1], s.c[2] = x[2];
+        s.sum[1] = sums[1], s.sum[2] = sums[2];
     } else {
         s.fraction[1] = b[2], s.fraction[2] = b[1], s.c[1] = x[2], s.c[2] = x[1];
+        s.sum[1] = sums[2], s.sum[2] = sums[1];
     }
     return s;
 }
@@ -521,7 +610,9 @@ State RuleState(const Family& f, const Feed& feed, std::string& trouble) {
 // The same, computed once for each kind of family (three-phase, free water, liquid-liquid) and state.
 State Reference(const Family& f, const Feed& feed, std::string& trouble) {
     static std::map<std::string, std::pair<State, std::string>> known;
-    const std::string key = (f.freeWater ? "free water " : f.vapour ? "three-phase " : "liquid-liquid ") + feed.State();
+    std::string key = std::string(f.freeWater ? "free water " : "two liquids ") +
+                            (f.vapour ? "and a vapour " : "alone ") + feed.State() + " keys";
+    for (const std::string& k : feed.keys) key += " " + k;
     if (auto k = known.find(key); k != known.end()) {
         trouble += k->second.second;
         return k->second.first;
@@ -585,10 +676,14 @@ State Answer(Solvable& run, const Family& f, const Names& names, double sums[3])
     return s;
 }
 
-// What is wrong with a converged answer, or empty: the state against the rule's by the test's own
-// model, the enthalpy, the sums and balances, the numbering from the answer's own compositions,
-// equal fugacities by the independent model and every sent equation evaluated again.
-std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
+// What is wrong with an answer (its fractions, normalised compositions and their sums), or empty:
+// the state against the rule's by the test's own model, the sums and balances, the numbering from
+// the answer's own compositions and equal fugacities by the independent model. Each component's
+// balance holds relative to its own feed (one not fed stays at 0), and its fugacities in the present
+// phases agree relative to their own size (Y/X = K), however small, down to the smallest normal
+// double: a trace keeps its balance and its K-value as a major component does. A phase that the
+// test's own split has absent, that would not form there, has the fraction 0 exactly.
+std::string WrongState(const State& answer, const double sums[3], const Family& f, const Feed& feed) {
     std::ostringstream why;
     why.precision(10);
     auto check = [&](const std::string& what, double got, double want, double tolerance) {
@@ -597,23 +692,25 @@ std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
     };
     const Names& names = feed.Components();
     const size_t n = names.size();
-    check("T", run.Value("T"), feed.t, 1e-12);
-    check("P", run.Value("P"), feed.p, 1e-12);
     double total = 0.0;
     for (double e : feed.z) total += e;
     std::vector<double> z;
     for (double e : feed.z) z.push_back(e / total);
 
     const char* phase[3] = {"Y", "X1", "X2"};
-    double sums[3] = {1.0, 1.0, 1.0};
-    const State answer = Answer(run, f, names, sums);
+    const char* fractionName[3] = {"VF", "LF1", "LF2"};
     const double* fraction = answer.fraction;
     const std::vector<double>* c = answer.c;
     std::string trouble;
     const State reference = Reference(f, feed, trouble);
     if (!trouble.empty()) why << "the test's own split fails: " << trouble;
     why << Differs(f, answer, reference, 1e-7);
-    check("H", run.Value("H"), Enthalpy(feed, reference), 1e-7);
+    bool formsNot[3] = {false, false, false};  // absent in the test's own split, and would not form
+    for (int k = f.vapour ? 0 : 1; k < 3; ++k) {
+        formsNot[k] = reference.fraction[k] == 0.0 && reference.sum[k] < 1.0 - 1e-6;
+        if (formsNot[k] && fraction[k] != 0.0)
+            why << fractionName[k] << " is " << fraction[k] << " where the phase does not form, not 0; ";
+    }
 
     // A present phase's composition sums to 1; the balances and the sum of the fractions.
     for (int k = f.vapour ? 0 : 1; k < 3; ++k)
@@ -623,22 +720,33 @@ std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
         double amount = 0.0;
         for (int k = f.vapour ? 0 : 1; k < 3; ++k) amount += fraction[k] * c[k][i] * sums[k];
         check("balance of " + names[i], amount, z[i], 1e-9);
+        if (!(std::fabs(amount - z[i]) <= 1e-12 * z[i])) {
+            why << "the phases hold " << amount << " of " << names[i] << " where the feed has " << z[i];
+            if (z[i] > 0.0) why << ", off by " << (amount - z[i]) / z[i] << " of it";
+            why << "; ";
+        }
     }
 
     // The numbering from the answer's own compositions.
+    const Names& keys = feed.keys;
     const bool bothPresent = fraction[1] > 1e-9 && fraction[2] > 1e-9;
     if (bothPresent && Difference(c[1], c[2]) <= 1e-6) why << "two present liquids alike; ";
     if (f.freeWater) {
         check("the free water's water", WaterIn(names, c[2]), 1.0, 1e-9);
-    } else if (Alike(names, c[1], c[2])) {
-        // One liquid or none: liquid 2 where mostly water, else liquid 1; the other absent.
-        const double w = WaterIn(names, fraction[1] >= fraction[2] ? c[1] : c[2]);
+    } else if (keys.empty() ? Alike(names, c[1], c[2]) : Difference(c[1], c[2]) <= 1e-9) {
+        // One liquid or none: liquid 2 where mostly water (the keys), else liquid 1; the other absent.
+        const std::vector<double>& lone = fraction[1] >= fraction[2] ? c[1] : c[2];
+        const double w = keys.empty() ? WaterIn(names, lone) : KeysIn(names, keys, lone);
         if (fraction[w >= 0.5 ? 1 : 2] > 1e-12)
-            why << "the liquids are alike (water fraction " << w << ") but LF1 is " << fraction[1] << " and LF2 "
-                << fraction[2] << ", not one liquid, liquid " << (w >= 0.5 ? 2 : 1) << "; ";
-    } else if (Density(names, c[2]) < Density(names, c[1])) {
+            why << "the liquids are alike (" << (keys.empty() ? "water" : "key") << " fraction " << w
+                << ") but LF1 is " << fraction[1] << " and LF2 " << fraction[2] << ", not one liquid, liquid "
+                << (w >= 0.5 ? 2 : 1) << "; ";
+    } else if (keys.empty() && Density(names, c[2]) < Density(names, c[1])) {
         why << "liquid 2 (" << Density(names, c[2]) << " kg/m3) is lighter than liquid 1 (" << Density(names, c[1])
             << " kg/m3); ";
+    } else if (!keys.empty() && KeysIn(names, keys, c[2]) < KeysIn(names, keys, c[1])) {
+        why << "liquid 2 holds less of the keys (" << KeysIn(names, keys, c[2]) << ") than liquid 1 ("
+            << KeysIn(names, keys, c[1]) << "); ";
     }
 
     // Equal fugacities between the present phases: x_ji g_ji Psat_i = y_i P for each liquid j and,
@@ -664,7 +772,40 @@ std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
                         << fa << " and " << fb << "; ";
             }
         }
+    // The same relative to their own size in every pair of present phases, from the unnormalised
+    // compositions that the equations hold: a fed component is in each of them. Below the smallest
+    // normal double a value has lost its digits, whatever computed it.
+    for (int a = f.vapour ? 0 : 1; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b) {
+            if (!(fraction[a] > 0.0 && fraction[b] > 0.0) || formsNot[a] || formsNot[b]) continue;
+            for (size_t i = 0; i < n; ++i) {
+                if (!(z[i] > 0.0) || (f.freeWater && b == 2 && !IsWater(names[i]))) continue;
+                const double fa = fugacity(a, i) * sums[a], fb = fugacity(b, i) * sums[b];
+                if (std::max(fa, fb) >= DBL_MIN && !(std::fabs(fa - fb) <= 1e-9 * std::max(fa, fb) && fa > 0.0 &&
+                                                     fb > 0.0))
+                    why << "the fugacities of " << names[i] << " in " << phase[a] << " and " << phase[b] << " are "
+                        << fa << " and " << fb << ", apart by " << (fa - fb) / std::max(fa, fb) << "; ";
+            }
+        }
+    return why.str();
+}
 
+// What is wrong with a converged answer, or empty: T and P as given, the state (WrongState), the
+// enthalpy of the rule's state and every sent equation evaluated again.
+std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
+    std::ostringstream why;
+    why.precision(10);
+    auto check = [&](const std::string& what, double got, double want, double tolerance) {
+        if (!(std::fabs(got - want) <= tolerance * (1.0 + std::fabs(want))))
+            why << what << " is " << got << ", not " << want << "; ";
+    };
+    check("T", run.Value("T"), feed.t, 1e-12);
+    check("P", run.Value("P"), feed.p, 1e-12);
+    double sums[3] = {1.0, 1.0, 1.0};
+    const State answer = Answer(run, f, feed.Components(), sums);
+    why << WrongState(answer, sums, f, feed);
+    std::string trouble;
+    check("H", run.Value("H"), Enthalpy(feed, Reference(f, feed, trouble)), 1e-7);
     props_test::Reevaluate(
         run.Root(), [&](const std::string& what, double got, double tolerance) { check(what, got, 0.0, tolerance); },
         why);
@@ -676,24 +817,26 @@ struct Tally {
     int states = 0, right = 0, refused = 0, wrong = 0;
 };
 
-// Solves the feeds of every family, prints one line per failing state (refused or wrong, and why),
-// the direct flash wherever it is not the rule's state, and the bases wherever they differ; then a
-// tally per family, basis and shape. Returns the tally per family and basis.
+// Solves the feeds of every family (by default the grid's), prints one line per failing state
+// (refused or wrong, and why), the direct flash of the family's own model wherever it is not the
+// rule's state, and the bases wherever they differ; then a tally per family, basis and shape.
+// Returns the tally per family and basis.
 std::map<std::string, Tally> RunGrid(const std::function<std::vector<Feed>(const Family&)>& feeds,
-                                     std::map<int, int>& phases) {
+                                     std::map<int, int>& phases, const std::vector<Family>& families = Families()) {
     std::map<std::string, Tally> tally, byShape;
     std::map<std::string, State> answers;  // converged answers by family, state and basis
     std::map<std::string, bool> directChecked;
     int directWrong = 0, basesDiffer = 0;
-    for (const Family& f : Families())
+    for (const Family& f : families)
         for (const Feed& feed : feeds(f)) {
             const std::string label = feed.Label(f);
             std::string trouble;
             const State reference = Reference(f, feed, trouble);
             EXPECT_EQ(trouble, "") << label;
             ++phases[reference.Present()];
-            const std::string kind = f.vapour ? (f.freeWater ? "free water" : "three-phase") : "";
-            if (!kind.empty() && !directChecked[kind + feed.State()]) {
+            const std::string kind = f.vapour ? (f.freeWater ? "free water" : "three-phase")
+                                              : (f.freeWater ? "liquid and free-water" : "liquid-liquid");
+            if (!directChecked[kind + feed.State()]) {
                 SCOPED_TRACE("the direct " + kind + " flash at " + feed.State());
                 directChecked[kind + feed.State()] = true;
                 const std::string why = Differs(f, Direct(f, feed), reference, 1e-7);
@@ -729,7 +872,7 @@ std::map<std::string, Tally> RunGrid(const std::function<std::vector<Feed>(const
             answers[f.name + " " + feed.State() + " " + feed.basis] = Answer(*run, f, feed.Components(), sums);
         }
     // The two bases give one state, liquid numbers included.
-    for (const Family& f : Families())
+    for (const Family& f : families)
         for (const Feed& feed : feeds(f)) {
             if (feed.basis != "Procedure") continue;
             const std::string key = f.name + " " + feed.State();
