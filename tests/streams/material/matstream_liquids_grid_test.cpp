@@ -5,20 +5,25 @@
 // 5 bar, 150 C and 30 bar; water and n-hexane at 20 bar for the liquid-liquid model. Then the
 // shapes that new users meet: water named H2O, a zero fraction at cryogenic T, CO2-rich liquids,
 // pure water, all vapour, trace water, four components, and the liquid-liquid model from 0.01 to
-// 20 bar and 25 to 150 C.
+// 20 bar and 25 to 150 C. Then, with the liquid and free-water models (on their own and on a
+// holder's references) beside them, the shapes the solve got wrong: traces down to the smallest
+// normal double, the liquid-water models over T, P and hydrocarbons, keys (none, naming no
+// component, the water, two), the water's liquid as liquid 1, all vapour and water alone; the
+// two-phase flash's traces alone and in its stream; and the inputs that no flash can take.
 //
 // Each converged answer is checked apart from the solve: against the state the rule for the liquids
 // gives by the test's own model of the stand-in's thermodynamics (Raoult's law with one constant
-// activity coefficient per component and liquid, from the solubilities; the liquid-liquid model's
-// state is the split of the two liquids alone, whatever a vapour would do), the enthalpy, the
-// component balances, the sums of the fractions, the numbering of the liquids from the answer's own
-// compositions (liquid 2 the free water, else the denser; liquids alike one liquid, liquid 2 where
-// mostly water), no two present liquids alike, equal fugacities, and every sent equation evaluated
-// again; the two bases are compared with each other, liquid numbers included, and the stand-in's
-// direct three-phase flash (its liquids numbered by density) with the rule's state. On the plain
-// grid at least 95 % converge per family and basis, on the shapes 98 %; none to another state, and
-// each failure says why in one line. Together about 1100 solves, a few seconds; a build with the
-// address sanitizer samples them.
+// activity coefficient per component and liquid, from the solubilities; the liquid-liquid models'
+// state is the split of the two liquids alone, whatever a vapour would do), the enthalpy, each
+// component's balance relative to its own feed, the sums of the fractions, an absent phase's
+// fraction of 0, the numbering of the liquids from the answer's own compositions (liquid 2 the free
+// water, else the denser or the richer in the keys; liquids alike one liquid, liquid 2 where mostly
+// water or keys), no two present liquids alike, equal fugacities relative to their own size, and
+// every sent equation evaluated again; the two bases are compared with each other, liquid numbers
+// included, and the stand-in's direct flash of each family's own model with the rule's state. On
+// the plain grid at least 95 % converge per family and basis, on the shapes 98 %, on the shapes the
+// solve got wrong 99 %; none to another state, and each failure says why in one line. Together
+// about 3000 solves, a few seconds; a build with the address sanitizer samples them.
 // Then the equation basis is solved from starts away from the answer without the host's
 // initialisers, and still reaches the direct flash.
 #include <gtest/gtest.h>
