@@ -1568,6 +1568,22 @@ bool GivesNumber(const std::string& line, double value) {
     return false;
 }
 
+// Whether a line names a member with its value (empty: none) right after it, as "T = -300" or
+// "WATERID \"N-HEXANE\"" does.
+bool NamesWithValue(const std::string& line, const std::string& member, const std::string& value) {
+    auto inName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = line.find(member); at != std::string::npos; at = line.find(member, at + 1)) {
+        const size_t end = at + member.size();
+        if ((at > 0 && inName(line[at - 1])) || (end < line.size() && inName(line[end]))) continue;
+        const std::string after = line.substr(end, 48);
+        char* rest = nullptr;
+        const double number = std::strtod(value.c_str(), &rest);
+        const bool numeric = !value.empty() && *rest == '\0';
+        if (value.empty() || Mentions(after, value) || (numeric && GivesNumber(after, number))) return true;
+    }
+    return false;
+}
+
 // An input of the user's that the rule refuses, or may refuse, and what the refusal names.
 struct Input {
     Feed feed;
@@ -1591,9 +1607,7 @@ std::string WrongEnding(const Input& input, const Ending on[2]) {
         }
         if (e.status != 1 && e.status != 2) why += "exit status " + std::to_string(e.status) + basis;
         if (!e.oneLine) why += "not one line" + basis;
-        const bool value = input.value.empty() || Mentions(e.line, input.value) ||
-                           GivesNumber(e.line, std::strtod(input.value.c_str(), nullptr));
-        if (!Mentions(e.line, input.member) || !value)
+        if (!NamesWithValue(e.line, input.member, input.value))
             why += "the line does not name " + input.member +
                    (input.value.empty() ? "" : " = \"" + input.value + "\"") + basis;
     }
