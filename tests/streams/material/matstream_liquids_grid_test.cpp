@@ -23,7 +23,7 @@
 // included, and the stand-in's direct flash of each family's own model with the rule's state. On
 // the plain grid at least 95 % converge per family and basis, on the shapes 98 %, on the shapes the
 // solve got wrong 99 %; none to another state, and each failure says why in one line. Together
-// about 3000 solves, a few seconds; a build with the address sanitizer samples them.
+// about 2400 solves, a few seconds; a build with the address sanitizer samples them.
 // Then the equation basis is solved from starts away from the answer without the host's
 // initialisers, and still reaches the direct flash.
 #include <gtest/gtest.h>
