@@ -5,20 +5,25 @@
 // 5 bar, 150 C and 30 bar; water and n-hexane at 20 bar for the liquid-liquid model. Then the
 // shapes that new users meet: water named H2O, a zero fraction at cryogenic T, CO2-rich liquids,
 // pure water, all vapour, trace water, four components, and the liquid-liquid model from 0.01 to
-// 20 bar and 25 to 150 C.
+// 20 bar and 25 to 150 C. Then, with the liquid and free-water models (on their own and on a
+// holder's references) beside them, the shapes the solve got wrong: traces down to the smallest
+// normal double, the liquid-water models over T, P and hydrocarbons, keys (none, naming no
+// component, the water, two), the water's liquid as liquid 1, all vapour and water alone; the
+// two-phase flash's traces alone and in its stream; and the inputs that no flash can take.
 //
 // Each converged answer is checked apart from the solve: against the state the rule for the liquids
 // gives by the test's own model of the stand-in's thermodynamics (Raoult's law with one constant
-// activity coefficient per component and liquid, from the solubilities; the liquid-liquid model's
-// state is the split of the two liquids alone, whatever a vapour would do), the enthalpy, the
-// component balances, the sums of the fractions, the numbering of the liquids from the answer's own
-// compositions (liquid 2 the free water, else the denser; liquids alike one liquid, liquid 2 where
-// mostly water), no two present liquids alike, equal fugacities, and every sent equation evaluated
-// again; the two bases are compared with each other, liquid numbers included, and the stand-in's
-// direct three-phase flash (its liquids numbered by density) with the rule's state. On the plain
-// grid at least 95 % converge per family and basis, on the shapes 98 %; none to another state, and
-// each failure says why in one line. Together about 1100 solves, a few seconds; a build with the
-// address sanitizer samples them.
+// activity coefficient per component and liquid, from the solubilities; the liquid-liquid models'
+// state is the split of the two liquids alone, whatever a vapour would do), the enthalpy, each
+// component's balance relative to its own feed, the sums of the fractions, an absent phase's
+// fraction of 0, the numbering of the liquids from the answer's own compositions (liquid 2 the free
+// water, else the denser or the richer in the keys; liquids alike one liquid, liquid 2 where mostly
+// water or keys), no two present liquids alike, equal fugacities relative to their own size, and
+// every sent equation evaluated again; the two bases are compared with each other, liquid numbers
+// included, and the stand-in's direct flash of each family's own model with the rule's state. On
+// the plain grid at least 95 % converge per family and basis, on the shapes 98 %, on the shapes the
+// solve got wrong 99 %; none to another state, and each failure says why in one line. Together
+// about 2400 solves, a few seconds; a build with the address sanitizer samples them.
 // Then the equation basis is solved from starts away from the answer without the host's
 // initialisers, and still reaches the direct flash.
 #include <gtest/gtest.h>
@@ -26,16 +31,27 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "../../properties/solve_fixture.h"
 #include "../stream_fixture.h"
@@ -57,9 +73,12 @@ struct Datum {
     double mw, vliq;
 };
 const Datum kData[] = {
-    {"WATER", 18.015, 0.0181},    {"METHANE", 16.043, 0.0380},   {"ETHANE", 30.070, 0.0555},
-    {"PROPANE", 44.097, 0.0757},  {"N-PENTANE", 72.150, 0.1162}, {"N-HEXANE", 86.177, 0.1314},
-    {"NITROGEN", 28.014, 0.0347}, {"CO2", 44.010, 0.0370},
+    {"WATER", 18.015, 0.0181},     {"METHANE", 16.043, 0.0380},
+    {"ETHANE", 30.070, 0.0555},    {"PROPANE", 44.097, 0.0757},
+    {"N-PENTANE", 72.150, 0.1162}, {"N-HEXANE", 86.177, 0.1314},
+    {"NITROGEN", 28.014, 0.0347},  {"CO2", 44.010, 0.0370},
+    {"OXYGEN", 31.999, 0.0280},    {"BENZENE", 78.114, 0.0894},
+    {"TOLUENE", 92.141, 0.1068},   {"N-DECANE", 100.0, 0.1200},  // a name the table lacks: its pseudo-component
 };
 
 std::string Upper(std::string s) {
@@ -92,6 +111,16 @@ double WaterIn(const Names& names, const std::vector<double>& x) {
     return w;
 }
 
+// The share of the key components in a liquid of the mole fractions x.
+double KeysIn(const Names& names, const Names& keys, const std::vector<double>& x) {
+    double k = 0.0;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (std::any_of(keys.begin(), keys.end(),
+                        [&](const std::string& key) { return Upper(key) == Upper(names[i]); }))
+            k += x[i];
+    return k;
+}
+
 double Difference(const std::vector<double>& a, const std::vector<double>& b) {
     double d = 0.0;
     for (size_t i = 0; i < a.size(); ++i) d = std::max(d, std::fabs(a[i] - b[i]));
@@ -109,7 +138,7 @@ bool Alike(const Names& names, const std::vector<double>& a, const std::vector<d
 struct Solvable {
     virtual ~Solvable() = default;
     virtual QX_Container& Root() = 0;
-    double Value(const std::string& path) {
+    virtual double Value(const std::string& path) {
         std::string error;
         auto* v = dynamic_cast<QX_VarParam*>(qxrec::FindTarget(&Root(), path, error));
         if (v == nullptr) throw std::runtime_error(path + ": " + error);
@@ -128,9 +157,11 @@ struct ModelCase : Solvable {
 struct StreamCase : Solvable {
     StreamCase(const Names& components, const Values& values) : s(true) {
         s.Size(components);
-        for (auto& [path, text] : values) {
+        for (auto& [path, text] : values) {  // a flowsheet global by its name, else a path
             std::string error;
-            if (!s.session.SetUser(path, text, error)) throw std::runtime_error(path + ": " + error);
+            auto* global = dynamic_cast<QX_VarParamProp*>(s.session.Globals().Find(path.c_str()));
+            if (global != nullptr ? !qxrec::SetUserValue(*global, text, error) : !s.session.SetUser(path, text, error))
+                throw std::runtime_error(path + ": " + error);
         }
         s.session.Run();
     }
@@ -145,6 +176,7 @@ struct Family {
     std::function<std::unique_ptr<Solvable>(const Names&, const Values&)> make;
     bool stream = false;
     std::string phases;  // the stream's VALIDPHASES
+    bool bound = false;  // its references bound to the stand-in holder
 };
 
 template <class M>
@@ -190,6 +222,11 @@ struct Feed {
     std::vector<double> z;
     Names names = {};        // empty: water, n-hexane and, for three, methane
     std::string shape = "";  // the group of feeds it belongs to
+    Values extra = {};       // the user's values besides T, P and the feed (LIQIDMETHOD, KEYCOMPS)
+    Names keys = {};         // the keys that number the liquids; none: by density
+    // What a refusal may name instead of an answer (an input that the rule may refuse), when the
+    // line names it and both bases refuse alike.
+    std::string mayName = "";
     const Names& Components() const { return !names.empty() ? names : z.size() == 2 ? kTwo : kThree; }
     std::string State() const {
         std::ostringstream o;
@@ -198,6 +235,7 @@ struct Feed {
         o << " z=(";
         for (size_t i = 0; i < z.size(); ++i) o << (i ? "," : "") << z[i];
         o << ")";
+        for (auto& [path, text] : extra) o << " " << path << "=" << text;
         return o.str();
     }
     std::string Label(const Family& f) const { return f.name + " " + basis + " " + State(); }
@@ -306,6 +344,7 @@ Values Given(const Family& f, const Feed& feed) {
     if (f.stream) {
         v.insert(v.end(), {{"COMPBASIS", "Mole-Frac"}, {"VALIDPHASES", f.phases}, {"FR", "10"}});
         for (size_t i = 0; i < names.size(); ++i) v.push_back({"ZR(\"" + names[i] + "\")", Text(feed.z[i])});
+        v.insert(v.end(), feed.extra.begin(), feed.extra.end());
         return v;
     }
     v.insert(v.end(), {{"T.SPEC", "4"}, {"P.SPEC", "4"}});
@@ -314,6 +353,7 @@ Values Given(const Family& f, const Feed& feed) {
         v.push_back({element, Text(feed.z[i])});
         v.push_back({element + ".SPEC", "4"});
     }
+    v.insert(v.end(), feed.extra.begin(), feed.extra.end());
     return v;
 }
 
@@ -322,25 +362,84 @@ Values Given(const Family& f, const Feed& feed) {
 struct State {
     double fraction[3];
     std::vector<double> c[3];
+    // The sums of the phases' unnormalised compositions in the test's own split: 1 where present,
+    // below 1 where the phase would not form.
+    double sum[3] = {1.0, 1.0, 1.0};
     int Present() const { return (fraction[0] > 0.0) + (fraction[1] > 0.0) + (fraction[2] > 0.0); }
 };
 
-// The stand-in library's direct three-phase flash: the key-component form with the liquids
-// numbered by density, or for free water the plain form with the rigour "DECANT" (the water alone).
+// A text argument of a property entry: 40 blank-padded characters in five reals.
+void AppendText(std::vector<double>& in, const std::string& text) {
+    char field[40];
+    std::memset(field, ' ', sizeof field);
+    std::memcpy(field, text.data(), std::min(text.size(), sizeof field));
+    const size_t at = in.size();
+    in.resize(at + 5);
+    std::memcpy(in.data() + at, field, sizeof field);
+}
+
+// The stand-in library's split of the liquids alone at T and P (its host entry, which the
+// liquid-liquid models' own direct flash is): the rigour ("FULL", or "DECANT" for free water), the
+// liquids numbered by density or by the keys. The outputs as the three-phase flash's: Y, X1, X2,
+// VF (0), LF2 and the three enthalpies; empty where the entry fails.
+std::vector<double> LiquidSplit(const Names& names, const Feed& feed, const char* rigour) {
+    using Entry = void (*)(double*, int32_t*, double*, int32_t*, const int32_t*, const int32_t*, int32_t*, int32_t*,
+                           double*, int32_t*, double*, int32_t*, int32_t*, int32_t*);
+    const auto entry = reinterpret_cast<Entry>(qxrec::PropertySymbol("pk_liquid_split"));
+    if (entry == nullptr) return {};
+    const auto n = static_cast<int32_t>(names.size());
+    std::vector<double> in = {feed.t, feed.p};
+    std::vector<int32_t> offIn = {1, 2, 3};
+    in.insert(in.end(), feed.z.begin(), feed.z.end());
+    for (const std::string& text :
+         {std::string(rigour), std::string(feed.keys.empty() ? "Density" : "Key components")}) {
+        offIn.push_back(static_cast<int32_t>(in.size()) + 1);
+        AppendText(in, text);
+    }
+    offIn.push_back(static_cast<int32_t>(in.size()) + 1);
+    for (const std::string& key : feed.keys.empty() ? Names{""} : feed.keys) AppendText(in, key);
+    std::vector<int32_t> dimsIn = {n, static_cast<int32_t>(feed.keys.empty() ? 1 : feed.keys.size())};
+    std::vector<int32_t> dimsOut = {n, n, n}, offOut;
+    for (int32_t k = 0; k < 8; ++k) offOut.push_back(1 + std::min(k, 3) * n + std::max(k - 3, 0));
+    std::vector<double> out(static_cast<size_t>(3 * n + 5), 0.0);
+    int32_t ifail = 1, hostInt = 0, hostInt2 = 0, outputs = 8, inputs = 6, callType = 1;
+    double hostReal = 0.0;
+    QX_COMPONENTLISTNAME list;
+    QX_StrSetValue set(nullptr);
+    for (const std::string& c : names) set += c.c_str();
+    list.Reset(set);
+    QX_ProcedureType::BeginPropertiesCall(list);
+    entry(in.data(), dimsIn.data(), out.data(), dimsOut.data(), offIn.data(), offOut.data(), &ifail, &hostInt,
+          &hostReal, &hostInt2, nullptr, &outputs, &inputs, &callType);
+    QX_ProcedureType::EndPropertiesCall(list);
+    return ifail == 0 ? out : std::vector<double>{};
+}
+
+// The stand-in library's direct flash of the family's own model: the three-phase flash's
+// key-component form with the liquids numbered by density or by the keys; for free water the plain
+// form with the rigour "DECANT" (the water alone); for the models without a vapour the split of the
+// liquids alone.
 State Direct(const Family& f, const Feed& feed) {
     const Names& names = feed.Components();
     const size_t n = names.size();
     const std::vector<std::vector<double>> z = {feed.z};
     const std::vector<double> r =
-        f.freeWater ? DirectCall<QXProc_PFLASH3>(names, feed.t, feed.p, z, "DECANT")
-                    : DirectCallWith<QXProc_PFLASH3KC>(names, feed.t, feed.p, z, [](QXProc_PFLASH3KC& w) {
-                          w.Argument("FULL");
-                          w.Argument("Density");
-                          w.Argument();
-                          w.SetDimensionSize(1);
-                          w.Element("0");
-                      });
-    State s;  // Y, X1, X2, VF, LF2, then the phase enthalpies
+        !f.vapour     ? LiquidSplit(names, feed, f.freeWater ? "DECANT" : "FULL")
+        : f.freeWater ? DirectCall<QXProc_PFLASH3>(names, feed.t, feed.p, z, "DECANT")
+                      : DirectCallWith<QXProc_PFLASH3KC>(names, feed.t, feed.p, z, [&](QXProc_PFLASH3KC& w) {
+                            w.Argument("FULL");
+                            w.Argument(feed.keys.empty() ? "Density" : "Key components");
+                            w.Argument();
+                            w.SetDimensionSize(feed.keys.empty() ? 1 : static_cast<int32_t>(feed.keys.size()));
+                            if (feed.keys.empty()) w.Element("0");
+                            for (const std::string& key : feed.keys) w.Element(key.c_str());
+                        });
+    State s;
+    if (r.size() < 3 * n + 2) {  // the entry failed: a state that no answer matches
+        for (double& e : s.fraction) e = std::nan("");
+        return s;
+    }
+    // Y, X1, X2, VF, LF2, then the phase enthalpies
     for (size_t k = 0; k < 3; ++k)
         s.c[k].assign(r.begin() + static_cast<long>(k * n), r.begin() + static_cast<long>((k + 1) * n));
     s.fraction[0] = r[3 * n];
@@ -461,10 +560,10 @@ struct Split {
 
 // The state the rule gives by the test's own model: the split of the vapour, the liquid of the
 // others and the water's liquid (for free water, the water alone), then the liquids numbered by
-// the rule: liquid 2 is the free water; else the denser liquid; liquids alike are one liquid,
-// liquid 2 where it is mostly water, else liquid 1, the other absent with its composition. The
-// liquid-liquid model has no vapour. A split that fails its own optimality conditions is named in
-// trouble.
+// the rule: liquid 2 is the free water; else the denser liquid (with keys, the one richer in them);
+// liquids alike are one liquid, liquid 2 where it is mostly water (the keys), else liquid 1, the
+// other absent with its composition. The liquid-liquid models have no vapour. A split that fails
+// its own optimality conditions is named in trouble.
 State RuleState(const Family& f, const Feed& feed, std::string& trouble) {
     const Names& names = feed.Components();
     const size_t n = names.size();
@@ -483,6 +582,7 @@ State RuleState(const Family& f, const Feed& feed, std::string& trouble) {
     }
     const Split::Fractions b = split.Solve({f.vapour, true, true});
     std::vector<double> x[3];
+    double sums[3] = {1.0, 1.0, 1.0};
     for (int p = 0; p < 3; ++p) {
         double sum = 0.0;
         for (size_t i = 0; i < n; ++i) {
@@ -495,25 +595,35 @@ State RuleState(const Family& f, const Feed& feed, std::string& trouble) {
         else  // free water from a feed without water: the water alone, incipient
             for (size_t i = 0; i < n; ++i) x[p][i] = IsWater(names[i]) ? 1.0 : 0.0;
         const double g = split.Composition(b, p);
+        sums[p] = g;
         if (b[p] > 0.0 ? std::fabs(g - 1.0) > 1e-8 : g > 1.0 + 1e-8) {
             std::ostringstream o;
             o << "phase " << p << " at fraction " << b[p] << " has the composition sum " << g << "; ";
             trouble += o.str();
         }
     }
+    const Names& keys = feed.keys;
+    auto formers = [&](const std::vector<double>& c) {
+        return keys.empty() ? WaterIn(names, c) : KeysIn(names, keys, c);
+    };
     State s;
     s.fraction[0] = b[0];
     s.c[0] = x[0];
-    if (Alike(names, x[1], x[2])) {
+    s.sum[0] = sums[0];
+    if (keys.empty() ? Alike(names, x[1], x[2]) : Difference(x[1], x[2]) <= 1e-9) {
         const std::vector<double>& lone = b[1] >= b[2] ? x[1] : x[2];
-        const int holder = WaterIn(names, lone) >= 0.5 ? 2 : 1;
+        const int holder = formers(lone) >= 0.5 ? 2 : 1;
         s.fraction[holder] = b[1] + b[2];
         s.fraction[3 - holder] = 0.0;
         s.c[1] = s.c[2] = lone;
-    } else if (f.freeWater || Density(names, x[2]) > Density(names, x[1])) {
+        s.sum[1] = s.sum[2] = 1.0;
+    } else if (f.freeWater ||
+               (keys.empty() ? Density(names, x[2]) > Density(names, x[1]) : formers(x[2]) >= formers(x[1]))) {
         s.fraction[1] = b[1], s.fraction[2] = b[2], s.c[1] = x[1], s.c[2] = x[2];
+        s.sum[1] = sums[1], s.sum[2] = sums[2];
     } else {
         s.fraction[1] = b[2], s.fraction[2] = b[1], s.c[1] = x[2], s.c[2] = x[1];
+        s.sum[1] = sums[2], s.sum[2] = sums[1];
     }
     return s;
 }
@@ -521,7 +631,9 @@ State RuleState(const Family& f, const Feed& feed, std::string& trouble) {
 // The same, computed once for each kind of family (three-phase, free water, liquid-liquid) and state.
 State Reference(const Family& f, const Feed& feed, std::string& trouble) {
     static std::map<std::string, std::pair<State, std::string>> known;
-    const std::string key = (f.freeWater ? "free water " : f.vapour ? "three-phase " : "liquid-liquid ") + feed.State();
+    std::string key = std::string(f.freeWater ? "free water " : "two liquids ") +
+                      (f.vapour ? "and a vapour " : "alone ") + feed.State() + " keys";
+    for (const std::string& k : feed.keys) key += " " + k;
     if (auto k = known.find(key); k != known.end()) {
         trouble += k->second.second;
         return k->second.first;
@@ -585,10 +697,14 @@ State Answer(Solvable& run, const Family& f, const Names& names, double sums[3])
     return s;
 }
 
-// What is wrong with a converged answer, or empty: the state against the rule's by the test's own
-// model, the enthalpy, the sums and balances, the numbering from the answer's own compositions,
-// equal fugacities by the independent model and every sent equation evaluated again.
-std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
+// What is wrong with an answer (its fractions, normalised compositions and their sums), or empty:
+// the state against the rule's by the test's own model, the sums and balances, the numbering from
+// the answer's own compositions and equal fugacities by the independent model. Each component's
+// balance holds relative to its own feed (one not fed stays at 0), and its fugacities in the present
+// phases agree relative to their own size (Y/X = K), however small, down to the smallest normal
+// double: a trace keeps its balance and its K-value as a major component does. A phase that the
+// test's own split has absent, that would not form there, has the fraction 0 exactly.
+std::string WrongState(const State& answer, const double sums[3], const Family& f, const Feed& feed) {
     std::ostringstream why;
     why.precision(10);
     auto check = [&](const std::string& what, double got, double want, double tolerance) {
@@ -597,23 +713,25 @@ std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
     };
     const Names& names = feed.Components();
     const size_t n = names.size();
-    check("T", run.Value("T"), feed.t, 1e-12);
-    check("P", run.Value("P"), feed.p, 1e-12);
     double total = 0.0;
     for (double e : feed.z) total += e;
     std::vector<double> z;
     for (double e : feed.z) z.push_back(e / total);
 
     const char* phase[3] = {"Y", "X1", "X2"};
-    double sums[3] = {1.0, 1.0, 1.0};
-    const State answer = Answer(run, f, names, sums);
+    const char* fractionName[3] = {"VF", "LF1", "LF2"};
     const double* fraction = answer.fraction;
     const std::vector<double>* c = answer.c;
     std::string trouble;
     const State reference = Reference(f, feed, trouble);
     if (!trouble.empty()) why << "the test's own split fails: " << trouble;
     why << Differs(f, answer, reference, 1e-7);
-    check("H", run.Value("H"), Enthalpy(feed, reference), 1e-7);
+    bool formsNot[3] = {false, false, false};  // absent in the test's own split, and would not form
+    for (int k = f.vapour ? 0 : 1; k < 3; ++k) {
+        formsNot[k] = reference.fraction[k] == 0.0 && reference.sum[k] < 1.0 - 1e-6;
+        if (formsNot[k] && fraction[k] != 0.0)
+            why << fractionName[k] << " is " << fraction[k] << " where the phase does not form, not 0; ";
+    }
 
     // A present phase's composition sums to 1; the balances and the sum of the fractions.
     for (int k = f.vapour ? 0 : 1; k < 3; ++k)
@@ -623,22 +741,33 @@ std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
         double amount = 0.0;
         for (int k = f.vapour ? 0 : 1; k < 3; ++k) amount += fraction[k] * c[k][i] * sums[k];
         check("balance of " + names[i], amount, z[i], 1e-9);
+        if ((z[i] == 0.0 || z[i] >= DBL_MIN) && !(std::fabs(amount - z[i]) <= 1e-12 * z[i])) {
+            why << "the phases hold " << amount << " of " << names[i] << " where the feed has " << z[i];
+            if (z[i] > 0.0) why << ", off by " << (amount - z[i]) / z[i] << " of it";
+            why << "; ";
+        }
     }
 
     // The numbering from the answer's own compositions.
+    const Names& keys = feed.keys;
     const bool bothPresent = fraction[1] > 1e-9 && fraction[2] > 1e-9;
     if (bothPresent && Difference(c[1], c[2]) <= 1e-6) why << "two present liquids alike; ";
     if (f.freeWater) {
         check("the free water's water", WaterIn(names, c[2]), 1.0, 1e-9);
-    } else if (Alike(names, c[1], c[2])) {
-        // One liquid or none: liquid 2 where mostly water, else liquid 1; the other absent.
-        const double w = WaterIn(names, fraction[1] >= fraction[2] ? c[1] : c[2]);
+    } else if (keys.empty() ? Alike(names, c[1], c[2]) : Difference(c[1], c[2]) <= 1e-9) {
+        // One liquid or none: liquid 2 where mostly water (the keys), else liquid 1; the other absent.
+        const std::vector<double>& lone = fraction[1] >= fraction[2] ? c[1] : c[2];
+        const double w = keys.empty() ? WaterIn(names, lone) : KeysIn(names, keys, lone);
         if (fraction[w >= 0.5 ? 1 : 2] > 1e-12)
-            why << "the liquids are alike (water fraction " << w << ") but LF1 is " << fraction[1] << " and LF2 "
-                << fraction[2] << ", not one liquid, liquid " << (w >= 0.5 ? 2 : 1) << "; ";
-    } else if (Density(names, c[2]) < Density(names, c[1])) {
+            why << "the liquids are alike (" << (keys.empty() ? "water" : "key") << " fraction " << w << ") but LF1 is "
+                << fraction[1] << " and LF2 " << fraction[2] << ", not one liquid, liquid " << (w >= 0.5 ? 2 : 1)
+                << "; ";
+    } else if (keys.empty() && Density(names, c[2]) < Density(names, c[1])) {
         why << "liquid 2 (" << Density(names, c[2]) << " kg/m3) is lighter than liquid 1 (" << Density(names, c[1])
             << " kg/m3); ";
+    } else if (!keys.empty() && KeysIn(names, keys, c[2]) < KeysIn(names, keys, c[1])) {
+        why << "liquid 2 holds less of the keys (" << KeysIn(names, keys, c[2]) << ") than liquid 1 ("
+            << KeysIn(names, keys, c[1]) << "); ";
     }
 
     // Equal fugacities between the present phases: x_ji g_ji Psat_i = y_i P for each liquid j and,
@@ -664,11 +793,53 @@ std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
                         << fa << " and " << fb << "; ";
             }
         }
+    // The same relative to their own size in every pair of present phases, from the unnormalised
+    // compositions that the equations hold: a fed component is in each of them. Below the smallest
+    // normal double a value has lost its digits, whatever computed it.
+    for (int a = f.vapour ? 0 : 1; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b) {
+            if (!(fraction[a] > 0.0 && fraction[b] > 0.0) || formsNot[a] || formsNot[b]) continue;
+            for (size_t i = 0; i < n; ++i) {
+                if (!(z[i] > 0.0) || (f.freeWater && b == 2 && !IsWater(names[i]))) continue;
+                const double fa = fugacity(a, i) * sums[a], fb = fugacity(b, i) * sums[b];
+                if (std::max(fa, fb) >= DBL_MIN &&
+                    !(std::fabs(fa - fb) <= 1e-9 * std::max(fa, fb) && fa > 0.0 && fb > 0.0))
+                    why << "the fugacities of " << names[i] << " in " << phase[a] << " and " << phase[b] << " are "
+                        << fa << " and " << fb << ", apart by " << (fa - fb) / std::max(fa, fb) << "; ";
+            }
+        }
+    return why.str();
+}
 
+// What is wrong with a converged answer, or empty: T and P as given, the state (WrongState), the
+// enthalpy of the rule's state and every sent equation evaluated again.
+std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
+    std::ostringstream why;
+    why.precision(10);
+    auto check = [&](const std::string& what, double got, double want, double tolerance) {
+        if (!(std::fabs(got - want) <= tolerance * (1.0 + std::fabs(want))))
+            why << what << " is " << got << ", not " << want << "; ";
+    };
+    check("T", run.Value("T"), feed.t, 1e-12);
+    check("P", run.Value("P"), feed.p, 1e-12);
+    double sums[3] = {1.0, 1.0, 1.0};
+    const State answer = Answer(run, f, feed.Components(), sums);
+    why << WrongState(answer, sums, f, feed);
+    std::string trouble;
+    check("H", run.Value("H"), Enthalpy(feed, Reference(f, feed, trouble)), 1e-7);
     props_test::Reevaluate(
         run.Root(), [&](const std::string& what, double got, double tolerance) { check(what, got, 0.0, tolerance); },
         why);
     return why.str();
+}
+
+// Whether a line names a member or a text: it stands there whole, not inside a longer name.
+bool Mentions(const std::string& line, const std::string& text) {
+    auto inName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = line.find(text); at != std::string::npos && !text.empty(); at = line.find(text, at + 1))
+        if ((at == 0 || !inName(line[at - 1])) && (at + text.size() == line.size() || !inName(line[at + text.size()])))
+            return true;
+    return false;
 }
 
 // How a family fared on a basis (and a shape).
@@ -676,24 +847,27 @@ struct Tally {
     int states = 0, right = 0, refused = 0, wrong = 0;
 };
 
-// Solves the feeds of every family, prints one line per failing state (refused or wrong, and why),
-// the direct flash wherever it is not the rule's state, and the bases wherever they differ; then a
-// tally per family, basis and shape. Returns the tally per family and basis.
+// Solves the feeds of every family (by default the grid's), prints one line per failing state
+// (refused or wrong, and why), the direct flash of the family's own model wherever it is not the
+// rule's state, and the bases wherever they differ; then a tally per family, basis and shape.
+// Returns the tally per family and basis.
 std::map<std::string, Tally> RunGrid(const std::function<std::vector<Feed>(const Family&)>& feeds,
-                                     std::map<int, int>& phases) {
+                                     std::map<int, int>& phases, const std::vector<Family>& families = Families()) {
     std::map<std::string, Tally> tally, byShape;
-    std::map<std::string, State> answers;  // converged answers by family, state and basis
+    std::map<std::string, State> answers;         // converged answers by family, state and basis
+    std::map<std::string, std::string> refusals;  // the lines of the refusals, by family, state and basis
     std::map<std::string, bool> directChecked;
     int directWrong = 0, basesDiffer = 0;
-    for (const Family& f : Families())
+    for (const Family& f : families)
         for (const Feed& feed : feeds(f)) {
             const std::string label = feed.Label(f);
             std::string trouble;
             const State reference = Reference(f, feed, trouble);
             EXPECT_EQ(trouble, "") << label;
             ++phases[reference.Present()];
-            const std::string kind = f.vapour ? (f.freeWater ? "free water" : "three-phase") : "";
-            if (!kind.empty() && !directChecked[kind + feed.State()]) {
+            const std::string kind = f.vapour ? (f.freeWater ? "free water" : "three-phase")
+                                              : (f.freeWater ? "liquid and free-water" : "liquid-liquid");
+            if (!directChecked[kind + feed.State()]) {
                 SCOPED_TRACE("the direct " + kind + " flash at " + feed.State());
                 directChecked[kind + feed.State()] = true;
                 const std::string why = Differs(f, Direct(f, feed), reference, 1e-7);
@@ -712,6 +886,11 @@ std::map<std::string, Tally> RunGrid(const std::function<std::vector<Feed>(const
                 // A failure says why, in one line.
                 EXPECT_FALSE(r.message.empty()) << label;
                 EXPECT_EQ(r.message.find('\n'), std::string::npos) << label;
+                refusals[f.name + " " + feed.State() + " " + feed.basis] = r.message;
+                if (!feed.mayName.empty() && Mentions(r.message, feed.mayName)) {
+                    ++t.right, ++s.right;  // the refusal that the rule allows
+                    continue;
+                }
                 std::cout << "  no solution: " << label << ": " << r.message << "\n";
                 ++t.refused, ++s.refused;
                 continue;
@@ -729,10 +908,24 @@ std::map<std::string, Tally> RunGrid(const std::function<std::vector<Feed>(const
             answers[f.name + " " + feed.State() + " " + feed.basis] = Answer(*run, f, feed.Components(), sums);
         }
     // The two bases give one state, liquid numbers included.
-    for (const Family& f : Families())
+    for (const Family& f : families)
         for (const Feed& feed : feeds(f)) {
             if (feed.basis != "Procedure") continue;
             const std::string key = f.name + " " + feed.State();
+            // An input that may be refused is refused on both bases, or answered on both.
+            auto refusedAsAllowed = [&](const char* basis) {
+                auto r = refusals.find(key + basis);
+                return r != refusals.end() && Mentions(r->second, feed.mayName);
+            };
+            const bool refusedOn[2] = {refusedAsAllowed(" Procedure"), refusedAsAllowed(" Equation")};
+            if (!feed.mayName.empty() && refusedOn[0] != refusedOn[1] &&
+                answers.count(key + (refusedOn[0] ? " Equation" : " Procedure")) > 0) {
+                ++basesDiffer;
+                ADD_FAILURE() << "the bases differ: " << key;
+                std::cout << "  the bases differ: " << key << ": only the " << (refusedOn[0] ? "procedure" : "equation")
+                          << " basis refuses it: " << refusals[key + (refusedOn[0] ? " Procedure" : " Equation")]
+                          << "\n";
+            }
             auto procedure = answers.find(key + " Procedure"), equation = answers.find(key + " Equation");
             if (procedure == answers.end() || equation == answers.end()) continue;
             const std::string why = Differs(f, equation->second, procedure->second, 1e-7);
@@ -961,5 +1154,560 @@ TEST(LiquidsGrid, TheLocalPropertyModeReachesTheRigorousStateWithTwoLiquids) { L
 // The free-water flash's relations read the link of its local models before its fit makes it: the
 // host evaluates the procedures in turn where the start values cannot be evaluated.
 TEST(LiquidsGrid, TheLocalPropertyModeReachesTheRigorousStateWithFreeWater) { LocalAgainstRigorous("PROPS_FLASH2W"); }
+
+// The models whose references are bound to the stand-in holder, as `flowhost --bind` runs them: the
+// liquid-water model on its holder's temperature, pressure, liquids and enthalpies.
+template <class M>
+struct BoundCase : Solvable {
+    BoundCase(const Names& components, const Values& values) : session(props_test::Make<M>) {
+        session.BindHolder();
+        session.SetComponents(components);
+        session.SetDimsAll(&session.Container());
+        session.SettleHolder();
+        for (auto& [path, text] : values) {
+            std::string error;
+            auto* global = dynamic_cast<QX_VarParamProp*>(session.Globals().Find(path.c_str()));
+            if (global != nullptr ? !qxrec::SetUserValue(*global, text, error) : !session.SetUser(path, text, error))
+                throw std::runtime_error(path + ": " + error);
+        }
+        session.Run();
+    }
+    QX_Container& Root() override { return session.Container(); }
+    qxrec::Session session;
+};
+
+// Every family of the grid and the liquid and free-water models: liquid 1 the others' liquid,
+// liquid 2 the free water, no vapour.
+const std::vector<Family>& EveryFamily() {
+    static const std::vector<Family> families = [] {
+        std::vector<Family> all = Families();
+        all.push_back(ModelFamily<QX_PROPS_LWE>("PROPS_LWE", false, true));
+        all.push_back(
+            {"PROPS_LWE_EXT", false, true,
+             [](const Names& c, const Values& v) { return std::make_unique<BoundCase<QX_PROPS_LWE_EXT>>(c, v); }, false,
+             "", true});
+        return all;
+    }();
+    return families;
+}
+
+// Traces, from the least that a solve still tells from 0 in a major component's balance down to the
+// smallest normal double.
+const double kTraces[] = {1e-9, 1e-12, 1e-15, 1e-17, 1e-20, 1e-50, 1e-100, 1e-150, 1e-200, 1e-250, 1e-300, DBL_MIN};
+
+// The states of the shapes that the solve still got wrong or refused, on no basis yet:
+//   traces: n-hexane at each level beside water and methane at 25 C and 5 bar, and water or methane
+//     at every other level; toluene a natural trace of the vapour at -150 C;
+//   liquid and free water: the liquid-water models over T, P and hydrocarbons, with two liquids,
+//     water-rich, and water below its solubility (one liquid);
+//   keys: the method without keys, keys that name no component or one that names none beside one
+//     that does (a refusal may say so, naming KEYCOMPS), the water, two keys of one liquid, and
+//     the water with a key of the other liquid; at states where density and keys agree and where
+//     they differ (a CO2-rich liquid denser than the water);
+//   the water's liquid as liquid 1: water with traces of CO2 and oxygen, or of CO2 and propane,
+//     where the incipient CO2-rich liquid is the denser or holds the key;
+//   all vapour: water, CO2 and methane just above the dew point and beyond, and the hexane
+//     mixture far above it;
+//   water alone: with other components listed at 0, and alone in the list.
+// The free-water models take no liquid identification method; the liquid-water models have no
+// vapour.
+std::vector<Feed> HardStates(const Family& f) {
+    std::vector<Feed> out;
+    auto add = [&](const char* shape, const Names& names, const std::vector<double>& z, double t, double p,
+                   const Values& extra = {}, const Names& keys = {}, const std::string& mayName = "") {
+        out.push_back({"", t, p, z, names, shape, extra, keys, mayName});
+    };
+    for (size_t level = 0; level < std::size(kTraces); ++level)
+        for (size_t j : {size_t{1}, level % 2 == 0 ? size_t{0} : size_t{2}}) {  // n-hexane, and water or methane
+            std::vector<double> z(3);
+            z[j] = kTraces[level], z[(j + 1) % 3] = 0.5, z[(j + 2) % 3] = 0.5 - kTraces[level];
+            add("traces", kThree, z, 25, 5);
+        }
+    if (!f.freeWater)
+        add("traces", {"NITROGEN", "CO2", "METHANE", "BENZENE", "TOLUENE"}, {0.2, 0.2, 0.2, 0.2, 0.2}, -150, 1);
+    if (!f.vapour && f.freeWater) {
+        for (const char* hydrocarbon : {"N-HEXANE", "N-DECANE", "BENZENE", "PROPANE"}) {
+            for (auto [t, p] : {std::pair{25.0, 1.0}, {150.0, 20.0}})
+                for (std::vector<double> z : {std::vector<double>{0.5, 0.5}, {0.99, 0.01}, {1e-4, 0.9999}})
+                    add("liquid and free water", {"WATER", hydrocarbon}, z, t, p);
+            add("liquid and free water", {"WATER", hydrocarbon}, {0.5, 0.5}, 80, 5);
+            add("liquid and free water", {"WATER", hydrocarbon}, {0.99, 0.01}, 150, 1);
+        }
+        for (auto [t, p] : {std::pair{25.0, 1.0}, {80.0, 5.0}})
+            add("liquid and free water", {"WATER", "BENZENE", "TOLUENE"}, {0.0002, 0.6, 0.3998}, t, p);
+    }
+    const Names co2 = {"WATER", "CO2", "METHANE"};
+    if (!f.freeWater) {
+        const std::string method = f.stream ? "PFLASH3(1).LIQIDMETHOD" : "LIQIDMETHOD";
+        const std::string keyset = f.stream ? "PFLASH3(1).KEYCOMPS" : "KEYCOMPS";
+        struct Point {
+            Names names;
+            std::vector<double> z;
+            double t, p;
+        };
+        for (const Point& s : {Point{kThree, {0.3, 0.3, 0.4}, 25, 1}, Point{kThree, {0.98, 0.01, 0.01}, 150, 30},
+                               Point{co2, {0.6, 0.32, 0.08}, 0, 20}}) {
+            const std::string& other = s.names[1];
+            const std::string& third = s.names[2];
+            auto keys = [&](const std::string& given, const Names& numbering, const std::string& mayName = "") {
+                Values extra = {{method, "Key components"}};
+                if (!given.empty()) extra.push_back({keyset, given});
+                add("keys", s.names, s.z, s.t, s.p, extra, numbering, mayName);
+            };
+            keys("", {}, "KEYCOMPS");
+            keys("NOSUCH", {}, "KEYCOMPS");
+            keys(other + ",NOSUCH", {other}, "KEYCOMPS");
+            keys("WATER", {"WATER"});
+            keys(other + "," + third, {other, third});
+            keys("WATER," + third, {"WATER", third});
+        }
+        const Names oxygen = {"H2O", "CO2", "OXYGEN"}, propane = {"WATER", "CO2", "PROPANE"};
+        const std::vector<double> withOxygen = {0.9999999221481574, 5.512170002108182e-08, 2.273014261811648e-08};
+        const std::vector<double> withPropane = {0.9999195198055644, 7.075440783288433e-05, 9.725786602743815e-06};
+        const Values byCO2 = {{method, "Key components"}, {keyset, "CO2"}};
+        for (auto [t, p] : {std::pair{-157.578, 12.58464}, {-150.0, 12.58464}, {-157.578, 30.0}})
+            add("the water's liquid as liquid 1", oxygen, withOxygen, t, p);
+        add("the water's liquid as liquid 1", oxygen, withOxygen, -157.578, 12.58464, byCO2, {"CO2"});
+        for (auto [t, p] : {std::pair{161.129, 148.496535}, {120.0, 100.0}, {200.0, 148.496535}}) {
+            add("the water's liquid as liquid 1", propane, withPropane, t, p, byCO2, {"CO2"});
+            add("the water's liquid as liquid 1", propane, withPropane, t, p);
+        }
+    }
+    if (f.vapour) {
+        for (double t : {105.0, 113.0, 200.0})
+            for (double p : {0.5, 1.0, 2.0}) add("all vapour", co2, {0.6, 0.3, 0.1}, t, p);
+        add("all vapour", kThree, {0.3, 0.3, 0.4}, 300, 1);
+        add("all vapour", kThree, {0.3, 0.3, 0.4}, 500, 5);
+    }
+    for (auto [t, p] : {std::pair{25.0, 1.0}, {150.0, 20.0}, {150.0, 1.0}, {300.0, 100.0}})
+        add("water alone", kTwo, {1.0, 0.0}, t, p);
+    for (auto [t, p] : {std::pair{25.0, 1.0}, {80.0, 5.0}}) add("water alone", kThree, {1.0, 0.0, 0.0}, t, p);
+    for (auto [t, p] : {std::pair{25.0, 1.0}, {150.0, 20.0}}) add("water alone", {"WATER"}, {1.0}, t, p);
+    return out;
+}
+
+// The states of a family on both bases. A build with the address sanitizer takes every stride-th
+// state (each family from its own offset), unless FLOW_FULL_GRID=1.
+std::vector<Feed> HardFeeds(const Family& f) {
+    const size_t stride = props_test::GridStride(10);
+    const auto offset = static_cast<size_t>(&f - EveryFamily().data()) % stride;
+    const std::vector<Feed> states = HardStates(f);
+    std::vector<Feed> out;
+    for (size_t k = offset; k < states.size(); k += stride)
+        for (const char* basis : {"Procedure", "Equation"}) {
+            out.push_back(states[k]);
+            out.back().basis = basis;
+        }
+    return out;
+}
+
+// The shapes that the solve got wrong or refused: every family on each basis reaches the rule's
+// state on at least 99 % of them, to no other state; a refusal says why in one line, and where the
+// rule allows one (keys that name no component), it names KEYCOMPS on both bases alike.
+TEST(LiquidsGrid, EveryFamilyIsRightOnTracesKeysAndTheLiquidWaterModels) {
+    std::map<int, int> phases;
+    const std::map<std::string, Tally> tally = RunGrid(HardFeeds, phases, EveryFamily());
+    for (auto& [name, t] : tally) {
+        EXPECT_GE(t.right * 100, t.states * 99) << name;
+        EXPECT_EQ(t.wrong, 0) << name;
+    }
+    EXPECT_EQ(tally.size(), 2 * EveryFamily().size());
+    for (int present : {1, 2, 3}) EXPECT_GT(phases[present], 0) << present << " phases";
+}
+
+// The two-phase flash keeps its traces as the two-liquid flashes do, alone and in the stream that
+// holds it (the stream's default phases, a vapour and a liquid): each component's balance within
+// 1e-12 of its feed, its K-value (where the basis solves for it) and Y/X the property procedure's
+// within 1e-9 and the direct
+// flash's state, each relative to its own size, for traces of n-hexane down to the smallest normal
+// double, of ethane in the README's stream, and of toluene in the vapour at -150 C. At least 99 % of
+// the states converge on each basis, none to another state; a failure says why in one line.
+TEST(LiquidsGrid, TheTwoPhaseFlashKeepsItsTracesAloneAndInTheStream) {
+    struct Case {
+        Names names;
+        double t, p;
+        std::vector<double> z;
+    };
+    std::vector<Case> cases;
+    for (double trace : kTraces) cases.push_back({{"WATER", "METHANE", "N-HEXANE"}, 25, 5, {0.5, 0.5 - trace, trace}});
+    cases.push_back({{"WATER", "METHANE", "ETHANE"}, 40, 5, {0.5, 0.5 - 1e-16, 1e-16}});
+    cases.push_back({{"NITROGEN", "CO2", "METHANE", "BENZENE", "TOLUENE"}, -150, 1, {0.2, 0.2, 0.2, 0.2, 0.2}});
+    const size_t stride = props_test::GridStride(4);
+    std::map<std::string, Tally> tally;
+    for (bool stream : {false, true})
+        for (const char* basis : {"Procedure", "Equation"})
+            for (size_t k = (stream ? 1 : 0) % stride; k < cases.size(); k += stride) {
+                const Case& c = cases[k];
+                const size_t n = c.names.size();
+                Values given = {{"FLASHBASIS", basis}, {"T", Text(c.t)}, {"P", Text(c.p)}};
+                if (!stream) given.insert(given.end(), {{"T.SPEC", "4"}, {"P.SPEC", "4"}});
+                if (stream) given.insert(given.end(), {{"COMPBASIS", "Mole-Frac"}, {"FR", "12"}});
+                for (size_t i = 0; i < n; ++i) {
+                    const std::string element = std::string(stream ? "ZR" : "Z") + "(\"" + c.names[i] + "\")";
+                    given.push_back({element, Text(c.z[i])});
+                    if (!stream) given.push_back({element + ".SPEC", "4"});
+                }
+                const std::unique_ptr<Solvable> run =
+                    stream ? std::unique_ptr<Solvable>(std::make_unique<StreamCase>(c.names, given))
+                           : std::make_unique<ModelCase<QX_PROPS_FLASH2>>(c.names, given);
+                std::ostringstream label;
+                label << (stream ? "MATERIALSTREAM " : "PROPS_FLASH2 ") << basis << " T=" << c.t << " P=" << c.p;
+                for (size_t i = 0; i < n; ++i) label << (i ? "/" : " ") << c.names[i] << "=" << c.z[i];
+                Tally& t = tally[std::string(stream ? "MATERIALSTREAM " : "PROPS_FLASH2 ") + basis];
+                ++t.states;
+                const qxrec::SolveReport r = qxrec::Solve(run->Root());
+                if (r.outcome != qxrec::SolveReport::Outcome::kConverged) {
+                    EXPECT_FALSE(r.message.empty()) << label.str();
+                    EXPECT_EQ(r.message.find('\n'), std::string::npos) << label.str();
+                    std::cout << "  no solution: " << label.str() << ": " << r.message << "\n";
+                    ++t.refused;
+                    continue;
+                }
+                std::ostringstream why;
+                why.precision(10);
+                // Agreement relative to the values' own size; below the smallest normal double a
+                // value has lost its digits, whatever computed it.
+                auto near = [&](const std::string& what, double got, double want, double tolerance) {
+                    if (std::max(std::fabs(got), std::fabs(want)) < DBL_MIN) return;
+                    if (!(std::fabs(got - want) <= tolerance * std::max(std::fabs(got), std::fabs(want))))
+                        why << what << " is " << got << ", not " << want << "; ";
+                };
+                const std::string flash = stream ? "PFLASH2(1)." : "";
+                const std::vector<double> direct = DirectCall<QXProc_PFLASH>(c.names, c.t, c.p, c.z);
+                const std::vector<double> ideal = DirectCall<QXProc_PKVALUES>(c.names, c.t, c.p, {c.z, c.z});
+                const double vf = run->Value(flash + "VF"), lf = run->Value(flash + "LF");
+                near("VF", vf, direct[2 * n], 1e-9);
+                for (size_t i = 0; i < n; ++i) {
+                    const std::string& name = c.names[i];
+                    const double y = run->Of(flash + "Y", name), x = run->Of(flash + "X", name);
+                    near("Y(" + name + ")", y, direct[i], 1e-9);
+                    near("X(" + name + ")", x, direct[n + i], 1e-9);
+                    const std::string kValue = flash + "K(\"" + name + "\")";  // where the basis solves for it
+                    if (std::any_of(r.values.begin(), r.values.end(), [&](const auto& v) { return v.first == kValue; }))
+                        near("K(" + name + ")", run->Value(kValue), ideal[i], 1e-9);
+                    if (vf > 0.0 && lf > 0.0) near("Y/X of " + name, y, ideal[i] * x, 1e-9);
+                    const double amount = vf * y + lf * x;
+                    if (!(std::fabs(amount - c.z[i]) <= 1e-12 * c.z[i]))
+                        why << "the phases hold " << amount << " of " << name << " where the feed has " << c.z[i]
+                            << ", off by " << (amount - c.z[i]) / c.z[i] << " of it; ";
+                }
+                props_test::Reevaluate(
+                    run->Root(),
+                    [&](const std::string& what, double got, double tolerance) {
+                        if (!(std::fabs(got) <= tolerance)) why << what << " is " << got << ", not 0; ";
+                    },
+                    why);
+                EXPECT_EQ(why.str(), "") << label.str();
+                if (why.str().empty()) {
+                    ++t.right;
+                } else {
+                    std::cout << "  wrong state: " << label.str() << ": " << why.str() << "\n";
+                    ++t.wrong;
+                }
+            }
+    for (auto& [name, t] : tally) {
+        std::cout << "  " << name << ": " << t.right << " of " << t.states << " right (" << t.refused << " refused, "
+                  << t.wrong << " wrong)\n";
+        EXPECT_GE(t.right * 100, t.states * 99) << name;
+        EXPECT_EQ(t.wrong, 0) << name;
+    }
+}
+
+// A run of the driver: its exit status, what it wrote on standard error, and the values that its
+// solve printed ("  PATH = VALUE" after the line "solve").
+struct DriverRun : Solvable {
+    int status = -1;
+    std::string err;
+    std::map<std::string, double> values;
+    QX_Container& Root() override { throw std::logic_error("a driver's run holds no container"); }
+    double Value(const std::string& path) override {
+        auto v = values.find(path);
+        if (v == values.end()) throw std::runtime_error(path + " is not among the driver's solved values");
+        return v->second;
+    }
+};
+
+// Runs the driver on each argument list, a few processes at a time.
+std::vector<DriverRun> Drive(const std::vector<std::vector<std::string>>& runs) {
+    char folder[] = "/tmp/liquids_grid_XXXXXX";
+    if (mkdtemp(folder) == nullptr) throw std::runtime_error("no folder for the driver's output");
+    std::vector<DriverRun> out(runs.size());
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    constexpr size_t kAtOnce = 4;
+    for (size_t first = 0; first < runs.size(); first += kAtOnce) {
+        std::vector<std::pair<pid_t, size_t>> started;
+        for (size_t k = first; k < std::min(first + kAtOnce, runs.size()); ++k) {
+            std::vector<char*> argv{const_cast<char*>(FLOWHOST_PATH)};
+            for (const std::string& a : runs[k]) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            const std::string base = std::string(folder) + "/" + std::to_string(k);
+            posix_spawn_file_actions_t files;
+            posix_spawn_file_actions_init(&files);
+            posix_spawn_file_actions_addopen(&files, 1, (base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawn_file_actions_addopen(&files, 2, (base + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            pid_t pid = -1;
+            if (posix_spawn(&pid, FLOWHOST_PATH, &files, nullptr, argv.data(), environ) == 0)
+                started.push_back({pid, k});
+            posix_spawn_file_actions_destroy(&files);
+        }
+        for (auto [pid, k] : started) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            DriverRun& r = out[k];
+            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            const std::string base = std::string(folder) + "/" + std::to_string(k);
+            r.err = slurp(base + ".err");
+            std::istringstream lines(slurp(base + ".out"));
+            bool solve = false;
+            for (std::string line; std::getline(lines, line);) {
+                if (line == "solve") solve = true;
+                const size_t eq = line.find(" = ");
+                if (solve && line.rfind("  ", 0) == 0 && eq != std::string::npos)
+                    r.values[line.substr(2, eq - 2)] = std::strtod(line.c_str() + eq + 3, nullptr);
+            }
+            std::remove((base + ".out").c_str());
+            std::remove((base + ".err").c_str());
+        }
+    }
+    rmdir(folder);
+    return out;
+}
+
+// The driver's arguments for a family at a feed, with each value as the user gives it.
+std::vector<std::string> DriverArguments(const Family& f, const Feed& feed) {
+    std::string components;
+    for (const std::string& c : feed.Components()) components += (components.empty() ? "" : ",") + c;
+    std::vector<std::string> args = {f.stream ? "MATERIALSTREAM" : f.name, "--components", components};
+    if (f.stream) args.push_back("--sub-models");
+    if (f.bound) args.push_back("--bind");
+    for (auto& [path, text] : Given(f, feed)) args.insert(args.end(), {"--set", path + "=" + text});
+    args.push_back("--solve");
+    return args;
+}
+
+// A container that the host's run holds, and its values by path.
+struct Held : Solvable {
+    explicit Held(QX_Container& c) : root(c) {}
+    QX_Container& Root() override { return root; }
+    QX_Container& root;
+};
+
+// How an input ended on one basis: converged, with what is wrong with its answer, or refused with
+// its message (one line, and for the driver an exit status of 1 or 2).
+struct Ending {
+    bool converged = false;
+    std::string wrong, line;
+    bool oneLine = true;
+    int status = 1;
+};
+
+// The host's sequence and solve as the driver runs them (qxrec::RunType over the type's exported
+// factory, its sub-models and bindings as the driver's options ask), the driver's own checks of the
+// user's texts aside.
+Ending RunOnTheHost(const Family& f, const Feed& feed) {
+    using Factory = QX_Container* (*)();
+    const std::string type = f.stream ? "MATERIALSTREAM" : f.name;
+    const auto factory = reinterpret_cast<Factory>(dlsym(RTLD_DEFAULT, (type + "Factory").c_str()));
+    Ending out;
+    if (factory == nullptr) throw std::runtime_error(type + " has no factory");
+    qxrec::RunRequest request;
+    request.components = feed.Components();
+    request.values = Given(f, feed);
+    request.subModels = f.stream;
+    request.bind = f.bound;
+    qxrec::Report report;
+    std::string error;
+    const bool ran = qxrec::RunType(factory, request, report, error, [&](qxrec::Session& session) {
+        const qxrec::SolveReport r = qxrec::Solve(session.Container());
+        out.converged = r.outcome == qxrec::SolveReport::Outcome::kConverged;
+        out.line = r.message;
+        if (!out.converged) return;
+        Held held(session.Container());
+        out.wrong = Wrong(held, f, feed);
+    });
+    if (!ran) out.converged = false, out.line = error;
+    out.oneLine = !out.line.empty() && out.line.find('\n') == std::string::npos;
+    return out;
+}
+
+// The same through the driver's own run.
+Ending RunOnTheDriver(const Family& f, const Feed& feed, const DriverRun& r) {
+    Ending out;
+    out.status = r.status;
+    out.converged = r.status == 0;
+    out.oneLine = !r.err.empty() && r.err.find('\n') == r.err.size() - 1;
+    out.line = r.err.substr(0, r.err.find('\n'));
+    if (!out.converged) return out;
+    double sums[3] = {1.0, 1.0, 1.0};
+    DriverRun answer = r;
+    try {
+        out.wrong = WrongState(Answer(answer, f, feed.Components(), sums), sums, f, feed);
+    } catch (const std::exception& e) {
+        out.wrong = e.what();
+    }
+    return out;
+}
+
+// Whether a line gives a number: a number in it (as any precision prints it) that is the value to
+// six digits.
+bool GivesNumber(const std::string& line, double value) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const bool starts = std::isdigit(static_cast<unsigned char>(line[i])) ||
+                            ((line[i] == '-' || line[i] == '.') && i + 1 < line.size() &&
+                             std::isdigit(static_cast<unsigned char>(line[i + 1])));
+        if (!starts || (i > 0 && (std::isalnum(static_cast<unsigned char>(line[i - 1])) || line[i - 1] == '.')))
+            continue;
+        char* end = nullptr;
+        const double number = std::strtod(line.c_str() + i, &end);
+        if (std::fabs(number - value) <= 1e-5 * std::fabs(value)) return true;
+        i = static_cast<size_t>(end - line.c_str());
+    }
+    return false;
+}
+
+// Whether a line names a member with its value (empty: none) right after it, as "T = -300" or
+// "WATERID \"N-HEXANE\"" does.
+bool NamesWithValue(const std::string& line, const std::string& member, const std::string& value) {
+    auto inName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = line.find(member); at != std::string::npos; at = line.find(member, at + 1)) {
+        const size_t end = at + member.size();
+        if ((at > 0 && inName(line[at - 1])) || (end < line.size() && inName(line[end]))) continue;
+        const std::string after = line.substr(end, 48);
+        char* rest = nullptr;
+        const double number = std::strtod(value.c_str(), &rest);
+        const bool numeric = !value.empty() && *rest == '\0';
+        if (value.empty() || Mentions(after, value) || (numeric && GivesNumber(after, number))) return true;
+    }
+    return false;
+}
+
+// An input of the user's that the rule refuses, or may refuse, and what the refusal names.
+struct Input {
+    Feed feed;
+    std::string member, value;  // what the line names (the value: empty for none)
+    bool refused;               // refused on either basis; else one answer on both
+};
+
+// What is wrong with how an input ended on the two bases, or empty.
+std::string WrongEnding(const Input& input, const Ending on[2]) {
+    std::string why;
+    const char* bases[2] = {"procedure", "equation"};
+    for (int b = 0; b < 2; ++b) {
+        const Ending& e = on[b];
+        const std::string basis = std::string(" on the ") + bases[b] + " basis; ";
+        if (e.converged) {
+            if (input.refused)
+                why += "converged" + basis;
+            else if (!e.wrong.empty())
+                why += "converged to another state" + basis + e.wrong;
+            continue;
+        }
+        if (e.status != 1 && e.status != 2) why += "exit status " + std::to_string(e.status) + basis;
+        if (!e.oneLine) why += "not one line" + basis;
+        if (!NamesWithValue(e.line, input.member, input.value))
+            why += "the line does not name " + input.member +
+                   (input.value.empty() ? "" : " = \"" + input.value + "\"") + basis;
+    }
+    if (!input.refused && on[0].converged != on[1].converged) why += "one basis answers, the other not; ";
+    return why;
+}
+
+// The inputs that no flash can take, and those of one meaning that the bases read two ways: each
+// fixed value that no flash can take (T below absolute zero and below its type's lower bound of
+// -246 C, P = 0, a negative feed fraction) and each water component ID that names no water of the
+// list (another component, a number, an empty text, a name of no component) ends, on both bases,
+// in one line that names the member and its value, never in "converged". A water ID with blanks
+// around the water's name or with water's other name (H2O where the list says WATER), a list that
+// names the water twice (H2O and WATER) and a water feed of the least double (5e-324) have one
+// answer on both bases: the rule's state, or one line that names what the user gave. Each family
+// runs them through the host's sequence and solve as the driver makes them; the commands of the
+// free-water flash and the three-phase flash also run through the driver itself, as a user types
+// them.
+TEST(LiquidsGrid, AnInputThatNoFlashCanTakeEndsInOneLineThatNamesIt) {
+    std::vector<std::pair<const Family*, Input>> inputs;
+    for (const Family& f : EveryFamily()) {
+        const Feed base{"", 25.0, 1.0, {0.3, 0.3, 0.4}};
+        auto add = [&](Feed feed, const std::string& member, const std::string& value, bool refused) {
+            inputs.push_back({&f, {std::move(feed), member, value, refused}});
+        };
+        for (double t : {-300.0, -250.0}) {
+            Feed feed = base;
+            feed.t = t;
+            add(feed, "T", Text(t), true);
+        }
+        Feed pressure = base;
+        pressure.p = 0.0;
+        add(pressure, "P", "0", true);
+        Feed negative = base;
+        negative.z = {0.6, -0.1, 0.5};
+        add(negative, "N-HEXANE", "-0.1", true);
+        if (f.freeWater)
+            for (const char* id : {"N-HEXANE", "0", "99", "", "NOSUCH", " WATER ", "H2O"}) {
+                Feed feed = base;
+                feed.extra = {{f.stream ? "PFLASH2W(1).WATERID" : "WATERID", id}};
+                const bool water = std::string(id) == " WATER " || std::string(id) == "H2O";
+                add(feed, "WATERID", water ? "" : id, !water);
+            }
+        Feed twice = base;
+        twice.names = {"H2O", "WATER", "N-HEXANE"};
+        add(twice, "H2O", "", false);
+        Feed least = base;
+        least.z = {5e-324, 0.5, 0.5};
+        add(least, "WATER", "5e-324", false);
+    }
+    const size_t stride = props_test::GridStride(10);
+    int faults = 0, count = 0;
+    auto judge = [&](const std::string& how, const Family& f, const Input& input, const Ending on[2]) {
+        ++count;
+        const std::string why = WrongEnding(input, on);
+        EXPECT_EQ(why, "") << how << f.name << " " << input.feed.State();
+        if (why.empty()) return;
+        ++faults;
+        std::cout << "  " << how << f.name << " " << input.feed.State() << ": " << why
+                  << "procedure: " << (on[0].converged ? "converged" : on[0].line)
+                  << "; equation: " << (on[1].converged ? "converged" : on[1].line) << "\n";
+    };
+    for (size_t k = 0; k < inputs.size(); k += stride) {
+        const auto& [f, input] = inputs[k];
+        Ending on[2];
+        for (int b = 0; b < 2; ++b) {
+            Feed feed = input.feed;
+            feed.basis = b == 0 ? "Procedure" : "Equation";
+            on[b] = RunOnTheHost(*f, feed);
+        }
+        judge("", *f, input, on);
+    }
+    // The commands as a user types them: the free-water flash with a water ID of another
+    // component, water named twice and the least water feed; the three-phase flash below absolute
+    // zero.
+    std::vector<std::pair<const Family*, Input>> typed;
+    for (auto& [f, input] : inputs) {
+        const bool freeWater = f->name == "PROPS_FLASH2W" &&
+                               (input.value == "N-HEXANE" || input.member == "H2O" || input.member == "WATER");
+        if (freeWater || (f->name == "PROPS_FLASH3" && input.feed.t == -300.0)) typed.push_back({f, input});
+    }
+    std::vector<std::vector<std::string>> runs;
+    for (size_t k = 0; k < typed.size(); k += stride)
+        for (const char* basis : {"Procedure", "Equation"}) {
+            Feed feed = typed[k].second.feed;
+            feed.basis = basis;
+            runs.push_back(DriverArguments(*typed[k].first, feed));
+        }
+    const std::vector<DriverRun> driven = Drive(runs);
+    for (size_t k = 0, run = 0; k < typed.size(); k += stride, run += 2) {
+        const auto& [f, input] = typed[k];
+        Ending on[2];
+        for (int b = 0; b < 2; ++b) {
+            Feed feed = input.feed;
+            feed.basis = b == 0 ? "Procedure" : "Equation";
+            on[b] = RunOnTheDriver(*f, feed, driven[run + static_cast<size_t>(b)]);
+        }
+        judge("flowhost ", *f, input, on);
+    }
+    std::cout << "  " << count - faults << " of " << count << " inputs end as the rule says\n";
+}
 
 }  // namespace
