@@ -317,7 +317,7 @@ struct TwoLiquidFlash {
         const char* rigourText = rigour ? QX_ProcedureType::String(*rigour) : nullptr;
         const bool decant =
             rigour ? rigourText && SUValue::CompareCI(rigourText, "DECANT") == 0 : HoldsOutOfLiquid2(model, x2, water);
-        freeWater = decant && vf != nullptr && !id.has;
+        freeWater = decant && !id.has;
         tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
         std::vector<std::vector<double>> inputs = {{tValue}, {pValue}, feed, {}};
         std::vector<int32_t> inputDims = {0, 0, n, 0};
@@ -395,7 +395,8 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
     if (d.freeWater) {
         std::vector<double> wIn = {tValue, pValue}, waterK;
         wIn.insert(wIn.end(), c[1].begin(), c[1].end());
-        wIn.insert(wIn.end(), c[0].begin(), c[0].end());
+        // The vapour's composition only sizes the call (a model without a vapour passes liquid 1's).
+        wIn.insert(wIn.end(), c[vf ? 0 : 1].begin(), c[vf ? 0 : 1].end());
         haveRatio = CallProperties("VI55ZE_gpikvw", *list, wIn, {n, n}, waterK, {0, 0}, 2) && waterK[1] > 0.0;
         for (size_t i = 0; i < un && haveRatio; ++i) ratio[i] = water[i] ? waterK[0] / waterK[1] : 0.0;
     } else {
