@@ -1,7 +1,5 @@
 // flowhost: uses the model library as the host would and prints what it hands over.
 #include <dlfcn.h>
-#include <elf.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "libraries.h"
 #include "qxrec/session.h"
 #include "solve_command.h"
 
@@ -75,8 +74,8 @@ const char* kUsage =
     "still printed, and one line on the error stream says why) or --solve found no solution; 2 when\n"
     "the arguments are refused, the output cannot be written (then that is the one line, with its\n"
     "reason, whatever the run found) or the system to solve is not square;\n"
-    "3 when the run cannot get the memory it needs, to load the library too (one line says so, and\n"
-    "no report is printed).\n";
+    "3 when the run cannot get the memory it needs, to load the library or a procedure library too\n"
+    "(one line says so, and no report is printed).\n";
 
 std::string LibraryPath() {
     if (const char* env = std::getenv("FLOWHOST_LIBRARY"); env && *env) return env;
@@ -87,46 +86,6 @@ std::string LibraryPath() {
     std::string dir(exe);
     dir = dir.substr(0, dir.rfind('/'));
     return dir + "/../lib/libFlowlib270_1.so";
-}
-
-// The address space, in bytes, that loading the ELF library at path reserves: the span of its
-// loadable segments (0 when the file cannot be read as a 64-bit ELF object).
-uint64_t LoadSpan(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return 0;
-    Elf64_Ehdr header{};
-    uint64_t low = UINT64_MAX, high = 0;
-    if (std::fread(&header, sizeof header, 1, file) == 1 && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
-        header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_phentsize == sizeof(Elf64_Phdr) &&
-        std::fseek(file, static_cast<long>(header.e_phoff), SEEK_SET) == 0) {
-        for (uint16_t i = 0; i < header.e_phnum; ++i) {
-            Elf64_Phdr segment{};
-            if (std::fread(&segment, sizeof segment, 1, file) != 1) break;
-            if (segment.p_type != PT_LOAD) continue;
-            low = std::min(low, segment.p_vaddr);
-            high = std::max(high, segment.p_vaddr + segment.p_memsz);
-        }
-    }
-    std::fclose(file);
-    return high > low ? high - low : 0;
-}
-
-// Whether the library that dlopen could not load (why: its message) failed for want of memory:
-// the loader's words for an allocation that failed, or a segment that it could not map where the
-// address space that the library takes cannot be reserved either (a mapping refused for another
-// reason, as on a file system that forbids running code, is no want of memory).
-bool LoadWantsMemory(const std::string& path, const std::string& why) {
-    for (const char* words : {"Cannot allocate memory", "cannot allocate memory", "out of memory"})
-        if (why.find(words) != std::string::npos) return true;
-    if (why.find("failed to map segment") == std::string::npos &&
-        why.find("cannot map zero-fill pages") == std::string::npos)
-        return false;
-    const uint64_t span = LoadSpan(path);
-    if (span == 0) return false;
-    void* reserved = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (reserved == MAP_FAILED) return errno == ENOMEM;
-    munmap(reserved, span);
-    return false;
 }
 
 bool SplitAssignment(const std::string& text, std::pair<std::string, std::string>& out) {
@@ -440,13 +399,10 @@ int Main(int argc, char** argv) {
     if (list && args.size() > 1)
         return Fail("--list takes no other arguments, not " + (args[0] == "--list" ? args[1] : args[0]));
 
-    std::string path = LibraryPath();
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const std::string why = dlerror();
-        if (LoadWantsMemory(path, why)) OutOfMemory();  // as any run that cannot get its memory
-        return Fail("cannot load the library " + path + ": " + why);
-    }
+    const std::string path = LibraryPath();
+    std::string why;
+    void* library = flowhost::LoadLibraries(path, why);
+    if (library == nullptr) return Fail("cannot load the library " + path + ": " + why);
     std::vector<const char*> exported;
     for (const char* type : kTypes)
         if (dlsym(library, (std::string(type) + "Factory").c_str())) exported.push_back(type);
