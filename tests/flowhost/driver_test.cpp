@@ -715,6 +715,42 @@ TEST(Driver, EveryRunUnderAnAddressSpaceCapEndsWithItsOutputOrTheOneLine) {
     }
 }
 
+// A component file of more names than a set holds is refused as it is read: one line and exit
+// status 2, at once and in little memory (under a cap that the libraries and the file's text fit
+// in, though not the names made from it), wherever the name past the most lies on its line, for
+// the run's components and for a named list; as many names as a set holds are taken.
+TEST(Driver, AComponentFileOfMoreNamesThanASetHoldsIsRefusedAsItIsRead) {
+    Scratch scratch;
+    std::string names;
+    for (int i = 0; i < (1 << 20); ++i) names += "C" + std::to_string(i) + "\n";
+    const std::string full = scratch.Write("full", names);
+    const std::string past = scratch.Write("past", names + "\n  \nEXTRA\n");  // blank lines hold none
+    names.back() = ',';
+    const std::string pastOnALine = scratch.Write("line", names + "EXTRA\n");
+    const rlim_t cap = kAddressSanitizer ? 0 : rlim_t{64} << 20;
+    const std::string most =
+        ": more than 1048576 component names; a component list, as any set, holds at most 1048576\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"PROPS_FLASH2", "--components", "@" + past}, "flowhost: " + past + " line 1048579" + most},
+        {{"PROPS_FLASH2", "--components", "@" + pastOnALine}, "flowhost: " + pastOnALine + " line 1048576" + most},
+        {{"WORKSTREAM", "--component-list", "NC1=@" + past}, "flowhost: " + past + " line 1048579" + most},
+    };
+    for (const auto& [args, line] : cases) {
+        SCOPED_TRACE(args.back());
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome o = Flowhost(args, "", "", cap);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.err, line);
+        EXPECT_EQ(o.out, "");
+        EXPECT_LT(seconds, 10.0);  // well under a second; the run went on for minutes
+    }
+    // Taken: under the same cap the names themselves need more memory than the run gets.
+    if (!kAddressSanitizer) {
+        EXPECT_EQ(Flowhost({"PROPS_FLASH2", "--components", "@" + full}, "", "", cap).exitCode, 3);
+    }
+}
+
 // Time data whose times the user gives so that a time its statements read holds no data point
 // (none at 0, at the last time, or a step after a point): the statements that need one are
 // skipped, and no element is looked up that the data points do not hold.

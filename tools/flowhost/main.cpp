@@ -45,7 +45,8 @@ const char* kUsage =
     "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\"), or a global parameter by its member's name\n"
     "(GLOBALRFLOW), and a finite number, a SPEC code (1, 2, 4 or 8), a text, true or false,\n"
     "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
-    "A set holds at most 1048576 elements; a count that sizes one past that (NPOINTS) is refused.\n"
+    "A set holds at most 1048576 elements; a count that sizes one past that (NPOINTS) is refused,\n"
+    "and so is a component file of more names.\n"
     "An internal index set (QX_ARRAY_SETn, such as QX_T_SET1 or IN_F.QX_PSD_NC_SET2, generated for a\n"
     "dimension of the array ARRAY) is the library's own: its container's assignments give its value,\n"
     "and --set refuses one; give what it is computed from (a count such as NPOINTS) instead.\n"
@@ -116,20 +117,53 @@ bool ParseInt(const std::string& text, int32_t& out) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& text, std::string& error) {
+// Reads a component file whole into text, counting its names as it reads (a line that holds more
+// than white space holds one name more than it holds commas). At the name past the most that a set
+// holds it stops before it reads more: false, with tooMany set and error saying where. False also
+// when the file cannot be read, error then saying why.
+bool ReadComponentFile(const std::string& path, std::string& text, std::string& error, bool& tooMany) {
+    tooMany = false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = std::strerror(errno);
         return false;
     }
+    int64_t names = 0;   // on the lines read whole
+    int64_t commas = 0;  // on the line being read
+    bool named = false;  // whether the line being read holds more than white space
+    int64_t line = 1;
     char buffer[65536];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
+    while (!tooMany && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        for (size_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\n') {
+                if (named) names += commas + 1;
+                commas = 0;
+                named = false;
+                ++line;
+            } else if (c == ',') {
+                ++commas;
+                named = true;
+            } else if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f') {
+                named = true;
+            }
+            if (named && names + commas + 1 > kMaxRangeElements) {
+                tooMany = true;
+                break;
+            }
+        }
+        if (!tooMany) text.append(buffer, n);
+    }
+    const bool failed = !tooMany && std::ferror(file) != 0;
     const int code = errno;
     std::fclose(file);
-    if (failed) error = std::strerror(code);
-    return !failed;
+    if (tooMany)
+        error = path + " line " + std::to_string(line) + ": more than " + std::to_string(kMaxRangeElements) +
+                " component names; a component list, as any set, holds at most " + std::to_string(kMaxRangeElements);
+    else if (failed)
+        error = std::strerror(code);
+    return !tooMany && !failed;
 }
 
 // The text without the white space at its two ends.
@@ -155,9 +189,11 @@ bool ComponentNames(const std::string& flag, const std::string& argument, std::v
             return false;
         }
         std::string text, why;
-        if (!ReadFile(path, text, why)) {
-            error = "cannot read the component file " + path + ": " + why + " (" + flag +
-                    " @FILE reads the names from a readable file)";
+        bool tooMany = false;
+        if (!ReadComponentFile(path, text, why, tooMany)) {
+            error = tooMany ? why
+                            : "cannot read the component file " + path + ": " + why + " (" + flag +
+                                  " @FILE reads the names from a readable file)";
             return false;
         }
         size_t start = 0, number = 1;
