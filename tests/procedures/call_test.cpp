@@ -1,10 +1,13 @@
 // Procedure calls end to end through the host's loader and the test procedure library: residuals,
 // the skip rules, failures, derivatives from the procedure and from forward differences, the
 // write-back of inputs, bracketing with the component list, and libraries that are not there.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cfloat>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "test_procedures.h"
 
@@ -16,6 +19,18 @@ using proctest::Store;
 using proctest::Vector;
 
 constexpr double kUnset = -12345.0;  // what the tests put where a wrapper must not write
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 class ProcedureCall : public ::testing::Test {
 protected:
@@ -219,6 +234,60 @@ TEST_F(ProcedureCall, MissingLibraryOrEntry) {
     });
     count = 0;
     EXPECT_EQ(noentry.Residuals(r, count), zkt::kProcNoEntry);
+}
+
+// A procedure library that is there but cannot be loaded for want of memory is no missing library:
+// its procedure gets kProcNoMemory and the memory denied is counted (a missing library counts
+// none), and once there is memory the same library loads and the call goes through. In a child
+// process whose address space is capped at what it holds, over a copy of the test library under a
+// name of its own, which nothing has loaded before.
+TEST_F(ProcedureCall, ALibraryThatCannotBeLoadedForWantOfMemoryIsNoMissingOne) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
+    char name[] = "/tmp/proclib_memory_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::filesystem::path folder = name;
+    std::filesystem::copy_file(zkt::FindProcedureLibrary("testproc"), folder / "libtestproccopy.so");
+    // Run in the child: 0 when every call ended as it should, what each did on the error stream.
+    auto calls = [&folder]() -> int {
+        setenv(zkt::kProcPathVariable, folder.c_str(), 1);
+        Axpb v;
+        QXProc_TAXPBCOPY copy(false, 0);
+        v.Declare(copy);
+        QX_REALVARIABLE x, y;
+        QXProc_TNOLIB nolib(false, 0);
+        Store(nolib, [&](auto& d) {
+            d.Argument(x);
+            d.Argument(y);
+        });
+        double r[2] = {kUnset, kUnset};
+        int32_t count = 0;
+        const uint64_t denied = zkt::alloc_stats().denied;
+        const int32_t missing = nolib.Residuals(r, count);
+        const uint64_t deniedMissing = zkt::alloc_stats().denied - denied;
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        long pages = 0;
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) return 10;
+        std::fclose(statm);
+        const rlimit capped{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)), limit.rlim_max};
+        count = 0;
+        if (setrlimit(RLIMIT_AS, &capped) != 0) return 11;
+        const int32_t starved = copy.Residuals(r, count);
+        setrlimit(RLIMIT_AS, &limit);
+        const uint64_t deniedStarved = zkt::alloc_stats().denied - denied - deniedMissing;
+        count = 0;
+        const int32_t loaded = copy.Residuals(r, count);
+        std::fprintf(stderr, "missing %d (denied %d), starved %d (denied %d), loaded %d, r %g\n", missing,
+                     static_cast<int>(deniedMissing), starved, static_cast<int>(deniedStarved), loaded, r[0]);
+        return missing == zkt::kProcNoLibrary && deniedMissing == 0 && starved == zkt::kProcNoMemory &&
+                       deniedStarved == 1 && loaded == 0 && r[0] == 3.0
+                   ? 0
+                   : 1;
+    };
+    EXPECT_EXIT(std::_Exit(calls()), ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ProcedureLoader, FindsLibrariesByNameOnAbsoluteFolders) {

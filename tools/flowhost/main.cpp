@@ -1,7 +1,5 @@
 // flowhost: uses the model library as the host would and prints what it hands over.
 #include <dlfcn.h>
-#include <elf.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "libraries.h"
 #include "qxrec/session.h"
 #include "solve_command.h"
 
@@ -46,7 +45,8 @@ const char* kUsage =
     "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\"), or a global parameter by its member's name\n"
     "(GLOBALRFLOW), and a finite number, a SPEC code (1, 2, 4 or 8), a text, true or false,\n"
     "or a set as comma-separated elements (an integer set also takes ranges: 1\":4\" is 1 to 4).\n"
-    "A set holds at most 1048576 elements; a count that sizes one past that (NPOINTS) is refused.\n"
+    "A set holds at most 1048576 elements; a count that sizes one past that (NPOINTS) is refused,\n"
+    "and so is a component file of more names.\n"
     "An internal index set (QX_ARRAY_SETn, such as QX_T_SET1 or IN_F.QX_PSD_NC_SET2, generated for a\n"
     "dimension of the array ARRAY) is the library's own: its container's assignments give its value,\n"
     "and --set refuses one; give what it is computed from (a count such as NPOINTS) instead.\n"
@@ -75,8 +75,8 @@ const char* kUsage =
     "still printed, and one line on the error stream says why) or --solve found no solution; 2 when\n"
     "the arguments are refused, the output cannot be written (then that is the one line, with its\n"
     "reason, whatever the run found) or the system to solve is not square;\n"
-    "3 when the run cannot get the memory it needs, to load the library too (one line says so, and\n"
-    "no report is printed).\n";
+    "3 when the run cannot get the memory it needs, to load the library or a procedure library too\n"
+    "(one line says so, and no report is printed).\n";
 
 std::string LibraryPath() {
     if (const char* env = std::getenv("FLOWHOST_LIBRARY"); env && *env) return env;
@@ -87,46 +87,6 @@ std::string LibraryPath() {
     std::string dir(exe);
     dir = dir.substr(0, dir.rfind('/'));
     return dir + "/../lib/libFlowlib270_1.so";
-}
-
-// The address space, in bytes, that loading the ELF library at path reserves: the span of its
-// loadable segments (0 when the file cannot be read as a 64-bit ELF object).
-uint64_t LoadSpan(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return 0;
-    Elf64_Ehdr header{};
-    uint64_t low = UINT64_MAX, high = 0;
-    if (std::fread(&header, sizeof header, 1, file) == 1 && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
-        header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_phentsize == sizeof(Elf64_Phdr) &&
-        std::fseek(file, static_cast<long>(header.e_phoff), SEEK_SET) == 0) {
-        for (uint16_t i = 0; i < header.e_phnum; ++i) {
-            Elf64_Phdr segment{};
-            if (std::fread(&segment, sizeof segment, 1, file) != 1) break;
-            if (segment.p_type != PT_LOAD) continue;
-            low = std::min(low, segment.p_vaddr);
-            high = std::max(high, segment.p_vaddr + segment.p_memsz);
-        }
-    }
-    std::fclose(file);
-    return high > low ? high - low : 0;
-}
-
-// Whether the library that dlopen could not load (why: its message) failed for want of memory:
-// the loader's words for an allocation that failed, or a segment that it could not map where the
-// address space that the library takes cannot be reserved either (a mapping refused for another
-// reason, as on a file system that forbids running code, is no want of memory).
-bool LoadWantsMemory(const std::string& path, const std::string& why) {
-    for (const char* words : {"Cannot allocate memory", "cannot allocate memory", "out of memory"})
-        if (why.find(words) != std::string::npos) return true;
-    if (why.find("failed to map segment") == std::string::npos &&
-        why.find("cannot map zero-fill pages") == std::string::npos)
-        return false;
-    const uint64_t span = LoadSpan(path);
-    if (span == 0) return false;
-    void* reserved = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (reserved == MAP_FAILED) return errno == ENOMEM;
-    munmap(reserved, span);
-    return false;
 }
 
 bool SplitAssignment(const std::string& text, std::pair<std::string, std::string>& out) {
@@ -157,20 +117,53 @@ bool ParseInt(const std::string& text, int32_t& out) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& text, std::string& error) {
+// Reads a component file whole into text, counting its names as it reads (a line that holds more
+// than white space holds one name more than it holds commas). At the name past the most that a set
+// holds it stops before it reads more: false, with tooMany set and error saying where. False also
+// when the file cannot be read, error then saying why.
+bool ReadComponentFile(const std::string& path, std::string& text, std::string& error, bool& tooMany) {
+    tooMany = false;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = std::strerror(errno);
         return false;
     }
+    int64_t names = 0;   // on the lines read whole
+    int64_t commas = 0;  // on the line being read
+    bool named = false;  // whether the line being read holds more than white space
+    int64_t line = 1;
     char buffer[65536];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    const bool failed = std::ferror(file) != 0;
+    while (!tooMany && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        for (size_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\n') {
+                if (named) names += commas + 1;
+                commas = 0;
+                named = false;
+                ++line;
+            } else if (c == ',') {
+                ++commas;
+                named = true;
+            } else if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f') {
+                named = true;
+            }
+            if (named && names + commas + 1 > kMaxRangeElements) {
+                tooMany = true;
+                break;
+            }
+        }
+        if (!tooMany) text.append(buffer, n);
+    }
+    const bool failed = !tooMany && std::ferror(file) != 0;
     const int code = errno;
     std::fclose(file);
-    if (failed) error = std::strerror(code);
-    return !failed;
+    if (tooMany)
+        error = path + " line " + std::to_string(line) + ": more than " + std::to_string(kMaxRangeElements) +
+                " component names; a component list, as any set, holds at most " + std::to_string(kMaxRangeElements);
+    else if (failed)
+        error = std::strerror(code);
+    return !tooMany && !failed;
 }
 
 // The text without the white space at its two ends.
@@ -196,9 +189,11 @@ bool ComponentNames(const std::string& flag, const std::string& argument, std::v
             return false;
         }
         std::string text, why;
-        if (!ReadFile(path, text, why)) {
-            error = "cannot read the component file " + path + ": " + why + " (" + flag +
-                    " @FILE reads the names from a readable file)";
+        bool tooMany = false;
+        if (!ReadComponentFile(path, text, why, tooMany)) {
+            error = tooMany ? why
+                            : "cannot read the component file " + path + ": " + why + " (" + flag +
+                                  " @FILE reads the names from a readable file)";
             return false;
         }
         size_t start = 0, number = 1;
@@ -440,13 +435,10 @@ int Main(int argc, char** argv) {
     if (list && args.size() > 1)
         return Fail("--list takes no other arguments, not " + (args[0] == "--list" ? args[1] : args[0]));
 
-    std::string path = LibraryPath();
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const std::string why = dlerror();
-        if (LoadWantsMemory(path, why)) OutOfMemory();  // as any run that cannot get its memory
-        return Fail("cannot load the library " + path + ": " + why);
-    }
+    const std::string path = LibraryPath();
+    std::string why;
+    void* library = flowhost::LoadLibraries(path, why);
+    if (library == nullptr) return Fail("cannot load the library " + path + ": " + why);
     std::vector<const char*> exported;
     for (const char* type : kTypes)
         if (dlsym(library, (std::string(type) + "Factory").c_str())) exported.push_back(type);

@@ -46,9 +46,10 @@ bool OutputWritten() {
 
 bool Run(const std::function<QX_Container*()>& factory, const qxrec::RunRequest& request, qxrec::Report& report,
          std::string& error, const std::function<void(qxrec::Session&)>& afterRun) {
-    const uint64_t failed = zkt::alloc_stats().failed;
+    const zkt::AllocStats before = zkt::alloc_stats();
     const bool ran = qxrec::RunType(factory, request, report, error, afterRun);
-    if (zkt::alloc_stats().failed != failed) OutOfMemory();
+    const zkt::AllocStats after = zkt::alloc_stats();
+    if (after.failed != before.failed || after.denied != before.denied) OutOfMemory();
     return ran;
 }
 

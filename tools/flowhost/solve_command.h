@@ -29,7 +29,9 @@ bool OutputWritten();
 
 // The host sequence (qxrec::RunType); a run in which the host allocator could not make an object
 // ends through OutOfMemory, since the library passes over such an object and the report would
-// lack what it held.
+// lack what it held, and so does a run that was denied memory elsewhere (a procedure library that
+// could not be loaded, a procedure that could not allocate: zkt::AllocStats::denied), whose
+// procedures would be reported failed.
 bool Run(const std::function<QX_Container*()>& factory, const qxrec::RunRequest& request, qxrec::Report& report,
          std::string& error, const std::function<void(qxrec::Session&)>& afterRun = {});
 

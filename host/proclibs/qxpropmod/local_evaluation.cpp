@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -236,11 +237,16 @@ private:
 };
 
 // Runs one entry; the failure cell is 0 only when it succeeded, and nothing escapes as an exception.
+// A entry that cannot get its memory says so to the host, which then does not take it for a failure
+// on the inputs.
 template <class Body>
 void Run(int32_t* ifail, Body body) {
     bool ok = false;
     try {
         ok = body();
+    } catch (const std::bad_alloc&) {
+        zkt_out_of_memory();
+        ok = false;
     } catch (...) {
         ok = false;
     }

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -343,11 +344,16 @@ LiquidClass ClassBeside(double t, double p, const std::vector<double>& x, const 
 }
 
 // Runs one fit; the failure cell is 0 only when it succeeded, and nothing escapes as an exception.
+// A fit that cannot get its memory says so to the host, which then does not take it for a failure
+// on the inputs.
 template <class Body>
 void Run(int32_t* ifail, Body body) {
     bool ok = false;
     try {
         ok = body();
+    } catch (const std::bad_alloc&) {
+        zkt_out_of_memory();
+        ok = false;
     } catch (...) {
         ok = false;
     }

@@ -18,10 +18,9 @@ void* PropertySymbol(const char* name) {
     (void)name;
     return nullptr;
 #else
-    static void* const library = [] {
-        const std::string path = zkt::FindProcedureLibrary("pkprops");
-        return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }();
+    // The library that the procedures call, loaded once; one that cannot be loaded for want of
+    // memory counts as memory denied to the run, and is asked for again on the next call.
+    void* const library = zkt::LoadProcedureLibrary("pkprops");
     return library ? dlsym(library, name) : nullptr;
 #endif
 }

@@ -36,6 +36,8 @@ namespace zkt {
 
 AllocStats alloc_stats() { return g_stats; }
 
+void note_denied() { ++g_stats.denied; }
+
 void alloc_fail_at(uint64_t k) { g_failAt = k == 0 ? 0 : g_stats.calls + k; }
 
 void alloc_exhaust(bool on) { g_exhausted = on; }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "zktexp/alloc.h"
 #include "zktexp/trace.h"
 
 namespace {
@@ -337,6 +338,8 @@ const char* zkt_component_name(int32_t i) {
     if (g_activeList == nullptr || i < 0 || i >= g_activeList->v().SetSize()) return nullptr;
     return g_activeList->v().String(i);
 }
+
+void zkt_out_of_memory() { zkt::note_denied(); }
 
 // The trace's record of a judged call.
 void QX_ProcedureType::ReportCheck(int32_t ifail, int32_t callType, int32_t result, bool flag) const {

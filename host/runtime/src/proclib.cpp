@@ -1,12 +1,17 @@
 // The procedure-library loader: finds a library by name on the search path, loads it once, and
 // resolves entry points for the procedure bases.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "zktexp/alloc.h"
 #include "zktexp/procedure.h"
 #include "zktexp/trace.h"
 
@@ -17,7 +22,11 @@
 #else
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 #endif
 
 namespace {
@@ -71,7 +80,15 @@ std::vector<std::string> FilesOf(const std::string& folder) {
     return out;
 }
 
-void* Open(const std::string& path) { return reinterpret_cast<void*>(LoadLibraryA(path.c_str())); }
+void* Open(const std::string& path, std::string& why, bool& noMemory) {
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (module == nullptr) {
+        const DWORD code = GetLastError();
+        noMemory = code == ERROR_NOT_ENOUGH_MEMORY || code == ERROR_OUTOFMEMORY || code == ERROR_COMMITMENT_LIMIT;
+        why = "error " + std::to_string(code);
+    }
+    return reinterpret_cast<void*>(module);
+}
 void* Symbol(void* library, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
@@ -102,7 +119,54 @@ std::vector<std::string> FilesOf(const std::string& folder) {
     return out;
 }
 
-void* Open(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+// The address space, in bytes, that loading the ELF library at path reserves: the span of its
+// loadable segments (0 when the file cannot be read as a 64-bit ELF object).
+uint64_t LoadSpan(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 0;
+    Elf64_Ehdr header{};
+    uint64_t low = UINT64_MAX, high = 0;
+    if (std::fread(&header, sizeof header, 1, file) == 1 && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+        header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_phentsize == sizeof(Elf64_Phdr) &&
+        std::fseek(file, static_cast<long>(header.e_phoff), SEEK_SET) == 0) {
+        for (uint16_t i = 0; i < header.e_phnum; ++i) {
+            Elf64_Phdr segment{};
+            if (std::fread(&segment, sizeof segment, 1, file) != 1) break;
+            if (segment.p_type != PT_LOAD) continue;
+            low = std::min(low, segment.p_vaddr);
+            high = std::max(high, segment.p_vaddr + segment.p_memsz);
+        }
+    }
+    std::fclose(file);
+    return high > low ? high - low : 0;
+}
+
+// Whether the library that dlopen could not load (why: its message) failed for want of memory:
+// the loader's words for an allocation that failed, or a segment that it could not map where the
+// address space that the library takes cannot be reserved either.
+bool LoadWantsMemory(const std::string& path, const std::string& why) {
+    for (const char* words : {"Cannot allocate memory", "cannot allocate memory", "out of memory"})
+        if (why.find(words) != std::string::npos) return true;
+    if (why.find("failed to map segment") == std::string::npos &&
+        why.find("cannot map zero-fill pages") == std::string::npos)
+        return false;
+    const uint64_t span = LoadSpan(path);
+    if (span == 0) return false;
+    void* reserved = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved == MAP_FAILED) return errno == ENOMEM;
+    munmap(reserved, span);
+    return false;
+}
+
+void* Open(const std::string& path, std::string& why, bool& noMemory) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* message = dlerror();
+        why = message != nullptr ? message : "the loader gives no reason";
+        noMemory = LoadWantsMemory(path, why);
+    }
+    return handle;
+}
 void* Symbol(void* library, const char* name) { return dlsym(library, name); }
 #endif
 
@@ -159,6 +223,25 @@ void Report(const char* library, const char* entry, int32_t result, const std::s
     zkt::Emit(e);
 }
 
+// The procedure library of a plain name (its folded form: key) as the registry holds it, loaded
+// when it is not yet; path is then the file loaded (or looked for), and noMemory says whether a
+// load failed for want of memory, which counts as memory denied to the run. Null when there is
+// no such library or it cannot be loaded.
+void* Load(const char* name, const std::string& key, std::string& path, bool& noMemory) {
+    Registry& registry = TheRegistry();
+    if (auto lib = registry.libraries.find(key); lib != registry.libraries.end()) return lib->second;
+    path = zkt::FindProcedureLibrary(name);
+    if (path.empty()) return nullptr;
+    std::string why;
+    void* handle = Open(path, why, noMemory);
+    if (handle == nullptr) {
+        if (noMemory) zkt::note_denied();
+        return nullptr;
+    }
+    registry.libraries.emplace(key, handle);
+    return handle;
+}
+
 }  // namespace
 
 namespace zkt {
@@ -172,12 +255,26 @@ std::string FindProcedureLibrary(const char* name) {
     return {};
 }
 
+void* OpenLibraryFile(const std::string& path, std::string& why, bool& noMemory) {
+    noMemory = false;
+    return Open(path, why, noMemory);
+}
+
+void* LoadProcedureLibrary(const char* name, bool* noMemory) {
+    bool denied = false;
+    std::string path;
+    void* handle = name != nullptr && PlainName(name) ? Load(name, Folded(name), path, denied) : nullptr;
+    if (noMemory != nullptr) *noMemory = denied;
+    return handle;
+}
+
 }  // namespace zkt
 
 namespace {
 
 // Loads library and resolves entry, once per pair for the whole process; the resolved entry goes
-// to out. Negative when the library or the entry cannot be found.
+// to out. Negative when the library or the entry cannot be found, or the library cannot be loaded
+// (for want of memory: kProcNoMemory).
 int32_t Resolve(const char* library, const char* entry, DLLFunction*& out) {
     if (library == nullptr || entry == nullptr || !PlainName(library)) {
         Report(library, entry, zkt::kProcNoLibrary, {});
@@ -190,18 +287,13 @@ int32_t Resolve(const char* library, const char* entry, DLLFunction*& out) {
         out = it->second.get();
         return 0;
     }
-    void* handle = nullptr;
     std::string path;
-    if (auto lib = registry.libraries.find(key); lib != registry.libraries.end()) {
-        handle = lib->second;
-    } else {
-        path = zkt::FindProcedureLibrary(library);
-        if (!path.empty()) handle = Open(path);
-        if (handle == nullptr) {
-            Report(library, entry, zkt::kProcNoLibrary, path);
-            return zkt::kProcNoLibrary;
-        }
-        registry.libraries.emplace(key, handle);
+    bool noMemory = false;
+    void* handle = Load(library, key, path, noMemory);
+    if (handle == nullptr) {
+        const int32_t result = noMemory ? zkt::kProcNoMemory : zkt::kProcNoLibrary;
+        Report(library, entry, result, path);
+        return result;
     }
     void* address = Symbol(handle, entry);
     if (address == nullptr) {

@@ -288,7 +288,8 @@ std::string ToJson(const Report& report);
 // A text as a JSON string: quoted, with quotes, backslashes and control characters escaped.
 std::string JsonString(const std::string& text);
 
-// A symbol of the stand-in property library (pkprops), loaded once by name; null where it is not.
+// A symbol of the stand-in property library (pkprops), loaded once by name, the library that its
+// procedures call (zkt::LoadProcedureLibrary); null where it is not.
 void* PropertySymbol(const char* name);
 
 // Whether a component is water, as the stand-in property library's component table says (WATER or

@@ -17,9 +17,16 @@ struct AllocStats {
     uint64_t failed = 0;  // calls that returned null
     uint64_t frees = 0;   // MyFree calls with a non-null block
     uint64_t live = 0;    // blocks handed out and not yet returned
+    uint64_t denied = 0;  // memory denied to the run outside this allocator (note_denied)
 };
 
 ZKT_API AllocStats alloc_stats();
+
+// Counts memory that the run was denied outside this allocator, where the runtime or a procedure
+// library could not get what a call needed (a procedure library that could not be loaded for want
+// of memory, a procedure that could not allocate): such a call fails as a call that this
+// allocator refused fails, and the count tells it apart from a call that failed on its inputs.
+ZKT_API void note_denied();
 
 // Makes the k-th MyAllocate call from now return null (k counts from 1); 0 switches it off.
 ZKT_API void alloc_fail_at(uint64_t k);

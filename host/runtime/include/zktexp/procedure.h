@@ -19,7 +19,8 @@ inline constexpr int32_t kProcNoLibrary = -11;    // no procedure library of tha
 inline constexpr int32_t kProcNoEntry = -12;      // the library has no entry point of that name
 inline constexpr int32_t kProcFailed = -13;       // the procedure reported a failure or a result that is no number
 inline constexpr int32_t kProcNotReady = -14;     // no argument buffer: the declaration was refused or memory ran out
-inline constexpr int32_t kProcNoMemory = -15;     // a derivative or index block could not be allocated
+inline constexpr int32_t kProcNoMemory = -15;     // a derivative or index block could not be allocated, or the
+                                                  // procedure library could not be loaded for want of memory
 inline constexpr int32_t kProcBadCallType = -16;  // a call type outside 0 to 4
 
 // The environment variable that holds the search path of procedure libraries: absolute folders
@@ -29,6 +30,19 @@ inline constexpr const char* kProcPathVariable = "ZKT_PROCLIB_PATH";
 // The file that a procedure library of this name would be loaded from (the name matched without
 // regard to case, as lib<name>.so or <name>.so), or an empty text when there is none.
 ZKT_API std::string FindProcedureLibrary(const char* name);
+
+// Loads the library file at path as the host loads libraries (on Linux: dlopen, every symbol bound
+// at once, none made global). Null when it cannot be loaded: why then holds the loader's reason,
+// and noMemory says whether it was for want of memory (the loader could not allocate, or could not
+// map the library where the address space that the library takes cannot be reserved either; a
+// mapping refused for another reason, as on a file system that forbids running code, is not).
+ZKT_API void* OpenLibraryFile(const std::string& path, std::string& why, bool& noMemory);
+
+// The procedure library of this name (FindProcedureLibrary), loaded once for the whole process:
+// the procedure bases resolve their entries in the same library, however it was first loaded.
+// Null when there is none or it cannot be loaded; one that cannot be loaded for want of memory
+// sets noMemory, when given, and counts as memory denied to the run (AllocStats::denied).
+ZKT_API void* LoadProcedureLibrary(const char* name, bool* noMemory = nullptr);
 
 // Stand-in bookkeeping for the trace: SetGroupLimits reports here so that the contribution of a
 // counting wrapper alive at that moment is recorded under its owner and group.
