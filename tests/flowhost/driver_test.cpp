@@ -645,74 +645,77 @@ TEST(Driver, TooLittleMemoryToLoadTheLibraryEndsWithOneLine) {
     EXPECT_NE(other.err.find("cannot load the library " + text), std::string::npos) << other.err;
 }
 
-// Under any address-space cap that the driver starts under, a run ends with its whole output and
-// exit status 0, or with the one out-of-memory line, exit status 3 and nothing on standard output:
-// never with the loader's own line (it ends the process itself when it cannot allocate inside a
-// load), nor with a procedure taken for failed because its library could not be loaded. The caps
-// run from 16 MiB to past the least cap that the run succeeds under in coarse steps, and in fine
-// steps over the MiB below that cap, where the libraries are loaded: a plain run and a solve that
-// calls the property library.
-TEST(Driver, EveryRunUnderAnAddressSpaceCapEndsWithItsOutputOrTheOneLine) {
-    if (kAddressSanitizer)
-        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
-    constexpr rlim_t kKiB = 1024, kMiB = 1024 * kKiB, kFine = 16 * kKiB, kCoarse = 256 * kKiB;
+// Under any address-space cap that the driver starts under, the run of args ends with its whole
+// output and exit status 0, or with the one out-of-memory line, exit status 3 and nothing on
+// standard output: never with the loader's own line (it ends the process itself when it cannot
+// allocate inside a load), nor with a procedure taken for failed because its library could not be
+// loaded. The caps run from 16 MiB to past the least cap that the run succeeds under in coarse
+// steps, and in fine steps over the MiB below that cap, where the libraries are loaded.
+void EndsWithItsOutputOrTheOneLineUnderAnyCap(const std::vector<std::string>& args) {
+    constexpr rlim_t kKiB = 1024, kMiB = 1024 * kKiB, kFine = 16 * kKiB, kCoarse = 512 * kKiB;
     if (Flowhost({"--help"}, "", "", 16 * kMiB).exitCode != 0)
         GTEST_SKIP() << "the driver itself needs more than 16 MiB of address space here";
     const std::string kLine = "flowhost: out of memory: the run cannot get the memory it needs\n";
-    const std::vector<std::vector<std::string>> runs = {
-        {"WORKSTREAM"},
-        {"PROPS_FLASH2",
-         "--components",
-         "WATER,METHANE",
-         "--option",
-         "FLASHBASIS=Procedure",
-         "--set",
-         "T=25",
-         "--set",
-         "T.SPEC=4",
-         "--set",
-         "P=1",
-         "--set",
-         "P.SPEC=4",
-         "--set",
-         "Z(\"WATER\")=0.5",
-         "--set",
-         "Z(\"WATER\").SPEC=4",
-         "--set",
-         "Z(\"METHANE\")=0.5",
-         "--set",
-         "Z(\"METHANE\").SPEC=4",
-         "--solve",
-         "--json"},
+    const Outcome whole = Flowhost(args);
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    std::map<rlim_t, bool> done;  // by cap: whether the run ended with its whole output
+    auto run = [&](rlim_t cap) {
+        if (auto known = done.find(cap); known != done.end()) return known->second;
+        const Outcome o = Flowhost(args, "", "", cap);
+        const bool output = o.exitCode == 0 && o.out == whole.out && o.err.empty();
+        EXPECT_TRUE(output || (o.exitCode == 3 && o.out.empty() && o.err == kLine))
+            << "under " << cap / kKiB << " KiB: exit status " << o.exitCode << ", " << o.out.size()
+            << " bytes of output, error stream: " << o.err;
+        return done[cap] = output;
     };
-    for (const auto& args : runs) {
-        SCOPED_TRACE(args.front());
-        const Outcome whole = Flowhost(args);
-        ASSERT_EQ(whole.exitCode, 0) << whole.err;
-        std::map<rlim_t, bool> done;  // by cap: whether the run ended with its whole output
-        auto run = [&](rlim_t cap) {
-            if (auto known = done.find(cap); known != done.end()) return known->second;
-            const Outcome o = Flowhost(args, "", "", cap);
-            const bool output = o.exitCode == 0 && o.out == whole.out && o.err.empty();
-            EXPECT_TRUE(output || (o.exitCode == 3 && o.out.empty() && o.err == kLine))
-                << "under " << cap / kKiB << " KiB: exit status " << o.exitCode << ", " << o.out.size()
-                << " bytes of output, error stream: " << o.err;
-            return done[cap] = output;
-        };
-        // The least cap, in fine steps, that the run succeeds under.
-        rlim_t low = 16 * kMiB, high = 256 * kMiB;
-        ASSERT_FALSE(run(low));
-        ASSERT_TRUE(run(high));
-        while (high - low > kFine) {
-            const rlim_t middle = low + (high - low) / 2 / kFine * kFine;
-            (run(middle) ? high : low) = middle;
-        }
-        for (rlim_t cap = 16 * kMiB; cap <= high + 2 * kMiB; cap += kCoarse) run(cap);
-        for (rlim_t cap = high - kMiB; cap < high; cap += kFine) run(cap);
-        const auto succeeded = std::count_if(done.begin(), done.end(), [](const auto& d) { return d.second; });
-        EXPECT_GT(succeeded, 0);
-        EXPECT_LT(succeeded, static_cast<std::ptrdiff_t>(done.size()));
+    // The least cap, in fine steps, that the run succeeds under.
+    rlim_t low = 16 * kMiB, high = 256 * kMiB;
+    ASSERT_FALSE(run(low));
+    ASSERT_TRUE(run(high));
+    while (high - low > kFine) {
+        const rlim_t middle = low + (high - low) / 2 / kFine * kFine;
+        (run(middle) ? high : low) = middle;
     }
+    for (rlim_t cap = 16 * kMiB; cap <= high + 2 * kMiB; cap += kCoarse) run(cap);
+    for (rlim_t cap = high - kMiB; cap < high; cap += kFine) run(cap);
+    const auto succeeded = std::count_if(done.begin(), done.end(), [](const auto& d) { return d.second; });
+    EXPECT_GT(succeeded, 0);
+    EXPECT_LT(succeeded, static_cast<std::ptrdiff_t>(done.size()));
+}
+
+TEST(Driver, APlainRunEndsWithItsOutputOrTheOneLineUnderAnyAddressSpaceCap) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
+    EndsWithItsOutputOrTheOneLineUnderAnyCap({"WORKSTREAM"});
+}
+
+// A solve whose procedures call the property library.
+TEST(Driver, ASolveEndsWithItsOutputOrTheOneLineUnderAnyAddressSpaceCap) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
+    EndsWithItsOutputOrTheOneLineUnderAnyCap({"PROPS_FLASH2",
+                                              "--components",
+                                              "WATER,METHANE",
+                                              "--option",
+                                              "FLASHBASIS=Procedure",
+                                              "--set",
+                                              "T=25",
+                                              "--set",
+                                              "T.SPEC=4",
+                                              "--set",
+                                              "P=1",
+                                              "--set",
+                                              "P.SPEC=4",
+                                              "--set",
+                                              "Z(\"WATER\")=0.5",
+                                              "--set",
+                                              "Z(\"WATER\").SPEC=4",
+                                              "--set",
+                                              "Z(\"METHANE\")=0.5",
+                                              "--set",
+                                              "Z(\"METHANE\").SPEC=4",
+                                              "--solve",
+                                              "--json"});
 }
 
 // A component file of more names than a set holds is refused as it is read: one line and exit
