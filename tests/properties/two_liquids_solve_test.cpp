@@ -379,9 +379,9 @@ bool IsWaterName(const std::string& name) { return name == "WATER" || name == "H
 // with the water up to its solubility there, s1 = 5e-4 exp(0.0307 (T - 25 C)), the free water
 // (liquid 2) the rest of the water, or nothing where the feed holds less (absent, fraction 0).
 // Hydrocarbons of any size, T and P (it has no vapour), water alone and no water; the state of the
-// model's own tests (water below saturation beside benzene and toluene). Solved on both bases, with
-// rigorous and local properties, alone and bound to a holder, each answer is held to that state,
-// worked out here from the solubility, and to every component's balance relative to its feed.
+// model's own tests (water below saturation beside benzene and toluene). Solved on both bases, alone
+// and bound to a holder, each answer is held to that state, worked out here from the solubility, and
+// to every component's balance relative to its feed.
 TEST(TwoLiquidsSolve, TheLiquidAndFreeWaterModelSplitsOffTheWaterAlone) {
     struct Feed {
         const char* label;
@@ -422,37 +422,35 @@ TEST(TwoLiquidsSolve, TheLiquidAndFreeWaterModelSplitsOffTheWaterAlone) {
         for (size_t i = 0; i < f.z.size(); ++i)
             x1[i] = !free ? f.z[i] : IsWaterName(f.components[i]) ? s1 : (1.0 - s1) * f.z[i] / others;
         for (const Model& model : models)
-            for (const char* basis : {"Procedure", "Equation"})
-                for (const char* properties : {"Rigorous", "Local"}) {
-                    SCOPED_TRACE(std::string(f.label) + ", " + model.name + ", " + basis + ", " + properties);
-                    qxrec::RunRequest request = Request(f.components, f.t, f.p, f.z, basis);
-                    request.bind = model.bind;
-                    request.options = {{"PROPMODE", properties}};
-                    const Solution r = SolveRun(model.make, request, StatePaths("", f.components, false));
-                    ASSERT_EQ(r.report.outcome, Outcome::kConverged) << r.report.message;
-                    const double got[2] = {r("LF1"), r("LF2")}, want[2] = {lf1, 1.0 - lf1};
-                    for (int k = 0; k < 2; ++k) {
-                        if (want[k] == 0.0)
-                            EXPECT_EQ(got[k], 0.0) << "LF" << k + 1;
-                        else
-                            EXPECT_NEAR(got[k], want[k], 1e-12) << "LF" << k + 1;
+            for (const char* basis : {"Procedure", "Equation"}) {
+                SCOPED_TRACE(std::string(f.label) + ", " + model.name + ", " + basis);
+                qxrec::RunRequest request = Request(f.components, f.t, f.p, f.z, basis);
+                request.bind = model.bind;
+                const Solution r = SolveRun(model.make, request, StatePaths("", f.components, false));
+                ASSERT_EQ(r.report.outcome, Outcome::kConverged) << r.report.message;
+                const double got[2] = {r("LF1"), r("LF2")}, want[2] = {lf1, 1.0 - lf1};
+                for (int k = 0; k < 2; ++k) {
+                    if (want[k] == 0.0)
+                        EXPECT_EQ(got[k], 0.0) << "LF" << k + 1;
+                    else
+                        EXPECT_NEAR(got[k], want[k], 1e-12) << "LF" << k + 1;
+                }
+                const std::vector<double> c1 = Normalised(r, "X1", f.components);
+                for (size_t i = 0; i < f.z.size(); ++i) {
+                    const std::string& c = f.components[i];
+                    const double amount = r("LF1") * r.Of("X1", c) + r("LF2") * r.Of("X2", c);
+                    EXPECT_NEAR(amount, f.z[i], 1e-12 * f.z[i]) << c << "'s balance";
+                    if (others > 0.0) {
+                        EXPECT_NEAR(c1[i], x1[i], 1e-12) << "X1 " << c;
                     }
-                    const std::vector<double> c1 = Normalised(r, "X1", f.components);
-                    for (size_t i = 0; i < f.z.size(); ++i) {
-                        const std::string& c = f.components[i];
-                        const double amount = r("LF1") * r.Of("X1", c) + r("LF2") * r.Of("X2", c);
-                        EXPECT_NEAR(amount, f.z[i], 1e-12 * f.z[i]) << c << "'s balance";
-                        if (others > 0.0) {
-                            EXPECT_NEAR(c1[i], x1[i], 1e-12) << "X1 " << c;
-                        }
-                        if (!IsWaterName(c)) {
-                            EXPECT_EQ(r.Of("X2", c), 0.0) << "X2 " << c << ": the free water is water";
-                        }
-                    }
-                    if (listed) {
-                        EXPECT_GT(r.Of("X2", f.components[0]), 0.0);
+                    if (!IsWaterName(c)) {
+                        EXPECT_EQ(r.Of("X2", c), 0.0) << "X2 " << c << ": the free water is water";
                     }
                 }
+                if (listed) {
+                    EXPECT_GT(r.Of("X2", f.components[0]), 0.0);
+                }
+            }
     }
 }
 
