@@ -570,4 +570,61 @@ TEST_F(Flash3ProcedureCall, InputsOutsideTheRangeFail) {
     EXPECT_EQ(w.Residuals(r.data(), count), zkt::kProcFailed);
 }
 
+// An absent phase's fraction is exactly 0 and the present ones sum to 1 to the last bit, so that the
+// model's liquid 1, what VF and LF2 leave of 1, is no rounding leftover: a feed whose fractions sum
+// to 1 less a unit of the last place (0.6 + 0.3 + 0.1), all vapour, whose incipient liquids the
+// numbering swaps; the CO2-rich liquid, absent and denser than the water, which the numbering makes
+// liquid 2; two liquids without a vapour; free water from a list without water (none: it has no
+// composition, and no component's balance is lost).
+TEST(Flash3Balance, AnAbsentPhaseHasNoFractionLeft) {
+    struct Feed {
+        const char* label;
+        const char* components;
+        const char* form;  // the procedure class
+        const char* rigour;
+        double t, p;
+        std::vector<double> z;
+        double vf, lf2;  // exactly where the phase is absent or the only one, to 1e-4 otherwise
+    };
+    const std::vector<Feed> feeds = {
+        {"all vapour, by density", "WATER\"CO2\"METHANE\"", "PFLASH3KC", "FULL", 113, 1, {0.6, 0.3, 0.1}, 1, 0},
+        {"all vapour, plain", "WATER\"CO2\"METHANE\"", "PFLASH3", "FULL", 113, 1, {0.6, 0.3, 0.1}, 1, 0},
+        {"all vapour, free water", "WATER\"CO2\"METHANE\"", "PFLASH3", "DECANT", 113, 1, {0.6, 0.3, 0.1}, 1, 0},
+        {"CO2-rich liquid absent", "WATER\"CO2\"METHANE\"", "PFLASH3KC", "FULL", 0, 20, {0.6, 0.32, 0.08}, 0.4001, 0},
+        {"two liquids, no vapour", "WATER\"N-HEXANE\"", "PFLASH3KC", "FULL", 25, 20, {0.7, 0.3}, 0, 0.6998},
+        {"no water to decant", "N-HEXANE\"METHANE\"", "PFLASH3", "DECANT", 25, 1, {0.5, 0.5}, 0.6197, 0},
+    };
+    for (const Feed& k : feeds) {
+        SCOPED_TRACE(k.label);
+        Members m(k.components, {}, 2);
+        Members::Text(m.RIGOR, k.rigour);
+        Members::Text(m.LIQIDMETHOD, "Density");
+        const size_t n = k.z.size();
+        for (size_t i = 0; i < n; ++i) Set(m.Z[i], k.z[i]);
+        Set(m.T, k.t);
+        Set(m.P, k.p);
+        const auto& c = Named(k.form);
+        const Evaluated e = c.evaluate(m, c.args);
+        ASSERT_EQ(e.status, 0);
+        const std::vector<double>& r = e.results;  // Y, X1, X2, VF, LF2, then the enthalpies
+        const double vf = r[3 * n], lf2 = r[3 * n + 1], lf1 = 1.0 - vf - lf2;
+        for (auto [got, want] : {std::pair{vf, k.vf}, {lf2, k.lf2}, {lf1, 1.0 - k.vf - k.lf2}}) {
+            if (want == 0.0 || want == 1.0)
+                EXPECT_EQ(got, want);
+            else
+                EXPECT_NEAR(got, want, 1e-4);
+        }
+        const double fraction[3] = {vf, lf1, lf2};
+        for (size_t i = 0; i < n; ++i) {
+            double amount = 0.0;
+            for (size_t phase = 0; phase < 3; ++phase) amount += fraction[phase] * r[phase * n + i];
+            EXPECT_NEAR(amount, k.z[i], 1e-12 * k.z[i]) << "component " << i;
+        }
+        if (std::string(k.rigour) == "DECANT" && std::string(k.components).rfind("WATER", 0) != 0) {
+            EXPECT_EQ(std::vector<double>(r.begin() + static_cast<long>(2 * n), r.begin() + static_cast<long>(3 * n)),
+                      std::vector<double>(n, 0.0));
+        }
+    }
+}
+
 }  // namespace

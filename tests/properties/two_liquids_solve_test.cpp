@@ -3,8 +3,14 @@
 // forms: both bases reach the same state, the direct flash's, with the liquids numbered as the
 // model's LIQIDMETHOD (the default, "Density") says: the denser is liquid 2, and a lone liquid that
 // the rule cannot tell from the other goes to liquid 2 when at least half of it is water.
+// The liquid and free-water model, water alone in the free-water flash and all-vapour feeds are
+// solved as a user runs them through the driver, alone and in the stream.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -181,6 +187,241 @@ TEST(TwoLiquidsSolve, TheFreeWaterFlashHoldsWaterNamedH2O) {
         EXPECT_NEAR(Get(*run.model().LF2), 0.2884, 1e-4) << basis;
         EXPECT_NEAR(Get((*run.model().X2)("H2O")), 1.0, 1e-12) << basis;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A run as the driver makes it (qxrec::RunType: options, values, a holder's references bound, the
+// sub-models run), solved once: the solve's report and the values of the paths asked for.
+struct Solution {
+    qxrec::SolveReport report;
+    std::map<std::string, double> values;
+    double operator()(const std::string& path) const { return values.at(path); }
+    double Of(const char* member, const std::string& component) const {
+        return values.at(std::string(member) + "(\"" + component + "\")");
+    }
+};
+
+Solution SolveRun(const std::function<QX_Container*()>& make, const qxrec::RunRequest& request,
+                  const std::vector<std::string>& paths) {
+    Solution run;
+    qxrec::Report report;
+    std::string error;
+    const bool ran = qxrec::RunType(make, request, report, error, [&](qxrec::Session& session) {
+        run.report = qxrec::Solve(session.Container());
+        for (const std::string& path : paths) {
+            std::string why;
+            auto* v = dynamic_cast<QX_VarParam*>(session.Find(path, why));
+            run.values[path] = v ? QX_ProcedureType::Real(*v) : std::nan("");
+            EXPECT_NE(v, nullptr) << path << ": " << why;
+        }
+    });
+    EXPECT_TRUE(ran) << error;
+    return run;
+}
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+// T, P and the feed as a user gives them: fixed on a model; on a stream (phases, its VALIDPHASES,
+// given) its own inputs with a flow of 10, its sub-models run.
+qxrec::RunRequest Request(const std::vector<std::string>& components, double t, double p, const std::vector<double>& z,
+                          const char* basis, const char* phases = nullptr) {
+    qxrec::RunRequest request;
+    request.components = components;
+    if (phases == nullptr) {
+        request.values = Given(components, t, p, z, basis);
+        return request;
+    }
+    request.subModels = true;
+    request.options = {{"FLASHBASIS", basis}, {"COMPBASIS", "Mole-Frac"}, {"VALIDPHASES", phases}};
+    request.values = {{"T", Number(t)}, {"P", Number(p)}, {"FR", "10"}};
+    for (size_t i = 0; i < components.size(); ++i)
+        request.values.push_back({"ZR(\"" + components[i] + "\")", Number(z[i])});
+    return request;
+}
+
+// The paths of a two-liquid state: the fractions, and each composition per component.
+std::vector<std::string> StatePaths(const std::string& prefix, const std::vector<std::string>& components,
+                                    bool vapour) {
+    std::vector<std::string> paths = {prefix + "LF1", prefix + "LF2"};
+    if (vapour) paths.push_back(prefix + "VF");
+    for (const std::string& c : components)
+        for (const char* x : {"X1", "X2", "Y"})
+            if (vapour || std::string(x) != "Y") paths.push_back(prefix + x + "(\"" + c + "\")");
+    return paths;
+}
+
+// A composition of a run over its sum.
+std::vector<double> Normalised(const Solution& r, const std::string& member,
+                               const std::vector<std::string>& components) {
+    std::vector<double> x;
+    double sum = 0.0;
+    for (const std::string& c : components) x.push_back(r.Of(member.c_str(), c)), sum += x.back();
+    for (double& e : x) e /= sum;
+    return x;
+}
+
+bool IsWaterName(const std::string& name) { return name == "WATER" || name == "H2O"; }
+
+// The liquid and free-water model splits the water off alone: liquid 1 holds every other component
+// with the water up to its solubility there, s1 = 5e-4 exp(0.0307 (T - 25 C)), the free water
+// (liquid 2) the rest of the water, or nothing where the feed holds less (absent, fraction 0).
+// Hydrocarbons of any size, T and P (it has no vapour), water alone and no water; the state of the
+// model's own tests (water below saturation beside benzene and toluene). Solved on both bases, alone
+// and bound to a holder, each answer is held to that state, worked out here from the solubility, and
+// to every component's balance relative to its feed.
+TEST(TwoLiquidsSolve, TheLiquidAndFreeWaterModelSplitsOffTheWaterAlone) {
+    struct Feed {
+        const char* label;
+        std::vector<std::string> components;
+        double t, p;
+        std::vector<double> z;
+    };
+    const std::vector<Feed> feeds = {
+        {"hexane", {"WATER", "N-HEXANE"}, 25, 1, {0.5, 0.5}},
+        {"decane", {"WATER", "N-DECANE"}, 25, 1, {0.5, 0.5}},
+        {"hexane at 80 C, 20 bar", {"WATER", "N-HEXANE"}, 80, 20, {0.5, 0.5}},
+        {"decane at 20 bar", {"WATER", "N-DECANE"}, 25, 20, {0.3, 0.7}},
+        {"water below saturation", {"WATER", "BENZENE", "TOLUENE"}, 25, 1, {0.0002, 0.6, 0.3998}},
+        {"water named H2O", {"H2O", "N-HEXANE", "BENZENE"}, 60, 5, {0.3, 0.3, 0.4}},
+        {"water alone", {"WATER", "N-HEXANE"}, 25, 1, {1.0, 0.0}},
+        {"no water", {"N-HEXANE", "BENZENE"}, 60, 5, {0.3, 0.7}},
+    };
+    struct Model {
+        const char* name;
+        std::function<QX_Container*()> make;
+        bool bind;
+    };
+    const std::vector<Model> models = {{"PROPS_LWE", props_test::Make<QX_PROPS_LWE>, false},
+                                       {"PROPS_LWE_EXT", props_test::Make<QX_PROPS_LWE_EXT>, true}};
+    for (const Feed& f : feeds) {
+        // The state from the solubility alone.
+        const double s1 = 5e-4 * std::exp(0.0307 * (f.t - 25.0));
+        double water = 0.0, others = 0.0;
+        bool listed = false;  // the list holds water
+        for (size_t i = 0; i < f.z.size(); ++i) {
+            const bool w = IsWaterName(f.components[i]);
+            listed = listed || w;
+            (w ? water : others) += f.z[i];
+        }
+        const bool free = listed && water > s1 * others / (1.0 - s1);
+        const double lf1 = free ? others / (1.0 - s1) : 1.0;
+        std::vector<double> x1(f.z.size());
+        for (size_t i = 0; i < f.z.size(); ++i)
+            x1[i] = !free ? f.z[i] : IsWaterName(f.components[i]) ? s1 : (1.0 - s1) * f.z[i] / others;
+        for (const Model& model : models)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                SCOPED_TRACE(std::string(f.label) + ", " + model.name + ", " + basis);
+                qxrec::RunRequest request = Request(f.components, f.t, f.p, f.z, basis);
+                request.bind = model.bind;
+                const Solution r = SolveRun(model.make, request, StatePaths("", f.components, false));
+                ASSERT_EQ(r.report.outcome, Outcome::kConverged) << r.report.message;
+                const double got[2] = {r("LF1"), r("LF2")}, want[2] = {lf1, 1.0 - lf1};
+                for (int k = 0; k < 2; ++k) {
+                    if (want[k] == 0.0)
+                        EXPECT_EQ(got[k], 0.0) << "LF" << k + 1;
+                    else
+                        EXPECT_NEAR(got[k], want[k], 1e-12) << "LF" << k + 1;
+                }
+                const std::vector<double> c1 = Normalised(r, "X1", f.components);
+                for (size_t i = 0; i < f.z.size(); ++i) {
+                    const std::string& c = f.components[i];
+                    const double amount = r("LF1") * r.Of("X1", c) + r("LF2") * r.Of("X2", c);
+                    EXPECT_NEAR(amount, f.z[i], 1e-12 * f.z[i]) << c << "'s balance";
+                    if (others > 0.0) {
+                        EXPECT_NEAR(c1[i], x1[i], 1e-12) << "X1 " << c;
+                    }
+                    if (!IsWaterName(c)) {
+                        EXPECT_EQ(r.Of("X2", c), 0.0) << "X2 " << c << ": the free water is water";
+                    }
+                }
+                if (listed) {
+                    EXPECT_GT(r.Of("X2", f.components[0]), 0.0);
+                }
+            }
+    }
+}
+
+// A feed that is all vapour has no liquid, on either basis, alone and in the stream: the vapour's
+// fraction is exactly 1 and each liquid's exactly 0 where the feed's fractions sum to 1 less a
+// rounding (0.6 + 0.3 + 0.1) and the numbering swaps the incipient liquids; the vapour is the
+// feed, and both bases give the liquids one incipient composition each.
+TEST(TwoLiquidsSolve, AnAllVapourFeedHasNoLiquidOnEitherBasis) {
+    const std::vector<std::string> components = {"WATER", "CO2", "METHANE"};
+    struct Feed {
+        double t, p;
+        std::vector<double> z;
+    };
+    const std::vector<Feed> feeds = {
+        {113, 1, {0.6, 0.3, 0.1}}, {150, 0.5, {0.33, 0.33, 0.34}}, {250, 3, {0.9, 0.05, 0.05}}};
+    for (const Feed& f : feeds)
+        for (bool stream : {false, true}) {
+            std::vector<double> incipient[2][2];  // by basis, liquid
+            for (const char* basis : {"Procedure", "Equation"}) {
+                SCOPED_TRACE(std::string(stream ? "MATERIALSTREAM" : "PROPS_FLASH3") + " " + basis + " at " +
+                             Number(f.t) + " C, " + Number(f.p) + " bar");
+                const qxrec::RunRequest request =
+                    Request(components, f.t, f.p, f.z, basis, stream ? "Vapor-Liquid-Liquid" : nullptr);
+                const std::string prefix = stream ? "PFLASH3(1)." : "";
+                std::vector<std::string> paths = StatePaths(prefix, components, true);
+                if (stream)
+                    for (const char* own : {"VF", "LF1", "LF2"}) paths.push_back(own);
+                const Solution r = stream ? SolveRun(props_test::Make<QX_MATERIALSTREAM>, request, paths)
+                                          : SolveRun(props_test::Make<QX_PROPS_FLASH3>, request, paths);
+                ASSERT_EQ(r.report.outcome, Outcome::kConverged) << r.report.message;
+                for (const std::string& at :
+                     stream ? std::vector<std::string>{prefix, ""} : std::vector<std::string>{""}) {
+                    EXPECT_EQ(r(at + "VF"), 1.0) << at;
+                    EXPECT_EQ(r(at + "LF1"), 0.0) << at;
+                    EXPECT_EQ(r(at + "LF2"), 0.0) << at;
+                }
+                for (size_t i = 0; i < components.size(); ++i)
+                    EXPECT_NEAR(r.Of((prefix + "Y").c_str(), components[i]), f.z[i], 1e-12 * f.z[i]) << components[i];
+                const int b = std::string(basis) == "Equation";
+                incipient[b][0] = Normalised(r, prefix + "X1", components);
+                incipient[b][1] = Normalised(r, prefix + "X2", components);
+            }
+            for (int liquid = 0; liquid < 2; ++liquid)
+                for (size_t i = 0; i < components.size(); ++i)
+                    EXPECT_NEAR(incipient[0][liquid][i], incipient[1][liquid][i], 1e-9)
+                        << (stream ? "stream" : "flash") << " at " << f.t << " C: liquid " << liquid + 1 << ", "
+                        << components[i];
+        }
+}
+
+// Water alone in the free-water flash, another component listed at 0: the free water is the whole
+// feed on both bases, alone and in the stream, and the incipient vapour and liquid 1 hold none of
+// the component that is not fed (it has no feed to come from), as the direct flash has them.
+TEST(TwoLiquidsSolve, WaterAloneIsTheFreeWaterOnBothBases) {
+    const std::vector<std::string> components = {"WATER", "N-HEXANE"};
+    for (auto [t, p] : {std::pair{25.0, 1.0}, {150.0, 20.0}})
+        for (bool stream : {false, true})
+            for (const char* basis : {"Procedure", "Equation"}) {
+                SCOPED_TRACE(std::string(stream ? "MATERIALSTREAM" : "PROPS_FLASH2W") + " " + basis + " at " +
+                             Number(t) + " C, " + Number(p) + " bar");
+                const qxrec::RunRequest request =
+                    Request(components, t, p, {1.0, 0.0}, basis, stream ? "Vapor-Liquid-FreeWater" : nullptr);
+                const std::string prefix = stream ? "PFLASH2W(1)." : "";
+                const Solution r =
+                    stream
+                        ? SolveRun(props_test::Make<QX_MATERIALSTREAM>, request, StatePaths(prefix, components, true))
+                        : SolveRun(props_test::Make<QX_PROPS_FLASH2W>, request, StatePaths(prefix, components, true));
+                ASSERT_EQ(r.report.outcome, Outcome::kConverged) << r.report.message;
+                EXPECT_EQ(r(prefix + "VF"), 0.0);
+                EXPECT_EQ(r(prefix + "LF1"), 0.0);
+                EXPECT_EQ(r(prefix + "LF2"), 1.0);
+                EXPECT_EQ(r.Of((prefix + "X2").c_str(), "WATER"), 1.0);
+                for (const char* x : {"Y", "X1", "X2"}) {
+                    EXPECT_EQ(r.Of((prefix + x).c_str(), "N-HEXANE"), 0.0) << x;
+                    EXPECT_GT(r.Of((prefix + x).c_str(), "WATER"), 0.0) << x;
+                }
+            }
 }
 
 }  // namespace
