@@ -31,8 +31,9 @@
 // least half of it is water (the keys), else liquid 1, and the other is absent with the same
 // composition; so pure water is liquid 2 at every state where it is liquid. The rigour text must be "FULL" or "DECANT":
 // with "DECANT" liquid 2 is free water, the formers alone (the others do not dissolve in it:
-// KLL_i = 0), as the free-water models have it. Polymer attributes must be finite and non-negative
-// and do not change the result.
+// KLL_i = 0), as the free-water models have it; a list without a former has none (its composition
+// all 0). Polymer attributes must be finite and non-negative and do not change the result. An
+// absent phase's fraction is exactly 0, and the present ones sum to 1 to the last bit.
 //
 // K-values: K(i) = x2(i) / x1(i) = g1(i) / g2(i) between two given liquids, each of the class (the
 // water's liquid or the others') that the pair of compositions meets the more closely
