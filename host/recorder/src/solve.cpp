@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -41,6 +42,9 @@ bool IsTimeDerivative(const QX_Containable* object) {
     auto* owner = dynamic_cast<QX_Variable*>(object->Owner());
     return owner && std::string_view(object->Name()) == "DERIVATIVE" && &owner->DERIVATIVE() == object;
 }
+
+// Below the smallest normal double a value's rounding is absolute, no finer than at it.
+constexpr double kSmallestNormal = std::numeric_limits<double>::min();
 
 std::string Number(double v) {
     if (std::isnan(v)) return "nan";
@@ -559,7 +563,9 @@ private:
     }
 
     // A procedure whose inputs are all settled settles its outputs that are not: each moves by
-    // its residual, and they stay where the residuals are then gone. Each procedure is tried once.
+    // its residual, and again by what that step lost to rounding (an output far below its start
+    // value keeps only the rounding of the start after the first), and they stay where each
+    // residual is then gone to the output's own size. Each procedure is tried once.
     bool SettleCall(size_t c, double* u, std::vector<bool>& settled, std::vector<bool>& tried,
                     std::vector<bool>* exact) {
         if (tried[c]) return false;
@@ -594,10 +600,26 @@ private:
             if (e < before.size() && std::isfinite(before[e])) u[j] -= before[e];
         }
         bool ok = residuals(after);
+        // Each output's residual at most this many times its own size (the smallest normal size
+        // for a value below it, whose rounding is no finer).
+        auto within = [&](double residual, double value, double tolerance) {
+            return std::fabs(residual) <= tolerance * std::max(std::fabs(value), kSmallestNormal);
+        };
+        for (int32_t step = 0; ok && step < 3; ++step) {
+            bool refined = false;
+            for (auto& [i, j] : open) {
+                const auto e = static_cast<size_t>(m_rows[i].element - 1);
+                if (e >= after.size() || !std::isfinite(after[e]) || after[e] == 0.0) continue;
+                // Only where the first step behaved as a step of the output alone does.
+                if (std::fabs(after[e]) <= 1e-10 * std::max(std::fabs(before[e]), std::fabs(u[j])))
+                    u[j] -= after[e], refined = true;
+            }
+            if (!refined) break;
+            ok = residuals(after);
+        }
         for (auto& [i, j] : open) {
             const auto e = static_cast<size_t>(m_rows[i].element - 1);
-            ok = ok && e < after.size() && std::isfinite(u[j]) &&
-                 std::fabs(after[e]) <= 1e-10 * std::max(std::fabs(before[e]), std::fabs(u[j]));
+            ok = ok && e < after.size() && std::isfinite(u[j]) && within(after[e], u[j], 1e-12);
         }
         for (size_t k = 0; k < open.size(); ++k) {
             if (ok) {
