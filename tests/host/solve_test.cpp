@@ -458,3 +458,27 @@ TEST(SolveDriver, ExitStatusAndReport) {
 }
 
 }  // namespace
+
+// A root far below its type's scale (X^2 = G from X = 1): the tolerance over the scales is met long
+// before X is near it, and the solution must meet its equation to its own size, however small.
+// The solve finds it to its own size or says in one line that it did not: it never reports a
+// value off its root converged.
+TEST(SolveScale, ARootFarBelowItsScaleIsFoundToItsOwnSizeOrRefused) {
+    for (double g : {1e-13, 1e-40, 1e-100, 1e-300}) {
+        qxrec::Session session(Make<QX_SOLVEROOT>);
+        auto& m = static_cast<QX_SOLVEROOT&>(session.Container());
+        QX_ProcedureType::SetCurrentValue(m.G, g);
+        m.G.SetUserAttribute(QX_Attr::SPEC, SUValue(zkt::kSpecFixed));
+        QX_ProcedureType::SetCurrentValue(m.X, 1.0);
+        session.Run();
+        const qxrec::SolveReport r = qxrec::Solve(m);
+        if (r.outcome != Outcome::kConverged) {
+            EXPECT_EQ(r.outcome, Outcome::kNotConverged) << g;
+            EXPECT_EQ(r.message.find('\n'), std::string::npos) << g;
+            EXPECT_NE(r.message.find("not over their values"), std::string::npos) << g << ": " << r.message;
+            continue;
+        }
+        EXPECT_NEAR(m.X.v(), std::sqrt(g), 1e-9 * std::sqrt(g)) << g;
+        EXPECT_NEAR(m.Y.v(), 2.0 * std::sqrt(g), 2e-9 * std::sqrt(g)) << g;
+    }
+}

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -732,6 +733,190 @@ TEST(TwoLiquidsSolve, AGivenValueThatNoFlashTakesIsRefusedInOneLine) {
             ExpectOneAnswer(h, components, {c.water, 0.5, 0.5}, {{"T", t.str()}, {"P", p.str()}, {z, water.str()}},
                             refusal, {{z, "0"}});
         }
+}
+
+// A trace component on both bases, from 1e-9 down to the smallest normal double: each flash
+// family alone, and a stream that holds one, keeps every component's balance to 1e-12 of its feed
+// and the trace's K-values as the property procedures give them at the solved T and P (to 1e-9):
+// its vapour over liquid 1, the hydrocarbon liquid, and the liquids' distribution ratio. A solve
+// that cannot keep them does not converge.
+namespace trace {
+
+const std::vector<std::string> kComponents = {"WATER", "METHANE", "N-HEXANE"};
+constexpr size_t kTrace = 2;
+const std::vector<double> kTraces = {1e-9, 1e-12, 1e-15, 1e-17, 1e-100, 1e-250, std::numeric_limits<double>::min()};
+
+// Water, methane and the trace, their sum 1 (a flash takes its feed normalised).
+std::vector<double> Feed(double trace) { return {0.5, 0.5 - trace, trace}; }
+
+std::string Text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+// A solved state as the solve reports it: T, P, and per phase (vapour, liquid 1, liquid 2) its
+// fraction and composition, absent where the model has no such phase.
+struct State {
+    std::string message;
+    double t = 0.0, p = 0.0;
+    double fraction[3] = {0.0, 0.0, 0.0};
+    std::vector<double> c[3];
+    std::vector<double> k;  // the K-values of the vapour over liquid 1 that the model reports, if any
+};
+
+// Each component's balance over the phases to 1e-12 of its feed. Each phase over another to the
+// property procedures' K-values at the solved T and P, to 1e-9, for the components checked: the
+// vapour over liquid 1 by Raoult's law (a hydrocarbon has no activity coefficient in the hydrocarbon
+// liquid), liquid 2 over liquid 1 by the distribution ratio (methane's and the trace's). An absent
+// phase's composition is incipient, known up to its sum: there each ratio over the first checked
+// component's. The K-values that the solve reports are the procedure's too.
+void ExpectKept(const State& s, const std::vector<std::string>& components, const std::vector<double>& z,
+                const std::vector<size_t>& checked, const std::string& label) {
+    ASSERT_EQ(s.message, "") << label;
+    for (size_t i = 0; i < components.size(); ++i) {
+        double held = 0.0;
+        for (int f = 0; f < 3; ++f)
+            if (!s.c[f].empty()) held += s.fraction[f] * s.c[f][i];
+        EXPECT_NEAR(held / z[i], 1.0, 1e-12) << label << ": the balance of " << components[i];
+    }
+    auto ratios = [&](int a, int b, const std::vector<double>& k, const std::vector<size_t>& which, const char* what) {
+        const bool present = s.fraction[a] > 1e-9 && s.fraction[b] > 1e-9;
+        double unit = 1.0;
+        for (size_t n = 0; n < which.size(); ++n) {
+            const size_t i = which[n];
+            const double r = s.c[b][i] / s.c[a][i] / k[i];
+            if (n == 0 && !present) unit = r;
+            EXPECT_NEAR(r / unit, 1.0, 1e-9) << label << ": " << what << " of " << components[i];
+        }
+    };
+    if (!s.c[0].empty()) {
+        const std::vector<double> k = props_test::DirectCall<QXProc_PKVALUES>(components, s.t, s.p, {s.c[1], s.c[0]});
+        ratios(1, 0, k, checked, "Y/X1");
+        for (size_t i : checked) {
+            if (!s.k.empty()) {
+                EXPECT_NEAR(s.k[i] / k[i], 1.0, 1e-9) << label << ": the reported K of " << components[i];
+            }
+        }
+    }
+    if (!s.c[2].empty() && s.c[2][kTrace] > 0.0)
+        ratios(1, 2, props_test::DirectCall<QXProc_PKLLVALUES>(components, s.t, s.p, {s.c[1], s.c[2]}), {1, kTrace},
+               "X2/X1");
+}
+
+// The K-values of the vapour over liquid 1 where the solve reports them (name is their path).
+std::vector<double> ReportedK(const qxrec::SolveReport& r, const std::vector<std::string>& components,
+                              const std::string& name) {
+    std::vector<double> k;
+    for (const std::string& c : components)
+        for (auto& [path, value] : r.values)
+            if (path == name + "(\"" + c + "\")") k.push_back(value);
+    return k.size() == components.size() ? k : std::vector<double>{};
+}
+
+template <class M>
+State SolveFlash(double trace, const char* basis) {
+    Values given = {{"T", "25"}, {"T.SPEC", "4"}, {"P", "5"}, {"P.SPEC", "4"}, {"FLASHBASIS", basis}};
+    const std::vector<double> z = Feed(trace);
+    for (size_t i = 0; i < kComponents.size(); ++i) {
+        const std::string element = "Z(\"" + kComponents[i] + "\")";
+        given.push_back({element, Text(z[i])});
+        given.push_back({element + ".SPEC", "4"});
+    }
+    props_test::ModelRun<M> run(kComponents, given);
+    M& m = run.model();
+    const qxrec::SolveReport r = qxrec::Solve(m);
+    State s;
+    s.message = r.outcome == Outcome::kConverged ? "" : r.message.empty() ? "not converged" : r.message;
+    s.t = Get(*m.T), s.p = Get(*m.P);
+    auto composition = [&](auto& x) {
+        std::vector<double> v;
+        for (const std::string& c : kComponents) v.push_back(Get(x(c.c_str())));
+        return v;
+    };
+    if constexpr (requires { m.VF; }) s.fraction[0] = Get(*m.VF), s.c[0] = composition(*m.Y);
+    s.k = ReportedK(
+        r, kComponents, requires { m.K1; } ? "K1" : "K");
+    if constexpr (requires { m.X1; }) {
+        s.fraction[1] = Get(*m.LF1), s.fraction[2] = Get(*m.LF2);
+        s.c[1] = composition(*m.X1), s.c[2] = composition(*m.X2);
+    } else {
+        s.fraction[1] = 1.0 - s.fraction[0], s.c[1] = composition(*m.X);
+    }
+    return s;
+}
+
+// A stream with its property sub-models, its feed given (T, P, flow and mole fractions).
+State SolveStream(const std::vector<std::string>& components, double t, double p, const std::vector<double>& z,
+                  const char* phases, const char* basis) {
+    stream_test::StreamSession<QX_MATERIALSTREAM> run(true);
+    run.Size(components);
+    Values given = {{"FLASHBASIS", basis},   {"COMPBASIS", "Mole-Frac"},
+                    {"VALIDPHASES", phases}, {"T", Text(t)},
+                    {"P", Text(p)},          {"FR", "10"}};
+    for (size_t i = 0; i < components.size(); ++i) given.push_back({"ZR(\"" + components[i] + "\")", Text(z[i])});
+    for (auto& [path, text] : given) {
+        std::string error;
+        EXPECT_TRUE(run.session.SetUser(path, text, error)) << path << ": " << error;
+    }
+    run.session.Run();
+    const qxrec::SolveReport r = qxrec::Solve(run.stream());
+    State s;
+    s.message = r.outcome == Outcome::kConverged ? "" : r.message.empty() ? "not converged" : r.message;
+    auto value = [&](const std::string& path) {
+        std::string error;
+        auto* v = dynamic_cast<QX_VarParam*>(qxrec::FindTarget(&run.stream(), path, error));
+        EXPECT_NE(v, nullptr) << path << ": " << error;
+        return v ? Get(*v) : std::nan("");
+    };
+    auto composition = [&](const std::string& name) {
+        std::vector<double> v;
+        for (const std::string& c : components) v.push_back(value(name + "(\"" + c + "\")"));
+        return v;
+    };
+    s.t = value("T"), s.p = value("P");
+    s.fraction[0] = value("VF"), s.c[0] = composition("Y");
+    if (std::string(phases) == "Vapor-Liquid") {
+        s.fraction[1] = 1.0 - s.fraction[0], s.c[1] = composition("X");
+        s.k = ReportedK(r, components, "PFLASH2(1).K");
+    } else {
+        s.fraction[1] = value("LF1"), s.fraction[2] = value("LF2");
+        s.c[1] = composition("X1"), s.c[2] = composition("X2");
+    }
+    return s;
+}
+
+}  // namespace trace
+
+TEST(TwoLiquidsSolve, ATraceKeepsItsBalanceAndKValuesOnBothBasesAloneAndInAStream) {
+    using trace::kComponents;
+    for (double amount : trace::kTraces)
+        for (const char* basis : {"Procedure", "Equation"}) {
+            const std::string at = trace::Text(amount) + ", " + basis;
+            const std::vector<double> z = trace::Feed(amount);
+            const std::vector<size_t> all = {0, 1, 2}, hydrocarbons = {1, 2};
+            trace::ExpectKept(trace::SolveFlash<QX_PROPS_FLASH2>(amount, basis), kComponents, z, all,
+                              "PROPS_FLASH2 " + at);
+            trace::ExpectKept(trace::SolveFlash<QX_PROPS_FLASH3>(amount, basis), kComponents, z, hydrocarbons,
+                              "PROPS_FLASH3 " + at);
+            trace::ExpectKept(trace::SolveFlash<QX_PROPS_FLASH2W>(amount, basis), kComponents, z, hydrocarbons,
+                              "PROPS_FLASH2W " + at);
+            trace::ExpectKept(trace::SolveFlash<QX_PROPS_LLE>(amount, basis), kComponents, z, {}, "PROPS_LLE " + at);
+            for (const char* phases : {"Vapor-Liquid", "Vapor-Liquid-Liquid", "Vapor-Liquid-FreeWater"})
+                trace::ExpectKept(trace::SolveStream(kComponents, 25, 5, z, phases, basis), kComponents, z,
+                                  std::string(phases) == "Vapor-Liquid" ? all : hydrocarbons,
+                                  std::string("stream ") + phases + " " + at);
+        }
+}
+
+// A stream at -150 C whose vapour holds toluene at some 1e-13: every K-value and Y/X is the
+// property procedure's at the solved T and P, on both bases.
+TEST(TwoLiquidsSolve, AStreamKeepsAVapoursTraceAtItsKValue) {
+    const std::vector<std::string> components = {"NITROGEN", "CO2", "METHANE", "BENZENE", "TOLUENE"};
+    const std::vector<double> z(5, 0.2);
+    for (const char* basis : {"Procedure", "Equation"})
+        trace::ExpectKept(trace::SolveStream(components, -150, 1, z, "Vapor-Liquid", basis), components, z,
+                          {0, 1, 2, 3, 4}, basis);
 }
 
 }  // namespace

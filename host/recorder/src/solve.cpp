@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -41,6 +42,9 @@ bool IsTimeDerivative(const QX_Containable* object) {
     auto* owner = dynamic_cast<QX_Variable*>(object->Owner());
     return owner && std::string_view(object->Name()) == "DERIVATIVE" && &owner->DERIVATIVE() == object;
 }
+
+// Below the smallest normal double a value's rounding is absolute, no finer than at it.
+constexpr double kSmallestNormal = std::numeric_limits<double>::min();
 
 std::string Number(double v) {
     if (std::isnan(v)) return "nan";
@@ -484,6 +488,20 @@ public:
         return idle;
     }
 
+    // Each procedure output that is an unknown and not fixed (by column) moved by its row's
+    // residual f, to the procedure's value at u. True when one moved.
+    bool Substitute(double* u, const double* f, const std::vector<bool>& fixed) const {
+        bool moved = false;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i].procedure == nullptr || f[i] == 0.0) continue;
+            const int64_t out = OutputColumn(i);
+            if (out < 0 || fixed[static_cast<size_t>(out)]) continue;
+            u[out] -= f[i];
+            moved = true;
+        }
+        return moved;
+    }
+
     std::string error;
 
 private:
@@ -559,7 +577,9 @@ private:
     }
 
     // A procedure whose inputs are all settled settles its outputs that are not: each moves by
-    // its residual, and they stay where the residuals are then gone. Each procedure is tried once.
+    // its residual, and again by what that step lost to rounding (an output far below its start
+    // value keeps only the rounding of the start after the first), and they stay where each
+    // residual is then gone to the output's own size. Each procedure is tried once.
     bool SettleCall(size_t c, double* u, std::vector<bool>& settled, std::vector<bool>& tried,
                     std::vector<bool>* exact) {
         if (tried[c]) return false;
@@ -594,10 +614,26 @@ private:
             if (e < before.size() && std::isfinite(before[e])) u[j] -= before[e];
         }
         bool ok = residuals(after);
+        // Each output's residual at most this many times its own size (the smallest normal size
+        // for a value below it, whose rounding is no finer).
+        auto within = [&](double residual, double value, double tolerance) {
+            return std::fabs(residual) <= tolerance * std::max(std::fabs(value), kSmallestNormal);
+        };
+        for (int32_t step = 0; ok && step < 3; ++step) {
+            bool refined = false;
+            for (auto& [i, j] : open) {
+                const auto e = static_cast<size_t>(m_rows[i].element - 1);
+                if (e >= after.size() || !std::isfinite(after[e]) || after[e] == 0.0) continue;
+                // Only where the first step behaved as a step of the output alone does.
+                if (std::fabs(after[e]) <= 1e-10 * std::max(std::fabs(before[e]), std::fabs(u[j])))
+                    u[j] -= after[e], refined = true;
+            }
+            if (!refined) break;
+            ok = residuals(after);
+        }
         for (auto& [i, j] : open) {
             const auto e = static_cast<size_t>(m_rows[i].element - 1);
-            ok = ok && e < after.size() && std::isfinite(u[j]) &&
-                 std::fabs(after[e]) <= 1e-10 * std::max(std::fabs(before[e]), std::fabs(u[j]));
+            ok = ok && e < after.size() && std::isfinite(u[j]) && within(after[e], u[j], 1e-12);
         }
         for (size_t k = 0; k < open.size(); ++k) {
             if (ok) {
@@ -629,7 +665,9 @@ public:
     SparseLU& operator=(const SparseLU&) = delete;
 
     // The pattern (n columns) is analysed on the first factorisation and kept while it is the same.
-    bool Factor(int32_t n, const int32_t* start, const int32_t* row, const double* values, bool samePattern) {
+    // conditioned: whether a matrix whose pivots are nothing beside the largest counts as singular.
+    bool Factor(int32_t n, const int32_t* start, const int32_t* row, const double* values, bool samePattern,
+                bool conditioned = true) {
         if (!samePattern) Clear();
         if (m_numeric) klu_free_numeric(&m_numeric, &m_common);
         if (m_symbolic == nullptr)
@@ -639,7 +677,8 @@ public:
                                m_symbolic, &m_common);
         if (m_numeric == nullptr || m_common.status != KLU_OK) return false;
         // A pivot that is nothing beside the largest is a singular matrix in all but the rounding.
-        if (klu_rcond(m_symbolic, m_numeric, &m_common) == 0 || !(m_common.rcond > 1e-14)) return false;
+        if (conditioned && (klu_rcond(m_symbolic, m_numeric, &m_common) == 0 || !(m_common.rcond > 1e-14)))
+            return false;
         m_n = n;
         return true;
     }
@@ -776,16 +815,20 @@ public:
                 }
                 // A solution meets the tolerance at the variables' own values too: the variables'
                 // scales alone accept a residual as large as a term of a variable that is far below
-                // its scale (a trace feed, an incipient phase's trace). Where the point is not
-                // isolated, whether it meets them tells which answer it is; else Newton's steps go
-                // on from there while they can.
+                // its scale (a trace feed, an incipient phase's trace). Newton's steps go on from
+                // there while they can. Where the point is not isolated it is no answer either way,
+                // and no step takes away what the free direction leaves (an absent phase's fraction
+                // at some 1e-21 where its procedure gives 0): whether it is a set of solutions or
+                // none is told by the residuals over the terms of the values, absolute below 1.
                 size_t unmet = 0;
-                result.met = ValueNorm(values, f, unmet) <= m_options.tolerance;
-                result.unmetRow = unmet;
                 if (!result.loose.empty()) {
+                    result.met = ValueNorm(values, f, unmet, 1.0) <= m_options.tolerance;
+                    result.unmetRow = unmet;
                     result.converged = false;
                     break;
                 }
+                result.met = ValueNorm(values, f, unmet) <= m_options.tolerance;
+                result.unmetRow = unmet;
                 if (result.met) break;
                 result.converged = false;
                 if (result.iterations >= std::max(m_options.maxIterations, 1)) {
@@ -884,24 +927,62 @@ private:
         for (size_t i = 0; i < m_m; ++i) norm = std::max(norm, std::fabs(f[i]) / m_rowScale[i]);
         return norm;
     }
+
+    // By row: whether it holds a variable that a bound holds against its own row. A variable whose
+    // row has it as its one unknown that moves it (the others determined by the fixed values) and
+    // would take it past the bound it sits at is held there: the bound is part of the problem (a
+    // K-value below its type's lower bound, 1e-14), so that neither that row nor a row that reads
+    // the variable can be met to its own size; they are met as far as the bound allows, over the
+    // variables' scales, and the others to their own size.
+    std::vector<bool> HeldAtBounds(const std::vector<double>& values, const std::vector<double>& f) const {
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        std::vector<int64_t> only(m_m, -1);  // by row: its one moving unknown's entry, or -2 for more
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                if (m_determined[j] || values[static_cast<size_t>(k)] == 0.0) continue;
+                only[i] = only[i] == -1 ? k : -2;
+            }
+        std::vector<bool> held(m_m, false);
+        for (size_t j = 0; j < m_n; ++j) {
+            const bool low = m_x[j] <= m_lower[j], high = m_x[j] >= m_upper[j];
+            bool against = false;
+            for (int32_t k = start[j]; (low || high) && k < start[j + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                if (only[i] != k) continue;
+                const double move = -f[i] / values[static_cast<size_t>(k)];
+                against = against || (low && move < 0.0) || (high && move > 0.0);
+            }
+            for (int32_t k = start[j]; against && k < start[j + 1]; ++k)
+                if (values[static_cast<size_t>(k)] != 0.0) held[static_cast<size_t>(row[k])] = true;
+        }
+        return held;
+    }
+
     // The largest residual over its row's entries times the variables' magnitudes (their type's
-    // scale where a variable is 0): the size of the terms that meet in it at the point itself.
+    // scale where a variable is 0), but the rows that a bound holds: the size of the terms that
+    // meet in it at the point itself.
     double MagnitudeNorm(const std::vector<double>& values, const std::vector<double>& f) const {
         const std::vector<double> rows =
             RowSizes(values, [&](size_t j) { return m_x[j] != 0.0 ? std::fabs(m_x[j]) : m_typeScale[j]; });
+        const std::vector<bool> held = HeldAtBounds(values, f);
         double norm = 0.0;
         for (size_t i = 0; i < m_m; ++i) {
             const double r = rows[i] > 0.0 && std::isfinite(rows[i]) ? rows[i] : 1.0;
-            norm = std::max(norm, std::fabs(f[i]) / r);
+            if (!held[i]) norm = std::max(norm, std::fabs(f[i]) / r);
         }
         return norm;
     }
 
-    // The largest residual over its row's entries times the variables' values, or absolute where
-    // those terms are below 1 (a row that holds a variable at 0 has no size of its own): the
-    // residuals in the equations' own terms at the point. worst tells its row.
-    double ValueNorm(const std::vector<double>& values, const std::vector<double>& f, size_t& worst) const {
-        std::vector<double> rows(m_m, 1.0);
+    // The largest residual over its row's entries times the variables' values, however small
+    // those terms are (down to floor; by default the smallest normal double, below which a value's
+    // rounding is absolute): the residuals in the equations' own terms at the point, so that a
+    // trace meets its equations to its own size. A row whose terms are all 0 is met only by a
+    // residual that is nothing beside the floor. worst tells its row.
+    double ValueNorm(const std::vector<double>& values, const std::vector<double>& f, size_t& worst,
+                     double floor = kSmallestNormal) const {
+        std::vector<double> rows(m_m, floor);
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
         for (size_t j = 0; j < m_n; ++j)
@@ -909,8 +990,10 @@ private:
                 double& r = rows[static_cast<size_t>(row[k])];
                 r = std::max(r, std::fabs(values[static_cast<size_t>(k)] * m_x[j]));
             }
+        const std::vector<bool> held = HeldAtBounds(values, f);
         double norm = 0.0;
         for (size_t i = 0; i < m_m; ++i) {
+            if (held[i]) continue;
             const double e = std::fabs(f[i]) / (std::isfinite(rows[i]) ? rows[i] : 1.0);
             if (e > norm || !std::isfinite(e)) norm = e, worst = i;
         }
@@ -925,7 +1008,11 @@ private:
         std::vector<double> x(m_n), ft(m_m), vt(values.size()), step(m_n);
         for (int k = 0; k < 8 && left > m_options.tolerance; ++k) {
             const std::vector<double> scaled = ScaledValues(values);
-            if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), analysed))
+            // A Jacobian whose pivots span more than a step of the solve may take (K-values of
+            // 1e-27 beside 1) still gives the full step that brings the residuals to their own
+            // size: it is kept only where it does.
+            if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), analysed,
+                             false))
                 break;
             analysed = true;
             for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
@@ -947,6 +1034,29 @@ private:
             left = next;
             f.swap(ft);
             values.swap(vt);
+        }
+        // Where the Jacobian leaves a direction free (the point is not isolated) no full step is
+        // found, and an output can keep what the steps left of its residual (an absent phase's
+        // fraction at some 1e-21 where its procedure gives 0): each output is then put at its
+        // procedure's value, kept where that brings the residuals over the values down and the
+        // tolerance over the scales stays met.
+        size_t worst = 0;
+        const double before = ValueNorm(values, f, worst);
+        x = m_x;
+        if (before > m_options.tolerance && m_system.Substitute(x.data(), f.data(), m_determined)) {
+            for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, x[j]);
+            if (std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }) &&
+                m_system.Residuals(x.data(), ft.data()) == 0 && m_system.Jacobian(x.data(), vt.data()) == 0) {
+                std::swap(m_x, x);
+                Scale(vt);
+                if (ScaledNorm(ft) <= m_options.tolerance && ValueNorm(vt, ft, worst) < before) {
+                    f.swap(ft);
+                    values.swap(vt);
+                } else {
+                    std::swap(m_x, x);
+                    Scale(values);
+                }
+            }
         }
         m_system.Write(m_x.data());
     }
