@@ -379,10 +379,11 @@ bool IsWaterName(const std::string& name) { return name == "WATER" || name == "H
 // The liquid and free-water model splits the water off alone: liquid 1 holds every other component
 // with the water up to its solubility there, s1 = 5e-4 exp(0.0307 (T - 25 C)), the free water
 // (liquid 2) the rest of the water, or nothing where the feed holds less (absent, fraction 0).
-// Hydrocarbons of any size, T and P (it has no vapour), water alone and no water; the state of the
+// Hydrocarbons of any size, T and P (it has no vapour), and water alone; the state of the
 // model's own tests (water below saturation beside benzene and toluene). Solved on both bases, alone
 // and bound to a holder, each answer is held to that state, worked out here from the solubility, and
-// to every component's balance relative to its feed.
+// to every component's balance relative to its feed. (A list without water has no free water for
+// WATERID to name, and is refused in one line as the free-water flash's is.)
 TEST(TwoLiquidsSolve, TheLiquidAndFreeWaterModelSplitsOffTheWaterAlone) {
     struct Feed {
         const char* label;
@@ -398,7 +399,6 @@ TEST(TwoLiquidsSolve, TheLiquidAndFreeWaterModelSplitsOffTheWaterAlone) {
         {"water below saturation", {"WATER", "BENZENE", "TOLUENE"}, 25, 1, {0.0002, 0.6, 0.3998}},
         {"water named H2O", {"H2O", "N-HEXANE", "BENZENE"}, 60, 5, {0.3, 0.3, 0.4}},
         {"water alone", {"WATER", "N-HEXANE"}, 25, 1, {1.0, 0.0}},
-        {"no water", {"N-HEXANE", "BENZENE"}, 60, 5, {0.3, 0.7}},
     };
     struct Model {
         const char* name;

@@ -72,12 +72,15 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
                        (value < lower ? "below the lower" : "above the upper") + " bound of its type, " +
                        Shortest(value < lower ? lower : upper) + ": no flash takes it";
         }
-        for (int32_t i = 0; i < n; ++i) {
-            const std::string name = "Z(" + JsonString(components.String(i)) + ")";
-            QX_VarParam* z = find(name);
-            if (given(z) && QX_ProcedureType::Real(*z) < 0.0)
-                return member(name) + " = " + Shortest(QX_ProcedureType::Real(*z)) + " is negative: no flash takes it";
-        }
+        // The feed's fractions, and a stream's raw composition, which its flash takes normalised.
+        for (const char* fractions : {"Z", "ZR"})
+            for (int32_t i = 0; i < n; ++i) {
+                const std::string name = fractions + ("(" + JsonString(components.String(i)) + ")");
+                QX_VarParam* z = find(name);
+                if (given(z) && QX_ProcedureType::Real(*z) < 0.0)
+                    return member(name) + " = " + Shortest(QX_ProcedureType::Real(*z)) +
+                           " is negative: no flash takes it";
+            }
         std::string tiny;
         Walk(&model, [&](QX_Containable* object) {
             auto* v = dynamic_cast<QX_REALVARIABLE*>(object);

@@ -112,15 +112,16 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 std::string OtherThanDirectFlash(QX_ModelType& model);
 
 // A host looks at a model's given inputs before it solves it and refuses, in one line that names
-// the member and its value, what no flash can take: a flash's temperature or pressure (fixed) outside
-// its type's bounds, where the property procedures answer; a fixed feed fraction that is negative;
-// a fixed value of a flash or a stream above 0 but below the smallest normal number (a feed fraction,
-// a raw composition, a flow), which no balance keeps to its own size; key components (LIQIDMETHOD
-// "Key components") that are none, or a key that names no component of the list; and, for a model
-// with free water (WATERID and a second liquid), a water component ID that does not name the one
-// water of the component list (none, two, or another component). Members are
-// named below prefix (the model's path; none for the solved container itself), WATERID as the
-// flowsheet's. Empty when nothing is refused, as for a model that sent no equations.
+// the member and its value, what no flash can take: a flash's temperature or pressure (fixed)
+// outside its type's bounds, where the property procedures answer; a fixed feed fraction or raw
+// composition that is negative; a fixed value of a flash or a stream above 0 but below the smallest
+// normal number (a feed fraction, a raw composition, a flow), which no balance keeps to its own
+// size; key components (LIQIDMETHOD "Key components") that are none, or a key that names no
+// component of the list; and, for a model with free water (WATERID and a second liquid), a water
+// component ID that does not name the one water of the component list (none, two, or another
+// component). Members are named below prefix (the model's path; none for the solved container
+// itself), WATERID as the flowsheet's. Empty when nothing is refused, as for a model that sent no
+// equations.
 std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
                          const std::function<bool(const QX_Containable*)>& isUnknown);
 
