@@ -1252,6 +1252,7 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
             values.begin() + static_cast<std::ptrdiff_t>(types))
             values.push_back(&value);
     bool settled = true;  // no value was given since the structures last settled
+    std::vector<const std::pair<std::string, std::string>*> heldValues;  // for elements not made yet
     for (size_t i = 0; i < values.size(); ++i) {
         const auto& [name, value] = *values[i];
         if (i == types && (types > 0 || typeNamed)) session.SetDimsAll(&session.Container());
@@ -1259,6 +1260,7 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         // held for it (Session::SetUser) and checked after the run.
         std::string later;
         QX_VarParamProp* target = session.Find(name, later);
+        if (target == nullptr) heldValues.push_back(values[i]);
         if (target == nullptr && !settled) {
             // A structure's values may address what its earlier values size. The structures settle
             // when a value finds no target, not after every value: each settling is a pass over all
@@ -1281,6 +1283,15 @@ bool RunType(const std::function<QX_Container*()>& factory, const RunRequest& re
         }
     }
     session.Run(request.a, request.b);
+    // A value held for an element that the run made reached it as it was made, before the host bound
+    // the element's global members: given again, a global's reaches the flowsheet's parameter that
+    // the member now stands for (the free water's component ID of a stream's flash), not a default
+    // of the member's own that the binding set aside.
+    for (const auto* held : heldValues) {
+        std::string unused;
+        if (session.Find(held->first, unused) != nullptr && !session.SetUser(held->first, held->second, error))
+            return false;
+    }
     // A set longer than the host makes (sized by a count such as a number of points) was made
     // empty: the run would be a model without what it counts, so it is refused.
     if (const zkt::RefusedRanges refused = zkt::refused_ranges(); refused.count != refusedRanges) {

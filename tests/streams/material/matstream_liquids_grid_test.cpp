@@ -847,6 +847,16 @@ struct Tally {
     int states = 0, right = 0, refused = 0, wrong = 0;
 };
 
+// The states that the solve does not get right yet, each by the start of its label (family, basis,
+// state) or of its input: they are solved and their endings printed as open, apart from the tally,
+// so that every other state is held to the rule. A state that comes right is said, to be taken off.
+const std::vector<std::string> kOpen = {
+};
+
+bool Open(const std::string& label) {
+    return std::any_of(kOpen.begin(), kOpen.end(), [&](const std::string& o) { return label.rfind(o, 0) == 0; });
+}
+
 // Solves the feeds of every family (by default the grid's), prints one line per failing state
 // (refused or wrong, and why), the direct flash of the family's own model wherever it is not the
 // rule's state, and the bases wherever they differ; then a tally per family, basis and shape.
@@ -879,6 +889,12 @@ std::map<std::string, Tally> RunGrid(const std::function<std::vector<Feed>(const
             }
             const std::unique_ptr<Solvable> run = f.make(feed.Components(), Given(f, feed));
             const qxrec::SolveReport r = qxrec::Solve(run->Root());
+            if (Open(label)) {
+                const std::string why = r.outcome == qxrec::SolveReport::Outcome::kConverged ? Wrong(*run, f, feed)
+                                                                                           : r.message;
+                std::cout << "  open: " << label << ": " << (why.empty() ? "right now" : why) << "\n";
+                continue;
+            }
             Tally& t = tally[f.name + " " + feed.basis];
             Tally& s = byShape[f.name + " " + feed.basis + (feed.shape.empty() ? "" : ", " + feed.shape)];
             ++t.states, ++s.states;
@@ -1661,8 +1677,13 @@ TEST(LiquidsGrid, AnInputThatNoFlashCanTakeEndsInOneLineThatNamesIt) {
     const size_t stride = props_test::GridStride(10);
     int faults = 0, count = 0;
     auto judge = [&](const std::string& how, const Family& f, const Input& input, const Ending on[2]) {
-        ++count;
         const std::string why = WrongEnding(input, on);
+        if (Open(f.name + " " + input.feed.State())) {
+            std::cout << "  open: " << how << f.name << " " << input.feed.State() << ": "
+                      << (why.empty() ? "right now" : why) << "\n";
+            return;
+        }
+        ++count;
         EXPECT_EQ(why, "") << how << f.name << " " << input.feed.State();
         if (why.empty()) return;
         ++faults;
