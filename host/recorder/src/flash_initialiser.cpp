@@ -2,6 +2,7 @@
 #include "initialisers.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -500,6 +501,11 @@ constexpr double kAlikeComposition = 1e-9;
 // relative to 1 + the direct flash's value): far beyond the solve's tolerance, far below any
 // difference between two states.
 constexpr double kNearFraction = 1e-7, kNearComposition = 1e-6;
+// How near each component's amount in the phases is to its feed, relative to the feed: beyond
+// what a direct flash converged to its own tolerance leaves (some 1e-12 of a major component),
+// far below what a trace keeps of its balance where its phase's fraction is the rounding left of
+// larger ones (some 1e-6 of it).
+constexpr double kBalance = 1e-10;
 
 }  // namespace
 
@@ -536,6 +542,38 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
     QX_ProcedureType::SetCurrentValue(*holder, l.f1 + l.f2);
     QX_ProcedureType::SetCurrentValue(*other, 0.0);
     return true;
+}
+
+// Each component's balance to its own feed, however small: a fraction that the equations give as
+// a difference of larger ones (a trace liquid's, 1 less the others) keeps only their rounding,
+// which a comparison relative to 1 cannot see. A feed below the smallest normal double has no
+// relative rounding to hold it to.
+std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown) {
+    const Members find{model};
+    auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
+    QX_VarParam* fractions[3] = {find("VF"), find("LF1"), find("LF2")};
+    if (list == nullptr || fractions[1] == nullptr || fractions[2] == nullptr) return {};
+    const char* names[3] = {"Y", "X1", "X2"};
+    std::ostringstream why;
+    for (int32_t i = 0; i < list->v().SetSize(); ++i) {
+        const std::string key = Key(*list, i);
+        QX_VarParam* z = find("Z" + key);
+        if (z == nullptr || isUnknown(z)) return {};
+        const double feed = QX_ProcedureType::Real(*z);
+        if (!(feed == 0.0 || feed >= DBL_MIN)) continue;
+        double amount = 0.0;
+        for (int k = fractions[0] ? 0 : 1; k < 3; ++k) {
+            QX_VarParam* x = find(names[k] + key);
+            if (x == nullptr) return {};
+            amount += QX_ProcedureType::Real(*fractions[k]) * QX_ProcedureType::Real(*x);
+        }
+        if (std::fabs(amount - feed) <= kBalance * feed) continue;
+        why << "the phases hold " << amount << " of " << list->v().String(i) << " where the feed has " << feed;
+        if (feed > 0.0) why << ", off by " << (amount - feed) / feed << " of it";
+        why << ", beyond " << kBalance << " of its feed";
+        return why.str();
+    }
+    return {};
 }
 
 std::string OtherThanDirectFlash(QX_ModelType& model) {

@@ -111,6 +111,13 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 // where the direct flash fails, nothing can check the point, and that is what it reports.
 std::string OtherThanDirectFlash(QX_ModelType& model);
 
+// Why a model's phases do not hold each component's feed to within 1e-10 of it (a feed of 0
+// exactly), or empty where they do or the model has no feed and phases to compare: a fraction that
+// the equations give as a difference of larger ones keeps only their rounding. The model's feed
+// is its own only where the model stands alone (a sub-model's may be another's, by connection)
+// and fixes it (isUnknown tells a variable that the solve moves).
+std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown);
+
 // A host looks at a model's given inputs before it solves it and refuses, in one line that names
 // the member and its value, what no flash can take: a flash's temperature or pressure (fixed)
 // outside its type's bounds, where the property procedures answer; a fixed feed fraction or raw

@@ -1529,6 +1529,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
             for (const ModelEntry& entry : models) {
                 std::string why = WrongLiquids(*entry.model);
                 if (why.empty()) why = OtherThanDirectFlash(*entry.model);
+                if (why.empty() && entry.prefix.empty()) why = UnbalancedFeed(*entry.model, isUnknown);
                 if (why.empty()) continue;
                 const int32_t n = report.iterations;
                 report.outcome = SolveReport::Outcome::kNotConverged;
