@@ -531,6 +531,44 @@ TEST(TwoLiquidsSolve, WaterAloneIsTheFreeWaterOnBothBases) {
             }
 }
 
+// A phase that does not form has the fraction 0 exactly on the equation basis, alone and in the
+// stream (and so does the stream's own fraction beside its flash's), not the rounding that the
+// steps leave where its phase-factor relation cannot tell it from 0; the present phases sum to 1.
+TEST(TwoLiquidsSolve, APhaseThatDoesNotFormHasTheFractionZero) {
+    struct Row {
+        const char* model;   // the model alone, or the stream with the model's family inside
+        const char* phases;  // the stream's VALIDPHASES, or null for the model alone
+        std::vector<std::string> components;
+        double t, p;
+        std::vector<double> z;
+        std::vector<const char*> absent;
+    };
+    const std::vector<Row> rows = {
+        {"PROPS_FLASH2W", nullptr, {"WATER", "N-HEXANE"}, 150, 1, {1.0, 0.0}, {"LF1", "LF2"}},
+        {"PROPS_FLASH3", nullptr, {"WATER", "NITROGEN", "ETHANE", "N-PENTANE"}, 60, 1, {0.6, 0.08, 0.12, 0.2}, {"LF1"}},
+        {"PFLASH3(1).", "Vapor-Liquid-Liquid", {"WATER"}, 150, 20, {1.0}, {"VF", "LF1"}},
+    };
+    for (const Row& row : rows) {
+        const bool stream = row.phases != nullptr;
+        const std::string prefix = stream ? row.model : "";
+        SCOPED_TRACE(std::string(stream ? "MATERIALSTREAM" : row.model) + " at " + Number(row.t) + " C, " +
+                     Number(row.p) + " bar");
+        const qxrec::RunRequest request = Request(row.components, row.t, row.p, row.z, "Equation", row.phases);
+        std::vector<std::string> paths = StatePaths(prefix, row.components, true);
+        if (stream)
+            for (const char* own : {"VF", "LF1", "LF2"}) paths.push_back(own);
+        const std::string model = row.model;
+        const Solution r = stream                    ? SolveRun(props_test::Make<QX_MATERIALSTREAM>, request, paths)
+                           : model == "PROPS_FLASH3" ? SolveRun(props_test::Make<QX_PROPS_FLASH3>, request, paths)
+                                                     : SolveRun(props_test::Make<QX_PROPS_FLASH2W>, request, paths);
+        ASSERT_EQ(r.report.outcome, Outcome::kConverged) << r.report.message;
+        for (const std::string& at : stream ? std::vector<std::string>{prefix, ""} : std::vector<std::string>{""}) {
+            for (const char* fraction : row.absent) EXPECT_EQ(r(at + fraction), 0.0) << at << fraction;
+            EXPECT_NEAR(r(at + "VF") + r(at + "LF1") + r(at + "LF2"), 1.0, 1e-15) << at;
+        }
+    }
+}
+
 // The holders of the inputs below: the three-phase flash, the liquid-liquid model and the
 // free-water flash alone (T, P and the feed fixed), and the material stream with the three-phase or
 // the free-water flash inside it (its own T, P and feed given), at 25 C and 1 bar.

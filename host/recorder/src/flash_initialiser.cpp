@@ -618,6 +618,16 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
         return true;
     };
     for (int k = d.vf ? 0 : 1; k < 3; ++k) {
+        // A phase that the direct flash has absent is absent: its fraction is 0 exactly, not a
+        // rounding leftover beside which its incipient composition would count as a present phase's.
+        if (d.fraction[k] == 0.0 && QX_ProcedureType::Real(*fractions[k]) != 0.0) {
+            why << "the state is not the direct flash's at T = " << d.tValue << ", P = " << d.pValue << ": "
+                << (k == 0   ? "VF"
+                    : k == 1 ? "LF1"
+                             : "LF2")
+                << " = " << QX_ProcedureType::Real(*fractions[k]) << " where the direct flash has the phase absent (0)";
+            return why.str();
+        }
         if (differs(k == 0   ? "VF"
                     : k == 1 ? "LF1"
                              : "LF2",

@@ -488,6 +488,31 @@ public:
         return idle;
     }
 
+    // By column: the phase fractions that their phase-factor relation leaves at rounding where the
+    // phase is absent, at u: a fraction other than 0 below its factor, and below what the relation
+    // (1 + the smaller of the two) can tell from 0. Such a phase does not form, and its fraction is
+    // 0 exactly: nothing moves it there, as the relation's residual is the same either way.
+    std::vector<size_t> RoundingFractions(const double* u) const {
+        std::vector<size_t> found;
+        auto column = [&](int32_t position) -> int64_t {
+            if (position < 0) return -1;
+            return std::upper_bound(m_start.begin(), m_start.end(), position) - m_start.begin() - 1;
+        };
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const Row& row = m_rows[i];
+            if (row.procedure == nullptr || std::string_view(row.procedure->ProcedureName()) != "VI55ZE_spphasef" ||
+                row.record->tokens.size() != 3)
+                continue;
+            const int64_t fraction = column(m_positions[m_shape[i].firstPosition + 1]),
+                          factor = column(m_positions[m_shape[i].firstPosition + 2]);
+            if (fraction < 0 || factor < 0) continue;
+            const double value = u[fraction];
+            if (value != 0.0 && std::fabs(value) < u[factor] && 1.0 + std::fabs(value) == 1.0)
+                found.push_back(static_cast<size_t>(fraction));
+        }
+        return found;
+    }
+
     // Each procedure output that is an unknown and not fixed (by column) moved by its row's
     // residual f, to the procedure's value at u. True when one moved.
     bool Substitute(double* u, const double* f, const std::vector<bool>& fixed) const {
@@ -1050,6 +1075,50 @@ private:
                 std::swap(m_x, x);
                 Scale(vt);
                 if (ScaledNorm(ft) <= m_options.tolerance && ValueNorm(vt, ft, worst) < before) {
+                    f.swap(ft);
+                    values.swap(vt);
+                } else {
+                    std::swap(m_x, x);
+                    Scale(values);
+                }
+            }
+        }
+        // An absent phase's fraction that the steps left at rounding, where its phase-factor
+        // relation cannot tell it from 0 (an all-vapour feed's liquid at 6e-17): put at 0 exactly,
+        // kept where the residuals stay met over the scales and over the values (the balances).
+        // What equals such a fraction by an equation of the two alone (a stream's fraction and its
+        // flash's) goes to 0 with it.
+        x = m_x;
+        std::vector<bool> zeroed(m_n, false);
+        bool any = false;
+        for (size_t j : m_system.RoundingFractions(m_x.data()))
+            if (!m_determined[j] && Project(j, 0.0) == 0.0) x[j] = 0.0, zeroed[j] = any = true;
+        if (any) {
+            std::vector<std::vector<std::pair<size_t, double>>> entries(m_m);
+            const int32_t* start = m_system.Start();
+            const int32_t* row = m_system.RowIndex();
+            for (size_t j = 0; j < m_n; ++j)
+                for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                    if (values[static_cast<size_t>(k)] != 0.0)
+                        entries[static_cast<size_t>(row[k])].emplace_back(j, values[static_cast<size_t>(k)]);
+            for (bool more = true; more;) {
+                more = false;
+                for (const auto& e : entries) {
+                    if (e.size() != 2 || std::fabs(e[0].second) != 1.0 || e[0].second != -e[1].second) continue;
+                    for (int side = 0; side < 2; ++side) {
+                        const size_t from = e[side].first, to = e[1 - side].first;
+                        if (zeroed[from] && !zeroed[to] && m_x[to] == m_x[from] && !m_determined[to] &&
+                            Project(to, 0.0) == 0.0)
+                            x[to] = 0.0, zeroed[to] = more = true;
+                    }
+                }
+            }
+            const double now = ValueNorm(values, f, worst);
+            if (m_system.Residuals(x.data(), ft.data()) == 0 && m_system.Jacobian(x.data(), vt.data()) == 0) {
+                std::swap(m_x, x);
+                Scale(vt);
+                if (ScaledNorm(ft) <= m_options.tolerance &&
+                    ValueNorm(vt, ft, worst) <= std::max(now, m_options.tolerance)) {
                     f.swap(ft);
                     values.swap(vt);
                 } else {
