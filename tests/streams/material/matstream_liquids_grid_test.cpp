@@ -850,18 +850,26 @@ struct Tally {
 // The states that the solve does not get right yet, by a part of their label (family, basis, state)
 // or input: each is solved and its ending printed as open, apart from the tally, so that every other
 // state is held to the rule; one that comes right says so, to be taken off the list.
-const std::vector<std::string> kOpen = {
-    // The smallest normal trace on the equation basis: the factorisation's rounding from the other
-    // rows (some 1e-30 on a column of type scale 1) buries the trace's own steps (1e-308), and the
-    // iteration limit ends the solve.
-    "Equation T=25 P=5 WATER/N-HEXANE/METHANE z=(0.5,0.5,2.22507e-308)",
+const std::vector<std::string> kOpen = [] {
+    // The smallest normal trace on the three-phase flash's equation basis: the factorisation's
+    // rounding from the other rows (some 1e-30 on a column of type scale 1) buries the trace's own
+    // steps (1e-308), and the iteration limit ends the solve.
+    std::vector<std::string> open;
+    for (const char* family : {"PROPS_FLASH3 ", "PROPS_FLASH3_ENTR ", "MATERIALSTREAM Vapor-Liquid-Liquid "})
+        open.push_back(std::string(family) + "Equation T=25 P=5 WATER/N-HEXANE/METHANE z=(0.5,0.5,2.22507e-308)");
     // A trace of 1e-12 beside K-values held at their type's bound of 1e-14 at -195 and -190 C:
     // liquid 1's fraction is what 0.8 and 0.2 leave of 1, which keeps only their rounding, so the
-    // balance of the component that sits in it is held to some 1e-6 of its feed on the procedure
-    // basis, and the equation basis wanders from a start that misses it.
-    "T=-195 P=1 WATER/N-HEXANE/NITROGEN z=(0.2,1e-12,0.8)",
-    "T=-190 P=1 WATER/N-HEXANE/NITROGEN z=(0.2,1e-12,0.8)",
-};
+    // free-water flash's procedure basis holds the balance of the component that sits in it to
+    // some 1e-6 of its feed (refused), and the equation basis wanders from a start that misses it
+    // (the iteration limit; in the stream, the water's trace fugacities apart).
+    for (const char* t : {"-195", "-190"})
+        for (const char* family :
+             {"PROPS_FLASH3 Equation", "PROPS_FLASH3_ENTR Equation", "PROPS_FLASH2W Procedure",
+              "PROPS_FLASH2W Equation", "PROPS_FLASH2W_ENTR Procedure", "PROPS_FLASH2W_ENTR Equation",
+              "MATERIALSTREAM Vapor-Liquid-FreeWater Procedure", "MATERIALSTREAM Vapor-Liquid-FreeWater Equation"})
+            open.push_back(std::string(family) + " T=" + t + " P=1 WATER/N-HEXANE/NITROGEN z=(0.2,1e-12,0.8)");
+    return open;
+}();
 
 bool Open(const std::string& label) {
     return std::any_of(kOpen.begin(), kOpen.end(),
