@@ -1594,13 +1594,11 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         // Two liquids that no answer has (one split in two, or numbered against the model's
         // method), a state other than the direct flash's at the model's T, P and feed, or one that
         // no direct flash can check: the point is no answer, and the report says why.
-        // A sub-model's feed is its holder's, which the holder's equations hand it.
-        const std::function<bool(const QX_Containable*)> anyFeed = [](const QX_Containable*) { return false; };
         auto wrongState = [&] {
             for (const ModelEntry& entry : models) {
                 std::string why = WrongLiquids(*entry.model);
                 if (why.empty()) why = OtherThanDirectFlash(*entry.model);
-                if (why.empty()) why = UnbalancedFeed(*entry.model, entry.prefix.empty() ? isUnknown : anyFeed);
+                if (why.empty() && entry.prefix.empty()) why = UnbalancedFeed(*entry.model, isUnknown);
                 if (why.empty()) continue;
                 const int32_t n = report.iterations;
                 report.outcome = SolveReport::Outcome::kNotConverged;

@@ -860,8 +860,10 @@ const std::vector<std::string> kOpen = [] {
     // A trace of 1e-12 beside K-values held at their type's bound of 1e-14 at -195 and -190 C:
     // liquid 1's fraction is what 0.8 and 0.2 leave of 1, which keeps only their rounding, so the
     // free-water flash's procedure basis holds the balance of the component that sits in it to
-    // some 1e-6 of its feed (refused), and the equation basis wanders from a start that misses it
-    // (the iteration limit; in the stream, the water's trace fugacities apart).
+    // some 1e-6 of its feed (refused alone; in the stream, where the host checks no sub-model's
+    // balance against its holder's feed, reported converged), and the equation basis wanders from
+    // a start that misses it (the iteration limit; in the stream, the water's trace fugacities
+    // apart).
     for (const char* t : {"-195", "-190"})
         for (const char* family :
              {"PROPS_FLASH3 Equation", "PROPS_FLASH3_ENTR Equation", "PROPS_FLASH2W Procedure",
