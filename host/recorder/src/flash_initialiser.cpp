@@ -554,6 +554,10 @@ std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const Q
     QX_VarParam* fractions[3] = {find("VF"), find("LF1"), find("LF2")};
     if (list == nullptr || fractions[1] == nullptr || fractions[2] == nullptr) return {};
     const char* names[3] = {"Y", "X1", "X2"};
+    // Only a feed that the model's own equations name: a stream's flash takes its holder's.
+    std::vector<QX_VarParam*> feeds;
+    for (int32_t i = 0; i < list->v().SetSize(); ++i) feeds.push_back(find("Z" + Key(*list, i)));
+    if (!NamesFeed(model, feeds)) return {};
     std::ostringstream why;
     for (int32_t i = 0; i < list->v().SetSize(); ++i) {
         const std::string key = Key(*list, i);
