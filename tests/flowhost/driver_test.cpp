@@ -19,23 +19,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../common/sanitizer.h"
 #include "qxrec/session.h"
 
 extern char** environ;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using flowtest::kAddressSanitizer;
 
 struct Outcome {
     int exitCode = -1;

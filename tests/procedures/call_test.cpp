@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../common/sanitizer.h"
 #include "test_procedures.h"
 
 namespace {
@@ -20,17 +21,7 @@ using proctest::Vector;
 
 constexpr double kUnset = -12345.0;  // what the tests put where a wrapper must not write
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using flowtest::kAddressSanitizer;
 
 class ProcedureCall : public ::testing::Test {
 protected:

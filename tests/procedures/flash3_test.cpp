@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "../../host/proclibs/pkprops/balance.h"
+#include "../common/sanitizer.h"
 #include "test_procedures.h"
 
 namespace {
@@ -382,17 +383,7 @@ TEST_F(Flash3ProcedureCall, DecantMakesTheSecondLiquidFreeWater) {
 // trace that moves the phase fractions by no more than its own size. Water and nitrogen, 0.2 and 0.8,
 // at -195 C and 1 bar are vapour 0.8 and water 0.2.
 // Every temperature of the sweep, or a sample of them under the address sanitizer.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kSweepStep = 5;  // -200, -195, -190 and -185 C
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kSweepStep = 5;  // -200, -195, -190 and -185 C
-#else
-constexpr int kSweepStep = 1;
-#endif
-#else
-constexpr int kSweepStep = 1;
-#endif
+constexpr int kSweepStep = flowtest::kAddressSanitizer ? 5 : 1;  // 5: -200, -195, -190 and -185 C
 
 TEST(Flash3Balance, ZeroAndTraceFeedsAtCryogenicTemperatures) {
     struct Split {

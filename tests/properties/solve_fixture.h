@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/sanitizer.h"
 #include "fixture.h"
 #include "library.h"
 #include "procedures/classes.h"
@@ -20,17 +21,7 @@
 
 namespace props_test {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kAddressSanitizer = true;
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
+using flowtest::kAddressSanitizer;
 
 // Every how many feeds of a grid a test takes: all of them, but in a build with the address
 // sanitizer (some 50 times slower) every sanitizerStride-th, unless FLOW_FULL_GRID=1.

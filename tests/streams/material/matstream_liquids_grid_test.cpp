@@ -321,21 +321,22 @@ std::vector<Feed> ShapeStates(const Family& f) {
     return out;
 }
 
-// The shapes' feeds of a family on both bases. A build with the address sanitizer takes every
-// stride-th state (each family from its own offset, so that together they cover the states) and
-// solves it on both bases, unless FLOW_FULL_GRID=1.
-std::vector<Feed> ShapeFeeds(const Family& f) {
+// The states of the family at place `family` of its list, each on both bases. A build with the
+// address sanitizer takes every stride-th state (each family from its own offset, so that together
+// they cover the states), unless FLOW_FULL_GRID=1.
+std::vector<Feed> OnBothBases(const std::vector<Feed>& states, std::ptrdiff_t family) {
     const size_t stride = props_test::GridStride(10);
-    const auto offset = static_cast<size_t>(&f - Families().data()) % stride;
-    const std::vector<Feed> states = ShapeStates(f);
     std::vector<Feed> out;
-    for (size_t k = offset; k < states.size(); k += stride)
+    for (size_t k = static_cast<size_t>(family) % stride; k < states.size(); k += stride)
         for (const char* basis : {"Procedure", "Equation"}) {
             out.push_back(states[k]);
             out.back().basis = basis;
         }
     return out;
 }
+
+// The shapes' feeds of a family on both bases.
+std::vector<Feed> ShapeFeeds(const Family& f) { return OnBothBases(ShapeStates(f), &f - Families().data()); }
 
 // T, P and the feed as a user gives them: fixed on a model, the stream's own inputs on a stream.
 Values Given(const Family& f, const Feed& feed) {
@@ -1323,20 +1324,8 @@ std::vector<Feed> HardStates(const Family& f) {
     return out;
 }
 
-// The states of a family on both bases. A build with the address sanitizer takes every stride-th
-// state (each family from its own offset), unless FLOW_FULL_GRID=1.
-std::vector<Feed> HardFeeds(const Family& f) {
-    const size_t stride = props_test::GridStride(10);
-    const auto offset = static_cast<size_t>(&f - EveryFamily().data()) % stride;
-    const std::vector<Feed> states = HardStates(f);
-    std::vector<Feed> out;
-    for (size_t k = offset; k < states.size(); k += stride)
-        for (const char* basis : {"Procedure", "Equation"}) {
-            out.push_back(states[k]);
-            out.back().basis = basis;
-        }
-    return out;
-}
+// The states of a family on both bases.
+std::vector<Feed> HardFeeds(const Family& f) { return OnBothBases(HardStates(f), &f - EveryFamily().data()); }
 
 // The shapes that the solve got wrong or refused: every family on each basis reaches the rule's
 // state on at least 99 % of them, to no other state; a refusal says why in one line, and where the
