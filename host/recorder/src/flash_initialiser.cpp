@@ -20,12 +20,23 @@ namespace {
 // An entry of the stand-in property library.
 QX_ProcEntry Entry(const char* name) { return reinterpret_cast<QX_ProcEntry>(PropertySymbol(name)); }
 
-// Whether the model's equations name the feed's composition: the flash is the model's own then (a
-// stream that holds a flash sub-model has compositions of its own that take no part).
+// Whether the model's equations or procedures take the feed's composition: the flash is the
+// model's own then (a stream that holds a flash sub-model has compositions of its own that take no
+// part). On the procedure basis the flash's procedure reads the feed without naming it in a token.
 bool NamesFeed(QX_ModelType& model, const std::vector<QX_VarParam*>& z) {
+    if (z.empty()) return false;
     for (const zkt::EquationRecord& e : model.Expressions().equations)
         for (const zkt::Token& token : e.tokens)
-            if (!z.empty() && token.kind == zkt::TokenKind::Var && token.object == z.front()) return true;
+            if (token.kind == zkt::TokenKind::Var && token.object == z.front()) return true;
+    for (QX_EquationType* object : EquationObjects(model)) {
+        auto* equation = dynamic_cast<QX_ProcedureEquationType*>(object);
+        const QX_ProcedureType* procedure = equation ? equation->ProcedureEquation() : nullptr;
+        QX_VarParam* const* inputs = procedure ? procedure->VariableList() : nullptr;
+        if (inputs == nullptr) continue;
+        if (std::find(inputs, inputs + procedure->InputVariableElements(), z.front()) !=
+            inputs + procedure->InputVariableElements())
+            return true;
+    }
     return false;
 }
 
@@ -548,13 +559,13 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 // a difference of larger ones (a trace liquid's, 1 less the others) keeps only their rounding,
 // which a comparison relative to 1 cannot see. A feed below the smallest normal double has no
 // relative rounding to hold it to.
-std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown) {
+std::string UnbalancedFeed(QX_ModelType& model) {
     const Members find{model};
     auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
     QX_VarParam* fractions[3] = {find("VF"), find("LF1"), find("LF2")};
     if (list == nullptr || fractions[1] == nullptr || fractions[2] == nullptr) return {};
     const char* names[3] = {"Y", "X1", "X2"};
-    // Only a feed that the model's own equations name: a stream's flash takes its holder's.
+    // Only a feed that the model's own equations or procedures take.
     std::vector<QX_VarParam*> feeds;
     for (int32_t i = 0; i < list->v().SetSize(); ++i) feeds.push_back(find("Z" + Key(*list, i)));
     if (!NamesFeed(model, feeds)) return {};
@@ -562,7 +573,7 @@ std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const Q
     for (int32_t i = 0; i < list->v().SetSize(); ++i) {
         const std::string key = Key(*list, i);
         QX_VarParam* z = find("Z" + key);
-        if (z == nullptr || isUnknown(z)) return {};
+        if (z == nullptr) return {};
         const double feed = QX_ProcedureType::Real(*z);
         if (!(feed == 0.0 || feed >= DBL_MIN)) continue;
         double amount = 0.0;
@@ -640,10 +651,21 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
         double sum = 0.0;
         for (QX_VarParam* v : *compositions[k]) sum += QX_ProcedureType::Real(*v);
         if (!(sum > 0.0)) continue;
-        for (size_t i = 0; i < d.c[k].size(); ++i)
-            if (differs(std::string(names[k]) + Key(*d.list, static_cast<int32_t>(i)) + " (normalised)",
-                        QX_ProcedureType::Real(*(*compositions[k])[i]) / sum, d.c[k][i], kNearComposition))
+        // In a phase that both have present, each component to its own size as well, however
+        // small: a trace that the equations hold at a K-value's bound, or that a start leaves where
+        // nothing moves it, is no answer, and a comparison relative to 1 cannot see it.
+        const bool present = d.fraction[k] > 0.0 && QX_ProcedureType::Real(*fractions[k]) > 0.0;
+        for (size_t i = 0; i < d.c[k].size(); ++i) {
+            const std::string what = std::string(names[k]) + Key(*d.list, static_cast<int32_t>(i)) + " (normalised)";
+            const double got = QX_ProcedureType::Real(*(*compositions[k])[i]) / sum, want = d.c[k][i];
+            if (differs(what, got, want, kNearComposition)) return why.str();
+            if (present && want >= DBL_MIN && !(std::fabs(got - want) <= kNearComposition * want)) {
+                why << "the state is not the direct flash's at T = " << d.tValue << ", P = " << d.pValue << ": "
+                    << what << " = " << got << " where the direct flash has " << want << ", off by "
+                    << (got - want) / want << " of it";
                 return why.str();
+            }
+        }
     }
     return {};
 }

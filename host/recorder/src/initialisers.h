@@ -13,6 +13,9 @@
 
 namespace qxrec {
 
+// The equation objects (procedure equations) a model holds, in the order it was handed them.
+const std::vector<QX_EquationType*>& EquationObjects(const QX_ModelType& model);
+
 // A host initialises a flash on the equation basis before it solves it: the stand-in property
 // library's direct flash (T, P and the feed given) at the settled values gives the phases'
 // compositions, the phase fractions and their slacks (an absent phase's composition from the
@@ -113,10 +116,10 @@ std::string OtherThanDirectFlash(QX_ModelType& model);
 
 // Why a model's phases do not hold each component's feed to within 1e-10 of it (a feed of 0
 // exactly), or empty where they do or the model has no feed and phases to compare: a fraction that
-// the equations give as a difference of larger ones keeps only their rounding. The model's feed
-// is its own only where the model stands alone (a sub-model's may be another's, by connection)
-// and fixes it (isUnknown tells a variable that the solve moves).
-std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown);
+// the equations give as a difference of larger ones keeps only their rounding. The feed is the
+// model's own where its equations or its procedures take it (a stream's flash sub-model, whose
+// feed the stream's equations tie to its own); a feed member that they leave aside holds nothing.
+std::string UnbalancedFeed(QX_ModelType& model);
 
 // A host looks at a model's given inputs before it solves it and refuses, in one line that names
 // the member and its value, what no flash can take: a flash's temperature or pressure (fixed)

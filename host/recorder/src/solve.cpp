@@ -29,13 +29,16 @@
 namespace qxrec {
 
 namespace {
-
-// The equation objects (procedure equations) a model holds, in the order it was handed them.
 struct HeldObjects : QX_ModelType {
     static const std::vector<QX_EquationType*>& Of(const QX_ModelType& m) {
         return m.*(&HeldObjects::m_equationObjects);
     }
 };
+}  // namespace
+
+const std::vector<QX_EquationType*>& EquationObjects(const QX_ModelType& model) { return HeldObjects::Of(model); }
+
+namespace {
 
 // A time derivative is 0 in a steady state: it takes part as a fixed value, never as an unknown.
 bool IsTimeDerivative(const QX_Containable* object) {
@@ -1478,7 +1481,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
                 return report;
             }
             const auto& equations = entry.model->Expressions().equations;
-            const auto& held = HeldObjects::Of(*entry.model);
+            const auto& held = EquationObjects(*entry.model);
             size_t next = 0;
             for (size_t j = 0; j < equations.size(); ++j) {
                 const zkt::EquationRecord& e = equations[j];
@@ -1598,7 +1601,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
             for (const ModelEntry& entry : models) {
                 std::string why = WrongLiquids(*entry.model);
                 if (why.empty()) why = OtherThanDirectFlash(*entry.model);
-                if (why.empty() && entry.prefix.empty()) why = UnbalancedFeed(*entry.model, isUnknown);
+                if (why.empty()) why = UnbalancedFeed(*entry.model);
                 if (why.empty()) continue;
                 const int32_t n = report.iterations;
                 report.outcome = SolveReport::Outcome::kNotConverged;
