@@ -660,9 +660,9 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
             const double got = QX_ProcedureType::Real(*(*compositions[k])[i]) / sum, want = d.c[k][i];
             if (differs(what, got, want, kNearComposition)) return why.str();
             if (present && want >= DBL_MIN && !(std::fabs(got - want) <= kNearComposition * want)) {
-                why << "the state is not the direct flash's at T = " << d.tValue << ", P = " << d.pValue << ": "
-                    << what << " = " << got << " where the direct flash has " << want << ", off by "
-                    << (got - want) / want << " of it";
+                why << "the state is not the direct flash's at T = " << d.tValue << ", P = " << d.pValue << ": " << what
+                    << " = " << got << " where the direct flash has " << want << ", off by " << (got - want) / want
+                    << " of it";
                 return why.str();
             }
         }
