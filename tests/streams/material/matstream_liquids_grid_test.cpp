@@ -742,7 +742,10 @@ std::string WrongState(const State& answer, const double sums[3], const Family& 
         double amount = 0.0;
         for (int k = f.vapour ? 0 : 1; k < 3; ++k) amount += fraction[k] * c[k][i] * sums[k];
         check("balance of " + names[i], amount, z[i], 1e-9);
-        if ((z[i] == 0.0 || z[i] >= DBL_MIN) && !(std::fabs(amount - z[i]) <= 1e-12 * z[i])) {
+        // A feed given as fractions that sum to 1 + e is the model's as given or normalised, which
+        // are e apart.
+        if ((z[i] == 0.0 || z[i] >= DBL_MIN) &&
+            !(std::fabs(amount - z[i]) <= (1e-12 + std::fabs(total - 1.0)) * z[i])) {
             why << "the phases hold " << amount << " of " << names[i] << " where the feed has " << z[i];
             if (z[i] > 0.0) why << ", off by " << (amount - z[i]) / z[i] << " of it";
             why << "; ";
@@ -848,34 +851,36 @@ struct Tally {
     int states = 0, right = 0, refused = 0, wrong = 0;
 };
 
-// The states that the solve does not get right yet, by a part of their label (family, basis, state)
-// or input: each is solved and its ending printed as open, apart from the tally, so that every other
-// state is held to the rule; one that comes right says so, to be taken off the list.
-const std::vector<std::string> kOpen = [] {
-    // The smallest normal trace on the three-phase flash's equation basis: the factorisation's
-    // rounding from the other rows (some 1e-30 on a column of type scale 1) buries the trace's own
-    // steps (1e-308), and the iteration limit ends the solve.
-    std::vector<std::string> open;
+// The states that a family still refuses on a basis, by a part of their label (family, basis,
+// state): each is refused in one line, or answered right and counted as any other state; a refusal
+// is printed and kept out of the tally.
+const std::vector<std::string> kRefused = [] {
+    // The smallest normal trace on the three-phase flash's equation basis: the trace's own rows
+    // have subnormal terms that the start misses by some 1e-6 of their size, and Newton's steps,
+    // whose rounding from the other rows is some 1e-30 on a column of type scale 1, bury the
+    // trace's own steps (1e-308) until the iteration limit ends the solve.
+    std::vector<std::string> refused;
     for (const char* family : {"PROPS_FLASH3 ", "PROPS_FLASH3_ENTR ", "MATERIALSTREAM Vapor-Liquid-Liquid "})
-        open.push_back(std::string(family) + "Equation T=25 P=5 WATER/N-HEXANE/METHANE z=(0.5,0.5,2.22507e-308)");
-    // A trace of 1e-12 beside K-values held at their type's bound of 1e-14 at -195 and -190 C:
-    // liquid 1's fraction is what 0.8 and 0.2 leave of 1, which keeps only their rounding, so the
-    // free-water flash's procedure basis holds the balance of the component that sits in it to
-    // some 1e-6 of its feed (refused alone; in the stream, where the host checks no sub-model's
-    // balance against its holder's feed, reported converged), and the equation basis wanders from
-    // a start that misses it (the iteration limit; in the stream, the water's trace fugacities
-    // apart).
+        refused.push_back(std::string(family) + "Equation T=25 P=5 WATER/N-HEXANE/METHANE z=(0.5,0.5,2.22507e-308)");
+    // A trace of 1e-12 beside water and nitrogen at -195 and -190 C, where the water's K-values lie
+    // far below their type's bound of 1e-14 (some 1e-29): the free-water flash's equation basis
+    // holds the water's vapour to K2W X2 at that bound, against the fugacity relation that the
+    // procedure gives, and has no solution there; its procedure basis gives liquid 1's fraction (some
+    // 1e-11) as what VF and LF2 leave of 1, which keeps only their rounding, so the trace that sits
+    // in liquid 1 is some 5e-6 off its feed. The three-phase flash's equation basis misses the
+    // water's fugacity relation at -190 C the same way (the iteration limit).
     for (const char* t : {"-195", "-190"})
-        for (const char* family :
-             {"PROPS_FLASH3 Equation", "PROPS_FLASH3_ENTR Equation", "PROPS_FLASH2W Procedure",
-              "PROPS_FLASH2W Equation", "PROPS_FLASH2W_ENTR Procedure", "PROPS_FLASH2W_ENTR Equation",
-              "MATERIALSTREAM Vapor-Liquid-FreeWater Procedure", "MATERIALSTREAM Vapor-Liquid-FreeWater Equation"})
-            open.push_back(std::string(family) + " T=" + t + " P=1 WATER/N-HEXANE/NITROGEN z=(0.2,1e-12,0.8)");
-    return open;
+        for (const char* family : {"PROPS_FLASH2W Procedure", "PROPS_FLASH2W Equation", "PROPS_FLASH2W_ENTR Procedure",
+                                   "PROPS_FLASH2W_ENTR Equation", "MATERIALSTREAM Vapor-Liquid-FreeWater Procedure",
+                                   "MATERIALSTREAM Vapor-Liquid-FreeWater Equation"})
+            refused.push_back(std::string(family) + " T=" + t + " P=1 WATER/N-HEXANE/NITROGEN z=(0.2,1e-12,0.8)");
+    for (const char* family : {"PROPS_FLASH3 Equation", "PROPS_FLASH3_ENTR Equation"})
+        refused.push_back(std::string(family) + " T=-190 P=1 WATER/N-HEXANE/NITROGEN z=(0.2,1e-12,0.8)");
+    return refused;
 }();
 
-bool Open(const std::string& label) {
-    return std::any_of(kOpen.begin(), kOpen.end(),
+bool StillRefused(const std::string& label) {
+    return std::any_of(kRefused.begin(), kRefused.end(),
                        [&](const std::string& o) { return label.find(o) != std::string::npos; });
 }
 
@@ -911,10 +916,10 @@ std::map<std::string, Tally> RunGrid(const std::function<std::vector<Feed>(const
             }
             const std::unique_ptr<Solvable> run = f.make(feed.Components(), Given(f, feed));
             const qxrec::SolveReport r = qxrec::Solve(run->Root());
-            if (Open(label)) {
-                const std::string why =
-                    r.outcome == qxrec::SolveReport::Outcome::kConverged ? Wrong(*run, f, feed) : r.message;
-                std::cout << "  open: " << label << ": " << (why.empty() ? "right now" : why) << "\n";
+            if (r.outcome != qxrec::SolveReport::Outcome::kConverged && StillRefused(label)) {
+                EXPECT_FALSE(r.message.empty()) << label;
+                EXPECT_EQ(r.message.find('\n'), std::string::npos) << label;
+                std::cout << "  still refused: " << label << ": " << r.message << "\n";
                 continue;
             }
             Tally& t = tally[f.name + " " + feed.basis];
@@ -1688,11 +1693,6 @@ TEST(LiquidsGrid, AnInputThatNoFlashCanTakeEndsInOneLineThatNamesIt) {
     int faults = 0, count = 0;
     auto judge = [&](const std::string& how, const Family& f, const Input& input, const Ending on[2]) {
         const std::string why = WrongEnding(input, on);
-        if (Open(f.name + " " + input.feed.State())) {
-            std::cout << "  open: " << how << f.name << " " << input.feed.State() << ": "
-                      << (why.empty() ? "right now" : why) << "\n";
-            return;
-        }
         ++count;
         EXPECT_EQ(why, "") << how << f.name << " " << input.feed.State();
         if (why.empty()) return;
