@@ -2,6 +2,7 @@
 #include "initialisers.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -28,11 +29,13 @@ bool NamesFeed(QX_ModelType& model, const std::vector<QX_VarParam*>& z) {
     for (const zkt::EquationRecord& e : model.Expressions().equations)
         for (const zkt::Token& token : e.tokens)
             if (token.kind == zkt::TokenKind::Var && token.object == z.front()) return true;
+    const QX_ProcedureType* last = nullptr;  // a procedure's output elements follow one another
     for (QX_EquationType* object : EquationObjects(model)) {
         auto* equation = dynamic_cast<QX_ProcedureEquationType*>(object);
         const QX_ProcedureType* procedure = equation ? equation->ProcedureEquation() : nullptr;
         QX_VarParam* const* inputs = procedure ? procedure->VariableList() : nullptr;
-        if (inputs == nullptr) continue;
+        if (inputs == nullptr || procedure == last) continue;
+        last = procedure;
         if (std::find(inputs, inputs + procedure->InputVariableElements(), z.front()) !=
             inputs + procedure->InputVariableElements())
             return true;
@@ -562,26 +565,36 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 std::string UnbalancedFeed(QX_ModelType& model) {
     const Members find{model};
     auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
+    if (list == nullptr) return {};
+    // The phases: a vapour and two liquids, or a vapour and one liquid.
     QX_VarParam* fractions[3] = {find("VF"), find("LF1"), find("LF2")};
-    if (list == nullptr || fractions[1] == nullptr || fractions[2] == nullptr) return {};
-    const char* names[3] = {"Y", "X1", "X2"};
+    std::vector<const char*> names = {"Y", "X1", "X2"};
+    if (fractions[1] == nullptr && fractions[2] == nullptr) fractions[1] = find("LF"), names[1] = "X";
+    if (fractions[0] == nullptr && fractions[2] == nullptr) return {};
+    if (fractions[1] == nullptr) return {};
+    const int32_t n = list->v().SetSize();
+    std::vector<QX_VarParam*> feeds(static_cast<size_t>(n));
+    std::vector<std::array<QX_VarParam*, 3>> phases(feeds.size());
+    for (int32_t i = 0; i < n; ++i) {
+        const std::string key = Key(*list, i);
+        const auto k = static_cast<size_t>(i);
+        feeds[k] = find("Z" + key);
+        if (feeds[k] == nullptr) return {};
+        for (int p = 0; p < 3; ++p)
+            if (fractions[p] != nullptr && (phases[k][p] = find(names[static_cast<size_t>(p)] + key)) == nullptr)
+                return {};
+    }
     // Only a feed that the model's own equations or procedures take.
-    std::vector<QX_VarParam*> feeds;
-    for (int32_t i = 0; i < list->v().SetSize(); ++i) feeds.push_back(find("Z" + Key(*list, i)));
     if (!NamesFeed(model, feeds)) return {};
     std::ostringstream why;
-    for (int32_t i = 0; i < list->v().SetSize(); ++i) {
-        const std::string key = Key(*list, i);
-        QX_VarParam* z = find("Z" + key);
-        if (z == nullptr) return {};
-        const double feed = QX_ProcedureType::Real(*z);
+    for (int32_t i = 0; i < n; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const double feed = QX_ProcedureType::Real(*feeds[k]);
         if (!(feed == 0.0 || feed >= DBL_MIN)) continue;
         double amount = 0.0;
-        for (int k = fractions[0] ? 0 : 1; k < 3; ++k) {
-            QX_VarParam* x = find(names[k] + key);
-            if (x == nullptr) return {};
-            amount += QX_ProcedureType::Real(*fractions[k]) * QX_ProcedureType::Real(*x);
-        }
+        for (int p = 0; p < 3; ++p)
+            if (fractions[p] != nullptr)
+                amount += QX_ProcedureType::Real(*fractions[p]) * QX_ProcedureType::Real(*phases[k][p]);
         if (std::fabs(amount - feed) <= kBalance * feed) continue;
         why << "the phases hold " << amount << " of " << list->v().String(i) << " where the feed has " << feed;
         if (feed > 0.0) why << ", off by " << (amount - feed) / feed << " of it";
