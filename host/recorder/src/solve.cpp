@@ -864,6 +864,10 @@ public:
                         "the residuals meet the tolerance only over the variables' scales, not over "
                         "their values, at the iteration limit (" +
                         std::to_string(std::max(m_options.maxIterations, 1)) + ")";
+                    // What the bounds hold against the variables' own rows: the answer lies beyond
+                    // them (a K-value far below its type's lower bound), where the rows that read
+                    // them cannot follow.
+                    HeldAtBounds(values, f, &result.held);
                     break;
                 }
             }
@@ -961,8 +965,9 @@ private:
     // would take it past the bound it sits at is held there: the bound is part of the problem (a
     // K-value below its type's lower bound, 1e-14), so that neither that row nor a row that reads
     // the variable can be met to its own size; they are met as far as the bound allows, over the
-    // variables' scales, and the others to their own size.
-    std::vector<bool> HeldAtBounds(const std::vector<double>& values, const std::vector<double>& f) const {
+    // variables' scales, and the others to their own size. columns, where given, gets the variables.
+    std::vector<bool> HeldAtBounds(const std::vector<double>& values, const std::vector<double>& f,
+                                   std::vector<size_t>* columns = nullptr) const {
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
         std::vector<int64_t> only(m_m, -1);  // by row: its one moving unknown's entry, or -2 for more
@@ -982,6 +987,7 @@ private:
                 const double move = -f[i] / values[static_cast<size_t>(k)];
                 against = against || (low && move < 0.0) || (high && move > 0.0);
             }
+            if (against && columns != nullptr) columns->push_back(j);
             for (int32_t k = start[j]; against && k < start[j + 1]; ++k)
                 if (values[static_cast<size_t>(k)] != 0.0) held[static_cast<size_t>(row[k])] = true;
         }

@@ -852,36 +852,45 @@ struct Tally {
 };
 
 // The states that a family still refuses on a basis, by a part of their label (family, basis,
-// state): each is refused in one line, or answered right and counted as any other state; a refusal
-// is printed and kept out of the tally.
-const std::vector<std::string> kRefused = [] {
+// state), and what the refusal's line says: each is refused in that one line, or answered right and
+// counted as any other state; a refusal is printed and kept out of the tally.
+const std::vector<std::pair<std::string, std::string>> kRefused = [] {
     // The smallest normal trace on the three-phase flash's equation basis: the trace's own rows
     // have subnormal terms that the start misses by some 1e-6 of their size, and Newton's steps,
     // whose rounding from the other rows is some 1e-30 on a column of type scale 1, bury the
     // trace's own steps (1e-308) until the iteration limit ends the solve.
-    std::vector<std::string> refused;
+    std::vector<std::pair<std::string, std::string>> refused;
     for (const char* family : {"PROPS_FLASH3 ", "PROPS_FLASH3_ENTR ", "MATERIALSTREAM Vapor-Liquid-Liquid "})
-        refused.push_back(std::string(family) + "Equation T=25 P=5 WATER/N-HEXANE/METHANE z=(0.5,0.5,2.22507e-308)");
+        refused.emplace_back(std::string(family) + "Equation T=25 P=5 WATER/N-HEXANE/METHANE z=(0.5,0.5,2.22507e-308)",
+                             "at the iteration limit");
     // A trace of 1e-12 beside water and nitrogen at -195 and -190 C, where the water's K-values lie
     // far below their type's bound of 1e-14 (some 1e-29): the free-water flash's equation basis
     // holds the water's vapour to K2W X2 at that bound, against the fugacity relation that the
-    // procedure gives, and has no solution there; its procedure basis gives liquid 1's fraction (some
-    // 1e-11) as what VF and LF2 leave of 1, which keeps only their rounding, so the trace that sits
-    // in liquid 1 is some 5e-6 off its feed. The three-phase flash's equation basis misses the
-    // water's fugacity relation at -190 C the same way (the iteration limit).
-    for (const char* t : {"-195", "-190"})
-        for (const char* family : {"PROPS_FLASH2W Procedure", "PROPS_FLASH2W Equation", "PROPS_FLASH2W_ENTR Procedure",
-                                   "PROPS_FLASH2W_ENTR Equation", "MATERIALSTREAM Vapor-Liquid-FreeWater Procedure",
-                                   "MATERIALSTREAM Vapor-Liquid-FreeWater Equation"})
-            refused.push_back(std::string(family) + " T=" + t + " P=1 WATER/N-HEXANE/NITROGEN z=(0.2,1e-12,0.8)");
-    for (const char* family : {"PROPS_FLASH3 Equation", "PROPS_FLASH3_ENTR Equation"})
-        refused.push_back(std::string(family) + " T=-190 P=1 WATER/N-HEXANE/NITROGEN z=(0.2,1e-12,0.8)");
+    // procedure gives, and has no solution there (in the stream, the start is taken where nothing
+    // moves, and the check against the direct flash refuses it); its procedure basis gives liquid
+    // 1's fraction (some 1e-11) as what VF and LF2 leave of 1, which keeps only their rounding, so
+    // the trace that sits in liquid 1 is some 5e-6 off its feed. The three-phase flash's equation
+    // basis meets the same bound at -190 C.
+    const std::string state = " P=1 WATER/N-HEXANE/NITROGEN z=(0.2,1e-12,0.8)";
+    for (const char* t : {"-195", "-190"}) {
+        for (const char* family : {"PROPS_FLASH2W", "PROPS_FLASH2W_ENTR", "MATERIALSTREAM Vapor-Liquid-FreeWater"})
+            refused.emplace_back(std::string(family) + " Procedure T=" + t + state,
+                                 "of N-HEXANE where the feed has 1e-12");
+        for (const char* family : {"PROPS_FLASH2W", "PROPS_FLASH2W_ENTR"})
+            refused.emplace_back(std::string(family) + " Equation T=" + t + state, "held at their bounds: ");
+        refused.emplace_back(std::string("MATERIALSTREAM Vapor-Liquid-FreeWater Equation T=") + t + state,
+                             "Y(\"WATER\") (normalised)");
+    }
+    for (const char* family : {"PROPS_FLASH3", "PROPS_FLASH3_ENTR"})
+        refused.emplace_back(std::string(family) + " Equation T=-190" + state, "held at their bounds: ");
     return refused;
 }();
 
-bool StillRefused(const std::string& label) {
-    return std::any_of(kRefused.begin(), kRefused.end(),
-                       [&](const std::string& o) { return label.find(o) != std::string::npos; });
+// What the line of a state that a family still refuses says, or null for another state.
+const std::string* StillRefused(const std::string& label) {
+    for (const auto& [part, says] : kRefused)
+        if (label.find(part) != std::string::npos) return &says;
+    return nullptr;
 }
 
 // Solves the feeds of every family (by default the grid's), prints one line per failing state
@@ -916,8 +925,9 @@ std::map<std::string, Tally> RunGrid(const std::function<std::vector<Feed>(const
             }
             const std::unique_ptr<Solvable> run = f.make(feed.Components(), Given(f, feed));
             const qxrec::SolveReport r = qxrec::Solve(run->Root());
-            if (r.outcome != qxrec::SolveReport::Outcome::kConverged && StillRefused(label)) {
-                EXPECT_FALSE(r.message.empty()) << label;
+            if (const std::string* says = StillRefused(label);
+                says != nullptr && r.outcome != qxrec::SolveReport::Outcome::kConverged) {
+                EXPECT_NE(r.message.find(*says), std::string::npos) << label << ": " << r.message;
                 EXPECT_EQ(r.message.find('\n'), std::string::npos) << label;
                 std::cout << "  still refused: " << label << ": " << r.message << "\n";
                 continue;
