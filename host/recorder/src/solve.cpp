@@ -48,6 +48,9 @@ bool IsTimeDerivative(const QX_Containable* object) {
 
 // Below the smallest normal double a value's rounding is absolute, no finer than at it.
 constexpr double kSmallestNormal = std::numeric_limits<double>::min();
+// How many grains of a subnormal variable (the least double each) a row's residual may keep: what
+// the rounding of its value and of the terms that it enters leaves.
+constexpr double kSubnormalGrains = 16.0;
 
 std::string Number(double v) {
     if (std::isnan(v)) return "nan";
@@ -1000,20 +1003,39 @@ private:
     double MagnitudeNorm(const std::vector<double>& values, const std::vector<double>& f) const {
         const std::vector<double> rows =
             RowSizes(values, [&](size_t j) { return m_x[j] != 0.0 ? std::fabs(m_x[j]) : m_typeScale[j]; });
+        const std::vector<double> grains = Grains(values);
         const std::vector<bool> held = HeldAtBounds(values, f);
         double norm = 0.0;
         for (size_t i = 0; i < m_m; ++i) {
             const double r = rows[i] > 0.0 && std::isfinite(rows[i]) ? rows[i] : 1.0;
-            if (!held[i]) norm = std::max(norm, std::fabs(f[i]) / r);
+            if (!held[i] && !WithinGrains(f[i], grains[i])) norm = std::max(norm, std::fabs(f[i]) / r);
         }
         return norm;
     }
+
+    // By row: the residual that one grain (the least double) of each of its subnormal variables
+    // makes. A variable below the smallest normal double is known only to that grain, so that a row
+    // that reads it (a trace's subnormal composition times a large K-value) is met within a few of
+    // them, however large they are beside its terms.
+    std::vector<double> Grains(const std::vector<double>& values) const {
+        std::vector<double> grains(m_m, 0.0);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_x[j] != 0.0 && std::fabs(m_x[j]) < kSmallestNormal)
+                for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                    grains[static_cast<size_t>(row[k])] +=
+                        std::fabs(values[static_cast<size_t>(k)]) * std::numeric_limits<double>::denorm_min();
+        return grains;
+    }
+    static bool WithinGrains(double f, double grains) { return std::fabs(f) <= kSubnormalGrains * grains; }
 
     // The largest residual over its row's entries times the variables' values, however small
     // those terms are (down to floor; by default the smallest normal double, below which a value's
     // rounding is absolute): the residuals in the equations' own terms at the point, so that a
     // trace meets its equations to its own size. A row whose terms are all 0 is met only by a
-    // residual that is nothing beside the floor. worst tells its row.
+    // residual that is nothing beside the floor; one within the grains of its subnormal variables
+    // is met. worst tells its row.
     double ValueNorm(const std::vector<double>& values, const std::vector<double>& f, size_t& worst,
                      double floor = kSmallestNormal) const {
         std::vector<double> rows(m_m, floor);
@@ -1024,10 +1046,11 @@ private:
                 double& r = rows[static_cast<size_t>(row[k])];
                 r = std::max(r, std::fabs(values[static_cast<size_t>(k)] * m_x[j]));
             }
+        const std::vector<double> grains = Grains(values);
         const std::vector<bool> held = HeldAtBounds(values, f);
         double norm = 0.0;
         for (size_t i = 0; i < m_m; ++i) {
-            if (held[i]) continue;
+            if (held[i] || WithinGrains(f[i], grains[i])) continue;
             const double e = std::fabs(f[i]) / (std::isfinite(rows[i]) ? rows[i] : 1.0);
             if (e > norm || !std::isfinite(e)) norm = e, worst = i;
         }

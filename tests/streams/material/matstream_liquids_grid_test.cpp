@@ -855,14 +855,7 @@ struct Tally {
 // state), and what the refusal's line says: each is refused in that one line, or answered right and
 // counted as any other state; a refusal is printed and kept out of the tally.
 const std::vector<std::pair<std::string, std::string>> kRefused = [] {
-    // The smallest normal trace on the three-phase flash's equation basis: the trace's own rows
-    // have subnormal terms that the start misses by some 1e-6 of their size, and Newton's steps,
-    // whose rounding from the other rows is some 1e-30 on a column of type scale 1, bury the
-    // trace's own steps (1e-308) until the iteration limit ends the solve.
     std::vector<std::pair<std::string, std::string>> refused;
-    for (const char* family : {"PROPS_FLASH3 ", "PROPS_FLASH3_ENTR ", "MATERIALSTREAM Vapor-Liquid-Liquid "})
-        refused.emplace_back(std::string(family) + "Equation T=25 P=5 WATER/N-HEXANE/METHANE z=(0.5,0.5,2.22507e-308)",
-                             "at the iteration limit");
     // A trace of 1e-12 beside water and nitrogen at -195 and -190 C, where the water's K-values lie
     // far below their type's bound of 1e-14 (some 1e-29): the free-water flash's equation basis
     // holds the water's vapour to K2W X2 at that bound, against the fugacity relation that the
