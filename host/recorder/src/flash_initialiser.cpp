@@ -558,50 +558,115 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
     return true;
 }
 
+namespace {
+
+// A flash's phases and feed as its members hold them: the fractions (a vapour and two liquids, or
+// a vapour and one liquid; null for a phase it does not have), each phase's composition and the
+// feed, by component. Made only for a model whose equations or procedures take the feed.
+struct PhaseBalance {
+    QX_COMPONENTLISTNAME* list = nullptr;
+    QX_VarParam* fractions[3] = {nullptr, nullptr, nullptr};
+    std::vector<QX_VarParam*> feeds;
+    std::vector<std::array<QX_VarParam*, 3>> phases;
+
+    bool Make(QX_ModelType& model, bool (*worthIt)(QX_VarParam* const*) = nullptr) {
+        const Members find{model};
+        list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
+        if (list == nullptr) return false;
+        fractions[0] = find("VF"), fractions[1] = find("LF1"), fractions[2] = find("LF2");
+        std::vector<const char*> names = {"Y", "X1", "X2"};
+        if (fractions[1] == nullptr && fractions[2] == nullptr) fractions[1] = find("LF"), names[1] = "X";
+        if ((fractions[0] == nullptr && fractions[2] == nullptr) || fractions[1] == nullptr) return false;
+        if (worthIt != nullptr && !worthIt(fractions)) return false;
+        const int32_t n = list->v().SetSize();
+        feeds.assign(static_cast<size_t>(n), nullptr);
+        phases.assign(feeds.size(), {nullptr, nullptr, nullptr});
+        for (int32_t i = 0; i < n; ++i) {
+            const std::string key = Key(*list, i);
+            const auto k = static_cast<size_t>(i);
+            feeds[k] = find("Z" + key);
+            if (feeds[k] == nullptr) return false;
+            for (size_t p = 0; p < 3; ++p)
+                if (fractions[p] != nullptr && (phases[k][p] = find(names[p] + key)) == nullptr) return false;
+        }
+        // Only a feed that the model's own equations or procedures take.
+        return NamesFeed(model, feeds);
+    }
+    double Fraction(size_t p) const { return fractions[p] ? QX_ProcedureType::Real(*fractions[p]) : 0.0; }
+    double Feed(size_t k) const { return QX_ProcedureType::Real(*feeds[k]); }
+    double In(size_t k, size_t p) const { return fractions[p] ? QX_ProcedureType::Real(*phases[k][p]) : 0.0; }
+    // What the phases hold of component k.
+    double Amount(size_t k) const {
+        double amount = 0.0;
+        for (size_t p = 0; p < 3; ++p) amount += Fraction(p) * In(k, p);
+        return amount;
+    }
+    bool Balanced(size_t k) const {
+        const double feed = Feed(k);
+        return !(feed == 0.0 || feed >= DBL_MIN) || std::fabs(Amount(k) - feed) <= kBalance * feed;
+    }
+};
+
+// A phase fraction below this may be one that the equations give as what larger ones leave of 1,
+// known only to their rounding beside its own size.
+constexpr double kSmallFraction = 1e-3;
+
+}  // namespace
+
 // Each component's balance to its own feed, however small: a fraction that the equations give as
 // a difference of larger ones (a trace liquid's, 1 less the others) keeps only their rounding,
 // which a comparison relative to 1 cannot see. A feed below the smallest normal double has no
 // relative rounding to hold it to.
 std::string UnbalancedFeed(QX_ModelType& model) {
-    const Members find{model};
-    auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
-    if (list == nullptr) return {};
-    // The phases: a vapour and two liquids, or a vapour and one liquid.
-    QX_VarParam* fractions[3] = {find("VF"), find("LF1"), find("LF2")};
-    std::vector<const char*> names = {"Y", "X1", "X2"};
-    if (fractions[1] == nullptr && fractions[2] == nullptr) fractions[1] = find("LF"), names[1] = "X";
-    if (fractions[0] == nullptr && fractions[2] == nullptr) return {};
-    if (fractions[1] == nullptr) return {};
-    const int32_t n = list->v().SetSize();
-    std::vector<QX_VarParam*> feeds(static_cast<size_t>(n));
-    std::vector<std::array<QX_VarParam*, 3>> phases(feeds.size());
-    for (int32_t i = 0; i < n; ++i) {
-        const std::string key = Key(*list, i);
-        const auto k = static_cast<size_t>(i);
-        feeds[k] = find("Z" + key);
-        if (feeds[k] == nullptr) return {};
-        for (int p = 0; p < 3; ++p)
-            if (fractions[p] != nullptr && (phases[k][p] = find(names[static_cast<size_t>(p)] + key)) == nullptr)
-                return {};
-    }
-    // Only a feed that the model's own equations or procedures take.
-    if (!NamesFeed(model, feeds)) return {};
+    PhaseBalance b;
+    if (!b.Make(model)) return {};
     std::ostringstream why;
-    for (int32_t i = 0; i < n; ++i) {
-        const auto k = static_cast<size_t>(i);
-        const double feed = QX_ProcedureType::Real(*feeds[k]);
-        if (!(feed == 0.0 || feed >= DBL_MIN)) continue;
-        double amount = 0.0;
-        for (int p = 0; p < 3; ++p)
-            if (fractions[p] != nullptr)
-                amount += QX_ProcedureType::Real(*fractions[p]) * QX_ProcedureType::Real(*phases[k][p]);
-        if (std::fabs(amount - feed) <= kBalance * feed) continue;
-        why << "the phases hold " << amount << " of " << list->v().String(i) << " where the feed has " << feed;
+    for (size_t k = 0; k < b.feeds.size(); ++k) {
+        if (b.Balanced(k)) continue;
+        const double feed = b.Feed(k), amount = b.Amount(k);
+        why << "the phases hold " << amount << " of " << b.list->v().String(static_cast<int32_t>(k))
+            << " where the feed has " << feed;
         if (feed > 0.0) why << ", off by " << (amount - feed) / feed << " of it";
         why << ", beyond " << kBalance << " of its feed";
         return why.str();
     }
     return {};
+}
+
+ResolvedFraction FractionFromBalances(QX_ModelType& model) {
+    PhaseBalance b;
+    auto small = [](QX_VarParam* const* fractions) {
+        for (size_t p = 0; p < 3; ++p)
+            if (fractions[p] != nullptr) {
+                const double f = QX_ProcedureType::Real(*fractions[p]);
+                if (f > 0.0 && f < kSmallFraction) return true;
+            }
+        return false;
+    };
+    if (!b.Make(model, small)) return {};
+    // The component whose balance is off and whose feed one small phase holds most of: that
+    // phase's fraction from its balance, with the others' shares as they are.
+    ResolvedFraction best;
+    double bestShare = 0.5;  // at least half, so that the difference keeps its digits
+    for (size_t k = 0; k < b.feeds.size(); ++k) {
+        const double feed = b.Feed(k);
+        if (!(feed >= DBL_MIN) || b.Balanced(k)) continue;
+        for (size_t p = 0; p < 3; ++p) {
+            const double f = b.Fraction(p), x = b.In(k, p);
+            if (!(f > 0.0 && f < kSmallFraction && x > 0.0)) continue;
+            const double share = f * x / feed;
+            if (!(share > bestShare)) continue;
+            double others = 0.0;
+            for (size_t q = 0; q < 3; ++q)
+                if (q != p) others += b.Fraction(q) * b.In(k, q);
+            const double value = (feed - others) / x;
+            // Within what the closure of the fractions can tell (some units in the last place of 1).
+            if (!(value > 0.0) || !(std::fabs(value - f) <= 8.0 * std::numeric_limits<double>::epsilon())) continue;
+            bestShare = share;
+            best = {b.fractions[p], value};
+        }
+    }
+    return best;
 }
 
 std::string OtherThanDirectFlash(QX_ModelType& model) {

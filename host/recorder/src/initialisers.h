@@ -121,6 +121,18 @@ std::string OtherThanDirectFlash(QX_ModelType& model);
 // feed the stream's equations tie to its own); a feed member that they leave aside holds nothing.
 std::string UnbalancedFeed(QX_ModelType& model);
 
+// A phase fraction that the equations give only as what larger ones leave of 1 (a trace liquid
+// of some 1e-11 beside 0.8 and 0.2) keeps their rounding, some 1e-5 of its own size, and so does
+// the balance of a component that the phase holds. Where a component's balance is off beyond 1e-10
+// of its feed and one small phase holds most of that feed, the fraction that meets its balance,
+// within what the closure of the fractions can tell (some units in the last place of 1), and the
+// member that holds it; else no member.
+struct ResolvedFraction {
+    QX_VarParam* fraction = nullptr;
+    double value = 0.0;
+};
+ResolvedFraction FractionFromBalances(QX_ModelType& model);
+
 // A host looks at a model's given inputs before it solves it and refuses, in one line that names
 // the member and its value, what no flash can take: a flash's temperature or pressure (fixed)
 // outside its type's bounds, where the property procedures answer; a fixed feed fraction or raw

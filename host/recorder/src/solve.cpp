@@ -1374,6 +1374,69 @@ private:
     std::string m_lastError;
 };
 
+// A phase fraction that only the closure of the fractions gives, where it keeps only the rounding
+// of the larger ones beside its own size (FractionFromBalances): put where its model's balances
+// hold, with what equals it by an equation of the two alone (a stream's fraction and its flash's),
+// and kept where every row stays met over the variables' values as far as it was, or to the
+// tolerance.
+void ResolveFractions(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
+                      const std::unordered_map<const QX_Containable*, size_t>& columnOf,
+                      const std::vector<ModelEntry>& models,
+                      const std::function<bool(const QX_Containable*)>& isUnknown, double tolerance) {
+    const int32_t* start = system.Start();
+    const int32_t* row = system.RowIndex();
+    const size_t n = columns.size(), m = system.Rows();
+    std::vector<double> u(n);
+    for (size_t j = 0; j < n; ++j) u[j] = QX_ProcedureType::Real(*columns[j].front());
+    // By row: its residual over its largest term at the point (floored at the smallest normal).
+    auto measure = [&](const std::vector<double>& x, std::vector<double>& e) {
+        std::vector<double> f(m), values(system.Nonzeros()), size(m, kSmallestNormal);
+        if (system.Residuals(x.data(), f.data()) != 0 || system.Jacobian(x.data(), values.data()) != 0) return false;
+        for (size_t j = 0; j < n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                double& r = size[static_cast<size_t>(row[k])];
+                r = std::max(r, std::fabs(values[static_cast<size_t>(k)] * x[j]));
+            }
+        e.resize(m);
+        for (size_t i = 0; i < m; ++i) e[i] = std::fabs(f[i]) / size[i];
+        return std::all_of(e.begin(), e.end(), [](double v) { return std::isfinite(v); });
+    };
+    for (const ModelEntry& entry : models) {
+        const ResolvedFraction r = FractionFromBalances(*entry.model);
+        const auto at = r.fraction ? columnOf.find(r.fraction) : columnOf.end();
+        if (at == columnOf.end() || !isUnknown(r.fraction)) continue;
+        std::vector<double> before;
+        std::vector<double> values(system.Nonzeros());
+        if (!measure(u, before) || system.Jacobian(u.data(), values.data()) != 0) break;
+        // What equals the fraction by a row of the two alone (entries 1 and -1), at its value.
+        std::vector<std::vector<std::pair<size_t, double>>> entries(m);
+        for (size_t j = 0; j < n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                if (values[static_cast<size_t>(k)] != 0.0)
+                    entries[static_cast<size_t>(row[k])].emplace_back(j, values[static_cast<size_t>(k)]);
+        std::vector<bool> moved(n, false);
+        moved[at->second] = true;
+        for (bool more = true; more;) {
+            more = false;
+            for (const auto& e : entries) {
+                if (e.size() != 2 || std::fabs(e[0].second) != 1.0 || e[0].second != -e[1].second) continue;
+                for (int side = 0; side < 2; ++side) {
+                    const size_t from = e[static_cast<size_t>(side)].first, to = e[static_cast<size_t>(1 - side)].first;
+                    if (moved[from] && !moved[to] && u[to] == u[from]) moved[to] = more = true;
+                }
+            }
+        }
+        std::vector<double> v = u, after;
+        for (size_t j = 0; j < n; ++j)
+            if (moved[j]) v[j] = r.value;
+        if (!measure(v, after)) continue;
+        bool kept = true;
+        for (size_t i = 0; i < m && kept; ++i) kept = after[i] <= std::max(before[i], tolerance);
+        if (kept) u = v;
+    }
+    system.Write(u.data());
+}
+
 #endif  // QXREC_KLU
 
 }  // namespace
@@ -1599,6 +1662,8 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         else
             newton.converged = true;
         report.iterations += newton.iterations;
+        if (newton.converged && newton.loose.empty())
+            ResolveFractions(*system, columns, columnOf, models, isUnknown, options.tolerance);
 
         // The largest residual at the last point, in the equations' units.
         std::vector<double> residuals(rows.size());

@@ -860,15 +860,10 @@ const std::vector<std::pair<std::string, std::string>> kRefused = [] {
     // far below their type's bound of 1e-14 (some 1e-29): the free-water flash's equation basis
     // holds the water's vapour to K2W X2 at that bound, against the fugacity relation that the
     // procedure gives, and has no solution there (in the stream, the start is taken where nothing
-    // moves, and the check against the direct flash refuses it); its procedure basis gives liquid
-    // 1's fraction (some 1e-11) as what VF and LF2 leave of 1, which keeps only their rounding, so
-    // the trace that sits in liquid 1 is some 5e-6 off its feed. The three-phase flash's equation
+    // moves, and the check against the direct flash refuses it). The three-phase flash's equation
     // basis meets the same bound at -190 C.
     const std::string state = " P=1 WATER/N-HEXANE/NITROGEN z=(0.2,1e-12,0.8)";
     for (const char* t : {"-195", "-190"}) {
-        for (const char* family : {"PROPS_FLASH2W", "PROPS_FLASH2W_ENTR", "MATERIALSTREAM Vapor-Liquid-FreeWater"})
-            refused.emplace_back(std::string(family) + " Procedure T=" + t + state,
-                                 "of N-HEXANE where the feed has 1e-12");
         for (const char* family : {"PROPS_FLASH2W", "PROPS_FLASH2W_ENTR"})
             refused.emplace_back(std::string(family) + " Equation T=" + t + state, "held at their bounds: ");
         refused.emplace_back(std::string("MATERIALSTREAM Vapor-Liquid-FreeWater Equation T=") + t + state,
