@@ -851,10 +851,11 @@ struct Tally {
     int states = 0, right = 0, refused = 0, wrong = 0;
 };
 
-// The states that a family still refuses on a basis, by a part of their label (family, basis,
-// state), and what the refusal's line says: each is refused in that one line, or answered right and
-// counted as any other state; a refusal is printed and kept out of the tally.
-const std::vector<std::pair<std::string, std::string>> kRefused = [] {
+// The states whose answer lies beyond a K-value's type bound on a basis, by a part of their label
+// (family, basis, state), and what the refusal's line says: no point within the bounds meets the
+// equations there, so each is refused in that one line (or, should it converge, judged and counted
+// as any other state); a refusal is printed and kept out of the tally.
+const std::vector<std::pair<std::string, std::string>> kBeyondBounds = [] {
     std::vector<std::pair<std::string, std::string>> refused;
     // A trace of 1e-12 beside water and nitrogen at -195 and -190 C, where the water's K-values lie
     // far below their type's bound of 1e-14 (some 1e-29): the free-water flash's equation basis
@@ -874,9 +875,9 @@ const std::vector<std::pair<std::string, std::string>> kRefused = [] {
     return refused;
 }();
 
-// What the line of a state that a family still refuses says, or null for another state.
-const std::string* StillRefused(const std::string& label) {
-    for (const auto& [part, says] : kRefused)
+// What the line of a state beyond the bounds says, or null for another state.
+const std::string* BeyondBounds(const std::string& label) {
+    for (const auto& [part, says] : kBeyondBounds)
         if (label.find(part) != std::string::npos) return &says;
     return nullptr;
 }
@@ -913,11 +914,11 @@ std::map<std::string, Tally> RunGrid(const std::function<std::vector<Feed>(const
             }
             const std::unique_ptr<Solvable> run = f.make(feed.Components(), Given(f, feed));
             const qxrec::SolveReport r = qxrec::Solve(run->Root());
-            if (const std::string* says = StillRefused(label);
+            if (const std::string* says = BeyondBounds(label);
                 says != nullptr && r.outcome != qxrec::SolveReport::Outcome::kConverged) {
                 EXPECT_NE(r.message.find(*says), std::string::npos) << label << ": " << r.message;
                 EXPECT_EQ(r.message.find('\n'), std::string::npos) << label;
-                std::cout << "  still refused: " << label << ": " << r.message << "\n";
+                std::cout << "  beyond the bounds, refused: " << label << ": " << r.message << "\n";
                 continue;
             }
             Tally& t = tally[f.name + " " + feed.basis];
