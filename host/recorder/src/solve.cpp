@@ -29,11 +29,14 @@
 namespace qxrec {
 
 namespace {
+
+// Reaches the equation objects that a model holds.
 struct HeldObjects : QX_ModelType {
     static const std::vector<QX_EquationType*>& Of(const QX_ModelType& m) {
         return m.*(&HeldObjects::m_equationObjects);
     }
 };
+
 }  // namespace
 
 const std::vector<QX_EquationType*>& EquationObjects(const QX_ModelType& model) { return HeldObjects::Of(model); }
@@ -749,6 +752,29 @@ struct NewtonResult {
 // fall or cannot be evaluated (a procedure fails). Where the Jacobian is singular (a variable that
 // no equation moves at that point, as a phase fraction's slack while the phase is absent), the step
 // is the regularised one of least squares, which leaves such a variable as it is.
+// Marks what equals a marked column by a row of the two alone (entries 1 and -1, values being the
+// Jacobian's) and has its value at u, where may allows it, until nothing more is marked.
+void SpreadOverEqualities(const System& system, const std::vector<double>& values, const std::vector<double>& u,
+                          std::vector<bool>& marked, const std::function<bool(size_t)>& may) {
+    std::vector<std::vector<std::pair<size_t, double>>> entries(system.Rows());
+    const int32_t* start = system.Start();
+    const int32_t* row = system.RowIndex();
+    for (size_t j = 0; j < marked.size(); ++j)
+        for (int32_t k = start[j]; k < start[j + 1]; ++k)
+            if (values[static_cast<size_t>(k)] != 0.0)
+                entries[static_cast<size_t>(row[k])].emplace_back(j, values[static_cast<size_t>(k)]);
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& e : entries) {
+            if (e.size() != 2 || std::fabs(e[0].second) != 1.0 || e[0].second != -e[1].second) continue;
+            for (size_t side = 0; side < 2; ++side) {
+                const size_t from = e[side].first, to = e[1 - side].first;
+                if (marked[from] && !marked[to] && u[to] == u[from] && may(to)) marked[to] = more = true;
+            }
+        }
+    }
+}
+
 class Newton {
 public:
     Newton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns, const SolveOptions& options)
@@ -1126,25 +1152,10 @@ private:
         for (size_t j : m_system.RoundingFractions(m_x.data()))
             if (!m_determined[j] && Project(j, 0.0) == 0.0) x[j] = 0.0, zeroed[j] = any = true;
         if (any) {
-            std::vector<std::vector<std::pair<size_t, double>>> entries(m_m);
-            const int32_t* start = m_system.Start();
-            const int32_t* row = m_system.RowIndex();
+            SpreadOverEqualities(m_system, values, m_x, zeroed,
+                                 [&](size_t j) { return !m_determined[j] && Project(j, 0.0) == 0.0; });
             for (size_t j = 0; j < m_n; ++j)
-                for (int32_t k = start[j]; k < start[j + 1]; ++k)
-                    if (values[static_cast<size_t>(k)] != 0.0)
-                        entries[static_cast<size_t>(row[k])].emplace_back(j, values[static_cast<size_t>(k)]);
-            for (bool more = true; more;) {
-                more = false;
-                for (const auto& e : entries) {
-                    if (e.size() != 2 || std::fabs(e[0].second) != 1.0 || e[0].second != -e[1].second) continue;
-                    for (int side = 0; side < 2; ++side) {
-                        const size_t from = e[side].first, to = e[1 - side].first;
-                        if (zeroed[from] && !zeroed[to] && m_x[to] == m_x[from] && !m_determined[to] &&
-                            Project(to, 0.0) == 0.0)
-                            x[to] = 0.0, zeroed[to] = more = true;
-                    }
-                }
-            }
+                if (zeroed[j]) x[j] = 0.0;
             const double now = ValueNorm(values, f, worst);
             if (m_system.Residuals(x.data(), ft.data()) == 0 && m_system.Jacobian(x.data(), vt.data()) == 0) {
                 std::swap(m_x, x);
@@ -1388,9 +1399,11 @@ void ResolveFractions(System& system, const std::vector<std::vector<QX_VarParam*
     const size_t n = columns.size(), m = system.Rows();
     std::vector<double> u(n);
     for (size_t j = 0; j < n; ++j) u[j] = QX_ProcedureType::Real(*columns[j].front());
-    // By row: its residual over its largest term at the point (floored at the smallest normal).
+    // By row: its residual over its largest term at the point (floored at the smallest normal);
+    // values gets the Jacobian's values there.
+    std::vector<double> values(system.Nonzeros());
     auto measure = [&](const std::vector<double>& x, std::vector<double>& e) {
-        std::vector<double> f(m), values(system.Nonzeros()), size(m, kSmallestNormal);
+        std::vector<double> f(m), size(m, kSmallestNormal);
         if (system.Residuals(x.data(), f.data()) != 0 || system.Jacobian(x.data(), values.data()) != 0) return false;
         for (size_t j = 0; j < n; ++j)
             for (int32_t k = start[j]; k < start[j + 1]; ++k) {
@@ -1406,35 +1419,18 @@ void ResolveFractions(System& system, const std::vector<std::vector<QX_VarParam*
         const auto at = r.fraction ? columnOf.find(r.fraction) : columnOf.end();
         if (at == columnOf.end() || !isUnknown(r.fraction)) continue;
         std::vector<double> before;
-        std::vector<double> values(system.Nonzeros());
-        if (!measure(u, before) || system.Jacobian(u.data(), values.data()) != 0) break;
-        // What equals the fraction by a row of the two alone (entries 1 and -1), at its value.
-        std::vector<std::vector<std::pair<size_t, double>>> entries(m);
-        for (size_t j = 0; j < n; ++j)
-            for (int32_t k = start[j]; k < start[j + 1]; ++k)
-                if (values[static_cast<size_t>(k)] != 0.0)
-                    entries[static_cast<size_t>(row[k])].emplace_back(j, values[static_cast<size_t>(k)]);
+        if (!measure(u, before)) break;
         std::vector<bool> moved(n, false);
         moved[at->second] = true;
-        for (bool more = true; more;) {
-            more = false;
-            for (const auto& e : entries) {
-                if (e.size() != 2 || std::fabs(e[0].second) != 1.0 || e[0].second != -e[1].second) continue;
-                for (int side = 0; side < 2; ++side) {
-                    const size_t from = e[static_cast<size_t>(side)].first, to = e[static_cast<size_t>(1 - side)].first;
-                    if (moved[from] && !moved[to] && u[to] == u[from]) moved[to] = more = true;
-                }
-            }
-        }
+        SpreadOverEqualities(system, values, u, moved, [](size_t) { return true; });
         std::vector<double> v = u, after;
         for (size_t j = 0; j < n; ++j)
             if (moved[j]) v[j] = r.value;
-        if (!measure(v, after)) continue;
-        bool kept = true;
+        bool kept = measure(v, after);
         for (size_t i = 0; i < m && kept; ++i) kept = after[i] <= std::max(before[i], tolerance);
         if (kept) u = v;
+        system.Write(u.data());
     }
-    system.Write(u.data());
 }
 
 #endif  // QXREC_KLU
