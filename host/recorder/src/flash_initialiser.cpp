@@ -560,6 +560,31 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 
 namespace {
 
+// The elements of a model's array member over its component list, by component; empty where the
+// model has no such array or it lacks a component. An array that keeps the list's order is read
+// in one pass, with no search per component.
+std::vector<QX_VarParam*> ByComponent(QX_ModelType& model, const char* name, QX_COMPONENTLISTNAME& list) {
+    auto* array = dynamic_cast<QX_Matrix*>(model.FindProperty(name));
+    if (array == nullptr) return {};
+    const auto n = static_cast<size_t>(list.v().SetSize());
+    std::vector<QX_VarParam*> elements(n, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+        const zkt::Index component = zkt::Index::Text(list.v().String(static_cast<int32_t>(i)));
+        auto at = [&](size_t e) {
+            const std::vector<zkt::Index>& key = array->KeyAt(e);
+            return key.size() == 1 && zkt::SameIndex(key[0], component);
+        };
+        size_t e = i;
+        if (e >= array->ElementCount() || !at(e)) {
+            e = 0;
+            while (e < array->ElementCount() && !at(e)) ++e;
+        }
+        if (e >= array->ElementCount() || (elements[i] = dynamic_cast<QX_VarParam*>(array->ElementAt(e))) == nullptr)
+            return {};
+    }
+    return elements;
+}
+
 // A flash's phases and feed as its members hold them: the fractions (a vapour and two liquids, or
 // a vapour and one liquid; null for a phase it does not have), each phase's composition and the
 // feed, by component. Made only for a model whose equations or procedures take the feed.
@@ -574,20 +599,19 @@ struct PhaseBalance {
         list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
         if (list == nullptr) return false;
         fractions[0] = find("VF"), fractions[1] = find("LF1"), fractions[2] = find("LF2");
-        std::vector<const char*> names = {"Y", "X1", "X2"};
+        const char* names[3] = {"Y", "X1", "X2"};
         if (fractions[1] == nullptr && fractions[2] == nullptr) fractions[1] = find("LF"), names[1] = "X";
         if ((fractions[0] == nullptr && fractions[2] == nullptr) || fractions[1] == nullptr) return false;
         if (worthIt != nullptr && !worthIt(fractions)) return false;
-        const int32_t n = list->v().SetSize();
-        feeds.assign(static_cast<size_t>(n), nullptr);
-        phases.assign(feeds.size(), {nullptr, nullptr, nullptr});
-        for (int32_t i = 0; i < n; ++i) {
-            const std::string key = Key(*list, i);
-            const auto k = static_cast<size_t>(i);
-            feeds[k] = find("Z" + key);
-            if (feeds[k] == nullptr) return false;
-            for (size_t p = 0; p < 3; ++p)
-                if (fractions[p] != nullptr && (phases[k][p] = find(names[p] + key)) == nullptr) return false;
+        const auto n = static_cast<size_t>(list->v().SetSize());
+        feeds = ByComponent(model, "Z", *list);
+        if (feeds.size() != n) return false;
+        phases.assign(n, {nullptr, nullptr, nullptr});
+        for (size_t p = 0; p < 3; ++p) {
+            if (fractions[p] == nullptr) continue;
+            const std::vector<QX_VarParam*> x = ByComponent(model, names[p], *list);
+            if (x.size() != n) return false;
+            for (size_t k = 0; k < n; ++k) phases[k][p] = x[k];
         }
         // Only a feed that the model's own equations or procedures take.
         return NamesFeed(model, feeds);
