@@ -27,13 +27,19 @@ using props_test::Get;
 using props_test::Values;
 using Outcome = qxrec::SolveReport::Outcome;
 
+// A value as a user types it, to the last digit.
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
 Values Given(const std::vector<std::string>& components, double t, double p, const std::vector<double>& z,
              const char* basis) {
-    Values v = {
-        {"T", std::to_string(t)}, {"T.SPEC", "4"}, {"P", std::to_string(p)}, {"P.SPEC", "4"}, {"FLASHBASIS", basis}};
+    Values v = {{"T", Number(t)}, {"T.SPEC", "4"}, {"P", Number(p)}, {"P.SPEC", "4"}, {"FLASHBASIS", basis}};
     for (size_t i = 0; i < components.size(); ++i) {
         const std::string element = "Z(\"" + components[i] + "\")";
-        v.push_back({element, std::to_string(z[i])});
+        v.push_back({element, Number(z[i])});
         v.push_back({element + ".SPEC", "4"});
     }
     return v;
@@ -231,12 +237,6 @@ TEST(TwoLiquidsSolve, TheWatersLiquidIsLiquid1BesideAnIncipientOne) {
          {0.9999999221481574, 5.512170002108182e-08, 2.273014261811648e-08},
          "CO2"},
     };
-    auto text = [](double v) {
-        std::ostringstream o;
-        o.precision(17);
-        o << v;
-        return o.str();
-    };
     for (const Exact& k : cases) {
         SCOPED_TRACE(k.label);
         const size_t n = k.components.size();
@@ -256,41 +256,17 @@ TEST(TwoLiquidsSolve, TheWatersLiquidIsLiquid1BesideAnIncipientOne) {
             ASSERT_EQ(direct[0], 0.0) << "a vapour forms";
         }
         ASSERT_GT(direct[1], 0.5) << "the water's liquid is liquid 1";
+        const Values keys = k.key ? Values{{"LIQIDMETHOD", "Key components"}, {"KEYCOMPS", k.key}} : Values{};
         for (const char* basis : {"Procedure", "Equation"}) {
             SCOPED_TRACE(basis);
-            Values given = {
-                {"T", text(k.t)}, {"T.SPEC", "4"}, {"P", text(k.p)}, {"P.SPEC", "4"}, {"FLASHBASIS", basis}};
-            for (size_t i = 0; i < n; ++i) {
-                given.push_back({"Z(\"" + k.components[i] + "\")", text(k.z[i])});
-                given.push_back({"Z(\"" + k.components[i] + "\").SPEC", "4"});
-            }
-            if (k.key) given.insert(given.end(), {{"LIQIDMETHOD", "Key components"}, {"KEYCOMPS", k.key}});
-            auto check = [&](auto& m) {
-                const qxrec::SolveReport report = qxrec::Solve(m);
-                ASSERT_EQ(report.outcome, Outcome::kConverged) << report.message;
-                double fraction[3] = {0.0, Get(*m.LF1), Get(*m.LF2)};
-                std::vector<double> c[3];
-                for (const std::string& name : k.components) {
-                    if constexpr (requires { m.VF; }) c[0].push_back(Get((*m.Y)(name.c_str())));
-                    c[1].push_back(Get((*m.X1)(name.c_str())));
-                    c[2].push_back(Get((*m.X2)(name.c_str())));
-                }
-                if constexpr (requires { m.VF; }) fraction[0] = Get(*m.VF);
-                for (int f = k.liquids ? 1 : 0; f < 3; ++f) {
-                    EXPECT_NEAR(fraction[f], direct[f], 1e-12) << "fraction " << f;
-                    double sum = 0.0;
-                    for (double e : c[f]) sum += e;
-                    for (size_t i = 0; i < n; ++i)
-                        props_test::ExpectClose(c[f][i] / sum, r[static_cast<size_t>(f) * n + i],
-                                                "phase " + std::to_string(f) + ", " + k.components[i]);
-                }
-            };
-            if (k.liquids) {
-                props_test::ModelRun<QX_PROPS_LLE> run(k.components, given);
-                check(run.model());
-            } else {
-                props_test::ModelRun<QX_PROPS_FLASH3> run(k.components, given);
-                check(run.model());
+            const Solved s = k.liquids ? Solve<QX_PROPS_LLE>(k.components, k.t, k.p, k.z, basis, keys)
+                                       : Solve<QX_PROPS_FLASH3>(k.components, k.t, k.p, k.z, basis, keys);
+            ASSERT_EQ(s.message, "");
+            for (int f = k.liquids ? 1 : 0; f < 3; ++f) {
+                EXPECT_NEAR(s.fraction[f], direct[f], 1e-12) << "fraction " << f;
+                for (size_t i = 0; i < n; ++i)
+                    props_test::ExpectClose(s.c[f][i], r[static_cast<size_t>(f) * n + i],
+                                            "phase " + std::to_string(f) + ", " + k.components[i]);
             }
         }
     }
@@ -327,12 +303,6 @@ Solution SolveRun(const std::function<QX_Container*()>& make, const qxrec::RunRe
     });
     EXPECT_TRUE(ran) << error;
     return run;
-}
-
-std::string Number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    return text;
 }
 
 // T, P and the feed as a user gives them: fixed on a model; on a stream (phases, its VALIDPHASES,
@@ -586,8 +556,7 @@ qxrec::SolveReport SolveIn(Holder h, const std::vector<std::string>& components,
             {"COMPBASIS", "Mole-Frac"},
             {"VALIDPHASES", h == Holder::kStreamLiquids ? "Vapor-Liquid-Liquid" : "Vapor-Liquid-FreeWater"}};
         Values v = {{"T", "25"}, {"P", "1"}, {"FR", "10"}};
-        for (size_t i = 0; i < components.size(); ++i)
-            v.push_back({"ZR(\"" + components[i] + "\")", std::to_string(z[i])});
+        for (size_t i = 0; i < components.size(); ++i) v.push_back({"ZR(\"" + components[i] + "\")", Number(z[i])});
         v.insert(v.end(), more.begin(), more.end());
         for (const Values* values : std::initializer_list<const Values*>{&options, &v}) {
             if (values == &v) s.session.SetDimsAll(&s.session.Container());

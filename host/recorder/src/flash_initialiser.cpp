@@ -105,6 +105,33 @@ std::vector<int32_t> Formers(QX_COMPONENTLISTNAME& list, const Identification& i
     return former;
 }
 
+// The elements of a model's array member over its component list, by component; empty where the
+// model has no such array or it lacks a component. The array is the one that the first element's
+// path leads to (a bound reference leads to its holder's); one that keeps the list's order is read
+// in one pass, with no search per component.
+std::vector<QX_VarParam*> ByComponent(QX_ModelType& model, const std::string& name, QX_COMPONENTLISTNAME& list) {
+    const auto n = static_cast<size_t>(list.v().SetSize());
+    if (n == 0) return {};
+    const Members find{model};
+    QX_VarParam* first = find(name + Key(list, 0));
+    auto* array = first ? dynamic_cast<QX_Matrix*>(first->Owner()) : nullptr;
+    std::vector<QX_VarParam*> elements(n, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+        const auto k = static_cast<int32_t>(i);
+        const zkt::Index component = zkt::Index::Text(list.v().String(k));
+        auto at = [&](size_t e) {
+            const std::vector<zkt::Index>& key = array->KeyAt(e);
+            return key.size() == 1 && zkt::SameIndex(key[0], component);
+        };
+        if (array != nullptr && i < array->ElementCount() && at(i))
+            elements[i] = dynamic_cast<QX_VarParam*>(array->ElementAt(i));
+        else
+            elements[i] = find(name + Key(list, k));
+        if (elements[i] == nullptr) return {};
+    }
+    return elements;
+}
+
 // The classes of two liquids by the property library's rule (pk_liquid_classes): whether liquid 1
 // and liquid 2 are the water's. False without the library.
 bool LiquidClasses(QX_COMPONENTLISTNAME& list, const std::vector<double>& x1, const std::vector<double>& x2, double tC,
@@ -309,20 +336,14 @@ struct TwoLiquidFlash {
         const int32_t n = list->v().SetSize();
         if (n < 1) return DirectFlash::kNone;
         const auto un = static_cast<size_t>(n);
-        x1.assign(un, nullptr), x2.assign(un, nullptr), y.assign(un, nullptr), z.assign(un, nullptr);
+        x1 = ByComponent(model, "X1", *list), x2 = ByComponent(model, "X2", *list), z = ByComponent(model, "Z", *list);
+        y = vf ? ByComponent(model, "Y", *list) : std::vector<QX_VarParam*>(un, nullptr);
+        if (x1.size() != un || x2.size() != un || z.size() != un || y.size() != un) return DirectFlash::kNone;
         water.assign(un, false);
         std::vector<double> feed;
-        for (int32_t i = 0; i < n; ++i) {
-            const std::string key = Key(*list, i);
-            const auto k = static_cast<size_t>(i);
-            x1[k] = find("X1" + key);
-            x2[k] = find("X2" + key);
-            y[k] = vf ? find("Y" + key) : nullptr;
-            z[k] = find("Z" + key);
-            if (x1[k] == nullptr || x2[k] == nullptr || z[k] == nullptr || (vf && y[k] == nullptr))
-                return DirectFlash::kNone;
+        for (size_t k = 0; k < un; ++k) {
             feed.push_back(QX_ProcedureType::Real(*z[k]));
-            water[k] = IsWater(list->v().String(i));
+            water[k] = IsWater(list->v().String(static_cast<int32_t>(k)));
         }
         if (!NamesFeed(model, z)) return DirectFlash::kNone;
         const Identification id = IdentificationOf(find, *list);
@@ -560,31 +581,6 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 
 namespace {
 
-// The elements of a model's array member over its component list, by component; empty where the
-// model has no such array or it lacks a component. An array that keeps the list's order is read
-// in one pass, with no search per component.
-std::vector<QX_VarParam*> ByComponent(QX_ModelType& model, const char* name, QX_COMPONENTLISTNAME& list) {
-    auto* array = dynamic_cast<QX_Matrix*>(model.FindProperty(name));
-    if (array == nullptr) return {};
-    const auto n = static_cast<size_t>(list.v().SetSize());
-    std::vector<QX_VarParam*> elements(n, nullptr);
-    for (size_t i = 0; i < n; ++i) {
-        const zkt::Index component = zkt::Index::Text(list.v().String(static_cast<int32_t>(i)));
-        auto at = [&](size_t e) {
-            const std::vector<zkt::Index>& key = array->KeyAt(e);
-            return key.size() == 1 && zkt::SameIndex(key[0], component);
-        };
-        size_t e = i;
-        if (e >= array->ElementCount() || !at(e)) {
-            e = 0;
-            while (e < array->ElementCount() && !at(e)) ++e;
-        }
-        if (e >= array->ElementCount() || (elements[i] = dynamic_cast<QX_VarParam*>(array->ElementAt(e))) == nullptr)
-            return {};
-    }
-    return elements;
-}
-
 // A flash's phases and feed as its members hold them: the fractions (a vapour and two liquids, or
 // a vapour and one liquid; null for a phase it does not have), each phase's composition and the
 // feed, by component. Made only for a model whose equations or procedures take the feed.
@@ -728,27 +724,25 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
             << ", P = " << d.pValue << " has them apart (LF1 = " << d.fraction[1] << ", LF2 = " << d.fraction[2] << ")";
         return why.str();
     }
+    // The line's start: which value of the state differs from the direct flash's.
+    auto notDirect = [&](const std::string& what, double got) -> std::ostream& {
+        return why << "the state is not the direct flash's at T = " << d.tValue << ", P = " << d.pValue << ": " << what
+                   << " = " << got << " where the direct flash has ";
+    };
     auto differs = [&](const std::string& what, double got, double want, double tolerance) {
         if (std::fabs(got - want) <= tolerance * (1.0 + std::fabs(want))) return false;
-        why << "the state is not the direct flash's at T = " << d.tValue << ", P = " << d.pValue << ": " << what
-            << " = " << got << " where the direct flash has " << want;
+        notDirect(what, got) << want;
         return true;
     };
+    const char* fractionNames[3] = {"VF", "LF1", "LF2"};
     for (int k = d.vf ? 0 : 1; k < 3; ++k) {
         // A phase that the direct flash has absent is absent: its fraction is 0 exactly, not a
         // rounding leftover beside which its incipient composition would count as a present phase's.
         if (d.fraction[k] == 0.0 && QX_ProcedureType::Real(*fractions[k]) != 0.0) {
-            why << "the state is not the direct flash's at T = " << d.tValue << ", P = " << d.pValue << ": "
-                << (k == 0   ? "VF"
-                    : k == 1 ? "LF1"
-                             : "LF2")
-                << " = " << QX_ProcedureType::Real(*fractions[k]) << " where the direct flash has the phase absent (0)";
+            notDirect(fractionNames[k], QX_ProcedureType::Real(*fractions[k])) << "the phase absent (0)";
             return why.str();
         }
-        if (differs(k == 0   ? "VF"
-                    : k == 1 ? "LF1"
-                             : "LF2",
-                    QX_ProcedureType::Real(*fractions[k]), d.fraction[k], kNearFraction))
+        if (differs(fractionNames[k], QX_ProcedureType::Real(*fractions[k]), d.fraction[k], kNearFraction))
             return why.str();
         double sum = 0.0;
         for (QX_VarParam* v : *compositions[k]) sum += QX_ProcedureType::Real(*v);
@@ -762,9 +756,7 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
             const double got = QX_ProcedureType::Real(*(*compositions[k])[i]) / sum, want = d.c[k][i];
             if (differs(what, got, want, kNearComposition)) return why.str();
             if (present && want >= DBL_MIN && !(std::fabs(got - want) <= kNearComposition * want)) {
-                why << "the state is not the direct flash's at T = " << d.tValue << ", P = " << d.pValue << ": " << what
-                    << " = " << got << " where the direct flash has " << want << ", off by " << (got - want) / want
-                    << " of it";
+                notDirect(what, got) << want << ", off by " << (got - want) / want << " of it";
                 return why.str();
             }
         }

@@ -1,7 +1,6 @@
 // The host's look at a flash's given inputs before it solves (see initialisers.h): a value that no
 // flash takes, keys that number no liquid, a water component ID that names no water.
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,20 +13,8 @@ namespace qxrec {
 
 namespace {
 
-std::string Shortest(double v) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
-
 // A text as the user typed it, its white space shown.
 std::string Quoted(const char* text) { return "\"" + std::string(text ? text : "") + "\""; }
-
-std::string Joined(const std::vector<std::string>& items) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + items[i];
-    return out;
-}
 
 // The bound of a variable's type (its catalogue default), or an infinite one where it has none.
 double TypeBound(const QX_VarParam& v, bool lower) {
@@ -54,7 +41,7 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
     auto listed = [&] {
         std::vector<std::string> names;
         for (int32_t i = 0; i < n; ++i) names.emplace_back(components.String(i));
-        return "(" + Joined(names) + ")";
+        return "(" + Join(names) + ")";
     };
 
     // A flash's temperature and pressure lie within their types' bounds, where the property
@@ -68,9 +55,9 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
             if (!given(v)) continue;
             const double value = QX_ProcedureType::Real(*v), lower = TypeBound(*v, true), upper = TypeBound(*v, false);
             if (value < lower || value > upper)
-                return member(name) + " = " + Shortest(value) + " lies " +
+                return member(name) + " = " + Number(value) + " lies " +
                        (value < lower ? "below the lower" : "above the upper") + " bound of its type, " +
-                       Shortest(value < lower ? lower : upper) + ": no flash takes it";
+                       Number(value < lower ? lower : upper) + ": no flash takes it";
         }
         // The feed's fractions, and a stream's raw composition, which its flash takes normalised.
         for (const char* fractions : {"Z", "ZR"})
@@ -78,7 +65,7 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
                 const std::string name = fractions + ("(" + JsonString(components.String(i)) + ")");
                 QX_VarParam* z = find(name);
                 if (given(z) && QX_ProcedureType::Real(*z) < 0.0)
-                    return member(name) + " = " + Shortest(QX_ProcedureType::Real(*z)) +
+                    return member(name) + " = " + Number(QX_ProcedureType::Real(*z)) +
                            " is negative: no flash takes it";
             }
         std::string tiny;
@@ -89,8 +76,8 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
             const QX_Containable* owner = v->Owner();
             while (owner != nullptr && dynamic_cast<const QX_ModelType*>(owner) == nullptr) owner = owner->Owner();
             if (owner != &model) return;
-            tiny = member(PathOf(v, &model)) + " = " + Shortest(v->v()) + " lies below the smallest normal number, " +
-                   Shortest(DBL_MIN) + ", where no balance keeps it to its own size: give 0 or at least that";
+            tiny = member(PathOf(v, &model)) + " = " + Number(v->v()) + " lies below the smallest normal number, " +
+                   Number(DBL_MIN) + ", where no balance keeps it to its own size: give 0 or at least that";
         });
         if (!tiny.empty()) return tiny;
     }
@@ -121,7 +108,7 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
         if (waters.empty())
             return head + ": the component list " + listed() + " holds no water, where the free water is water";
         if (waters.size() > 1)
-            return head + ": the component list holds more than one water (" + Joined(waters) +
+            return head + ": the component list holds more than one water (" + Join(waters) +
                    "), where the free water is one component";
         if (text == nullptr || SUValue::CompareCI(text, waters.front().c_str()) != 0)
             return head +

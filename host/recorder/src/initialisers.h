@@ -16,6 +16,11 @@ namespace qxrec {
 // The equation objects (procedure equations) a model holds, in the order it was handed them.
 const std::vector<QX_EquationType*>& EquationObjects(const QX_ModelType& model);
 
+// A number in the solve's messages: the shortest text that reads back as it ("nan", "inf").
+std::string Number(double v);
+// Items in a message, separated by commas.
+std::string Join(const std::vector<std::string>& items);
+
 // A host initialises a flash on the equation basis before it solves it: the stand-in property
 // library's direct flash (T, P and the feed given) at the settled values gives the phases'
 // compositions, the phase fractions and their slacks (an absent phase's composition from the

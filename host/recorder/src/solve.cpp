@@ -19,11 +19,12 @@
 #include "zktexp/arrays.h"
 #include "zktexp/procedure.h"
 
+#include "initialisers.h"
+
 #if defined(QXREC_KLU)
 #include <klu.h>
 
 #include "compiled.h"
-#include "initialisers.h"
 #endif
 
 namespace qxrec {
@@ -41,6 +42,20 @@ struct HeldObjects : QX_ModelType {
 
 const std::vector<QX_EquationType*>& EquationObjects(const QX_ModelType& model) { return HeldObjects::Of(model); }
 
+std::string Number(double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+std::string Join(const std::vector<std::string>& items) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + items[i];
+    return out;
+}
+
 namespace {
 
 // A time derivative is 0 in a steady state: it takes part as a fixed value, never as an unknown.
@@ -55,14 +70,6 @@ constexpr double kSmallestNormal = std::numeric_limits<double>::min();
 // the rounding of its value and of the terms that it enters leaves.
 constexpr double kSubnormalGrains = 16.0;
 
-std::string Number(double v) {
-    if (std::isnan(v)) return "nan";
-    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
-
 // A model whose equations take part, and the path prefix of its equations in messages.
 struct ModelEntry {
     QX_ModelType* model;
@@ -73,12 +80,6 @@ struct ModelEntry {
 
 // A real variable that the solver may change: free by its SPEC code and no time derivative.
 bool IsFree(const QX_VarParam& v) { return QX_ProcedureType::IsSolverVariable(v) && !IsTimeDerivative(&v); }
-
-std::string Join(const std::vector<std::string>& items) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + items[i];
-    return out;
-}
 
 // Real variables joined by port connections: each class is one unknown, fixed when any member is.
 // Unite every connected pair, then Close; a variable no connection names is a class of its own.
