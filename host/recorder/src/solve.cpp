@@ -70,6 +70,9 @@ constexpr double kSmallestNormal = std::numeric_limits<double>::min();
 // the rounding of its value and of the terms that it enters leaves.
 constexpr double kSubnormalGrains = 16.0;
 
+// How far, relative to its value, a step may move a variable and still be the rounding of the
+// step's own evaluation (a few units in the last place).
+constexpr double kStepRounding = 4.0 * std::numeric_limits<double>::epsilon();
 // A model whose equations take part, and the path prefix of its equations in messages.
 struct ModelEntry {
     QX_ModelType* model;
@@ -498,6 +501,14 @@ public:
         return idle;
     }
 
+    // Whether row i's residual f at u is no more than what the rounding of its evaluation leaves:
+    // such a row is met as far as doubles can tell. A procedure's rounding is its own, unknown here:
+    // its rows are met by their terms alone.
+    bool WithinRounding(size_t i, const double* u, double f) {
+        if (m_rows[i].procedure != nullptr) return false;
+        return std::fabs(f) <= m_trees.Rounding(m_shape[i].tree, u);
+    }
+
     // By column: the phase fractions that their phase-factor relation leaves at rounding where the
     // phase is absent, at u: a fraction other than 0 below its factor, and below what the relation
     // (1 + the smaller of the two) can tell from 0. Such a phase does not form, and its fraction is
@@ -865,8 +876,9 @@ public:
                 // A singular Jacobian at a solution may be a solution that is not isolated: a
                 // direction along which the residuals stay within the tolerance both ways.
                 const std::vector<double> scaled = ScaledValues(values);
-                if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
-                                 analysed)) {
+                const bool factored = m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(),
+                                                  scaled.data(), analysed);
+                if (!factored) {
                     analysed = false;
                     result.loose = Loose(scaled, m_system.IdleFactors(values.data()));
                     m_system.Write(m_x.data());
@@ -887,6 +899,11 @@ public:
                 }
                 result.met = ValueNorm(values, f, unmet) <= m_options.tolerance;
                 result.unmetRow = unmet;
+                // Rows that miss by what the rounding of other rows leaves in their variables (a
+                // flow of 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow
+                // where Newton's step would move no variable beyond its own rounding: the state can
+                // gain nothing more.
+                if (!result.met && factored && !Gains(f)) result.met = true;
                 if (result.met) break;
                 result.converged = false;
                 if (result.iterations >= std::max(m_options.maxIterations, 1)) {
@@ -949,6 +966,25 @@ public:
 
 private:
     double Project(size_t j, double v) const { return std::min(std::max(v, m_lower[j]), m_upper[j]); }
+
+    // Whether Newton's step from the point (the Jacobian factored there) moves some variable beyond
+    // its own rounding: relative to its own value, so that a trace must still be right to its own
+    // size, and by more than the grains of a subnormal or zero value. A step that would take a
+    // variable past the bound it sits at is no move.
+    bool Gains(const std::vector<double>& f) {
+        std::vector<double> step(m_n);
+        for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
+        m_lu.Solve(step.data());
+        KeepDetermined(step);
+        for (size_t j = 0; j < m_n; ++j) {
+            if (!std::isfinite(step[j])) return true;
+            if (Project(j, m_x[j] + step[j]) == m_x[j]) continue;
+            const double rounding = std::max(kStepRounding * std::fabs(m_x[j]),
+                                             kSubnormalGrains * std::numeric_limits<double>::denorm_min());
+            if (std::fabs(step[j]) > rounding) return true;
+        }
+        return false;
+    }
     double ColumnScale(size_t j) const { return std::max(std::fabs(m_x[j]), m_typeScale[j]); }
 
     // A step with no part in the variables that the fixed values determine.
@@ -1035,7 +1071,9 @@ private:
         double norm = 0.0;
         for (size_t i = 0; i < m_m; ++i) {
             const double r = rows[i] > 0.0 && std::isfinite(rows[i]) ? rows[i] : 1.0;
-            if (!held[i] && !WithinGrains(f[i], grains[i])) norm = std::max(norm, std::fabs(f[i]) / r);
+            if (held[i] || WithinGrains(f[i], grains[i])) continue;
+            const double e = std::fabs(f[i]) / r;
+            if (e > norm && !(e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), f[i]))) norm = e;
         }
         return norm;
     }
@@ -1079,7 +1117,9 @@ private:
         for (size_t i = 0; i < m_m; ++i) {
             if (held[i] || WithinGrains(f[i], grains[i])) continue;
             const double e = std::fabs(f[i]) / (std::isfinite(rows[i]) ? rows[i] : 1.0);
-            if (e > norm || !std::isfinite(e)) norm = e, worst = i;
+            if ((e > norm || !std::isfinite(e)) &&
+                !(e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), f[i])))
+                norm = e, worst = i;
         }
         return norm;
     }
