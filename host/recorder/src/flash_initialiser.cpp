@@ -653,6 +653,27 @@ std::string UnbalancedFeed(QX_ModelType& model) {
     return {};
 }
 
+std::vector<QX_VarParam*> AbsentComponents(QX_ModelType& model,
+                                           const std::function<bool(const QX_Containable*)>& isUnknown) {
+    PhaseBalance b;
+    std::vector<QX_VarParam*> absent;
+    if (!b.Make(model)) return absent;
+    // A free-water liquid is water alone whether or not it forms: its water is no share of a feed.
+    std::vector<QX_VarParam*> x2;
+    std::vector<bool> water;
+    for (size_t k = 0; k < b.feeds.size(); ++k) {
+        x2.push_back(b.phases[k][2]);
+        water.push_back(IsWater(b.list->v().String(static_cast<int32_t>(k))));
+    }
+    const bool freeWater = b.fractions[2] != nullptr && HoldsOutOfLiquid2(model, x2, water);
+    for (size_t k = 0; k < b.feeds.size(); ++k) {
+        if (isUnknown(b.feeds[k]) || b.Feed(k) != 0.0) continue;
+        for (size_t p = 0; p < 3; ++p)
+            if (b.phases[k][p] != nullptr && !(p == 2 && freeWater && water[k])) absent.push_back(b.phases[k][p]);
+    }
+    return absent;
+}
+
 ResolvedFraction FractionFromBalances(QX_ModelType& model) {
     PhaseBalance b;
     auto small = [](QX_VarParam* const* fractions) {

@@ -152,6 +152,12 @@ ResolvedFraction FractionFromBalances(QX_ModelType& model);
 std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
                          const std::function<bool(const QX_Containable*)>& isUnknown);
 
+// The phases' compositions of each component whose feed to a flash is given (not an unknown) as 0
+// exactly: the flash's equations hold with them at 0 whatever else they hold (an absent phase's
+// composition follows its K-value times 0), and no phase can hold what its feed lacks.
+std::vector<QX_VarParam*> AbsentComponents(QX_ModelType& model,
+                                           const std::function<bool(const QX_Containable*)>& isUnknown);
+
 // Calls an entry of the stand-in property library (pkprops) over the component list with the
 // inputs and the output sizes given (an input's dimension is its size, a scalar's 0; the outputs
 // follow each other in out, a scalar taking one place); false when it fails, is not there or gives

@@ -812,9 +812,11 @@ public:
 
     // prepare runs once the settled values are written into the variables (before the first
     // step), is told which columns are settled, and may change the unknowns' start values; written
-    // tells the variables it set (a value it confirms is known as much as one it changes).
+    // tells the variables it set (a value it confirms is known as much as one it changes); absent
+    // tells the shares of a component whose given feed is 0, which a phase holds none of.
     NewtonResult Run(const std::function<void(const std::vector<bool>&)>& prepare,
-                     const std::function<bool(const QX_VarParam*)>& written = {}) {
+                     const std::function<bool(const QX_VarParam*)>& written = {},
+                     const std::function<bool(const QX_VarParam*)>& absent = {}) {
         NewtonResult result;
         std::vector<bool> settled, exact;
         m_system.Settle(m_x.data(), settled, &exact);
@@ -822,7 +824,9 @@ public:
         // feed given as 0 stays 0 rather than take up the rounding of the factorisation (which a
         // trace component's incipient composition, over a K-value far from 1, magnifies).
         m_determined.assign(m_n, false);
+        m_absent.assign(m_n, false);
         for (size_t j = 0; j < m_n; ++j) {
+            m_absent[j] = absent && std::any_of(m_columns[j].begin(), m_columns[j].end(), absent);
             m_determined[j] = exact[j] && Project(j, m_x[j]) == m_x[j];
             m_x[j] = Project(j, m_x[j]);
         }
@@ -966,6 +970,32 @@ public:
 
 private:
     double Project(size_t j, double v) const { return std::min(std::max(v, m_lower[j]), m_upper[j]); }
+
+    // Newton's step with each row over the size of its terms at the variables' own magnitudes
+    // (MagnitudeNorm's): the pivots are then chosen as the rows' own terms weigh, so that a trace's
+    // rows give the trace's step rather than a row of the larger variables whose residual is their
+    // rounding. Rows whose terms are too small to be divided by keep their scale over the
+    // variables' scales. False where the Jacobian is singular.
+    bool MagnitudeStep(const std::vector<double>& values, const std::vector<double>& f, bool& analysed,
+                       std::vector<double>& step) {
+        std::vector<double> rows =
+            RowSizes(values, [&](size_t j) { return m_x[j] != 0.0 ? std::fabs(m_x[j]) : m_typeScale[j]; });
+        const int32_t* row = m_system.RowIndex();
+        for (size_t i = 0; i < m_m; ++i)
+            if (!(rows[i] >= kSmallestNormal / std::numeric_limits<double>::epsilon()) || !std::isfinite(rows[i]))
+                rows[i] = m_rowScale[i];
+        std::vector<double> scaled(values);
+        for (size_t k = 0; k < scaled.size(); ++k) {
+            scaled[k] /= rows[static_cast<size_t>(row[k])];
+            if (!std::isfinite(scaled[k])) return false;
+        }
+        if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), row, scaled.data(), analysed, false))
+            return false;
+        analysed = true;
+        for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / rows[i];
+        m_lu.Solve(step.data());
+        return true;
+    }
 
     // Whether Newton's step from the point (the Jacobian factored there) moves some variable beyond
     // its own rounding: relative to its own value, so that a trace must still be right to its own
@@ -1124,92 +1154,87 @@ private:
         return norm;
     }
 
+    // Moves to x (held inside the bounds) where keep(values, f) holds there, with the Jacobian's
+    // values, the residuals and the row scales at it; else stays where it is. x gets the point left.
+    template <class Keep>
+    bool Try(std::vector<double>& x, std::vector<double>& values, std::vector<double>& f, const Keep& keep) {
+        for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, x[j]);
+        std::vector<double> ft(m_m), vt(values.size());
+        if (!std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }) ||
+            m_system.Residuals(x.data(), ft.data()) != 0 || m_system.Jacobian(x.data(), vt.data()) != 0) {
+            m_system.Write(m_x.data());
+            return false;
+        }
+        std::swap(m_x, x);
+        Scale(vt);
+        if (keep(vt, ft)) {
+            f.swap(ft);
+            values.swap(vt);
+            return true;
+        }
+        std::swap(m_x, x);
+        Scale(values);
+        m_system.Write(m_x.data());
+        return false;
+    }
+
     // At a point that meets the tolerance over the variables' scales: full Newton steps while the
-    // residuals over the variables' magnitudes still fall and the tolerance stays met. Leaves the
-    // Jacobian's values and the row scales at the point reached.
+    // residuals over the variables' magnitudes still fall and the tolerance stays met; then the
+    // outputs at their procedures' values, and what the steps left at rounding beside 0 at 0. Leaves
+    // the Jacobian's values and the row scales at the point reached.
     void Polish(std::vector<double>& values, std::vector<double>& f, bool& analysed) {
         double left = MagnitudeNorm(values, f);
-        std::vector<double> x(m_n), ft(m_m), vt(values.size()), step(m_n);
+        std::vector<double> x(m_n), step(m_n);
         for (int k = 0; k < 8 && left > m_options.tolerance; ++k) {
-            const std::vector<double> scaled = ScaledValues(values);
             // A Jacobian whose pivots span more than a step of the solve may take (K-values of
             // 1e-27 beside 1) still gives the full step that brings the residuals to their own
             // size: it is kept only where it does.
-            if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), analysed,
-                             false))
-                break;
-            analysed = true;
-            for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
-            m_lu.Solve(step.data());
+            if (!MagnitudeStep(values, f, analysed, step)) break;
             KeepDetermined(step);
-            for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, m_x[j] + step[j]);
-            if (!std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }) ||
-                m_system.Residuals(x.data(), ft.data()) != 0 || m_system.Jacobian(x.data(), vt.data()) != 0)
-                break;
-            std::swap(m_x, x);
-            const double next = MagnitudeNorm(vt, ft);
-            // The point reached must still meet the tolerance over the variables' scales.
-            Scale(vt);
-            if (!(next < left) || !(ScaledNorm(ft) <= m_options.tolerance)) {
-                std::swap(m_x, x);
-                Scale(values);
-                break;
-            }
-            left = next;
-            f.swap(ft);
-            values.swap(vt);
+            for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + step[j];
+            const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+                const double next = MagnitudeNorm(vt, ft);
+                if (!(next < left) || !(ScaledNorm(ft) <= m_options.tolerance)) return false;
+                left = next;
+                return true;
+            });
+            if (!kept) break;
         }
+        size_t worst = 0;
+        auto valuesWithin = [&](double bound) {
+            return [&, bound](const std::vector<double>& vt, const std::vector<double>& ft) {
+                return ScaledNorm(ft) <= m_options.tolerance && ValueNorm(vt, ft, worst) <= bound;
+            };
+        };
         // Where the Jacobian leaves a direction free (the point is not isolated) no full step is
         // found, and an output can keep what the steps left of its residual (an absent phase's
         // fraction at some 1e-21 where its procedure gives 0): each output is then put at its
         // procedure's value, kept where that brings the residuals over the values down and the
         // tolerance over the scales stays met.
-        size_t worst = 0;
         const double before = ValueNorm(values, f, worst);
         x = m_x;
-        if (before > m_options.tolerance && m_system.Substitute(x.data(), f.data(), m_determined)) {
-            for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, x[j]);
-            if (std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }) &&
-                m_system.Residuals(x.data(), ft.data()) == 0 && m_system.Jacobian(x.data(), vt.data()) == 0) {
-                std::swap(m_x, x);
-                Scale(vt);
-                if (ScaledNorm(ft) <= m_options.tolerance && ValueNorm(vt, ft, worst) < before) {
-                    f.swap(ft);
-                    values.swap(vt);
-                } else {
-                    std::swap(m_x, x);
-                    Scale(values);
-                }
-            }
-        }
+        if (before > m_options.tolerance && m_system.Substitute(x.data(), f.data(), m_determined))
+            Try(x, values, f, valuesWithin(std::nextafter(before, 0.0)));
         // An absent phase's fraction that the steps left at rounding, where its phase-factor
-        // relation cannot tell it from 0 (an all-vapour feed's liquid at 6e-17): put at 0 exactly,
-        // kept where the residuals stay met over the scales and over the values (the balances).
-        // What equals such a fraction by an equation of the two alone (a stream's fraction and its
+        // relation cannot tell it from 0 (an all-vapour feed's liquid at 6e-17), and the shares of
+        // a component whose given feed is 0 that the steps left beside 0 (a water-free feed's water
+        // where the two liquids are alike, which Newton's steps only halve): put at 0 exactly, kept
+        // where the residuals stay met over the scales and over the values (the balances). What
+        // equals such a fraction by an equation of the two alone (a stream's fraction and its
         // flash's) goes to 0 with it.
         x = m_x;
         std::vector<bool> zeroed(m_n, false);
         bool any = false;
+        auto may = [&](size_t j) { return !m_determined[j] && Project(j, 0.0) == 0.0; };
         for (size_t j : m_system.RoundingFractions(m_x.data()))
-            if (!m_determined[j] && Project(j, 0.0) == 0.0) x[j] = 0.0, zeroed[j] = any = true;
+            if (may(j)) zeroed[j] = any = true;
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_absent[j] && m_x[j] != 0.0 && may(j)) zeroed[j] = any = true;
         if (any) {
-            SpreadOverEqualities(m_system, values, m_x, zeroed,
-                                 [&](size_t j) { return !m_determined[j] && Project(j, 0.0) == 0.0; });
+            SpreadOverEqualities(m_system, values, m_x, zeroed, may);
             for (size_t j = 0; j < m_n; ++j)
                 if (zeroed[j]) x[j] = 0.0;
-            const double now = ValueNorm(values, f, worst);
-            if (m_system.Residuals(x.data(), ft.data()) == 0 && m_system.Jacobian(x.data(), vt.data()) == 0) {
-                std::swap(m_x, x);
-                Scale(vt);
-                if (ScaledNorm(ft) <= m_options.tolerance &&
-                    ValueNorm(vt, ft, worst) <= std::max(now, m_options.tolerance)) {
-                    f.swap(ft);
-                    values.swap(vt);
-                } else {
-                    std::swap(m_x, x);
-                    Scale(values);
-                }
-            }
+            Try(x, values, f, valuesWithin(std::max(ValueNorm(values, f, worst), m_options.tolerance)));
         }
         m_system.Write(m_x.data());
     }
@@ -1391,7 +1416,8 @@ private:
             m_lastError.clear();
             const double next = Merit(ft);
             const bool enough = slope < 0.0 ? next <= merit + 1e-4 * alpha * slope : next < merit;
-            if (enough || ScaledNorm(ft) <= m_options.tolerance) {
+            const bool kept = enough || ScaledNorm(ft) <= m_options.tolerance;
+            if (kept) {
                 m_x.swap(trial);
                 f.swap(ft);
                 return true;
@@ -1422,6 +1448,7 @@ private:
     size_t m_n, m_m;
     std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
     std::vector<bool> m_determined;  // by column: follows from the fixed values alone
+    std::vector<bool> m_absent;      // by column: a share of a component whose given feed is 0
     SparseLU m_lu;
     std::string m_lastError;
 };
@@ -1595,6 +1622,10 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         for (const ModelEntry& entry : models) saturation.Initialise(*entry.model, known);
         for (const ModelEntry& entry : models) electrolytes.Initialise(*entry.model);
     };
+    // A component that a flash's given feed holds none of is in none of its phases.
+    std::unordered_set<const QX_VarParam*> absent;
+    for (const ModelEntry& entry : models)
+        for (const QX_VarParam* v : AbsentComponents(*entry.model, isUnknown)) absent.insert(v);
     std::vector<std::vector<bool>> decided(models.size());
     bool gathered = false;
     for (int32_t round = 0;; ++round) {
@@ -1695,7 +1726,8 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
                                  return !isUnknown(v) || (at != columnOf.end() && settled[at->second]);
                              });
                          } : std::function<void(const std::vector<bool>&)>(),
-                              [&](const QX_VarParam* v) { return written.count(v) > 0; });
+                              [&](const QX_VarParam* v) { return written.count(v) > 0; },
+                              [&](const QX_VarParam* v) { return absent.count(v) > 0; });
         else
             newton.converged = true;
         report.iterations += newton.iterations;
