@@ -653,6 +653,19 @@ std::string UnbalancedFeed(QX_ModelType& model) {
     return {};
 }
 
+bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown) {
+    PhaseBalance b;
+    if (!b.Make(model)) return false;
+    double sum = 0.0;
+    for (size_t k = 0; k < b.feeds.size(); ++k) {
+        if (isUnknown(b.feeds[k])) return false;
+        sum += b.Feed(k);
+    }
+    if (sum == 1.0 || !(std::fabs(sum - 1.0) <= kFeedSumRounding)) return false;
+    for (QX_VarParam* z : b.feeds) QX_ProcedureType::SetCurrentValue(*z, QX_ProcedureType::Real(*z) / sum);
+    return true;
+}
+
 std::vector<QX_VarParam*> AbsentComponents(QX_ModelType& model,
                                            const std::function<bool(const QX_Containable*)>& isUnknown) {
     PhaseBalance b;

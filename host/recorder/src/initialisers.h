@@ -152,6 +152,15 @@ ResolvedFraction FractionFromBalances(QX_ModelType& model);
 std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
                          const std::function<bool(const QX_Containable*)>& isUnknown);
 
+// How far from 1 the sum of a given feed's fractions may lie and still be a feed: what fractions
+// typed to twelve digits or more leave of 1 (0.2 + 1e-12 + 0.8 is a feed; 0.6 is not).
+constexpr double kFeedSumRounding = 1e-9;
+
+// A flash's feed that is given whole (no element an unknown) and whose fractions sum to 1 within
+// kFeedSumRounding, but not to 1 exactly, is taken normalised: each fraction over the sum, so that
+// phases whose fractions sum to 1 can hold it. True where it changed the feed.
+bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown);
+
 // The phases' compositions of each component whose feed to a flash is given (not an unknown) as 0
 // exactly: the flash's equations hold with them at 0 whatever else they hold (an absent phase's
 // composition follows its K-value times 0), and no phase can hold what its feed lacks.

@@ -1622,6 +1622,7 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
         for (const ModelEntry& entry : models) saturation.Initialise(*entry.model, known);
         for (const ModelEntry& entry : models) electrolytes.Initialise(*entry.model);
     };
+    for (const ModelEntry& entry : models) NormaliseFeed(*entry.model, isUnknown);
     // A component that a flash's given feed holds none of is in none of its phases.
     std::unordered_set<const QX_VarParam*> absent;
     for (const ModelEntry& entry : models)

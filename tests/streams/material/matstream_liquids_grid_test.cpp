@@ -861,12 +861,15 @@ const std::vector<std::pair<std::string, std::string>> kBeyondBounds = [] {
     // far below their type's bound of 1e-14 (some 1e-29): the free-water flash's equation basis
     // holds the water's vapour to K2W X2 at that bound, against the fugacity relation that the
     // procedure gives, and has no solution there (in the stream, the start is taken where nothing
-    // moves, and the check against the direct flash refuses it). The three-phase flash's equation
-    // basis meets the same bound at -190 C.
+    // moves, and the check against the direct flash refuses it, as it does the entropy variant's
+    // at -190 C). The three-phase flash's equation basis meets the same bound at -190 C.
     const std::string state = " P=1 WATER/N-HEXANE/NITROGEN z=(0.2,1e-12,0.8)";
     for (const char* t : {"-195", "-190"}) {
         for (const char* family : {"PROPS_FLASH2W", "PROPS_FLASH2W_ENTR"})
-            refused.emplace_back(std::string(family) + " Equation T=" + t + state, "held at their bounds: ");
+            refused.emplace_back(std::string(family) + " Equation T=" + t + state,
+                                 std::string(family) == "PROPS_FLASH2W_ENTR" && std::string(t) == "-190"
+                                     ? "Y(\"WATER\") (normalised)"
+                                     : "held at their bounds: ");
         refused.emplace_back(std::string("MATERIALSTREAM Vapor-Liquid-FreeWater Equation T=") + t + state,
                              "Y(\"WATER\") (normalised)");
     }
