@@ -1533,7 +1533,373 @@ struct SolveProblem::State {
             });
         return out;
     }
+
+    class Run;
 };
+
+#if defined(QXREC_KLU)
+
+// One solve of a problem, as its steps: the unknowns joined by the connections and the given
+// inputs looked at (Start); then, per round of the run-time conditionals, the equations that hold
+// (Rows) over their unknowns (Columns), counted (NotSquare), Newton's method from the host's start
+// (Iterate), the answer read back (Read) and checked (Unique, Checked), and the conditionals decided
+// again (Decided).
+class SolveProblem::State::Run {
+public:
+    Run(const State& state, const SolveOptions& options)
+        : m_state(state),
+          m_options(options),
+          m_models(state.Models()),
+          m_isUnknown([this](const QX_Containable* object) {
+              auto* v = dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(object));
+              return v && IsFree(*v) && !m_fixedClasses.count(m_classes.Root(v));
+          }),
+          m_decided(m_models.size()) {}
+
+    SolveReport Solve() {
+        if (!Start()) return m_report;
+        for (int32_t round = 0;; ++round) {
+            std::vector<Row> rows;
+            if (!Rows(rows)) return m_report;
+            Columns(rows);
+            if (NotSquare(rows)) return m_report;
+            std::unique_ptr<System> system;
+            try {
+                system = std::make_unique<System>(rows, m_columns, m_columnOf);
+            } catch (const std::exception& e) {
+                return Refuse("no solution: " + std::string(e.what()));
+            }
+            const NewtonResult newton = Iterate(*system, round);
+            const int status = Read(*system, rows);
+            if (!newton.loose.empty() && status == 0) {
+                if (GatherLiquids()) continue;
+                NotUnique(newton, rows);
+                return m_report;
+            }
+            if (!newton.converged || status != 0) {
+                NotConverged(newton, rows, *system, status);
+                return m_report;
+            }
+            std::vector<std::string> changed;
+            if (!Decided(changed)) return m_report;
+            if (changed.empty()) {
+                if (GatherLiquids()) continue;
+                if (!Checked()) return m_report;
+                m_report.outcome = SolveReport::Outcome::kConverged;
+                m_report.converged = true;
+                return m_report;
+            }
+            if (round + 1 >= m_options.maxRounds)
+                return Refuse("the run-time conditionals still change their branches after " +
+                              std::to_string(round + 1) + " solves: " + Join(changed) + "; the last residual norm is " +
+                              Number(m_report.residualNorm));
+        }
+    }
+
+private:
+    // Ends the solve with no solution and the message.
+    const SolveReport& Refuse(const std::string& message) {
+        m_report.outcome = SolveReport::Outcome::kNotConverged;
+        m_report.message = message;
+        return m_report;
+    }
+    // The start of a message after the iterations so far.
+    std::string After() const {
+        const int32_t n = m_report.iterations;
+        return "no solution after " + std::to_string(n) + (n == 1 ? " iteration: " : " iterations: ");
+    }
+
+    // The connected classes (a class with a fixed member is fixed, its other members at that value;
+    // two fixed members of one class are one fixed variable too many), the given inputs that no
+    // flash takes, a feed within rounding of 1 normalised, and the components that a given feed
+    // holds none of. False where an input is refused.
+    bool Start() {
+        for (auto& [a, b] : m_state.links) m_classes.Unite(a, b);
+        m_classes.Close();
+        std::vector<QX_VarParam*> roots;
+        for (auto& entry : m_classes.Joined()) roots.push_back(entry.first);
+        std::sort(roots.begin(), roots.end(), [&](QX_VarParam* a, QX_VarParam* b) {
+            return m_state.PathFor(a) < m_state.PathFor(b);  // messages in a stable order
+        });
+        for (QX_VarParam* root : roots) {
+            const std::vector<QX_VarParam*> members = m_classes.Members(root);
+            std::vector<QX_VarParam*> fixed;
+            for (QX_VarParam* m : members)
+                if (!IsFree(*m)) fixed.push_back(m);
+            if (fixed.empty()) continue;
+            m_fixedClasses.insert(root);
+            for (QX_VarParam* m : members)
+                if (IsFree(*m)) QX_ProcedureType::SetCurrentValue(*m, QX_ProcedureType::Real(*fixed.front()));
+            for (size_t k = 1; k < fixed.size(); ++k)
+                m_overFixed.push_back("the connection of " + m_state.PathFor(fixed.front()) + " and " +
+                                      m_state.PathFor(fixed[k]) + " (both fixed)");
+        }
+        // A given input that no flash takes: no point is an answer, and the line names the input.
+        for (const ModelEntry& entry : m_models) {
+            const std::string refused = RefusedInput(*entry.model, entry.prefix, m_isUnknown);
+            if (!refused.empty()) {
+                Refuse("no solution: " + refused);
+                return false;
+            }
+        }
+        for (const ModelEntry& entry : m_models) NormaliseFeed(*entry.model, m_isUnknown);
+        for (const ModelEntry& entry : m_models)
+            for (const QX_VarParam* v : AbsentComponents(*entry.model, m_isUnknown)) m_absent.insert(v);
+        return true;
+    }
+
+    // The equations that hold at the current values, each with its unknowns' classes.
+    bool Rows(std::vector<Row>& rows) {
+        for (size_t m = 0; m < m_models.size(); ++m) {
+            const ModelEntry& entry = m_models[m];
+            std::vector<bool> active;
+            std::string error;
+            if (!ActiveEquations(entry, active, m_decided[m], error)) {
+                Refuse(error);
+                return false;
+            }
+            const auto& equations = entry.model->Expressions().equations;
+            const auto& held = EquationObjects(*entry.model);
+            size_t next = 0;
+            for (size_t j = 0; j < equations.size(); ++j) {
+                const zkt::EquationRecord& e = equations[j];
+                QX_ProcedureEquationType* object = nullptr;
+                if (e.procedure && next < held.size()) object = dynamic_cast<QX_ProcedureEquationType*>(held[next++]);
+                if (!active[j]) continue;
+                Row row;
+                row.record = &e;
+                row.label = (entry.prefix.empty() ? "" : entry.prefix + ": ") + e.name + " (equation " +
+                            std::to_string(e.index) + ")";
+                if (e.procedure) {
+                    if (object == nullptr || object->ProcedureEquation() == nullptr) {
+                        Refuse(row.label + " has no procedure");
+                        return false;
+                    }
+                    row.procedure = object->ProcedureEquation();
+                    row.element = object->Element();
+                }
+                for (const zkt::Token& t : e.tokens) {
+                    if (t.kind != zkt::TokenKind::Var || !m_isUnknown(t.object)) continue;
+                    QX_VarParam* root =
+                        m_classes.Root(dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(t.object)));
+                    if (std::find(row.unknowns.begin(), row.unknowns.end(), root) == row.unknowns.end())
+                        row.unknowns.push_back(root);
+                }
+                rows.push_back(std::move(row));
+            }
+        }
+        return true;
+    }
+
+    // The unknowns, in the order the equations first name them.
+    void Columns(const std::vector<Row>& rows) {
+        m_columns.clear();
+        m_columnOf.clear();
+        m_columnOfRoot.clear();
+        for (const Row& row : rows)
+            for (QX_VarParam* root : row.unknowns)
+                if (m_columnOfRoot.try_emplace(root, m_columns.size()).second) {
+                    m_columns.push_back(m_classes.Members(root));
+                    for (QX_VarParam* m : m_columns.back()) m_columnOf[m] = m_columns.size() - 1;
+                }
+        m_report.equations = static_cast<int32_t>(rows.size() + m_overFixed.size());
+        m_report.unknowns = static_cast<int32_t>(m_columns.size());
+    }
+
+    // Whether the counts differ, and then what a maximum matching of equations to unknowns leaves
+    // over: what is in excess.
+    bool NotSquare(const std::vector<Row>& rows) {
+        if (m_report.equations == m_report.unknowns) return false;
+        std::vector<std::vector<size_t>> incidence;
+        for (const Row& row : rows) {
+            auto& list = incidence.emplace_back();
+            for (QX_VarParam* root : row.unknowns) list.push_back(m_columnOfRoot[root]);
+        }
+        std::vector<bool> rowMatched, columnMatched;
+        Match(incidence, m_columns.size(), rowMatched, columnMatched);
+        std::vector<std::string> variables, equations;
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            if (!columnMatched[c]) variables.push_back(m_state.PathFor(m_columns[c].front()));
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (!rowMatched[r]) equations.push_back(rows[r].label);
+        equations.insert(equations.end(), m_overFixed.begin(), m_overFixed.end());
+        std::ostringstream message;
+        message << "the system is not square: " << m_report.equations << " equations, " << m_report.unknowns
+                << " unknowns";
+        if (!variables.empty()) message << "; free variables in excess: " << Join(variables);
+        if (!equations.empty()) message << "; equations in excess: " << Join(equations);
+        m_report.outcome = SolveReport::Outcome::kNotSquare;
+        m_report.message = message.str();
+        return true;
+    }
+
+    // Newton's method on the round's system, from the host's start in the first round (the
+    // initialisers, given what is fixed or settled before it); a fraction that only the closure of
+    // the fractions gives is then put where its flash's balances hold.
+    NewtonResult Iterate(System& system, int32_t round) {
+        NewtonResult newton;
+        if (m_columns.empty()) {
+            newton.converged = true;
+            return newton;
+        }
+        std::function<void(const std::vector<bool>&)> prepare;
+        if (round == 0 && m_options.initialise)
+            prepare = [&](const std::vector<bool>& settled) {
+                Initialise([&](const QX_VarParam* v) {
+                    auto at = m_columnOf.find(v);
+                    return !m_isUnknown(v) || (at != m_columnOf.end() && settled[at->second]);
+                });
+            };
+        newton = Newton(system, m_columns, m_options)
+                     .Run(
+                         prepare, [&](const QX_VarParam* v) { return m_written.count(v) > 0; },
+                         [&](const QX_VarParam* v) { return m_absent.count(v) > 0; });
+        m_report.iterations += newton.iterations;
+        if (newton.converged && newton.loose.empty())
+            ResolveFractions(system, m_columns, m_columnOf, m_models, m_isUnknown, m_options.tolerance);
+        return newton;
+    }
+
+    // The host's initialisers; known tells the variables fixed or settled before the start.
+    void Initialise(const std::function<bool(const QX_VarParam*)>& known) {
+        auto note = [&](const QX_VarParam* v) { m_written.insert(v); };
+        FlashInitialiser flashes(m_isUnknown);
+        ElectrolyteInitialiser electrolytes(m_isUnknown, note);
+        SaturationStart saturation(m_isUnknown, note);
+        for (const ModelEntry& entry : m_models) flashes.Initialise(*entry.model);
+        for (const ModelEntry& entry : m_models) saturation.Initialise(*entry.model, known);
+        for (const ModelEntry& entry : m_models) electrolytes.Initialise(*entry.model);
+    }
+
+    // The residuals at the last point (their largest in the equations' units), and the free
+    // variables in the containers' member order, then those outside the containers. Returns the
+    // status of the residuals' evaluation.
+    int Read(System& system, const std::vector<Row>& rows) {
+        m_residuals.assign(rows.size(), 0.0);
+        std::vector<double> point(m_columns.size());
+        for (size_t j = 0; j < m_columns.size(); ++j) point[j] = QX_ProcedureType::Real(*m_columns[j].front());
+        const int status = rows.empty() ? 0 : system.Residuals(point.data(), m_residuals.data());
+        m_report.residualNorm = 0.0;
+        for (double r : m_residuals) m_report.residualNorm = std::max(m_report.residualNorm, std::fabs(r));
+        if (status != 0) m_report.residualNorm = std::nan("");
+        m_report.values.clear();
+        std::unordered_set<const QX_VarParam*> listed;
+        auto list = [&](QX_VarParam* v) {
+            if (m_columnOf.count(v) && listed.insert(v).second)
+                m_report.values.emplace_back(m_state.PathFor(v), QX_ProcedureType::Real(*v));
+        };
+        for (auto& entry : m_state.containers)
+            Walk(entry.first, [&](QX_Containable* object) {
+                if (auto* v = dynamic_cast<QX_VarParam*>(object)) list(v);
+            });
+        for (auto& column : m_columns)
+            for (QX_VarParam* v : column) list(v);
+        return status;
+    }
+
+    // One liquid held in part by the liquid that the numbering rule leaves absent: gathered whole
+    // in the rule's liquid (once), and solved again from there, which verifies it.
+    bool GatherLiquids() {
+        if (m_gathered) return false;
+        bool moved = false;
+        for (const ModelEntry& entry : m_models) moved = GatherLiquid(*entry.model, m_isUnknown) || moved;
+        return m_gathered = moved;
+    }
+
+    // Two liquids that no answer has (one split in two, or numbered against the model's method), a
+    // state other than the direct flash's at the model's T, P and feed, or one that no direct flash
+    // can check: the point is no answer, and the report says why. True where every model's state
+    // stands.
+    bool Checked() {
+        for (const ModelEntry& entry : m_models) {
+            std::string why = WrongLiquids(*entry.model);
+            if (why.empty()) why = OtherThanDirectFlash(*entry.model);
+            if (why.empty()) why = UnbalancedFeed(*entry.model);
+            if (why.empty()) continue;
+            Refuse(After() + (entry.prefix.empty() ? "" : entry.prefix + ": ") + why + "; the last residual norm is " +
+                   Number(m_report.residualNorm));
+            return false;
+        }
+        return true;
+    }
+
+    // A point that is not unique; a wrong state (two liquids alike are one liquid) is the more
+    // telling reason. Not unique only where the residuals meet the tolerance over the variables'
+    // own magnitudes: else the point is no solution, and the row that misses it by most says why.
+    void NotUnique(const NewtonResult& newton, const std::vector<Row>& rows) {
+        if (!Checked()) return;
+        std::vector<std::string> loose;
+        for (size_t j : newton.loose) loose.push_back(m_state.PathFor(m_columns[j].front()));
+        const std::string moving = Join(loose) + (loose.size() == 1 ? " moves" : " move");
+        if (!newton.met && newton.unmetRow < rows.size()) {
+            Refuse(After() +
+                   "the residuals meet the tolerance only over the variables' scales, not over their values (" +
+                   rows[newton.unmetRow].label + " is " + Number(m_residuals[newton.unmetRow]) + "), and stay so as " +
+                   moving + " (the Jacobian is singular there); the last residual norm is " +
+                   Number(m_report.residualNorm));
+            return;
+        }
+        const int32_t n = m_report.iterations;
+        Refuse("the solution is not unique: the residuals stay within the tolerance as " + moving +
+               " (the Jacobian is singular there); " + std::to_string(n) + (n == 1 ? " iteration, " : " iterations, ") +
+               "the residual norm is " + Number(m_report.residualNorm));
+    }
+
+    // Why Newton's method found no point: its reason, the row that misses by most, the variables
+    // held at their bounds, and the last residual norm where it can be computed.
+    void NotConverged(const NewtonResult& newton, const std::vector<Row>& rows, const System& system, int status) {
+        std::vector<std::string> held;
+        for (size_t j : newton.held) held.push_back(m_state.PathFor(m_columns[j].front()));
+        const std::string unmet =
+            !newton.met && newton.unmetRow < rows.size()
+                ? " (" + rows[newton.unmetRow].label + " is " + Number(m_residuals[newton.unmetRow]) + ")"
+                : "";
+        Refuse(After() + newton.message + unmet + (held.empty() ? "" : "; held at their bounds: " + Join(held)) +
+               (status == 0 ? "; the last residual norm is " + Number(m_report.residualNorm)
+                : newton.message.find(system.error) != std::string::npos
+                    ? "; the last residual norm cannot be computed"
+                    : "; the last residual norm cannot be computed: " + system.error));
+    }
+
+    // The run-time conditionals decided again at the solution: changed gets those that take the
+    // other branch now. False where one cannot be decided.
+    bool Decided(std::vector<std::string>& changed) {
+        for (size_t m = 0; m < m_models.size(); ++m) {
+            std::vector<bool> active, now;
+            std::string error;
+            if (!ActiveEquations(m_models[m], active, now, error)) {
+                Refuse(error);
+                return false;
+            }
+            for (size_t c = 0; c < now.size(); ++c)
+                if (now[c] != m_decided[m][c]) {
+                    const std::string& label = m_models[m].model->Expressions().conditions[c].label;
+                    changed.push_back((m_models[m].prefix.empty() ? "" : m_models[m].prefix + ": ") + label);
+                }
+        }
+        return true;
+    }
+
+    const State& m_state;
+    const SolveOptions& m_options;
+    SolveReport m_report;
+    Classes m_classes;
+    std::unordered_set<const QX_VarParam*> m_fixedClasses;
+    std::vector<std::string> m_overFixed;  // the connections of two fixed variables
+    const std::vector<ModelEntry> m_models;
+    const std::function<bool(const QX_Containable*)> m_isUnknown;
+    std::unordered_set<const QX_VarParam*> m_written;  // set by the initialisers
+    std::unordered_set<const QX_VarParam*> m_absent;   // shares of a component whose given feed is 0
+    std::vector<std::vector<bool>> m_decided;          // by model: the conditionals' branches
+    bool m_gathered = false;
+    // The round's unknowns: each a class of joined variables, by member and by the class's root.
+    std::vector<std::vector<QX_VarParam*>> m_columns;
+    std::unordered_map<const QX_Containable*, size_t> m_columnOf;
+    std::unordered_map<const QX_VarParam*, size_t> m_columnOfRoot;
+    std::vector<double> m_residuals;  // at the last point
+};
+
+#endif  // QXREC_KLU
 
 SolveProblem::SolveProblem() : m_state(std::make_unique<State>()) {}
 SolveProblem::~SolveProblem() = default;
@@ -1564,305 +1930,14 @@ bool SolveProblem::Connect(QX_Containable& first, QX_Containable& second, std::s
 }
 
 SolveReport SolveProblem::Solve(const SolveOptions& options) {
-    SolveReport report;
 #if !defined(QXREC_KLU)
     (void)options;
+    SolveReport report;
     report.outcome = SolveReport::Outcome::kNotBuilt;
     report.message = "this build has no solver: it was configured with FLOW_SOLVER off";
     return report;
 #else
-    const State& state = *m_state;
-    Classes classes;
-    for (auto& [a, b] : state.links) classes.Unite(a, b);
-    classes.Close();
-
-    // A connected class with a fixed member is fixed: its other members take that value. Two fixed
-    // members of one class are one fixed variable too many.
-    std::vector<std::string> overFixed;
-    std::unordered_set<const QX_VarParam*> fixedClasses;
-    std::vector<QX_VarParam*> roots;
-    for (auto& entry : classes.Joined()) roots.push_back(entry.first);
-    std::sort(roots.begin(), roots.end(), [&](QX_VarParam* a, QX_VarParam* b) {
-        return state.PathFor(a) < state.PathFor(b);  // messages in a stable order
-    });
-    for (QX_VarParam* root : roots) {
-        const std::vector<QX_VarParam*> members = classes.Members(root);
-        std::vector<QX_VarParam*> fixed;
-        for (QX_VarParam* m : members)
-            if (!IsFree(*m)) fixed.push_back(m);
-        if (fixed.empty()) continue;
-        fixedClasses.insert(root);
-        for (QX_VarParam* m : members)
-            if (IsFree(*m)) QX_ProcedureType::SetCurrentValue(*m, QX_ProcedureType::Real(*fixed.front()));
-        for (size_t k = 1; k < fixed.size(); ++k)
-            overFixed.push_back("the connection of " + state.PathFor(fixed.front()) + " and " +
-                                state.PathFor(fixed[k]) + " (both fixed)");
-    }
-    auto isUnknown = [&](const QX_Containable* object) {
-        auto* v = dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(object));
-        return v && IsFree(*v) && !fixedClasses.count(classes.Root(v));
-    };
-
-    const std::vector<ModelEntry> models = state.Models();
-    // A given input that no flash takes: no point is an answer, and the line names the input.
-    for (const ModelEntry& entry : models) {
-        const std::string refused = RefusedInput(*entry.model, entry.prefix, isUnknown);
-        if (refused.empty()) continue;
-        report.outcome = SolveReport::Outcome::kNotConverged;
-        report.message = "no solution: " + refused;
-        return report;
-    }
-    FlashInitialiser initialiser(isUnknown);
-    std::unordered_set<const QX_VarParam*> written;
-    ElectrolyteInitialiser electrolytes(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
-    SaturationStart saturation(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
-    // known tells the variables fixed or settled before the start.
-    auto initialise = [&](const std::function<bool(const QX_VarParam*)>& known) {
-        for (const ModelEntry& entry : models) initialiser.Initialise(*entry.model);
-        for (const ModelEntry& entry : models) saturation.Initialise(*entry.model, known);
-        for (const ModelEntry& entry : models) electrolytes.Initialise(*entry.model);
-    };
-    for (const ModelEntry& entry : models) NormaliseFeed(*entry.model, isUnknown);
-    // A component that a flash's given feed holds none of is in none of its phases.
-    std::unordered_set<const QX_VarParam*> absent;
-    for (const ModelEntry& entry : models)
-        for (const QX_VarParam* v : AbsentComponents(*entry.model, isUnknown)) absent.insert(v);
-    std::vector<std::vector<bool>> decided(models.size());
-    bool gathered = false;
-    for (int32_t round = 0;; ++round) {
-        // The equations that hold at the current values.
-        std::vector<Row> rows;
-        for (size_t m = 0; m < models.size(); ++m) {
-            const ModelEntry& entry = models[m];
-            std::vector<bool> active;
-            std::string error;
-            if (!ActiveEquations(entry, active, decided[m], error)) {
-                report.outcome = SolveReport::Outcome::kNotConverged;
-                report.message = error;
-                return report;
-            }
-            const auto& equations = entry.model->Expressions().equations;
-            const auto& held = EquationObjects(*entry.model);
-            size_t next = 0;
-            for (size_t j = 0; j < equations.size(); ++j) {
-                const zkt::EquationRecord& e = equations[j];
-                QX_ProcedureEquationType* object = nullptr;
-                if (e.procedure && next < held.size()) object = dynamic_cast<QX_ProcedureEquationType*>(held[next++]);
-                if (!active[j]) continue;
-                Row row;
-                row.record = &e;
-                row.label = (entry.prefix.empty() ? "" : entry.prefix + ": ") + e.name + " (equation " +
-                            std::to_string(e.index) + ")";
-                if (e.procedure) {
-                    if (object == nullptr || object->ProcedureEquation() == nullptr) {
-                        report.outcome = SolveReport::Outcome::kNotConverged;
-                        report.message = row.label + " has no procedure";
-                        return report;
-                    }
-                    row.procedure = object->ProcedureEquation();
-                    row.element = object->Element();
-                }
-                for (const zkt::Token& t : e.tokens) {
-                    if (t.kind != zkt::TokenKind::Var || !isUnknown(t.object)) continue;
-                    QX_VarParam* root = classes.Root(dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(t.object)));
-                    if (std::find(row.unknowns.begin(), row.unknowns.end(), root) == row.unknowns.end())
-                        row.unknowns.push_back(root);
-                }
-                rows.push_back(std::move(row));
-            }
-        }
-
-        // The unknowns, in the order the equations first name them.
-        std::vector<std::vector<QX_VarParam*>> columns;
-        std::unordered_map<const QX_Containable*, size_t> columnOf;
-        std::unordered_map<const QX_VarParam*, size_t> columnOfRoot;
-        for (const Row& row : rows)
-            for (QX_VarParam* root : row.unknowns)
-                if (columnOfRoot.try_emplace(root, columns.size()).second) {
-                    columns.push_back(classes.Members(root));
-                    for (QX_VarParam* m : columns.back()) columnOf[m] = columns.size() - 1;
-                }
-        report.equations = static_cast<int32_t>(rows.size() + overFixed.size());
-        report.unknowns = static_cast<int32_t>(columns.size());
-
-        if (report.equations != report.unknowns) {
-            // What a maximum matching of equations to unknowns leaves over is what is in excess.
-            std::vector<std::vector<size_t>> incidence;
-            for (const Row& row : rows) {
-                auto& list = incidence.emplace_back();
-                for (QX_VarParam* root : row.unknowns) list.push_back(columnOfRoot[root]);
-            }
-            std::vector<bool> rowMatched, columnMatched;
-            Match(incidence, columns.size(), rowMatched, columnMatched);
-            std::vector<std::string> variables, equations;
-            for (size_t c = 0; c < columns.size(); ++c)
-                if (!columnMatched[c]) variables.push_back(state.PathFor(columns[c].front()));
-            for (size_t r = 0; r < rows.size(); ++r)
-                if (!rowMatched[r]) equations.push_back(rows[r].label);
-            equations.insert(equations.end(), overFixed.begin(), overFixed.end());
-            std::ostringstream message;
-            message << "the system is not square: " << report.equations << " equations, " << report.unknowns
-                    << " unknowns";
-            if (!variables.empty()) message << "; free variables in excess: " << Join(variables);
-            if (!equations.empty()) message << "; equations in excess: " << Join(equations);
-            report.outcome = SolveReport::Outcome::kNotSquare;
-            report.message = message.str();
-            return report;
-        }
-
-        std::unique_ptr<System> system;
-        try {
-            system = std::make_unique<System>(rows, columns, columnOf);
-        } catch (const std::exception& e) {
-            report.outcome = SolveReport::Outcome::kNotConverged;
-            report.message = "no solution: " + std::string(e.what());
-            return report;
-        }
-        NewtonResult newton;
-        if (!columns.empty())
-            newton = Newton(*system, columns, options)
-                         .Run(round == 0 && options.initialise ? [&](const std::vector<bool>& settled) {
-                             initialise([&](const QX_VarParam* v) {
-                                 auto at = columnOf.find(v);
-                                 return !isUnknown(v) || (at != columnOf.end() && settled[at->second]);
-                             });
-                         } : std::function<void(const std::vector<bool>&)>(),
-                              [&](const QX_VarParam* v) { return written.count(v) > 0; },
-                              [&](const QX_VarParam* v) { return absent.count(v) > 0; });
-        else
-            newton.converged = true;
-        report.iterations += newton.iterations;
-        if (newton.converged && newton.loose.empty())
-            ResolveFractions(*system, columns, columnOf, models, isUnknown, options.tolerance);
-
-        // The largest residual at the last point, in the equations' units.
-        std::vector<double> residuals(rows.size());
-        std::vector<double> point(columns.size());
-        for (size_t j = 0; j < columns.size(); ++j) point[j] = QX_ProcedureType::Real(*columns[j].front());
-        const int status = rows.empty() ? 0 : system->Residuals(point.data(), residuals.data());
-        report.residualNorm = 0.0;
-        for (double r : residuals) report.residualNorm = std::max(report.residualNorm, std::fabs(r));
-        if (status != 0) report.residualNorm = std::nan("");
-
-        // The free variables in the containers' member order, then those outside the containers.
-        report.values.clear();
-        std::unordered_set<const QX_VarParam*> listed;
-        auto list = [&](QX_VarParam* v) {
-            if (columnOf.count(v) && listed.insert(v).second)
-                report.values.emplace_back(state.PathFor(v), QX_ProcedureType::Real(*v));
-        };
-        for (auto& entry : state.containers)
-            Walk(entry.first, [&](QX_Containable* object) {
-                if (auto* v = dynamic_cast<QX_VarParam*>(object)) list(v);
-            });
-        for (auto& column : columns)
-            for (QX_VarParam* v : column) list(v);
-
-        // Two liquids that no answer has (one split in two, or numbered against the model's
-        // method), a state other than the direct flash's at the model's T, P and feed, or one that
-        // no direct flash can check: the point is no answer, and the report says why.
-        auto wrongState = [&] {
-            for (const ModelEntry& entry : models) {
-                std::string why = WrongLiquids(*entry.model);
-                if (why.empty()) why = OtherThanDirectFlash(*entry.model);
-                if (why.empty()) why = UnbalancedFeed(*entry.model);
-                if (why.empty()) continue;
-                const int32_t n = report.iterations;
-                report.outcome = SolveReport::Outcome::kNotConverged;
-                report.message = "no solution after " + std::to_string(n) +
-                                 (n == 1 ? " iteration: " : " iterations: ") +
-                                 (entry.prefix.empty() ? "" : entry.prefix + ": ") + why +
-                                 "; the last residual norm is " + Number(report.residualNorm);
-                return true;
-            }
-            return false;
-        };
-        // One liquid held in part by the liquid that the numbering rule leaves absent: gathered whole
-        // in the rule's liquid (once), and solved again from there, which verifies it.
-        auto gather = [&] {
-            if (gathered) return false;
-            bool moved = false;
-            for (const ModelEntry& entry : models) moved = GatherLiquid(*entry.model, isUnknown) || moved;
-            return gathered = moved;
-        };
-        // A point that is not unique; a wrong state (two liquids alike are one liquid) is the more
-        // telling reason. Not unique only where the residuals meet the tolerance over the
-        // variables' own magnitudes: else the point is no solution, and the row that misses it by
-        // most says why.
-        if (!newton.loose.empty() && status == 0) {
-            if (gather()) continue;
-            if (wrongState()) return report;
-            std::vector<std::string> loose;
-            for (size_t j : newton.loose) loose.push_back(state.PathFor(columns[j].front()));
-            const std::string moving = Join(loose) + (loose.size() == 1 ? " moves" : " move");
-            const int32_t n = report.iterations;
-            report.outcome = SolveReport::Outcome::kNotConverged;
-            if (!newton.met && newton.unmetRow < rows.size()) {
-                report.message = "no solution after " + std::to_string(n) +
-                                 (n == 1 ? " iteration: " : " iterations: ") + "the residuals meet the tolerance " +
-                                 "only over the variables' scales, not over their values (" +
-                                 rows[newton.unmetRow].label + " is " + Number(residuals[newton.unmetRow]) +
-                                 "), and stay so as " + moving + " (the Jacobian is singular there); " +
-                                 "the last residual norm is " + Number(report.residualNorm);
-                return report;
-            }
-            report.message = "the solution is not unique: the residuals stay within the tolerance as " + moving +
-                             " (the Jacobian is singular there); " + std::to_string(n) +
-                             (n == 1 ? " iteration, " : " iterations, ") + "the residual norm is " +
-                             Number(report.residualNorm);
-            return report;
-        }
-        if (!newton.converged || status != 0) {
-            const int32_t n = report.iterations;
-            std::vector<std::string> held;
-            for (size_t j : newton.held) held.push_back(state.PathFor(columns[j].front()));
-            report.outcome = SolveReport::Outcome::kNotConverged;
-            const std::string unmet =
-                !newton.met && newton.unmetRow < rows.size()
-                    ? " (" + rows[newton.unmetRow].label + " is " + Number(residuals[newton.unmetRow]) + ")"
-                    : "";
-            report.message = "no solution after " + std::to_string(n) + (n == 1 ? " iteration: " : " iterations: ") +
-                             newton.message + unmet + (held.empty() ? "" : "; held at their bounds: " + Join(held)) +
-                             (status == 0 ? "; the last residual norm is " + Number(report.residualNorm)
-                              : newton.message.find(system->error) != std::string::npos
-                                  ? "; the last residual norm cannot be computed"
-                                  : "; the last residual norm cannot be computed: " + system->error);
-            return report;
-        }
-
-        // Decided again at the solution: when every conditional keeps its branch, this is the solution.
-        bool same = true;
-        std::vector<std::string> changed;
-        for (size_t m = 0; m < models.size(); ++m) {
-            std::vector<bool> active, now;
-            std::string error;
-            if (!ActiveEquations(models[m], active, now, error)) {
-                report.outcome = SolveReport::Outcome::kNotConverged;
-                report.message = error;
-                return report;
-            }
-            for (size_t c = 0; c < now.size(); ++c)
-                if (now[c] != decided[m][c]) {
-                    same = false;
-                    const std::string& label = models[m].model->Expressions().conditions[c].label;
-                    changed.push_back((models[m].prefix.empty() ? "" : models[m].prefix + ": ") + label);
-                }
-        }
-        if (same) {
-            if (gather()) continue;
-            if (wrongState()) return report;
-            report.outcome = SolveReport::Outcome::kConverged;
-            report.converged = true;
-            return report;
-        }
-        if (round + 1 >= options.maxRounds) {
-            report.outcome = SolveReport::Outcome::kNotConverged;
-            report.message = "the run-time conditionals still change their branches after " +
-                             std::to_string(round + 1) + " solves: " + Join(changed) + "; the last residual norm is " +
-                             Number(report.residualNorm);
-            return report;
-        }
-    }
+    return State::Run(*m_state, options).Solve();
 #endif
 }
 
