@@ -818,6 +818,42 @@ public:
                      const std::function<bool(const QX_VarParam*)>& written = {},
                      const std::function<bool(const QX_VarParam*)>& absent = {}) {
         NewtonResult result;
+        std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
+        if (!Start(prepare, written, absent, f, result)) return result;
+        m_analysed = false;
+        const int32_t limit = std::max(m_options.maxIterations, 1);
+        for (;;) {
+            if (m_system.Jacobian(m_x.data(), values.data()) != 0) {
+                result.message = "the Jacobian cannot be made: " + m_system.error;
+                break;
+            }
+            Scale(values);
+            if (ScaledNorm(f) <= m_options.tolerance && Met(values, f, result)) break;
+            if (result.iterations >= limit) {
+                result.message = "the iteration limit (" + std::to_string(limit) + ") was reached";
+                // The variables that the last step would have taken past the bounds they sit at.
+                result.held = HeldAtBounds(step);
+                break;
+            }
+            ++result.iterations;
+            if (!Step(values, f, step)) {
+                result.message = "no step lowers the residuals";
+                if (!m_lastError.empty()) result.message += " (the shortest step tried: " + m_lastError + ")";
+                result.held = HeldAtBounds(step);
+                break;
+            }
+        }
+        m_system.Write(m_x.data());
+        return result;
+    }
+
+private:
+    // The start: what the fixed values settle, the preparation's values and what they settle,
+    // the procedures started where the residuals cannot be evaluated; f gets the residuals there.
+    // False, with the message in result, where they cannot be evaluated.
+    bool Start(const std::function<void(const std::vector<bool>&)>& prepare,
+               const std::function<bool(const QX_VarParam*)>& written,
+               const std::function<bool(const QX_VarParam*)>& absent, std::vector<double>& f, NewtonResult& result) {
         std::vector<bool> settled, exact;
         m_system.Settle(m_x.data(), settled, &exact);
         // What follows from the fixed values alone is known exactly: no step moves it, so that a
@@ -849,126 +885,98 @@ public:
                 m_system.Write(m_x.data());
             }
         }
-        std::vector<double> f(m_m), values(m_system.Nonzeros()), trial(m_n), ft(m_m), step(m_n);
-        if (m_system.Residuals(m_x.data(), f.data()) != 0) {
-            const std::string error = m_system.error;
-            bool started = m_system.StartProcedures(m_x.data());
-            if (started) {
-                for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j]);
-                m_system.Write(m_x.data());
-            }
-            if (!started || m_system.Residuals(m_x.data(), f.data()) != 0) {
-                result.message = "the residuals cannot be evaluated at the start values: " + error;
-                return result;
-            }
+        if (m_system.Residuals(m_x.data(), f.data()) == 0) return true;
+        const std::string error = m_system.error;
+        const bool started = m_system.StartProcedures(m_x.data());
+        if (started) {
+            for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j]);
+            m_system.Write(m_x.data());
         }
-        bool analysed = false;
-        for (;;) {
-            const int status = m_system.Jacobian(m_x.data(), values.data());
-            if (status != 0) {
-                result.message = "the Jacobian cannot be made: " + m_system.error;
-                break;
-            }
-            Scale(values);
-            const double norm = ScaledNorm(f);
-            if (norm <= m_options.tolerance) {
-                // Met over the variables' scales; a trace amount's equation is then met over its
-                // own magnitude as far as full Newton steps still bring that measure down, so
-                // that the species is known to its own size rather than to its type's scale.
-                Polish(values, f, analysed);
-                result.converged = true;
-                // A singular Jacobian at a solution may be a solution that is not isolated: a
-                // direction along which the residuals stay within the tolerance both ways.
-                const std::vector<double> scaled = ScaledValues(values);
-                const bool factored = m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(),
-                                                  scaled.data(), analysed);
-                if (!factored) {
-                    analysed = false;
-                    result.loose = Loose(scaled, m_system.IdleFactors(values.data()));
-                    m_system.Write(m_x.data());
-                }
-                // A solution meets the tolerance at the variables' own values too: the variables'
-                // scales alone accept a residual as large as a term of a variable that is far below
-                // its scale (a trace feed, an incipient phase's trace). Newton's steps go on from
-                // there while they can. Where the point is not isolated it is no answer either way,
-                // and no step takes away what the free direction leaves (an absent phase's fraction
-                // at some 1e-21 where its procedure gives 0): whether it is a set of solutions or
-                // none is told by the residuals over the terms of the values, absolute below 1.
-                size_t unmet = 0;
-                if (!result.loose.empty()) {
-                    result.met = ValueNorm(values, f, unmet, 1.0) <= m_options.tolerance;
-                    result.unmetRow = unmet;
-                    result.converged = false;
-                    break;
-                }
-                result.met = ValueNorm(values, f, unmet) <= m_options.tolerance;
-                result.unmetRow = unmet;
-                // Rows that miss by what the rounding of other rows leaves in their variables (a
-                // flow of 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow
-                // where Newton's step would move no variable beyond its own rounding: the state can
-                // gain nothing more.
-                if (!result.met && factored && !Gains(f)) result.met = true;
-                if (result.met) break;
-                result.converged = false;
-                if (result.iterations >= std::max(m_options.maxIterations, 1)) {
-                    result.message =
-                        "the residuals meet the tolerance only over the variables' scales, not over "
-                        "their values, at the iteration limit (" +
-                        std::to_string(std::max(m_options.maxIterations, 1)) + ")";
-                    // What the bounds hold against the variables' own rows: the answer lies beyond
-                    // them (a K-value far below its type's lower bound), where the rows that read
-                    // them cannot follow.
-                    HeldAtBounds(values, f, &result.held);
-                    break;
-                }
-            }
-            if (result.iterations >= std::max(m_options.maxIterations, 1)) {
-                result.message =
-                    "the iteration limit (" + std::to_string(std::max(m_options.maxIterations, 1)) + ") was reached";
-                // The variables that the last step would have taken past the bounds they sit at.
-                result.held = HeldAtBounds(step);
-                break;
-            }
-            ++result.iterations;
-            // The scaled Jacobian, the Newton step and, where it fails or goes nowhere, the
-            // regularised steps, from the least regularised on.
-            std::vector<double> scaled = ScaledValues(values);
-            // A step that would take variables past the bounds they sit at is taken with those
-            // held (least squares over the others), and else cut at the bounds.
-            auto attempt = [&](double lambda) {
-                const std::vector<bool> held = Outward(step);
-                if (std::find(held.begin(), held.end(), true) != held.end()) {
-                    std::vector<double> reduced(m_n);
-                    if (Regularised(scaled, f, std::max(lambda, 1e-12), reduced, held) &&
-                        Search(reduced, scaled, f, trial, ft))
-                        return true;
-                }
-                return Search(step, scaled, f, trial, ft);
-            };
-            bool moved = false;
-            if (m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
-                            analysed)) {
-                analysed = true;
-                for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
-                m_lu.Solve(step.data());
-                KeepDetermined(step);
-                moved = attempt(0.0);
-            }
-            const std::vector<bool> none(m_n, false);
-            for (double lambda = 1e-10; !moved && lambda <= 1e2; lambda *= 1e3)
-                moved = Regularised(scaled, f, lambda, step, none) && attempt(lambda);
-            if (!moved) {
-                result.message = "no step lowers the residuals";
-                if (!m_lastError.empty()) result.message += " (the shortest step tried: " + m_lastError + ")";
-                result.held = HeldAtBounds(step);
-                break;
-            }
-        }
-        m_system.Write(m_x.data());
-        return result;
+        if (started && m_system.Residuals(m_x.data(), f.data()) == 0) return true;
+        result.message = "the residuals cannot be evaluated at the start values: " + error;
+        return false;
     }
 
-private:
+    // At a point that meets the tolerance over the variables' scales: polished, then whether it
+    // is an answer (result.converged), a point that is not isolated (result.loose), or one whose
+    // rows are not met over their values at the iteration limit (result.message). True where the
+    // solve ends there; false where Newton's steps go on.
+    bool Met(std::vector<double>& values, std::vector<double>& f, NewtonResult& result) {
+        // A trace amount's equation is met over its own magnitude as far as full Newton steps
+        // still bring that measure down, so that the species is known to its own size rather than
+        // to its type's scale.
+        Polish(values, f);
+        // A singular Jacobian at a solution may be a solution that is not isolated: a direction
+        // along which the residuals stay within the tolerance both ways.
+        const std::vector<double> scaled = ScaledValues(values);
+        const bool factored =
+            m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed);
+        if (!factored) {
+            m_analysed = false;
+            result.loose = Loose(scaled, m_system.IdleFactors(values.data()));
+            m_system.Write(m_x.data());
+        }
+        // A solution meets the tolerance at the variables' own values too: the variables' scales
+        // alone accept a residual as large as a term of a variable that is far below its scale (a
+        // trace feed, an incipient phase's trace). Newton's steps go on from there while they can.
+        // Where the point is not isolated it is no answer either way, and no step takes away what
+        // the free direction leaves (an absent phase's fraction at some 1e-21 where its procedure
+        // gives 0): whether it is a set of solutions or none is told by the residuals over the terms
+        // of the values, absolute below 1.
+        size_t unmet = 0;
+        result.converged = false;
+        if (!result.loose.empty()) {
+            result.met = ValueNorm(values, f, unmet, 1.0) <= m_options.tolerance;
+            result.unmetRow = unmet;
+            return true;
+        }
+        result.met = ValueNorm(values, f, unmet) <= m_options.tolerance;
+        result.unmetRow = unmet;
+        // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
+        // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
+        // would move no variable beyond its own rounding: the state can gain nothing more.
+        if (!result.met && factored && !Gains(f)) result.met = true;
+        if (result.met) return result.converged = true;
+        const int32_t limit = std::max(m_options.maxIterations, 1);
+        if (result.iterations < limit) return false;
+        result.message =
+            "the residuals meet the tolerance only over the variables' scales, not over their values, "
+            "at the iteration limit (" +
+            std::to_string(limit) + ")";
+        // What the bounds hold against the variables' own rows: the answer lies beyond them (a
+        // K-value far below its type's lower bound), where the rows that read them cannot follow.
+        HeldAtBounds(values, f, &result.held);
+        return true;
+    }
+
+    // One step from the point: the Newton step and, where it fails or goes nowhere, the
+    // regularised steps, from the least regularised on. A step that would take variables past the
+    // bounds they sit at is taken with those held (least squares over the others), and else cut at
+    // the bounds. False where no step lowers the residuals; step keeps the last one tried.
+    bool Step(const std::vector<double>& values, std::vector<double>& f, std::vector<double>& step) {
+        const std::vector<double> scaled = ScaledValues(values);
+        auto attempt = [&](double lambda) {
+            const std::vector<bool> held = Outward(step);
+            if (std::find(held.begin(), held.end(), true) != held.end()) {
+                std::vector<double> reduced(m_n);
+                if (Regularised(scaled, f, std::max(lambda, 1e-12), reduced, held) && Search(reduced, scaled, f))
+                    return true;
+            }
+            return Search(step, scaled, f);
+        };
+        if (m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed)) {
+            m_analysed = true;
+            for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
+            m_lu.Solve(step.data());
+            KeepDetermined(step);
+            if (attempt(0.0)) return true;
+        }
+        const std::vector<bool> none(m_n, false);
+        for (double lambda = 1e-10; lambda <= 1e2; lambda *= 1e3)
+            if (Regularised(scaled, f, lambda, step, none) && attempt(lambda)) return true;
+        return false;
+    }
+
     double Project(size_t j, double v) const { return std::min(std::max(v, m_lower[j]), m_upper[j]); }
 
     // Newton's step with each row over the size of its terms at the variables' own magnitudes
@@ -976,8 +984,7 @@ private:
     // rows give the trace's step rather than a row of the larger variables whose residual is their
     // rounding. Rows whose terms are too small to be divided by keep their scale over the
     // variables' scales. False where the Jacobian is singular.
-    bool MagnitudeStep(const std::vector<double>& values, const std::vector<double>& f, bool& analysed,
-                       std::vector<double>& step) {
+    bool MagnitudeStep(const std::vector<double>& values, const std::vector<double>& f, std::vector<double>& step) {
         std::vector<double> rows =
             RowSizes(values, [&](size_t j) { return m_x[j] != 0.0 ? std::fabs(m_x[j]) : m_typeScale[j]; });
         const int32_t* row = m_system.RowIndex();
@@ -989,9 +996,9 @@ private:
             scaled[k] /= rows[static_cast<size_t>(row[k])];
             if (!std::isfinite(scaled[k])) return false;
         }
-        if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), row, scaled.data(), analysed, false))
+        if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), row, scaled.data(), m_analysed, false))
             return false;
-        analysed = true;
+        m_analysed = true;
         for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / rows[i];
         m_lu.Solve(step.data());
         return true;
@@ -1182,14 +1189,14 @@ private:
     // residuals over the variables' magnitudes still fall and the tolerance stays met; then the
     // outputs at their procedures' values, and what the steps left at rounding beside 0 at 0. Leaves
     // the Jacobian's values and the row scales at the point reached.
-    void Polish(std::vector<double>& values, std::vector<double>& f, bool& analysed) {
+    void Polish(std::vector<double>& values, std::vector<double>& f) {
         double left = MagnitudeNorm(values, f);
         std::vector<double> x(m_n), step(m_n);
         for (int k = 0; k < 8 && left > m_options.tolerance; ++k) {
             // A Jacobian whose pivots span more than a step of the solve may take (K-values of
             // 1e-27 beside 1) still gives the full step that brings the residuals to their own
             // size: it is kept only where it does.
-            if (!MagnitudeStep(values, f, analysed, step)) break;
+            if (!MagnitudeStep(values, f, step)) break;
             KeepDetermined(step);
             for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + step[j];
             const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
@@ -1387,8 +1394,8 @@ private:
 
     // The line search along the step, each trial point held inside the bounds. Moves to the first
     // point whose residuals fall enough and returns true.
-    bool Search(const std::vector<double>& step, const std::vector<double>& scaled, std::vector<double>& f,
-                std::vector<double>& trial, std::vector<double>& ft) {
+    bool Search(const std::vector<double>& step, const std::vector<double>& scaled, std::vector<double>& f) {
+        std::vector<double> trial(m_n), ft(m_m);
         for (double s : step)
             if (!std::isfinite(s)) return false;
         // The slope of the merit along the step, from the scaled Jacobian.
@@ -1450,6 +1457,7 @@ private:
     std::vector<bool> m_determined;  // by column: follows from the fixed values alone
     std::vector<bool> m_absent;      // by column: a share of a component whose given feed is 0
     SparseLU m_lu;
+    bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
 };
 
