@@ -26,22 +26,28 @@ double TypeBound(const QX_VarParam& v, bool lower) {
     return std::isnan(value) ? (lower ? -HUGE_VAL : HUGE_VAL) : value;
 }
 
-// The real variables that a model's equations and procedures read, each once, in the order of
-// their first reading.
-std::vector<QX_REALVARIABLE*> ReadVariables(QX_ModelType& model) {
-    std::vector<QX_REALVARIABLE*> read;
-    std::unordered_set<const void*> seen;
+// The variables that a model's equations and procedures read: each object once, and the real
+// variables among them in the order of their first reading. An equation over many components reads
+// its variables many times, so each is cast once, when it is first met.
+struct Reads {
+    std::unordered_set<const void*> objects;
+    std::vector<QX_REALVARIABLE*> reals;
+};
+Reads ReadVariables(QX_ModelType& model) {
+    Reads read;
     auto add = [&](const QX_Containable* object) {
-        auto* v = dynamic_cast<QX_REALVARIABLE*>(const_cast<QX_Containable*>(object));
-        if (v != nullptr && seen.insert(v).second) read.push_back(v);
+        if (!read.objects.insert(object).second) return;
+        if (auto* v = dynamic_cast<QX_REALVARIABLE*>(const_cast<QX_Containable*>(object))) read.reals.push_back(v);
     };
     for (const zkt::EquationRecord& e : model.Expressions().equations)
         for (const zkt::Token& token : e.tokens)
             if (token.kind == zkt::TokenKind::Var) add(token.object);
+    std::unordered_set<const QX_ProcedureType*> procedures;  // a procedure's output elements follow one another
     for (QX_EquationType* object : EquationObjects(model)) {
         auto* equation = dynamic_cast<QX_ProcedureEquationType*>(object);
         const QX_ProcedureType* procedure = equation ? equation->ProcedureEquation() : nullptr;
-        if (procedure == nullptr || procedure->VariableList() == nullptr || !seen.insert(procedure).second) continue;
+        if (procedure == nullptr || procedure->VariableList() == nullptr || !procedures.insert(procedure).second)
+            continue;
         for (int32_t k = 0; k < procedure->InputVariableElements(); ++k) add(procedure->VariableList()[k]);
     }
     return read;
@@ -124,10 +130,10 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
         return name(&v) + " = " + Number(value) + " lies " + (value < lower ? "below " : "above ") + bound +
                ": give a value within its bounds";
     };
-    const std::vector<QX_REALVARIABLE*> read = ReadVariables(model);
-    for (QX_REALVARIABLE* v : read)
-        if (given(v))
-            if (std::string why = outside(*v, *v); !why.empty()) return why;
+    // The bounds first: whether a variable is given is the dearer question, and most lie within them.
+    const Reads read = ReadVariables(model);
+    for (QX_REALVARIABLE* v : read.reals)
+        if (std::string why = outside(*v, *v); !why.empty() && given(v)) return why;
     for (const zkt::EquationRecord& e : model.Expressions().equations) {
         const std::vector<zkt::Token>& t = e.tokens;
         if (e.procedure || t.size() != 3 || t[0].kind != zkt::TokenKind::Op || t[0].number != EOP_SUB ||
@@ -135,8 +141,9 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
             continue;
         auto* a = dynamic_cast<QX_REALVARIABLE*>(const_cast<QX_Containable*>(t[1].object));
         auto* b = dynamic_cast<QX_REALVARIABLE*>(const_cast<QX_Containable*>(t[2].object));
-        if (a == nullptr || b == nullptr || given(a) == given(b)) continue;
-        if (std::string why = given(a) ? outside(*a, *b) : outside(*b, *a); !why.empty()) return why;
+        if (a == nullptr || b == nullptr) continue;
+        if (std::string why = outside(*a, *b); !why.empty() && given(a) && !given(b)) return why;
+        if (std::string why = outside(*b, *a); !why.empty() && given(b) && !given(a)) return why;
     }
     // Every given value of a flash or a stream (a feed fraction, a stream's raw composition or
     // flow) is 0 or a normal number, which a balance can keep to its own size.
@@ -157,15 +164,15 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
     // A composition given whole, which the equations read: a flash's feed fractions sum to 1, and a
     // stream's raw composition holds some component. One that the solve computes (a stream's flash
     // fed by the stream's equations) is no input.
-    const std::unordered_set<const QX_VarParam*> reads(read.begin(), read.end());
     for (const Composition& c : kCompositions) {
         double sum = 0.0;
         int32_t elements = 0;
         bool whole = true;
         for (int32_t i = 0; i < n && whole; ++i) {
             const QX_VarParam* z = find(std::string(c.name) + "(" + JsonString(components.String(i)) + ")");
-            if (z == nullptr) continue;  // a stream's composition over its feed's components
-            whole = given(z) && reads.count(z) != 0;
+            if (z == nullptr && i == 0) break;  // no such member
+            if (z == nullptr) continue;         // a stream's composition over its feed's components
+            whole = given(z) && read.objects.count(z) != 0;
             sum += QX_ProcedureType::Real(*z);
             ++elements;
         }
