@@ -156,7 +156,8 @@ ResolvedFraction FractionFromBalances(QX_ModelType& model);
 // the member and its value, what no answer can hold: a flash's temperature or pressure (fixed)
 // outside its type's bounds, where the property procedures answer; any given value that the
 // model's equations read outside its own bounds (a pressure above P_MAX, a negative feed fraction,
-// a stream's negative or overflowing flow); a fixed value of a flash or a stream above 0 but below
+// a stream's negative or overflowing flow), or outside those of an unknown that an equation equates
+// with it (a stream's P and its flash's); a fixed value of a flash or a stream above 0 but below
 // the smallest normal number (a feed fraction, a raw composition, a flow), which no balance keeps
 // to its own size; a flash's feed given whole whose fractions do not sum to 1 (within 1e-9), and a
 // stream's raw composition given whole that holds no component; key components (LIQIDMETHOD "Key
