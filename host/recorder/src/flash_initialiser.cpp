@@ -64,32 +64,6 @@ struct Members {
 
 std::string Key(QX_COMPONENTLISTNAME& list, int32_t i) { return "(" + JsonString(list.v().String(i)) + ")"; }
 
-// How a model numbers its liquids: its LIQIDMETHOD ("Density" when it has none or another text than
-// "Key components") and, for key components, which components are keys (KEYCOMPSA's texts).
-struct Identification {
-    bool has = false;  // the model takes a liquid identification method
-    bool byDensity = true;
-    std::string method = "Density";
-    std::vector<std::string> keys;  // the key texts as the model holds them
-};
-
-Identification IdentificationOf(const Members& find, QX_COMPONENTLISTNAME& list) {
-    Identification id;
-    QX_VarParam* method = find("LIQIDMETHOD");
-    const char* text = method ? QX_ProcedureType::String(*method) : nullptr;
-    if (text == nullptr) return id;
-    id.has = true;
-    if (SUValue::CompareCI(text, "Key components") != 0) return id;
-    id.byDensity = false;
-    id.method = "Key components";
-    for (int32_t i = 0; i < list.v().SetSize(); ++i) {
-        QX_VarParam* key = find("KEYCOMPSA" + Key(list, i));
-        const char* name = key ? QX_ProcedureType::String(*key) : nullptr;
-        if (name != nullptr && *name != 0) id.keys.emplace_back(name);
-    }
-    return id;
-}
-
 // Which components form liquid 2 by the model's identification: the water, or the keys.
 std::vector<int32_t> Formers(QX_COMPONENTLISTNAME& list, const Identification& id) {
     std::vector<int32_t> former;
@@ -149,6 +123,23 @@ bool LiquidClasses(QX_COMPONENTLISTNAME& list, const std::vector<double>& x1, co
 }
 
 }  // namespace
+
+Identification IdentificationOf(QX_ModelType& model) {
+    const Members find{model};
+    Identification id;
+    QX_VarParam* method = find("LIQIDMETHOD");
+    const char* text = method ? QX_ProcedureType::String(*method) : nullptr;
+    if (text == nullptr) return id;
+    id.has = true;
+    if (SUValue::CompareCI(text, "Key components") != 0) return id;
+    id.byDensity = false;
+    id.method = "Key components";
+    id.keySet = dynamic_cast<QX_Set*>(find("KEYCOMPS"));
+    if (id.keySet == nullptr) return id;
+    const SUValue& set = id.keySet->v();
+    for (int32_t k = 0; k < set.SetSize(); ++k) id.keys.emplace_back(set.String(k));
+    return id;
+}
 
 bool CallProperties(const char* name, QX_COMPONENTLISTNAME& list, const std::vector<std::vector<double>>& inputs,
                     const std::vector<int32_t>& inputDims, std::vector<double>& out,
@@ -346,7 +337,7 @@ struct TwoLiquidFlash {
             water[k] = IsWater(list->v().String(static_cast<int32_t>(k)));
         }
         if (!NamesFeed(model, z)) return DirectFlash::kNone;
-        const Identification id = IdentificationOf(find, *list);
+        const Identification id = IdentificationOf(model);
         // The free water is the water alone as the model's rigour says, or, for a model without
         // one, where its statements hold the other components out of liquid 2.
         QX_VarParam* rigour = find("RIGOR");
@@ -522,7 +513,7 @@ Liquids LiquidsOf(QX_ModelType& model) {
     using Order = int32_t (*)(int32_t, const char* const*, const double*, const double*, int32_t, const int32_t*);
     static const auto order = reinterpret_cast<Order>(PropertySymbol("pk_liquid_order"));
     if (order == nullptr) return l;
-    l.id = IdentificationOf(find, *list);
+    l.id = IdentificationOf(model);
     const std::vector<int32_t> former = Formers(*list, l.id);
     l.order = order(n, names.data(), x1.data(), x2.data(), l.id.byDensity ? 1 : 0, former.data());
     return l;
