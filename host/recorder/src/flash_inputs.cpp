@@ -53,16 +53,6 @@ Reads ReadVariables(QX_ModelType& model) {
     return read;
 }
 
-// How far a flash's feed fractions may sum from 1 and still be a feed. Fractions written to every
-// digit sum to 1 within some units in the last place per component (1e-13 at a thousand
-// components), fractions written to twelve digits within 1e-12, and a trace added beside fractions
-// that sum to 1 (the grids' 0.2 + 1e-12 + 0.8) by its own size. The bound lies well below 1e-10,
-// to which the balance check holds each component's balance: the procedure basis's flashes take the
-// feed normalised, which puts every balance off by the sum's excess, where the equation basis's take
-// it as it is, so a sum further off would have no one answer on the two bases. Fractions written to
-// fewer digits (0.333333 three times) are refused with the sum, for the user to write them again.
-constexpr double kFeedSumTolerance = 1e-11;
-
 // A composition that a model is given whole, and what its sum must be: a flash's feed fractions
 // sum to 1 (the electrolyte flash's apparent feed is ZF); a material stream's raw composition or
 // component flows by its composition basis, which the stream normalises, hold some component.
@@ -177,9 +167,9 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
             ++elements;
         }
         if (!whole || elements == 0) continue;
-        if (c.fractions && !(std::fabs(sum - 1.0) <= kFeedSumTolerance))
+        if (c.fractions && !(std::fabs(sum - 1.0) <= kFeedSumRounding))
             return member(c.name) + " sums to " + Number(sum) + ", where a feed's fractions sum to 1 (within " +
-                   Number(kFeedSumTolerance) + "): no flash takes it";
+                   Number(kFeedSumRounding) + "): no flash takes it";
         if (!c.fractions && !(sum > 0.0))
             return member(c.name) + " sums to " + Number(sum) + ": the feed holds no component";
     }

@@ -170,7 +170,9 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
                          const std::function<bool(const QX_Containable*)>& isUnknown);
 
 // How far from 1 the sum of a given feed's fractions may lie and still be a feed: what fractions
-// typed to twelve digits or more leave of 1 (0.2 + 1e-12 + 0.8 is a feed; 0.6 is not).
+// typed to nine digits or more leave of 1 (0.2 + 1e-12 + 0.8 is a feed; 0.6 and 0.333333 three
+// times are not, and are refused with their sum). Such a feed is taken normalised on both bases
+// (NormaliseFeed), so that its balances hold to each component's own size.
 constexpr double kFeedSumRounding = 1e-9;
 
 // A flash's feed that is given whole (no element an unknown) and whose fractions sum to 1 within

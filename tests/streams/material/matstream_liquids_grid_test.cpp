@@ -1713,11 +1713,10 @@ TEST(LiquidsGrid, AnInputThatNoFlashCanTakeEndsInOneLineThatNamesIt) {
             unnormalised.z = z;
             add(unnormalised, "Z", sum, f.stream ? Ends::kAnswered : Ends::kRefused);
         }
-        // The liquid and free-water models are left out of the feed of 1 + 1e-12: the solve's acceptance
-        // does not take it there yet on either basis (their Comp_constraint at its rounding).
+        // A feed whose fractions sum to 1 within what typed digits leave is a feed on every family.
         Feed rounding = base;
         rounding.z = {0.2, 1e-12, 0.8};
-        if (f.vapour || !f.freeWater) add(rounding, "Z", "", Ends::kAnswered);
+        add(rounding, "Z", "", Ends::kAnswered);
         if (f.stream) {
             for (const char* composition : {"ZR", "ZMR", "FCR", "FMCR"}) {
                 Feed feed = base;
