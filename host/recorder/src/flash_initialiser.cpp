@@ -531,7 +531,7 @@ constexpr double kNearFraction = 1e-7, kNearComposition = 1e-6;
 // what a direct flash converged to its own tolerance leaves (some 1e-12 of a major component),
 // far below what a trace keeps of its balance where its phase's fraction is the rounding left of
 // larger ones (some 1e-6 of it).
-constexpr double kBalance = 1e-10;
+constexpr double kBalance = 1e-12;
 
 }  // namespace
 
