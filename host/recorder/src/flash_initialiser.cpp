@@ -326,8 +326,14 @@ struct TwoLiquidFlash {
     std::vector<double> c[3];  // Y, X1, X2 of the direct flash (normalised; incipient where absent)
     double fraction[3] = {0.0, 0.0, 0.0};
 
-    // The direct flash of the model's family at its T, P and feed, into c and fraction.
-    DirectFlash Flash(QX_ModelType& model) {
+    // With given, the free one of T and P at which the direct flash meets the given values (its
+    // first output).
+    double found = 0.0;
+
+    // The direct flash of the model's family at its T, P and feed, into c and fraction; with given
+    // (a model with a vapour), the flash at the two given values (first and second, as the
+    // entry's name orders them) and the feed, whose state the first output leads, into found.
+    DirectFlash Flash(QX_ModelType& model, const FlashGiven* given = nullptr) {
         const Members find{model};
         list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
         t = find("T"), p = find("P"), vf = find("VF"), lf1 = find("LF1"), lf2 = find("LF2");
@@ -338,7 +344,8 @@ struct TwoLiquidFlash {
         const auto un = static_cast<size_t>(n);
         x1 = ByComponent(model, "X1", *list), x2 = ByComponent(model, "X2", *list), z = ByComponent(model, "Z", *list);
         y = vf ? ByComponent(model, "Y", *list) : std::vector<QX_VarParam*>(un, nullptr);
-        if (x1.size() != un || x2.size() != un || z.size() != un || y.size() != un) return DirectFlash::kNone;
+        if (x1.size() != un || x2.size() != un || z.size() != un || y.size() != un || (given && vf == nullptr))
+            return DirectFlash::kNone;
         water.assign(un, false);
         std::vector<double> feed;
         for (size_t k = 0; k < un; ++k) {
@@ -355,7 +362,8 @@ struct TwoLiquidFlash {
             rigour ? rigourText && SUValue::CompareCI(rigourText, "DECANT") == 0 : HoldsOutOfLiquid2(model, x2, water);
         freeWater = decant && !id.has;
         tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
-        std::vector<std::vector<double>> inputs = {{tValue}, {pValue}, feed, {}};
+        std::vector<std::vector<double>> inputs = {
+            {given ? given->first : tValue}, {given ? given->second : pValue}, feed, {}};
         std::vector<int32_t> inputDims = {0, 0, n, 0};
         auto text = [](const char* value) {
             std::vector<double> field;
@@ -363,9 +371,9 @@ struct TwoLiquidFlash {
             return field;
         };
         inputs[3] = text(decant ? "DECANT" : "FULL");
-        const char* entry = "VI55ZE_gpi3fh";
+        std::string entry = std::string("VI55ZE_gpi3") + (given ? given->entry : "fh");
         if (id.has || vf == nullptr) {
-            entry = vf ? "VI55ZE_gpi3fhkc" : "pk_liquid_split";
+            entry = vf ? entry + "kc" : "pk_liquid_split";
             inputs.push_back(text(id.method.c_str()));
             inputDims.push_back(0);
             std::vector<double> keys;
@@ -374,9 +382,18 @@ struct TwoLiquidFlash {
             inputDims.push_back(static_cast<int32_t>(keys.size() / 5));
             inputs.push_back(std::move(keys));
         }
-        // Outputs: Y, X1, X2, the vapour fraction, liquid 2's fraction and the three enthalpies.
+        // Outputs: Y, X1, X2, the vapour fraction, liquid 2's fraction and the three enthalpies; with
+        // given values the free one of T and P (and the vapour fraction where an enthalpy is given)
+        // first, the vapour fraction given or there, not after the compositions.
         std::vector<double> out;
-        if (!CallProperties(entry, *list, inputs, inputDims, out, {n, n, n, 0, 0, 0, 0, 0}))
+        if (given != nullptr) {
+            std::vector<int32_t> sizes(given->head, 0);
+            sizes.insert(sizes.end(), {n, n, n, 0, 0, 0, 0});
+            if (!CallProperties(entry.c_str(), *list, inputs, inputDims, out, sizes)) return DirectFlash::kFailed;
+            found = out[0];
+            return DirectFlash::kMade;
+        }
+        if (!CallProperties(entry.c_str(), *list, inputs, inputDims, out, {n, n, n, 0, 0, 0, 0, 0}))
             return DirectFlash::kFailed;
         for (size_t k = 0; k < 3; ++k)
             c[k].assign(out.begin() + static_cast<std::ptrdiff_t>(k * un),
@@ -387,7 +404,7 @@ struct TwoLiquidFlash {
         // others make up the whole (0.8 and 0.2 less an ulp) is no liquid, and its composition is
         // the incipient one, which the start scales to what equilibrium gives it.
         for (int k = 1; k < 3; ++k)
-            if (std::fabs(fraction[k]) <= 4.0 * std::numeric_limits<double>::epsilon()) fraction[k] = 0.0;
+            if (RoundingOfAbsentPhase(fraction[k])) fraction[k] = 0.0;
         if (vf == nullptr) {
             // Without a vapour the liquids share what the flash found of them.
             const double liquid = fraction[1] + fraction[2];
@@ -399,6 +416,35 @@ struct TwoLiquidFlash {
 };
 
 }  // namespace
+
+bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value) {
+    const Members find{model};
+    QX_VarParam* polymer = find("POLYMERPROP");
+    const char* polymerText = polymer ? QX_ProcedureType::String(*polymer) : nullptr;
+    if (polymerText != nullptr && SUValue::CompareCI(polymerText, "Yes") == 0) return false;
+    if (find("LF1") != nullptr) {
+        TwoLiquidFlash d;
+        if (d.Flash(model, &given) != DirectFlash::kMade) return false;
+        value = d.found;
+        return true;
+    }
+    auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
+    if (list == nullptr || find("LF") == nullptr || find("VF") == nullptr) return false;
+    const int32_t n = list->v().SetSize();
+    const std::vector<QX_VarParam*> z = ByComponent(model, "Z", *list);
+    if (n < 1 || z.size() != static_cast<size_t>(n) || !NamesFeed(model, z)) return false;
+    std::vector<double> feed;
+    for (QX_VarParam* e : z) feed.push_back(QX_ProcedureType::Real(*e));
+    // Outputs: the head, then Y, X and the two enthalpies.
+    std::vector<int32_t> sizes(given.head, 0);
+    sizes.insert(sizes.end(), {n, n, 0, 0});
+    std::vector<double> out;
+    if (!CallProperties((std::string("VI55ZE_gpi2") + given.entry).c_str(), *list,
+                        {{given.first}, {given.second}, feed}, {0, 0, n}, out, sizes))
+        return false;
+    value = out[0];
+    return true;
+}
 
 void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
     TwoLiquidFlash d;
@@ -528,8 +574,8 @@ Liquids LiquidsOf(QX_ModelType& model) {
     return l;
 }
 
-// A liquid below this fraction is absent: the solve's tolerance leaves no more of it.
-constexpr double kAbsent = 1e-9;
+// A liquid present: more than the rounding of an absent phase.
+bool Present(double fraction) { return fraction > 0.0 && !RoundingOfAbsentPhase(fraction); }
 // Two solved liquids whose normalised compositions agree to this, per component, are alike.
 constexpr double kAlikeComposition = 1e-9;
 // How near a solved state's fractions and normalised compositions are to the direct flash's (each
@@ -552,10 +598,10 @@ std::string WrongLiquids(QX_ModelType& model) {
     if (l.order == 2 || l.order == 3) {
         // One liquid: never two present of one composition, and the one where the rule puts it.
         const bool inTwo = l.order == 3;
-        if (f1 > kAbsent && f2 > kAbsent) {
+        if (Present(f1) && Present(f2)) {
             why << "the two liquids came out alike (X1 = X2, LF1 = " << f1 << ", LF2 = " << f2
                 << "): one liquid split in two, where the equations leave the split open";
-        } else if (id.has && (inTwo ? f1 : f2) > kAbsent) {
+        } else if (id.has && Present(inTwo ? f1 : f2)) {
             why << "the one liquid came out as liquid " << (inTwo ? 1 : 2) << " (LF" << (inTwo ? 1 : 2) << " = "
                 << (inTwo ? f1 : f2) << "), where LIQIDMETHOD \"" << id.method << "\" numbers it liquid "
                 << (inTwo ? 2 : 1) << " (" << (id.byDensity ? "water" : "keys") << (inTwo ? " at least" : " below")
@@ -571,7 +617,7 @@ std::string WrongLiquids(QX_ModelType& model) {
 
 bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown) {
     const Liquids l = LiquidsOf(model);
-    if (!(l.order == 2 || l.order == 3) || !(l.f1 > kAbsent || l.f2 > kAbsent)) return false;
+    if (!(l.order == 2 || l.order == 3) || !(Present(l.f1) || Present(l.f2))) return false;
     QX_VarParam *holder = l.order == 3 ? l.lf2 : l.lf1, *other = l.order == 3 ? l.lf1 : l.lf2;
     if (!(QX_ProcedureType::Real(*other) > 0.0) || !isUnknown(holder) || !isUnknown(other)) return false;
     QX_ProcedureType::SetCurrentValue(*holder, l.f1 + l.f2);

@@ -498,10 +498,11 @@ public:
         return idle;
     }
 
-    // By column: the phase fractions that their phase-factor relation leaves at rounding where the
-    // phase is absent, at u: a fraction other than 0 below its factor, and below what the relation
-    // (1 + the smaller of the two) can tell from 0. Such a phase does not form, and its fraction is
-    // 0 exactly: nothing moves it there, as the relation's residual is the same either way.
+    // By column: the phase fractions that the solve leaves at the rounding of an absent phase at u
+    // (RoundingOfAbsentPhase), whatever their factor: what the closure of the fractions leaves, or
+    // a fraction below what the phase-factor relation (1 + the smaller of fraction and factor) can
+    // tell from 0. Such a phase does not form, and its fraction is 0 exactly: nothing moves it there,
+    // as the residuals are the same either way (the polishing keeps the 0 only where they are).
     std::vector<size_t> RoundingFractions(const double* u) const {
         std::vector<size_t> found;
         auto column = [&](int32_t position) -> int64_t {
@@ -517,8 +518,7 @@ public:
                           factor = column(m_positions[m_shape[i].firstPosition + 2]);
             if (fraction < 0 || factor < 0) continue;
             const double value = u[fraction];
-            if (value != 0.0 && std::fabs(value) < u[factor] && 1.0 + std::fabs(value) == 1.0)
-                found.push_back(static_cast<size_t>(fraction));
+            if (value != 0.0 && RoundingOfAbsentPhase(value)) found.push_back(static_cast<size_t>(fraction));
         }
         return found;
     }
@@ -1548,11 +1548,12 @@ SolveReport SolveProblem::Solve(const SolveOptions& options) {
     FlashInitialiser initialiser(isUnknown);
     std::unordered_set<const QX_VarParam*> written;
     ElectrolyteInitialiser electrolytes(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
-    SaturationStart saturation(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
-    // known tells the variables fixed or settled before the start.
+    ConditionStart conditions(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
+    // known tells the variables fixed or settled before the start. A free T or P first, so that the
+    // flash starts from the direct flash's state there.
     auto initialise = [&](const std::function<bool(const QX_VarParam*)>& known) {
+        for (const ModelEntry& entry : models) conditions.Initialise(*entry.model, known);
         for (const ModelEntry& entry : models) initialiser.Initialise(*entry.model);
-        for (const ModelEntry& entry : models) saturation.Initialise(*entry.model, known);
         for (const ModelEntry& entry : models) electrolytes.Initialise(*entry.model);
     };
     std::vector<std::vector<bool>> decided(models.size());
