@@ -45,7 +45,10 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
                                         : FlashGiven{"ph", other, QX_ProcedureType::Real(*h), 2};
     double value = 0.0;
     if (!FreeCondition(model, given, value)) return;
-    if (fraction == 0.0 || fraction == 1.0) {
+    QX_VarParam* basis = find("FLASHBASIS");
+    const char* text = QX_ProcedureType::String(*basis);
+    const bool procedure = text != nullptr && SUValue::CompareCI(text, "Procedure") == 0;
+    if (procedure && (fraction == 0.0 || fraction == 1.0)) {
         const bool above = (fraction == 0.0) == (free == p);  // P above the bubble point, T above the dew point
         const double size = free == p ? value : value + 273.15;
         value += (above ? 1e-12 : -1e-12) * size;

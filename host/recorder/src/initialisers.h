@@ -79,13 +79,17 @@ private:
 
 // A host starts a flash whose temperature or pressure is free (the other known) and whose vapour
 // fraction (VF, or VFR between 0 and 1) is known (fixed, or settled from fixed values), or whose
-// temperature is free and enthalpy known, where the stand-in property library's direct flash of the model's family
-// meets that value: the start of the phases is the direct flash's at T and P (FlashInitialiser), which elsewhere is the
-// state of another temperature, and on the procedure basis a vapour fraction of 0 or 1 holds at every point beyond the
-// bubble or dew point, so that Newton's method would stop at the first of them it reached. At 0 or 1 the start lies a
-// hair to the side of the one phase, where the direct flash gives the other's fraction exactly 0: on the point itself
-// rounding may give a trace of the other phase, and with it a step along the steep side that ends beyond the point.
-// Only an unknown T or P is set; it runs before the FlashInitialiser.
+// temperature is free and enthalpy known, where the stand-in property library's direct flash of
+// the model's family meets that value: the start of the phases is the direct flash's at T and P
+// (FlashInitialiser), which elsewhere is the state of another temperature, and on the procedure
+// basis a vapour fraction of 0 or 1 holds at every point beyond the bubble or dew point, so that
+// Newton's method would stop at the first of them it reached. There, at 0 or 1, the start lies a
+// hair to the side of the one phase, where the direct flash gives the other's fraction exactly 0:
+// on the point itself rounding may give a trace of the other phase, and with it a step along the
+// steep side that ends beyond the point. The equation basis starts on the point itself: its slacks
+// carry the fraction on past 0 and 1, and from a hair beside it the phase and its slack would both
+// come to 0 at the point only through steps that its phase-factor relation cannot tell apart. Only
+// an unknown T or P is set; it runs before the FlashInitialiser.
 class ConditionStart {
 public:
     // written hears of the variable set, so that the solve takes it as known.
