@@ -14,9 +14,10 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
         return dynamic_cast<QX_VarParam*>(FindTarget(&model, path, why));
     };
     // A flash has phase factors; a stream that holds one has its T, P and fractions but not them.
+    // A flash of the liquids alone has no vapour fraction: its enthalpy gives the temperature.
     QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF");
-    if (find("FLASHBASIS") == nullptr || find("VFACTOR") == nullptr || t == nullptr || p == nullptr || vf == nullptr ||
-        known(t) == known(p))
+    if (find("FLASHBASIS") == nullptr || (find("VFACTOR") == nullptr && find("L1FACTOR") == nullptr) || t == nullptr ||
+        p == nullptr || known(t) == known(p))
         return;
     // The free one must take part in the model's own equations (a flash sub-model may hold
     // variables that take no part).
@@ -29,7 +30,7 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     // and 1), or else the enthalpy.
     QX_VarParam *required = find("VFR"), *h = find("H");
     double fraction = -1.0;
-    if (known(vf))
+    if (vf != nullptr && known(vf))
         fraction = QX_ProcedureType::Real(*vf);
     else if (required != nullptr && known(required))
         fraction = QX_ProcedureType::Real(*required);
@@ -37,8 +38,8 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     // a range of pressures (the ideal liquid's at every pressure above the bubble point), where the
     // solve is to say that the answer is not unique rather than start at one of them.
     const bool byFraction = fraction >= 0.0 && fraction <= 1.0;
-    if (!byFraction &&
-        (free != t || h == nullptr || !known(h) || known(vf) || (required != nullptr && known(required))))
+    if (!byFraction && (free != t || h == nullptr || !known(h) || (vf != nullptr && known(vf)) ||
+                        (required != nullptr && known(required))))
         return;
     const double other = QX_ProcedureType::Real(free == t ? *p : *t);
     const FlashGiven given = byFraction ? FlashGiven{free == t ? "pv" : "tv", other, fraction, 1}

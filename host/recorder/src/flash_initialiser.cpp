@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "qxrec/session.h"
 
@@ -325,6 +326,9 @@ struct TwoLiquidFlash {
     double tValue = 0.0, pValue = 0.0;
     std::vector<double> c[3];  // Y, X1, X2 of the direct flash (normalised; incipient where absent)
     double fraction[3] = {0.0, 0.0, 0.0};
+    double h = 0.0;  // the state's enthalpy
+    // Where it is a number, the temperature of the flash in place of the model's.
+    double tInstead = std::numeric_limits<double>::quiet_NaN();
 
     // With given, the free one of T and P at which the direct flash meets the given values (its
     // first output).
@@ -361,7 +365,7 @@ struct TwoLiquidFlash {
         const bool decant =
             rigour ? rigourText && SUValue::CompareCI(rigourText, "DECANT") == 0 : HoldsOutOfLiquid2(model, x2, water);
         freeWater = decant && !id.has;
-        tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
+        tValue = std::isnan(tInstead) ? QX_ProcedureType::Real(*t) : tInstead, pValue = QX_ProcedureType::Real(*p);
         std::vector<std::vector<double>> inputs = {
             {given ? given->first : tValue}, {given ? given->second : pValue}, feed, {}};
         std::vector<int32_t> inputDims = {0, 0, n, 0};
@@ -399,6 +403,7 @@ struct TwoLiquidFlash {
             c[k].assign(out.begin() + static_cast<std::ptrdiff_t>(k * un),
                         out.begin() + static_cast<std::ptrdiff_t>((k + 1) * un));
         fraction[0] = out[3 * un], fraction[1] = 1.0 - out[3 * un] - out[3 * un + 1], fraction[2] = out[3 * un + 1];
+        h = fraction[0] * out[3 * un + 2] + fraction[1] * out[3 * un + 3] + fraction[2] * out[3 * un + 4];
         // Liquid 1's fraction is what the others leave of 1, and so is liquid 2's where the flash
         // numbers its liquids reversed (the water's liquid 1): what rounding leaves of it where the
         // others make up the whole (0.8 and 0.2 less an ulp) is no liquid, and its composition is
@@ -422,6 +427,47 @@ bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value) 
     QX_VarParam* polymer = find("POLYMERPROP");
     const char* polymerText = polymer ? QX_ProcedureType::String(*polymer) : nullptr;
     if (polymerText != nullptr && SUValue::CompareCI(polymerText, "Yes") == 0) return false;
+    QX_VarParam* t = find("T");
+    if (find("LF1") != nullptr && find("VF") == nullptr) {
+        // The liquids alone, at P and H: the temperature at which the split of the liquids has
+        // the enthalpy, by bisection within T's bounds (a liquid's enthalpy rises with T).
+        double lower = -HUGE_VAL, upper = HUGE_VAL;
+        if (t == nullptr || std::string_view(given.entry) != "ph") return false;
+        QX_ProcedureType::Bounds(*t, lower, upper);
+        auto enthalpy = [&](double tC, double& hOut) {
+            TwoLiquidFlash d;
+            d.tInstead = tC;
+            if (d.Flash(model) != DirectFlash::kMade) return false;
+            hOut = d.h;
+            return true;
+        };
+        // T's bounds may reach beyond the library's range: each end where the flash fails moves to
+        // where it starts to take one, between it and the model's temperature (one it takes).
+        double hLow = 0.0, hHigh = 0.0;
+        const double inside = QX_ProcedureType::Real(*t);
+        if (!std::isfinite(lower) || !std::isfinite(upper) || !enthalpy(inside, hLow)) return false;
+        for (double* end : {&lower, &upper}) {
+            double good = inside;
+            for (int k = 0; k < 80 && !enthalpy(*end, hHigh); ++k) {
+                const double middle = 0.5 * (*end + good);
+                (enthalpy(middle, hHigh) ? good : *end) = middle;
+                if (*end == good || middle == *end) break;
+            }
+            if (!enthalpy(*end, hHigh)) *end = good;
+        }
+        if (!enthalpy(lower, hLow) || !enthalpy(upper, hHigh) || !(hLow <= given.second && given.second <= hHigh))
+            return false;
+        // To the last bit: where no double lies between the ends.
+        for (int k = 0; k < 200; ++k) {
+            const double middle = 0.5 * (lower + upper);
+            double hMiddle = 0.0;
+            if (middle == lower || middle == upper) break;
+            if (!enthalpy(middle, hMiddle)) return false;
+            (hMiddle < given.second ? lower : upper) = middle;
+        }
+        value = 0.5 * (lower + upper);
+        return true;
+    }
     if (find("LF1") != nullptr) {
         TwoLiquidFlash d;
         if (d.Flash(model, &given) != DirectFlash::kMade) return false;

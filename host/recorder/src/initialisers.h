@@ -79,8 +79,9 @@ private:
 
 // A host starts a flash whose temperature or pressure is free (the other known) and whose vapour
 // fraction (VF, or VFR between 0 and 1) is known (fixed, or settled from fixed values), or whose
-// temperature is free and enthalpy known, where the stand-in property library's direct flash of
-// the model's family meets that value: the start of the phases is the direct flash's at T and P
+// temperature is free and enthalpy known (the liquid and free-water model's too, by the split of
+// its liquids alone), where the stand-in property library's direct flash of the model's family
+// meets that value: the start of the phases is the direct flash's at T and P
 // (FlashInitialiser), which elsewhere is the state of another temperature, and on the procedure
 // basis a vapour fraction of 0 or 1 holds at every point beyond the bubble or dew point, so that
 // Newton's method would stop at the first of them it reached. There, at 0 or 1, the start lies a
@@ -116,9 +117,10 @@ struct FlashGiven {
 };
 
 // The free one of T and P at which the stand-in library's direct flash of the model's own family
-// (the two-phase flash, or a two-liquid flash with a vapour, its liquids as the model's rigour and
-// identification method say) meets the given values at the model's feed. False where the model is
-// none of them (a polymer flash too), its equations do not take the feed, or the flash fails.
+// (the two-phase flash, or a two-liquid flash, its liquids as the model's rigour and identification
+// method say; for a model of the liquids alone only P and H) meets the given values at the model's
+// feed. False where the model is none of them (a polymer flash too), its equations do not take the
+// feed, or the flash fails.
 bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value);
 
 // Whether a phase fraction is what the closure of fractions that sum to 1 leaves of an absent
