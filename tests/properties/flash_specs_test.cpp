@@ -278,4 +278,34 @@ TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBa
         }
 }
 
+// The liquid and free-water model takes P and H with T free as well: its temperature is where the
+// split of its liquids has the enthalpy, and its state the one that T and P given there make, on
+// both bases, from a start far from it.
+TEST(FlashSpecifications, TheLiquidsAloneTakePressureAndEnthalpy) {
+    const Family lwe = {"PROPS_LWE", nullptr, Kind::kFreeWater};
+    const Feed feed = {"methane, nitrogen, water, propane",
+                       {"METHANE", "NITROGEN", "WATER", "PROPANE"},
+                       {0.3477383989927595, 0.20269011809381285, 0.07464863805686758, 0.3749228448565602},
+                       123.6,
+                       0.5084901122342723,
+                       true,
+                       false};
+    const props_test::Values tp = {{"T", Number(feed.t)}, {"T.SPEC", "4"}, {"P", Number(feed.p)}, {"P.SPEC", "4"}};
+    for (const char* basis : {"Procedure", "Equation"}) {
+        SCOPED_TRACE(basis);
+        const Solved given = Solve(lwe, feed, basis, tp);
+        ASSERT_EQ(given.line, "");
+        const double h = given.values.at("H");
+        const Solved free = Solve(
+            lwe, feed, basis,
+            {{"T", "25"}, {"T.SPEC", "1"}, {"P", Number(feed.p)}, {"P.SPEC", "4"}, {"H", Number(h)}, {"H.SPEC", "4"}});
+        ASSERT_EQ(free.line, "");
+        EXPECT_NEAR(free.values.at("T"), feed.t, 1e-9);
+        for (const auto& [path, value] : given.values)
+            if (path != "H") {
+                EXPECT_NEAR(free.values.at(path), value, 1e-9 * (1.0 + std::fabs(value))) << path;
+            }
+    }
+}
+
 }  // namespace
