@@ -239,8 +239,9 @@ std::string Check(const Family& f, const Feed& feed, Spec spec, double value, co
 
 TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBases) {
     const std::vector<Spec> specs = {Spec::kPH, Spec::kPVF, Spec::kTVF, Spec::kBubble, Spec::kDew};
-    // Under the address sanitizer a sample: every family and specification, one feed each in turn.
-    const size_t stride = props_test::GridStride(Feeds().size());
+    // Under the address sanitizer a sample: every third combination of family, feed and
+    // specification (three is prime to the five specifications, so each comes in turn).
+    const size_t stride = props_test::GridStride(3);
     size_t count = 0;
     for (const Family& f : Families())
         for (const Feed& feed : Feeds()) {
