@@ -427,11 +427,11 @@ TEST(SolveDriver, ExitStatusAndReport) {
               std::string::npos)
         << json;
 
-    // A given power beyond its bound: the ports' powers are held at theirs, and the message says so.
+    // A given power beyond its bound: no answer holds it, and the line names it before any iteration.
     auto [huge, stopped] = run("WORKSTREAM --set W=1e300 --solve");
     EXPECT_EQ(huge, 1) << stopped;
-    EXPECT_NE(stopped.find("flowhost: WORKSTREAM: no solution after 1 iteration: no step lowers the residuals; held at "
-                           "their bounds: IN_WS.W, OUT_WS.W; the last residual norm is 1e+300"),
+    EXPECT_NE(stopped.find("flowhost: WORKSTREAM: no solution: W = 1e+300 lies above its upper bound, 1e+08: give a "
+                           "value within its bounds\n"),
               std::string::npos)
         << stopped;
 

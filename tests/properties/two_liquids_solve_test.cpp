@@ -662,7 +662,8 @@ TEST(TwoLiquidsSolve, KeysThatNumberNoLiquidAreRefusedInOneLine) {
 // The free water is the one water of the component list, which the flowsheet's water component ID
 // (WATERID) names, in any case. An ID that names another component or none (white space is part of
 // the text), and a list with no water or with two, are refused on both bases, in one line that names
-// WATERID and its value; the lists alone and in the stream, which takes the flowsheet's own ID.
+// WATERID and its value by the path that sets it; the lists alone and in the stream, which takes the
+// flowsheet's own ID.
 TEST(TwoLiquidsSolve, AWaterIdThatNamesNotTheOneWaterIsRefusedInOneLine) {
     const std::vector<std::string> three = {"WATER", "N-HEXANE", "METHANE"};
     const std::string other = " names a component that is not water: the free water is the list's water, WATER";
@@ -695,12 +696,13 @@ TEST(TwoLiquidsSolve, AWaterIdThatNamesNotTheOneWaterIsRefusedInOneLine) {
             SCOPED_TRACE(std::string(Name(h)) + ", " + c.components.front() + ", " + (c.id ? c.id : "its own ID"));
             Values given;
             if (c.id) given.push_back({"WATERID", c.id});
-            ExpectOneAnswer(h, c.components, {0.3, 0.3, 0.4}, given, c.refusal);
+            const std::string at = h == Holder::kStreamFreeWater ? "PFLASH2W(1)." : "";
+            ExpectOneAnswer(h, c.components, {0.3, 0.3, 0.4}, given, c.refusal.empty() ? "" : at + c.refusal);
         }
 }
 
-// A given temperature or pressure outside its type's bounds, where no flash answers, and a feed
-// fraction that is negative or above 0 but below the smallest normal number, which no balance
+// A given temperature or pressure outside its type's bounds, where no flash answers, a feed
+// fraction below its lower bound, 0, and one above 0 but below the smallest normal number, which no balance
 // keeps to its own size, are refused on both bases in one line that names the member and its
 // value, alone and in the stream (its own T, P and raw composition); the smallest normal number
 // itself is a trace that both bases keep.
@@ -716,7 +718,7 @@ TEST(TwoLiquidsSolve, AGivenValueThatNoFlashTakesIsRefusedInOneLine) {
         {-250, 1, 0.3, "T = -250 lies below the lower bound of its type, -246: no flash takes it"},
         {6000, 1, 0.3, "T = 6000 lies above the upper bound of its type, 5000: no flash takes it"},
         {25, 0, 0.3, "P = 0 lies below the lower bound of its type, 1e-30: no flash takes it"},
-        {25, 1, -0.1, "Z(\"WATER\") = -0.1 is negative: no flash takes it"},
+        {25, 1, -0.1, "Z(\"WATER\") = -0.1 lies below its lower bound, 0: give a value within its bounds"},
         {25, 1, 5e-324,
          "Z(\"WATER\") = 5e-324 lies below the smallest normal number, " + normal +
              ", where no balance keeps it to its own size: give 0 or at least that"},

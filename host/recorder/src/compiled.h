@@ -29,6 +29,11 @@ public:
     double Value(size_t t, const double* u);
     // The value, and the partial derivatives by its slots into gradient (ColumnCount(t) entries).
     double Gradient(size_t t, const double* u, double* gradient);
+    // A bound on what rounding leaves in tree t's value with the unknowns at u: each operation's
+    // own rounding (half an epsilon of its result) and what it makes of its operands' (a running
+    // error analysis, to first order). A residual within it is met as far as its evaluation can
+    // tell, however large it is beside the tree's partial derivatives.
+    double Rounding(size_t t, const double* u);
 
 private:
     enum class Code : uint8_t {

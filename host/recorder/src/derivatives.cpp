@@ -2,6 +2,7 @@
 // values forward and exact partial derivatives backward, for the solve step's Jacobian.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -364,6 +365,69 @@ double CompiledTrees::Gradient(size_t t, const double* u, double* gradient) {
         }
     }
     return v[tree.count - 1];
+}
+
+double CompiledTrees::Rounding(size_t t, const double* u) {
+    const Tree& tree = m_trees[t];
+    Forward(tree, u);
+    const Node* nodes = m_nodes.data() + tree.first;
+    const double* v = m_values.data();
+    double* e = m_adjoints.data();
+    // The unit roundoff: each operation rounds its exact result by at most this much of it.
+    constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2.0;
+    for (size_t k = 0; k < tree.count; ++k) {
+        const Node& n = nodes[k];
+        const bool operands = n.code != Code::kVar && n.code < Code::kSum;
+        const double x = operands && n.a >= 0 ? v[n.a] : 0.0;
+        const double y = operands && n.b >= 0 ? v[n.b] : 0.0;
+        const double ex = operands && n.a >= 0 ? e[n.a] : 0.0;
+        const double ey = operands && n.b >= 0 ? e[n.b] : 0.0;
+        const double r = std::fabs(v[k]);
+        double bound = 0.0;
+        switch (n.code) {
+            case Code::kPlus:
+            case Code::kNeg:
+            case Code::kAbs: bound = ex; break;
+            case Code::kSqrt: bound = (x > 0.0 ? ex / (2.0 * r) : std::sqrt(ex)) + kUnit * r; break;
+            case Code::kExp: bound = r * ex + kUnit * r; break;
+            case Code::kLn: bound = ex / std::fabs(x) + kUnit * r; break;
+            case Code::kSqr: bound = 2.0 * std::fabs(x) * ex + kUnit * r; break;
+            case Code::kAdd:
+            case Code::kSub: bound = ex + ey + kUnit * r; break;
+            case Code::kMul: bound = std::fabs(y) * ex + std::fabs(x) * ey + kUnit * r; break;
+            case Code::kDiv: bound = (ex + r * ey) / std::fabs(y) + kUnit * r; break;
+            case Code::kPow:
+                bound = r * (std::fabs(y / x) * ex + std::fabs(std::log(std::fabs(x))) * ey) + kUnit * r;
+                break;
+            case Code::kMax2:
+            case Code::kMin2: bound = std::max(ex, ey); break;
+            case Code::kSum:
+            case Code::kProduct:
+            case Code::kMaxList:
+            case Code::kMinList: {
+                const int32_t* items = m_items.data() + n.a;
+                double partial = v[items[0]];
+                bound = e[items[0]];
+                for (int32_t i = 1; i < n.b; ++i) {
+                    const double item = v[items[i]];
+                    if (n.code == Code::kSum) {
+                        partial += item;
+                        bound += e[items[i]] + kUnit * std::fabs(partial);
+                    } else if (n.code == Code::kProduct) {
+                        bound = std::fabs(item) * bound + std::fabs(partial) * e[items[i]];
+                        partial *= item;
+                        bound += kUnit * std::fabs(partial);
+                    } else {
+                        bound = std::max(bound, e[items[i]]);
+                    }
+                }
+                break;
+            }
+            default: break;  // leaves, an integer part and the logical operations are exact
+        }
+        e[k] = std::isfinite(bound) ? bound : 0.0;
+    }
+    return e[tree.count - 1];
 }
 
 TreeDerivatives Differentiate(const std::vector<zkt::Token>& tokens,

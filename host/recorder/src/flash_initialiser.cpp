@@ -65,32 +65,6 @@ struct Members {
 
 std::string Key(QX_COMPONENTLISTNAME& list, int32_t i) { return "(" + JsonString(list.v().String(i)) + ")"; }
 
-// How a model numbers its liquids: its LIQIDMETHOD ("Density" when it has none or another text than
-// "Key components") and, for key components, which components are keys (KEYCOMPSA's texts).
-struct Identification {
-    bool has = false;  // the model takes a liquid identification method
-    bool byDensity = true;
-    std::string method = "Density";
-    std::vector<std::string> keys;  // the key texts as the model holds them
-};
-
-Identification IdentificationOf(const Members& find, QX_COMPONENTLISTNAME& list) {
-    Identification id;
-    QX_VarParam* method = find("LIQIDMETHOD");
-    const char* text = method ? QX_ProcedureType::String(*method) : nullptr;
-    if (text == nullptr) return id;
-    id.has = true;
-    if (SUValue::CompareCI(text, "Key components") != 0) return id;
-    id.byDensity = false;
-    id.method = "Key components";
-    for (int32_t i = 0; i < list.v().SetSize(); ++i) {
-        QX_VarParam* key = find("KEYCOMPSA" + Key(list, i));
-        const char* name = key ? QX_ProcedureType::String(*key) : nullptr;
-        if (name != nullptr && *name != 0) id.keys.emplace_back(name);
-    }
-    return id;
-}
-
 // Which components form liquid 2 by the model's identification: the water, or the keys.
 std::vector<int32_t> Formers(QX_COMPONENTLISTNAME& list, const Identification& id) {
     std::vector<int32_t> former;
@@ -150,6 +124,23 @@ bool LiquidClasses(QX_COMPONENTLISTNAME& list, const std::vector<double>& x1, co
 }
 
 }  // namespace
+
+Identification IdentificationOf(QX_ModelType& model) {
+    const Members find{model};
+    Identification id;
+    QX_VarParam* method = find("LIQIDMETHOD");
+    const char* text = method ? QX_ProcedureType::String(*method) : nullptr;
+    if (text == nullptr) return id;
+    id.has = true;
+    if (SUValue::CompareCI(text, "Key components") != 0) return id;
+    id.byDensity = false;
+    id.method = "Key components";
+    id.keySet = dynamic_cast<QX_Set*>(find("KEYCOMPS"));
+    if (id.keySet == nullptr) return id;
+    const SUValue& set = id.keySet->v();
+    for (int32_t k = 0; k < set.SetSize(); ++k) id.keys.emplace_back(set.String(k));
+    return id;
+}
 
 bool CallProperties(const char* name, QX_COMPONENTLISTNAME& list, const std::vector<std::vector<double>>& inputs,
                     const std::vector<int32_t>& inputDims, std::vector<double>& out,
@@ -357,7 +348,7 @@ struct TwoLiquidFlash {
             water[k] = IsWater(list->v().String(static_cast<int32_t>(k)));
         }
         if (!NamesFeed(model, z)) return DirectFlash::kNone;
-        const Identification id = IdentificationOf(find, *list);
+        const Identification id = IdentificationOf(model);
         // The free water is the water alone as the model's rigour says, or, for a model without
         // one, where its statements hold the other components out of liquid 2.
         QX_VarParam* rigour = find("RIGOR");
@@ -614,7 +605,7 @@ Liquids LiquidsOf(QX_ModelType& model) {
     using Order = int32_t (*)(int32_t, const char* const*, const double*, const double*, int32_t, const int32_t*);
     static const auto order = reinterpret_cast<Order>(PropertySymbol("pk_liquid_order"));
     if (order == nullptr) return l;
-    l.id = IdentificationOf(find, *list);
+    l.id = IdentificationOf(model);
     const std::vector<int32_t> former = Formers(*list, l.id);
     l.order = order(n, names.data(), x1.data(), x2.data(), l.id.byDensity ? 1 : 0, former.data());
     return l;
@@ -743,6 +734,40 @@ std::string UnbalancedFeed(QX_ModelType& model) {
         return why.str();
     }
     return {};
+}
+
+bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown) {
+    PhaseBalance b;
+    if (!b.Make(model)) return false;
+    double sum = 0.0;
+    for (size_t k = 0; k < b.feeds.size(); ++k) {
+        if (isUnknown(b.feeds[k])) return false;
+        sum += b.Feed(k);
+    }
+    if (sum == 1.0 || !(std::fabs(sum - 1.0) <= kFeedSumRounding)) return false;
+    for (QX_VarParam* z : b.feeds) QX_ProcedureType::SetCurrentValue(*z, QX_ProcedureType::Real(*z) / sum);
+    return true;
+}
+
+std::vector<QX_VarParam*> AbsentComponents(QX_ModelType& model,
+                                           const std::function<bool(const QX_Containable*)>& isUnknown) {
+    PhaseBalance b;
+    std::vector<QX_VarParam*> absent;
+    if (!b.Make(model)) return absent;
+    // A free-water liquid is water alone whether or not it forms: its water is no share of a feed.
+    std::vector<QX_VarParam*> x2;
+    std::vector<bool> water;
+    for (size_t k = 0; k < b.feeds.size(); ++k) {
+        x2.push_back(b.phases[k][2]);
+        water.push_back(IsWater(b.list->v().String(static_cast<int32_t>(k))));
+    }
+    const bool freeWater = b.fractions[2] != nullptr && HoldsOutOfLiquid2(model, x2, water);
+    for (size_t k = 0; k < b.feeds.size(); ++k) {
+        if (isUnknown(b.feeds[k]) || b.Feed(k) != 0.0) continue;
+        for (size_t p = 0; p < 3; ++p)
+            if (b.phases[k][p] != nullptr && !(p == 2 && freeWater && water[k])) absent.push_back(b.phases[k][p]);
+    }
+    return absent;
 }
 
 ResolvedFraction FractionFromBalances(QX_ModelType& model) {

@@ -1,8 +1,10 @@
-// The host's look at a flash's given inputs before it solves (see initialisers.h): a value that no
-// flash takes, keys that number no liquid, a water component ID that names no water.
+// The host's look at a model's given inputs before it solves (see initialisers.h): a value that no
+// flash takes or that lies outside its bounds, a feed that is none, keys that number no liquid, a
+// water component ID that names no water.
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "initialisers.h"
@@ -23,6 +25,53 @@ double TypeBound(const QX_VarParam& v, bool lower) {
     const double value = bound ? bound->Real() : std::nan("");
     return std::isnan(value) ? (lower ? -HUGE_VAL : HUGE_VAL) : value;
 }
+
+// The variables that a model's equations and procedures read: each object once, and the real
+// variables among them in the order of their first reading. An equation over many components reads
+// its variables many times, so each is cast once, when it is first met.
+struct Reads {
+    std::unordered_set<const void*> objects;
+    std::vector<QX_REALVARIABLE*> reals;
+};
+Reads ReadVariables(QX_ModelType& model) {
+    Reads read;
+    auto add = [&](const QX_Containable* object) {
+        if (!read.objects.insert(object).second) return;
+        if (auto* v = dynamic_cast<QX_REALVARIABLE*>(const_cast<QX_Containable*>(object))) read.reals.push_back(v);
+    };
+    for (const zkt::EquationRecord& e : model.Expressions().equations)
+        for (const zkt::Token& token : e.tokens)
+            if (token.kind == zkt::TokenKind::Var) add(token.object);
+    std::unordered_set<const QX_ProcedureType*> procedures;  // a procedure's output elements follow one another
+    for (QX_EquationType* object : EquationObjects(model)) {
+        auto* equation = dynamic_cast<QX_ProcedureEquationType*>(object);
+        const QX_ProcedureType* procedure = equation ? equation->ProcedureEquation() : nullptr;
+        if (procedure == nullptr || procedure->VariableList() == nullptr || !procedures.insert(procedure).second)
+            continue;
+        for (int32_t k = 0; k < procedure->InputVariableElements(); ++k) add(procedure->VariableList()[k]);
+    }
+    return read;
+}
+
+// How far a flash's feed fractions may sum from 1 and still be a feed. Fractions written to every
+// digit sum to 1 within some units in the last place per component (1e-13 at a thousand
+// components), fractions written to twelve digits within 1e-12, and a trace added beside fractions
+// that sum to 1 (the grids' 0.2 + 1e-12 + 0.8) by its own size. The bound lies well below 1e-10,
+// to which the balance check holds each component's balance: the procedure basis's flashes take the
+// feed normalised, which puts every balance off by the sum's excess, where the equation basis's take
+// it as it is, so a sum further off would have no one answer on the two bases. Fractions written to
+// fewer digits (0.333333 three times) are refused with the sum, for the user to write them again.
+constexpr double kFeedSumTolerance = 1e-11;
+
+// A composition that a model is given whole, and what its sum must be: a flash's feed fractions
+// sum to 1 (the electrolyte flash's apparent feed is ZF); a material stream's raw composition or
+// component flows by its composition basis, which the stream normalises, hold some component.
+struct Composition {
+    const char* name;
+    bool fractions;  // a flash's feed fractions, else a stream's raw composition
+};
+constexpr Composition kCompositions[] = {{"Z", true},        {"ZF", true},   {"ZR", false},   {"ZMR", false},
+                                         {"ZVLSTDR", false}, {"FCR", false}, {"FMCR", false}, {"FVLSTDCR", false}};
 
 }  // namespace
 
@@ -45,11 +94,10 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
     };
 
     // A flash's temperature and pressure lie within their types' bounds, where the property
-    // procedures answer, and its feed fractions are not negative. Every given value of it (a feed
-    // fraction, a stream's raw composition or flow) is 0 or a normal number, which a balance can
-    // keep to its own size. Only given values: the solve keeps its unknowns within their bounds.
-    if (find("FLASHBASIS") != nullptr) {
-        auto given = [&](const QX_VarParam* v) { return v != nullptr && !isUnknown(v); };
+    // procedures answer. Only given values: the solve keeps its unknowns within their bounds.
+    auto given = [&](const QX_VarParam* v) { return v != nullptr && !isUnknown(v); };
+    const bool flash = find("FLASHBASIS") != nullptr;
+    if (flash)
         for (const char* name : {"T", "P"}) {
             QX_VarParam* v = find(name);
             if (!given(v)) continue;
@@ -59,15 +107,47 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
                        (value < lower ? "below the lower" : "above the upper") + " bound of its type, " +
                        Number(value < lower ? lower : upper) + ": no flash takes it";
         }
-        // The feed's fractions, and a stream's raw composition, which its flash takes normalised.
-        for (const char* fractions : {"Z", "ZR"})
-            for (int32_t i = 0; i < n; ++i) {
-                const std::string name = fractions + ("(" + JsonString(components.String(i)) + ")");
-                QX_VarParam* z = find(name);
-                if (given(z) && QX_ProcedureType::Real(*z) < 0.0)
-                    return member(name) + " = " + Number(QX_ProcedureType::Real(*z)) +
-                           " is negative: no flash takes it";
-            }
+    // Every given value that the model's equations read lies within its own bounds (a flash's P
+    // within P_MIN and P_MAX, a feed fraction within 0 and 1, a stream's flow above 0), as every
+    // unknown does: no answer holds one outside them. So does one that an equation hands on to an
+    // unknown as it is (a stream's P to its flash's, x - given = 0), within that unknown's bounds.
+    // Named by its path below the model, or, read through a bound reference, by its path from the top.
+    auto name = [&](const QX_Containable* v) {
+        for (const QX_Containable* o = v; o != nullptr; o = o->Owner())
+            if (o == &model) return member(PathOf(v, &model));
+        return PathOf(v);
+    };
+    auto outside = [&](const QX_REALVARIABLE& v, const QX_REALVARIABLE& bounded) -> std::string {
+        double lower = 0.0, upper = 0.0;
+        QX_ProcedureType::Bounds(bounded, lower, upper);
+        const double value = v.v();
+        if (!(value < lower || value > upper)) return {};
+        const bool own = &v == &bounded;
+        const std::string which = value < lower ? "lower" : "upper";
+        const std::string bound =
+            (own ? "its " + which + " bound, " : "the " + which + " bound of " + name(&bounded) + ", ") +
+            Number(value < lower ? lower : upper) + (own ? "" : ", which takes it");
+        return name(&v) + " = " + Number(value) + " lies " + (value < lower ? "below " : "above ") + bound +
+               ": give a value within its bounds";
+    };
+    // The bounds first: whether a variable is given is the dearer question, and most lie within them.
+    const Reads read = ReadVariables(model);
+    for (QX_REALVARIABLE* v : read.reals)
+        if (std::string why = outside(*v, *v); !why.empty() && given(v)) return why;
+    for (const zkt::EquationRecord& e : model.Expressions().equations) {
+        const std::vector<zkt::Token>& t = e.tokens;
+        if (e.procedure || t.size() != 3 || t[0].kind != zkt::TokenKind::Op || t[0].number != EOP_SUB ||
+            t[1].kind != zkt::TokenKind::Var || t[2].kind != zkt::TokenKind::Var)
+            continue;
+        auto* a = dynamic_cast<QX_REALVARIABLE*>(const_cast<QX_Containable*>(t[1].object));
+        auto* b = dynamic_cast<QX_REALVARIABLE*>(const_cast<QX_Containable*>(t[2].object));
+        if (a == nullptr || b == nullptr) continue;
+        if (std::string why = outside(*a, *b); !why.empty() && given(a) && !given(b)) return why;
+        if (std::string why = outside(*b, *a); !why.empty() && given(b) && !given(a)) return why;
+    }
+    // Every given value of a flash or a stream (a feed fraction, a stream's raw composition or
+    // flow) is 0 or a normal number, which a balance can keep to its own size.
+    if (flash) {
         std::string tiny;
         Walk(&model, [&](QX_Containable* object) {
             auto* v = dynamic_cast<QX_REALVARIABLE*>(object);
@@ -81,20 +161,39 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
         });
         if (!tiny.empty()) return tiny;
     }
+    // A composition given whole, which the equations read: a flash's feed fractions sum to 1, and a
+    // stream's raw composition holds some component. One that the solve computes (a stream's flash
+    // fed by the stream's equations) is no input.
+    for (const Composition& c : kCompositions) {
+        double sum = 0.0;
+        int32_t elements = 0;
+        bool whole = true;
+        for (int32_t i = 0; i < n && whole; ++i) {
+            const QX_VarParam* z = find(std::string(c.name) + "(" + JsonString(components.String(i)) + ")");
+            if (z == nullptr && i == 0) break;  // no such member
+            if (z == nullptr) continue;         // a stream's composition over its feed's components
+            whole = given(z) && read.objects.count(z) != 0;
+            sum += QX_ProcedureType::Real(*z);
+            ++elements;
+        }
+        if (!whole || elements == 0) continue;
+        if (c.fractions && !(std::fabs(sum - 1.0) <= kFeedSumTolerance))
+            return member(c.name) + " sums to " + Number(sum) + ", where a feed's fractions sum to 1 (within " +
+                   Number(kFeedSumTolerance) + "): no flash takes it";
+        if (!c.fractions && !(sum > 0.0))
+            return member(c.name) + " sums to " + Number(sum) + ": the feed holds no component";
+    }
 
     // Key components number the liquids only when each key names a component of the list (the
     // flashes take no other text) and there is one at least.
-    QX_VarParam* method = find("LIQIDMETHOD");
-    const char* methodText = method ? QX_ProcedureType::String(*method) : nullptr;
-    auto* keys = dynamic_cast<QX_Set*>(find("KEYCOMPS"));
-    if (methodText != nullptr && SUValue::CompareCI(methodText, "Key components") == 0 && keys != nullptr) {
-        const SUValue& set = keys->v();
-        const std::string head = member("KEYCOMPS") + " = " + set.Describe();
+    const Identification numbering = IdentificationOf(model);
+    if (!numbering.byDensity && numbering.keySet != nullptr) {
+        const std::string head = member("KEYCOMPS") + " = " + numbering.keySet->v().Describe();
         const std::string why = ", where LIQIDMETHOD \"Key components\" numbers the liquids by their keys";
-        if (set.SetSize() == 0) return head + " names no key component" + why;
-        for (int32_t k = 0; k < set.SetSize(); ++k)
-            if ((components >= set.String(k)) == 0)
-                return head + ": " + Quoted(set.String(k)) + " is no component of the list " + listed() + why;
+        if (numbering.keys.empty()) return head + " names no key component" + why;
+        for (const std::string& key : numbering.keys)
+            if ((components >= key.c_str()) == 0)
+                return head + ": " + Quoted(key.c_str()) + " is no component of the list " + listed() + why;
     }
 
     // The free water is the one water of the list, which the flowsheet's water component ID names.
@@ -104,7 +203,7 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
         std::vector<std::string> waters;
         for (int32_t i = 0; i < n; ++i)
             if (IsWater(components.String(i))) waters.emplace_back(components.String(i));
-        const std::string head = "WATERID = " + Quoted(text);
+        const std::string head = member("WATERID") + " = " + Quoted(text);
         if (waters.empty())
             return head + ": the component list " + listed() + " holds no water, where the free water is water";
         if (waters.size() > 1)

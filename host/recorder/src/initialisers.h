@@ -23,6 +23,20 @@ std::string Number(double v);
 // Items in a message, separated by commas.
 std::string Join(const std::vector<std::string>& items);
 
+// How a model numbers its liquids: its LIQIDMETHOD ("Density" when it has none or another text than
+// "Key components") and, for key components, which components are keys. The keys are those of
+// KEYCOMPS, the set that the user gives; KEYCOMPSA, an array over the same keys (and a placeholder
+// "0", so that it is never empty) whose elements hold the keys' texts, is the form in which the
+// model hands them to its flash procedure, which takes no set.
+struct Identification {
+    bool has = false;  // the model takes a liquid identification method
+    bool byDensity = true;
+    std::string method = "Density";
+    QX_Set* keySet = nullptr;       // KEYCOMPS, for key components
+    std::vector<std::string> keys;  // its texts
+};
+Identification IdentificationOf(QX_ModelType& model);
+
 // A host initialises a flash on the equation basis before it solves it: the stand-in property
 // library's direct flash (T, P and the feed given) at the settled values gives the phases'
 // compositions, the phase fractions and their slacks (an absent phase's composition from the
@@ -175,18 +189,36 @@ struct ResolvedFraction {
 ResolvedFraction FractionFromBalances(QX_ModelType& model);
 
 // A host looks at a model's given inputs before it solves it and refuses, in one line that names
-// the member and its value, what no flash can take: a flash's temperature or pressure (fixed)
-// outside its type's bounds, where the property procedures answer; a fixed feed fraction or raw
-// composition that is negative; a fixed value of a flash or a stream above 0 but below the smallest
-// normal number (a feed fraction, a raw composition, a flow), which no balance keeps to its own
-// size; key components (LIQIDMETHOD "Key components") that are none, or a key that names no
-// component of the list; and, for a model with free water (WATERID and a second liquid), a water
-// component ID that does not name the one water of the component list (none, two, or another
-// component). Members are named below prefix (the model's path; none for the solved container
-// itself), WATERID as the flowsheet's. Empty when nothing is refused, as for a model that sent no
-// equations.
+// the member and its value, what no answer can hold: a flash's temperature or pressure (fixed)
+// outside its type's bounds, where the property procedures answer; any given value that the
+// model's equations read outside its own bounds (a pressure above P_MAX, a negative feed fraction,
+// a stream's negative or overflowing flow), or outside those of an unknown that an equation equates
+// with it (a stream's P and its flash's); a fixed value of a flash or a stream above 0 but below
+// the smallest normal number (a feed fraction, a raw composition, a flow), which no balance keeps
+// to its own size; a flash's feed given whole whose fractions do not sum to 1 (within 1e-9), and a
+// stream's raw composition given whole that holds no component; key components (LIQIDMETHOD "Key
+// components") that are none, or a key that names no component of the list; and, for a model with
+// free water (WATERID and a second liquid), a water component ID that does not name the one water
+// of the component list (none, two, or another component). Members are named below prefix (the
+// model's path; none for the solved container itself). Empty when nothing is refused, as for a
+// model that sent no equations.
 std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
                          const std::function<bool(const QX_Containable*)>& isUnknown);
+
+// How far from 1 the sum of a given feed's fractions may lie and still be a feed: what fractions
+// typed to twelve digits or more leave of 1 (0.2 + 1e-12 + 0.8 is a feed; 0.6 is not).
+constexpr double kFeedSumRounding = 1e-9;
+
+// A flash's feed that is given whole (no element an unknown) and whose fractions sum to 1 within
+// kFeedSumRounding, but not to 1 exactly, is taken normalised: each fraction over the sum, so that
+// phases whose fractions sum to 1 can hold it. True where it changed the feed.
+bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown);
+
+// The phases' compositions of each component whose feed to a flash is given (not an unknown) as 0
+// exactly: the flash's equations hold with them at 0 whatever else they hold (an absent phase's
+// composition follows its K-value times 0), and no phase can hold what its feed lacks.
+std::vector<QX_VarParam*> AbsentComponents(QX_ModelType& model,
+                                           const std::function<bool(const QX_Containable*)>& isUnknown);
 
 // Calls an entry of the stand-in property library (pkprops) over the component list with the
 // inputs and the output sizes given (an input's dimension is its size, a scalar's 0; the outputs

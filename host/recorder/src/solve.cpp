@@ -70,6 +70,9 @@ constexpr double kSmallestNormal = std::numeric_limits<double>::min();
 // the rounding of its value and of the terms that it enters leaves.
 constexpr double kSubnormalGrains = 16.0;
 
+// How far, relative to its value, a step may move a variable and still be the rounding of the
+// step's own evaluation (a few units in the last place).
+constexpr double kStepRounding = 4.0 * std::numeric_limits<double>::epsilon();
 // A model whose equations take part, and the path prefix of its equations in messages.
 struct ModelEntry {
     QX_ModelType* model;
@@ -498,6 +501,14 @@ public:
         return idle;
     }
 
+    // Whether row i's residual f at u is no more than what the rounding of its evaluation leaves:
+    // such a row is met as far as doubles can tell. A procedure's rounding is its own, unknown here:
+    // its rows are met by their terms alone.
+    bool WithinRounding(size_t i, const double* u, double f) {
+        if (m_rows[i].procedure != nullptr) return false;
+        return std::fabs(f) <= m_trees.Rounding(m_shape[i].tree, u);
+    }
+
     // By column: the phase fractions that the solve leaves at the rounding of an absent phase at u
     // (RoundingOfAbsentPhase), whatever their factor: what the closure of the fractions leaves, or
     // a fraction below what the phase-factor relation (1 + the smaller of fraction and factor) can
@@ -801,17 +812,57 @@ public:
 
     // prepare runs once the settled values are written into the variables (before the first
     // step), is told which columns are settled, and may change the unknowns' start values; written
-    // tells the variables it set (a value it confirms is known as much as one it changes).
+    // tells the variables it set (a value it confirms is known as much as one it changes); absent
+    // tells the shares of a component whose given feed is 0, which a phase holds none of.
     NewtonResult Run(const std::function<void(const std::vector<bool>&)>& prepare,
-                     const std::function<bool(const QX_VarParam*)>& written = {}) {
+                     const std::function<bool(const QX_VarParam*)>& written = {},
+                     const std::function<bool(const QX_VarParam*)>& absent = {}) {
         NewtonResult result;
+        std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
+        if (!Start(prepare, written, absent, f, result)) return result;
+        m_analysed = false;
+        const int32_t limit = std::max(m_options.maxIterations, 1);
+        for (;;) {
+            if (m_system.Jacobian(m_x.data(), values.data()) != 0) {
+                result.message = "the Jacobian cannot be made: " + m_system.error;
+                break;
+            }
+            Scale(values);
+            if (ScaledNorm(f) <= m_options.tolerance && Met(values, f, result)) break;
+            if (result.iterations >= limit) {
+                result.message = "the iteration limit (" + std::to_string(limit) + ") was reached";
+                // The variables that the last step would have taken past the bounds they sit at.
+                result.held = HeldAtBounds(step);
+                break;
+            }
+            ++result.iterations;
+            if (!Step(values, f, step)) {
+                result.message = "no step lowers the residuals";
+                if (!m_lastError.empty()) result.message += " (the shortest step tried: " + m_lastError + ")";
+                result.held = HeldAtBounds(step);
+                break;
+            }
+        }
+        m_system.Write(m_x.data());
+        return result;
+    }
+
+private:
+    // The start: what the fixed values settle, the preparation's values and what they settle,
+    // the procedures started where the residuals cannot be evaluated; f gets the residuals there.
+    // False, with the message in result, where they cannot be evaluated.
+    bool Start(const std::function<void(const std::vector<bool>&)>& prepare,
+               const std::function<bool(const QX_VarParam*)>& written,
+               const std::function<bool(const QX_VarParam*)>& absent, std::vector<double>& f, NewtonResult& result) {
         std::vector<bool> settled, exact;
         m_system.Settle(m_x.data(), settled, &exact);
         // What follows from the fixed values alone is known exactly: no step moves it, so that a
         // feed given as 0 stays 0 rather than take up the rounding of the factorisation (which a
         // trace component's incipient composition, over a K-value far from 1, magnifies).
         m_determined.assign(m_n, false);
+        m_absent.assign(m_n, false);
         for (size_t j = 0; j < m_n; ++j) {
+            m_absent[j] = absent && std::any_of(m_columns[j].begin(), m_columns[j].end(), absent);
             m_determined[j] = exact[j] && Project(j, m_x[j]) == m_x[j];
             m_x[j] = Project(j, m_x[j]);
         }
@@ -834,121 +885,143 @@ public:
                 m_system.Write(m_x.data());
             }
         }
-        std::vector<double> f(m_m), values(m_system.Nonzeros()), trial(m_n), ft(m_m), step(m_n);
-        if (m_system.Residuals(m_x.data(), f.data()) != 0) {
-            const std::string error = m_system.error;
-            bool started = m_system.StartProcedures(m_x.data());
-            if (started) {
-                for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j]);
-                m_system.Write(m_x.data());
-            }
-            if (!started || m_system.Residuals(m_x.data(), f.data()) != 0) {
-                result.message = "the residuals cannot be evaluated at the start values: " + error;
-                return result;
-            }
+        if (m_system.Residuals(m_x.data(), f.data()) == 0) return true;
+        const std::string error = m_system.error;
+        const bool started = m_system.StartProcedures(m_x.data());
+        if (started) {
+            for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j]);
+            m_system.Write(m_x.data());
         }
-        bool analysed = false;
-        for (;;) {
-            const int status = m_system.Jacobian(m_x.data(), values.data());
-            if (status != 0) {
-                result.message = "the Jacobian cannot be made: " + m_system.error;
-                break;
-            }
-            Scale(values);
-            const double norm = ScaledNorm(f);
-            if (norm <= m_options.tolerance) {
-                // Met over the variables' scales; a trace amount's equation is then met over its
-                // own magnitude as far as full Newton steps still bring that measure down, so
-                // that the species is known to its own size rather than to its type's scale.
-                Polish(values, f, analysed);
-                result.converged = true;
-                // A singular Jacobian at a solution may be a solution that is not isolated: a
-                // direction along which the residuals stay within the tolerance both ways.
-                const std::vector<double> scaled = ScaledValues(values);
-                if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
-                                 analysed)) {
-                    analysed = false;
-                    result.loose = Loose(scaled, m_system.IdleFactors(values.data()));
-                    m_system.Write(m_x.data());
-                }
-                // A solution meets the tolerance at the variables' own values too: the variables'
-                // scales alone accept a residual as large as a term of a variable that is far below
-                // its scale (a trace feed, an incipient phase's trace). Newton's steps go on from
-                // there while they can. Where the point is not isolated it is no answer either way,
-                // and no step takes away what the free direction leaves (an absent phase's fraction
-                // at some 1e-21 where its procedure gives 0): whether it is a set of solutions or
-                // none is told by the residuals over the terms of the values, absolute below 1.
-                size_t unmet = 0;
-                if (!result.loose.empty()) {
-                    result.met = ValueNorm(values, f, unmet, 1.0) <= m_options.tolerance;
-                    result.unmetRow = unmet;
-                    result.converged = false;
-                    break;
-                }
-                result.met = ValueNorm(values, f, unmet) <= m_options.tolerance;
-                result.unmetRow = unmet;
-                if (result.met) break;
-                result.converged = false;
-                if (result.iterations >= std::max(m_options.maxIterations, 1)) {
-                    result.message =
-                        "the residuals meet the tolerance only over the variables' scales, not over "
-                        "their values, at the iteration limit (" +
-                        std::to_string(std::max(m_options.maxIterations, 1)) + ")";
-                    // What the bounds hold against the variables' own rows: the answer lies beyond
-                    // them (a K-value far below its type's lower bound), where the rows that read
-                    // them cannot follow.
-                    HeldAtBounds(values, f, &result.held);
-                    break;
-                }
-            }
-            if (result.iterations >= std::max(m_options.maxIterations, 1)) {
-                result.message =
-                    "the iteration limit (" + std::to_string(std::max(m_options.maxIterations, 1)) + ") was reached";
-                // The variables that the last step would have taken past the bounds they sit at.
-                result.held = HeldAtBounds(step);
-                break;
-            }
-            ++result.iterations;
-            // The scaled Jacobian, the Newton step and, where it fails or goes nowhere, the
-            // regularised steps, from the least regularised on.
-            std::vector<double> scaled = ScaledValues(values);
-            // A step that would take variables past the bounds they sit at is taken with those
-            // held (least squares over the others), and else cut at the bounds.
-            auto attempt = [&](double lambda) {
-                const std::vector<bool> held = Outward(step);
-                if (std::find(held.begin(), held.end(), true) != held.end()) {
-                    std::vector<double> reduced(m_n);
-                    if (Regularised(scaled, f, std::max(lambda, 1e-12), reduced, held) &&
-                        Search(reduced, scaled, f, trial, ft))
-                        return true;
-                }
-                return Search(step, scaled, f, trial, ft);
-            };
-            bool moved = false;
-            if (m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
-                            analysed)) {
-                analysed = true;
-                for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
-                m_lu.Solve(step.data());
-                KeepDetermined(step);
-                moved = attempt(0.0);
-            }
-            const std::vector<bool> none(m_n, false);
-            for (double lambda = 1e-10; !moved && lambda <= 1e2; lambda *= 1e3)
-                moved = Regularised(scaled, f, lambda, step, none) && attempt(lambda);
-            if (!moved) {
-                result.message = "no step lowers the residuals";
-                if (!m_lastError.empty()) result.message += " (the shortest step tried: " + m_lastError + ")";
-                result.held = HeldAtBounds(step);
-                break;
-            }
-        }
-        m_system.Write(m_x.data());
-        return result;
+        if (started && m_system.Residuals(m_x.data(), f.data()) == 0) return true;
+        result.message = "the residuals cannot be evaluated at the start values: " + error;
+        return false;
     }
 
-private:
+    // At a point that meets the tolerance over the variables' scales: polished, then whether it
+    // is an answer (result.converged), a point that is not isolated (result.loose), or one whose
+    // rows are not met over their values at the iteration limit (result.message). True where the
+    // solve ends there; false where Newton's steps go on.
+    bool Met(std::vector<double>& values, std::vector<double>& f, NewtonResult& result) {
+        // A trace amount's equation is met over its own magnitude as far as full Newton steps
+        // still bring that measure down, so that the species is known to its own size rather than
+        // to its type's scale.
+        Polish(values, f);
+        // A singular Jacobian at a solution may be a solution that is not isolated: a direction
+        // along which the residuals stay within the tolerance both ways.
+        const std::vector<double> scaled = ScaledValues(values);
+        const bool factored =
+            m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed);
+        if (!factored) {
+            m_analysed = false;
+            result.loose = Loose(scaled, m_system.IdleFactors(values.data()));
+            m_system.Write(m_x.data());
+        }
+        // A solution meets the tolerance at the variables' own values too: the variables' scales
+        // alone accept a residual as large as a term of a variable that is far below its scale (a
+        // trace feed, an incipient phase's trace). Newton's steps go on from there while they can.
+        // Where the point is not isolated it is no answer either way, and no step takes away what
+        // the free direction leaves (an absent phase's fraction at some 1e-21 where its procedure
+        // gives 0): whether it is a set of solutions or none is told by the residuals over the terms
+        // of the values, absolute below 1.
+        size_t unmet = 0;
+        result.converged = false;
+        if (!result.loose.empty()) {
+            result.met = ValueNorm(values, f, unmet, 1.0) <= m_options.tolerance;
+            result.unmetRow = unmet;
+            return true;
+        }
+        result.met = ValueNorm(values, f, unmet) <= m_options.tolerance;
+        result.unmetRow = unmet;
+        // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
+        // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
+        // would move no variable beyond its own rounding: the state can gain nothing more.
+        if (!result.met && factored && !Gains(f)) result.met = true;
+        if (result.met) return result.converged = true;
+        const int32_t limit = std::max(m_options.maxIterations, 1);
+        if (result.iterations < limit) return false;
+        result.message =
+            "the residuals meet the tolerance only over the variables' scales, not over their values, "
+            "at the iteration limit (" +
+            std::to_string(limit) + ")";
+        // What the bounds hold against the variables' own rows: the answer lies beyond them (a
+        // K-value far below its type's lower bound), where the rows that read them cannot follow.
+        HeldAtBounds(values, f, &result.held);
+        return true;
+    }
+
+    // One step from the point: the Newton step and, where it fails or goes nowhere, the
+    // regularised steps, from the least regularised on. A step that would take variables past the
+    // bounds they sit at is taken with those held (least squares over the others), and else cut at
+    // the bounds. False where no step lowers the residuals; step keeps the last one tried.
+    bool Step(const std::vector<double>& values, std::vector<double>& f, std::vector<double>& step) {
+        const std::vector<double> scaled = ScaledValues(values);
+        auto attempt = [&](double lambda) {
+            const std::vector<bool> held = Outward(step);
+            if (std::find(held.begin(), held.end(), true) != held.end()) {
+                std::vector<double> reduced(m_n);
+                if (Regularised(scaled, f, std::max(lambda, 1e-12), reduced, held) && Search(reduced, scaled, f))
+                    return true;
+            }
+            return Search(step, scaled, f);
+        };
+        if (m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed)) {
+            m_analysed = true;
+            for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
+            m_lu.Solve(step.data());
+            KeepDetermined(step);
+            if (attempt(0.0)) return true;
+        }
+        const std::vector<bool> none(m_n, false);
+        for (double lambda = 1e-10; lambda <= 1e2; lambda *= 1e3)
+            if (Regularised(scaled, f, lambda, step, none) && attempt(lambda)) return true;
+        return false;
+    }
+
     double Project(size_t j, double v) const { return std::min(std::max(v, m_lower[j]), m_upper[j]); }
+
+    // Newton's step with each row over the size of its terms at the variables' own magnitudes
+    // (MagnitudeNorm's): the pivots are then chosen as the rows' own terms weigh, so that a trace's
+    // rows give the trace's step rather than a row of the larger variables whose residual is their
+    // rounding. Rows whose terms are too small to be divided by keep their scale over the
+    // variables' scales. False where the Jacobian is singular.
+    bool MagnitudeStep(const std::vector<double>& values, const std::vector<double>& f, std::vector<double>& step) {
+        std::vector<double> rows =
+            RowSizes(values, [&](size_t j) { return m_x[j] != 0.0 ? std::fabs(m_x[j]) : m_typeScale[j]; });
+        const int32_t* row = m_system.RowIndex();
+        for (size_t i = 0; i < m_m; ++i)
+            if (!(rows[i] >= kSmallestNormal / std::numeric_limits<double>::epsilon()) || !std::isfinite(rows[i]))
+                rows[i] = m_rowScale[i];
+        std::vector<double> scaled(values);
+        for (size_t k = 0; k < scaled.size(); ++k) {
+            scaled[k] /= rows[static_cast<size_t>(row[k])];
+            if (!std::isfinite(scaled[k])) return false;
+        }
+        if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), row, scaled.data(), m_analysed, false))
+            return false;
+        m_analysed = true;
+        for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / rows[i];
+        m_lu.Solve(step.data());
+        return true;
+    }
+
+    // Whether Newton's step from the point (the Jacobian factored there) moves some variable beyond
+    // its own rounding: relative to its own value, so that a trace must still be right to its own
+    // size, and by more than the grains of a subnormal or zero value. A step that would take a
+    // variable past the bound it sits at is no move.
+    bool Gains(const std::vector<double>& f) {
+        std::vector<double> step(m_n);
+        for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
+        m_lu.Solve(step.data());
+        KeepDetermined(step);
+        for (size_t j = 0; j < m_n; ++j) {
+            if (!std::isfinite(step[j])) return true;
+            if (Project(j, m_x[j] + step[j]) == m_x[j]) continue;
+            const double rounding = std::max(kStepRounding * std::fabs(m_x[j]),
+                                             kSubnormalGrains * std::numeric_limits<double>::denorm_min());
+            if (std::fabs(step[j]) > rounding) return true;
+        }
+        return false;
+    }
     double ColumnScale(size_t j) const { return std::max(std::fabs(m_x[j]), m_typeScale[j]); }
 
     // A step with no part in the variables that the fixed values determine.
@@ -1035,7 +1108,9 @@ private:
         double norm = 0.0;
         for (size_t i = 0; i < m_m; ++i) {
             const double r = rows[i] > 0.0 && std::isfinite(rows[i]) ? rows[i] : 1.0;
-            if (!held[i] && !WithinGrains(f[i], grains[i])) norm = std::max(norm, std::fabs(f[i]) / r);
+            if (held[i] || WithinGrains(f[i], grains[i])) continue;
+            const double e = std::fabs(f[i]) / r;
+            if (e > norm && !(e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), f[i]))) norm = e;
         }
         return norm;
     }
@@ -1079,97 +1154,94 @@ private:
         for (size_t i = 0; i < m_m; ++i) {
             if (held[i] || WithinGrains(f[i], grains[i])) continue;
             const double e = std::fabs(f[i]) / (std::isfinite(rows[i]) ? rows[i] : 1.0);
-            if (e > norm || !std::isfinite(e)) norm = e, worst = i;
+            if ((e > norm || !std::isfinite(e)) &&
+                !(e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), f[i])))
+                norm = e, worst = i;
         }
         return norm;
     }
 
+    // Moves to x (held inside the bounds) where keep(values, f) holds there, with the Jacobian's
+    // values, the residuals and the row scales at it; else stays where it is. x gets the point left.
+    template <class Keep>
+    bool Try(std::vector<double>& x, std::vector<double>& values, std::vector<double>& f, const Keep& keep) {
+        for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, x[j]);
+        std::vector<double> ft(m_m), vt(values.size());
+        if (!std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }) ||
+            m_system.Residuals(x.data(), ft.data()) != 0 || m_system.Jacobian(x.data(), vt.data()) != 0) {
+            m_system.Write(m_x.data());
+            return false;
+        }
+        std::swap(m_x, x);
+        Scale(vt);
+        if (keep(vt, ft)) {
+            f.swap(ft);
+            values.swap(vt);
+            return true;
+        }
+        std::swap(m_x, x);
+        Scale(values);
+        m_system.Write(m_x.data());
+        return false;
+    }
+
     // At a point that meets the tolerance over the variables' scales: full Newton steps while the
-    // residuals over the variables' magnitudes still fall and the tolerance stays met. Leaves the
-    // Jacobian's values and the row scales at the point reached.
-    void Polish(std::vector<double>& values, std::vector<double>& f, bool& analysed) {
+    // residuals over the variables' magnitudes still fall and the tolerance stays met; then the
+    // outputs at their procedures' values, and what the steps left at rounding beside 0 at 0. Leaves
+    // the Jacobian's values and the row scales at the point reached.
+    void Polish(std::vector<double>& values, std::vector<double>& f) {
         double left = MagnitudeNorm(values, f);
-        std::vector<double> x(m_n), ft(m_m), vt(values.size()), step(m_n);
+        std::vector<double> x(m_n), step(m_n);
         for (int k = 0; k < 8 && left > m_options.tolerance; ++k) {
-            const std::vector<double> scaled = ScaledValues(values);
             // A Jacobian whose pivots span more than a step of the solve may take (K-values of
             // 1e-27 beside 1) still gives the full step that brings the residuals to their own
             // size: it is kept only where it does.
-            if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), analysed,
-                             false))
-                break;
-            analysed = true;
-            for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
-            m_lu.Solve(step.data());
+            if (!MagnitudeStep(values, f, step)) break;
             KeepDetermined(step);
-            for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, m_x[j] + step[j]);
-            if (!std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }) ||
-                m_system.Residuals(x.data(), ft.data()) != 0 || m_system.Jacobian(x.data(), vt.data()) != 0)
-                break;
-            std::swap(m_x, x);
-            const double next = MagnitudeNorm(vt, ft);
-            // The point reached must still meet the tolerance over the variables' scales.
-            Scale(vt);
-            if (!(next < left) || !(ScaledNorm(ft) <= m_options.tolerance)) {
-                std::swap(m_x, x);
-                Scale(values);
-                break;
-            }
-            left = next;
-            f.swap(ft);
-            values.swap(vt);
+            for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + step[j];
+            const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+                const double next = MagnitudeNorm(vt, ft);
+                if (!(next < left) || !(ScaledNorm(ft) <= m_options.tolerance)) return false;
+                left = next;
+                return true;
+            });
+            if (!kept) break;
         }
+        size_t worst = 0;
+        auto valuesWithin = [&](double bound) {
+            return [&, bound](const std::vector<double>& vt, const std::vector<double>& ft) {
+                return ScaledNorm(ft) <= m_options.tolerance && ValueNorm(vt, ft, worst) <= bound;
+            };
+        };
         // Where the Jacobian leaves a direction free (the point is not isolated) no full step is
         // found, and an output can keep what the steps left of its residual (an absent phase's
         // fraction at some 1e-21 where its procedure gives 0): each output is then put at its
         // procedure's value, kept where that brings the residuals over the values down and the
         // tolerance over the scales stays met.
-        size_t worst = 0;
         const double before = ValueNorm(values, f, worst);
         x = m_x;
-        if (before > m_options.tolerance && m_system.Substitute(x.data(), f.data(), m_determined)) {
-            for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, x[j]);
-            if (std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }) &&
-                m_system.Residuals(x.data(), ft.data()) == 0 && m_system.Jacobian(x.data(), vt.data()) == 0) {
-                std::swap(m_x, x);
-                Scale(vt);
-                if (ScaledNorm(ft) <= m_options.tolerance && ValueNorm(vt, ft, worst) < before) {
-                    f.swap(ft);
-                    values.swap(vt);
-                } else {
-                    std::swap(m_x, x);
-                    Scale(values);
-                }
-            }
-        }
+        if (before > m_options.tolerance && m_system.Substitute(x.data(), f.data(), m_determined))
+            Try(x, values, f, valuesWithin(std::nextafter(before, 0.0)));
         // An absent phase's fraction that the steps left at rounding, where its phase-factor
-        // relation cannot tell it from 0 (an all-vapour feed's liquid at 6e-17): put at 0 exactly,
-        // kept where the residuals stay met over the scales and over the values (the balances).
-        // What equals such a fraction by an equation of the two alone (a stream's fraction and its
+        // relation cannot tell it from 0 (an all-vapour feed's liquid at 6e-17), and the shares of
+        // a component whose given feed is 0 that the steps left beside 0 (a water-free feed's water
+        // where the two liquids are alike, which Newton's steps only halve): put at 0 exactly, kept
+        // where the residuals stay met over the scales and over the values (the balances). What
+        // equals such a fraction by an equation of the two alone (a stream's fraction and its
         // flash's) goes to 0 with it.
         x = m_x;
         std::vector<bool> zeroed(m_n, false);
         bool any = false;
+        auto may = [&](size_t j) { return !m_determined[j] && Project(j, 0.0) == 0.0; };
         for (size_t j : m_system.RoundingFractions(m_x.data()))
-            if (!m_determined[j] && Project(j, 0.0) == 0.0) x[j] = 0.0, zeroed[j] = any = true;
+            if (may(j)) zeroed[j] = any = true;
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_absent[j] && m_x[j] != 0.0 && may(j)) zeroed[j] = any = true;
         if (any) {
-            SpreadOverEqualities(m_system, values, m_x, zeroed,
-                                 [&](size_t j) { return !m_determined[j] && Project(j, 0.0) == 0.0; });
+            SpreadOverEqualities(m_system, values, m_x, zeroed, may);
             for (size_t j = 0; j < m_n; ++j)
                 if (zeroed[j]) x[j] = 0.0;
-            const double now = ValueNorm(values, f, worst);
-            if (m_system.Residuals(x.data(), ft.data()) == 0 && m_system.Jacobian(x.data(), vt.data()) == 0) {
-                std::swap(m_x, x);
-                Scale(vt);
-                if (ScaledNorm(ft) <= m_options.tolerance &&
-                    ValueNorm(vt, ft, worst) <= std::max(now, m_options.tolerance)) {
-                    f.swap(ft);
-                    values.swap(vt);
-                } else {
-                    std::swap(m_x, x);
-                    Scale(values);
-                }
-            }
+            Try(x, values, f, valuesWithin(std::max(ValueNorm(values, f, worst), m_options.tolerance)));
         }
         m_system.Write(m_x.data());
     }
@@ -1322,8 +1394,8 @@ private:
 
     // The line search along the step, each trial point held inside the bounds. Moves to the first
     // point whose residuals fall enough and returns true.
-    bool Search(const std::vector<double>& step, const std::vector<double>& scaled, std::vector<double>& f,
-                std::vector<double>& trial, std::vector<double>& ft) {
+    bool Search(const std::vector<double>& step, const std::vector<double>& scaled, std::vector<double>& f) {
+        std::vector<double> trial(m_n), ft(m_m);
         for (double s : step)
             if (!std::isfinite(s)) return false;
         // The slope of the merit along the step, from the scaled Jacobian.
@@ -1351,7 +1423,8 @@ private:
             m_lastError.clear();
             const double next = Merit(ft);
             const bool enough = slope < 0.0 ? next <= merit + 1e-4 * alpha * slope : next < merit;
-            if (enough || ScaledNorm(ft) <= m_options.tolerance) {
+            const bool kept = enough || ScaledNorm(ft) <= m_options.tolerance;
+            if (kept) {
                 m_x.swap(trial);
                 f.swap(ft);
                 return true;
@@ -1382,7 +1455,9 @@ private:
     size_t m_n, m_m;
     std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
     std::vector<bool> m_determined;  // by column: follows from the fixed values alone
+    std::vector<bool> m_absent;      // by column: a share of a component whose given feed is 0
     SparseLU m_lu;
+    bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
 };
 
@@ -1466,7 +1541,374 @@ struct SolveProblem::State {
             });
         return out;
     }
+
+    class Run;
 };
+
+#if defined(QXREC_KLU)
+
+// One solve of a problem, as its steps: the unknowns joined by the connections and the given
+// inputs looked at (Start); then, per round of the run-time conditionals, the equations that hold
+// (Rows) over their unknowns (Columns), counted (NotSquare), Newton's method from the host's start
+// (Iterate), the answer read back (Read) and checked (Unique, Checked), and the conditionals decided
+// again (Decided).
+class SolveProblem::State::Run {
+public:
+    Run(const State& state, const SolveOptions& options)
+        : m_state(state),
+          m_options(options),
+          m_models(state.Models()),
+          m_isUnknown([this](const QX_Containable* object) {
+              auto* v = dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(object));
+              return v && IsFree(*v) && !m_fixedClasses.count(m_classes.Root(v));
+          }),
+          m_decided(m_models.size()) {}
+
+    SolveReport Solve() {
+        if (!Start()) return m_report;
+        for (int32_t round = 0;; ++round) {
+            std::vector<Row> rows;
+            if (!Rows(rows)) return m_report;
+            Columns(rows);
+            if (NotSquare(rows)) return m_report;
+            std::unique_ptr<System> system;
+            try {
+                system = std::make_unique<System>(rows, m_columns, m_columnOf);
+            } catch (const std::exception& e) {
+                return Refuse("no solution: " + std::string(e.what()));
+            }
+            const NewtonResult newton = Iterate(*system, round);
+            const int status = Read(*system, rows);
+            if (!newton.loose.empty() && status == 0) {
+                if (GatherLiquids()) continue;
+                NotUnique(newton, rows);
+                return m_report;
+            }
+            if (!newton.converged || status != 0) {
+                NotConverged(newton, rows, *system, status);
+                return m_report;
+            }
+            std::vector<std::string> changed;
+            if (!Decided(changed)) return m_report;
+            if (changed.empty()) {
+                if (GatherLiquids()) continue;
+                if (!Checked()) return m_report;
+                m_report.outcome = SolveReport::Outcome::kConverged;
+                m_report.converged = true;
+                return m_report;
+            }
+            if (round + 1 >= m_options.maxRounds)
+                return Refuse("the run-time conditionals still change their branches after " +
+                              std::to_string(round + 1) + " solves: " + Join(changed) + "; the last residual norm is " +
+                              Number(m_report.residualNorm));
+        }
+    }
+
+private:
+    // Ends the solve with no solution and the message.
+    const SolveReport& Refuse(const std::string& message) {
+        m_report.outcome = SolveReport::Outcome::kNotConverged;
+        m_report.message = message;
+        return m_report;
+    }
+    // The start of a message after the iterations so far.
+    std::string After() const {
+        const int32_t n = m_report.iterations;
+        return "no solution after " + std::to_string(n) + (n == 1 ? " iteration: " : " iterations: ");
+    }
+
+    // The connected classes (a class with a fixed member is fixed, its other members at that value;
+    // two fixed members of one class are one fixed variable too many), the given inputs that no
+    // flash takes, a feed within rounding of 1 normalised, and the components that a given feed
+    // holds none of. False where an input is refused.
+    bool Start() {
+        for (auto& [a, b] : m_state.links) m_classes.Unite(a, b);
+        m_classes.Close();
+        std::vector<QX_VarParam*> roots;
+        for (auto& entry : m_classes.Joined()) roots.push_back(entry.first);
+        std::sort(roots.begin(), roots.end(), [&](QX_VarParam* a, QX_VarParam* b) {
+            return m_state.PathFor(a) < m_state.PathFor(b);  // messages in a stable order
+        });
+        for (QX_VarParam* root : roots) {
+            const std::vector<QX_VarParam*> members = m_classes.Members(root);
+            std::vector<QX_VarParam*> fixed;
+            for (QX_VarParam* m : members)
+                if (!IsFree(*m)) fixed.push_back(m);
+            if (fixed.empty()) continue;
+            m_fixedClasses.insert(root);
+            for (QX_VarParam* m : members)
+                if (IsFree(*m)) QX_ProcedureType::SetCurrentValue(*m, QX_ProcedureType::Real(*fixed.front()));
+            for (size_t k = 1; k < fixed.size(); ++k)
+                m_overFixed.push_back("the connection of " + m_state.PathFor(fixed.front()) + " and " +
+                                      m_state.PathFor(fixed[k]) + " (both fixed)");
+        }
+        // A given input that no flash takes: no point is an answer, and the line names the input.
+        for (const ModelEntry& entry : m_models) {
+            const std::string refused = RefusedInput(*entry.model, entry.prefix, m_isUnknown);
+            if (!refused.empty()) {
+                Refuse("no solution: " + refused);
+                return false;
+            }
+        }
+        for (const ModelEntry& entry : m_models) NormaliseFeed(*entry.model, m_isUnknown);
+        for (const ModelEntry& entry : m_models)
+            for (const QX_VarParam* v : AbsentComponents(*entry.model, m_isUnknown)) m_absent.insert(v);
+        return true;
+    }
+
+    // The equations that hold at the current values, each with its unknowns' classes.
+    bool Rows(std::vector<Row>& rows) {
+        for (size_t m = 0; m < m_models.size(); ++m) {
+            const ModelEntry& entry = m_models[m];
+            std::vector<bool> active;
+            std::string error;
+            if (!ActiveEquations(entry, active, m_decided[m], error)) {
+                Refuse(error);
+                return false;
+            }
+            const auto& equations = entry.model->Expressions().equations;
+            const auto& held = EquationObjects(*entry.model);
+            size_t next = 0;
+            for (size_t j = 0; j < equations.size(); ++j) {
+                const zkt::EquationRecord& e = equations[j];
+                QX_ProcedureEquationType* object = nullptr;
+                if (e.procedure && next < held.size()) object = dynamic_cast<QX_ProcedureEquationType*>(held[next++]);
+                if (!active[j]) continue;
+                Row row;
+                row.record = &e;
+                row.label = (entry.prefix.empty() ? "" : entry.prefix + ": ") + e.name + " (equation " +
+                            std::to_string(e.index) + ")";
+                if (e.procedure) {
+                    if (object == nullptr || object->ProcedureEquation() == nullptr) {
+                        Refuse(row.label + " has no procedure");
+                        return false;
+                    }
+                    row.procedure = object->ProcedureEquation();
+                    row.element = object->Element();
+                }
+                for (const zkt::Token& t : e.tokens) {
+                    if (t.kind != zkt::TokenKind::Var || !m_isUnknown(t.object)) continue;
+                    QX_VarParam* root =
+                        m_classes.Root(dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(t.object)));
+                    if (std::find(row.unknowns.begin(), row.unknowns.end(), root) == row.unknowns.end())
+                        row.unknowns.push_back(root);
+                }
+                rows.push_back(std::move(row));
+            }
+        }
+        return true;
+    }
+
+    // The unknowns, in the order the equations first name them.
+    void Columns(const std::vector<Row>& rows) {
+        m_columns.clear();
+        m_columnOf.clear();
+        m_columnOfRoot.clear();
+        for (const Row& row : rows)
+            for (QX_VarParam* root : row.unknowns)
+                if (m_columnOfRoot.try_emplace(root, m_columns.size()).second) {
+                    m_columns.push_back(m_classes.Members(root));
+                    for (QX_VarParam* m : m_columns.back()) m_columnOf[m] = m_columns.size() - 1;
+                }
+        m_report.equations = static_cast<int32_t>(rows.size() + m_overFixed.size());
+        m_report.unknowns = static_cast<int32_t>(m_columns.size());
+    }
+
+    // Whether the counts differ, and then what a maximum matching of equations to unknowns leaves
+    // over: what is in excess.
+    bool NotSquare(const std::vector<Row>& rows) {
+        if (m_report.equations == m_report.unknowns) return false;
+        std::vector<std::vector<size_t>> incidence;
+        for (const Row& row : rows) {
+            auto& list = incidence.emplace_back();
+            for (QX_VarParam* root : row.unknowns) list.push_back(m_columnOfRoot[root]);
+        }
+        std::vector<bool> rowMatched, columnMatched;
+        Match(incidence, m_columns.size(), rowMatched, columnMatched);
+        std::vector<std::string> variables, equations;
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            if (!columnMatched[c]) variables.push_back(m_state.PathFor(m_columns[c].front()));
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (!rowMatched[r]) equations.push_back(rows[r].label);
+        equations.insert(equations.end(), m_overFixed.begin(), m_overFixed.end());
+        std::ostringstream message;
+        message << "the system is not square: " << m_report.equations << " equations, " << m_report.unknowns
+                << " unknowns";
+        if (!variables.empty()) message << "; free variables in excess: " << Join(variables);
+        if (!equations.empty()) message << "; equations in excess: " << Join(equations);
+        m_report.outcome = SolveReport::Outcome::kNotSquare;
+        m_report.message = message.str();
+        return true;
+    }
+
+    // Newton's method on the round's system, from the host's start in the first round (the
+    // initialisers, given what is fixed or settled before it); a fraction that only the closure of
+    // the fractions gives is then put where its flash's balances hold.
+    NewtonResult Iterate(System& system, int32_t round) {
+        NewtonResult newton;
+        if (m_columns.empty()) {
+            newton.converged = true;
+            return newton;
+        }
+        std::function<void(const std::vector<bool>&)> prepare;
+        if (round == 0 && m_options.initialise)
+            prepare = [&](const std::vector<bool>& settled) {
+                Initialise([&](const QX_VarParam* v) {
+                    auto at = m_columnOf.find(v);
+                    return !m_isUnknown(v) || (at != m_columnOf.end() && settled[at->second]);
+                });
+            };
+        newton = Newton(system, m_columns, m_options)
+                     .Run(
+                         prepare, [&](const QX_VarParam* v) { return m_written.count(v) > 0; },
+                         [&](const QX_VarParam* v) { return m_absent.count(v) > 0; });
+        m_report.iterations += newton.iterations;
+        if (newton.converged && newton.loose.empty())
+            ResolveFractions(system, m_columns, m_columnOf, m_models, m_isUnknown, m_options.tolerance);
+        return newton;
+    }
+
+    // The host's initialisers; known tells the variables fixed or settled before the start.
+    void Initialise(const std::function<bool(const QX_VarParam*)>& known) {
+        auto note = [&](const QX_VarParam* v) { m_written.insert(v); };
+        FlashInitialiser flashes(m_isUnknown);
+        ElectrolyteInitialiser electrolytes(m_isUnknown, note);
+        ConditionStart conditions(m_isUnknown, note);
+        // A free T or P first, so that the flash starts from the direct flash's state there.
+        for (const ModelEntry& entry : m_models) conditions.Initialise(*entry.model, known);
+        for (const ModelEntry& entry : m_models) flashes.Initialise(*entry.model);
+        for (const ModelEntry& entry : m_models) electrolytes.Initialise(*entry.model);
+    }
+
+    // The residuals at the last point (their largest in the equations' units), and the free
+    // variables in the containers' member order, then those outside the containers. Returns the
+    // status of the residuals' evaluation.
+    int Read(System& system, const std::vector<Row>& rows) {
+        m_residuals.assign(rows.size(), 0.0);
+        std::vector<double> point(m_columns.size());
+        for (size_t j = 0; j < m_columns.size(); ++j) point[j] = QX_ProcedureType::Real(*m_columns[j].front());
+        const int status = rows.empty() ? 0 : system.Residuals(point.data(), m_residuals.data());
+        m_report.residualNorm = 0.0;
+        for (double r : m_residuals) m_report.residualNorm = std::max(m_report.residualNorm, std::fabs(r));
+        if (status != 0) m_report.residualNorm = std::nan("");
+        m_report.values.clear();
+        std::unordered_set<const QX_VarParam*> listed;
+        auto list = [&](QX_VarParam* v) {
+            if (m_columnOf.count(v) && listed.insert(v).second)
+                m_report.values.emplace_back(m_state.PathFor(v), QX_ProcedureType::Real(*v));
+        };
+        for (auto& entry : m_state.containers)
+            Walk(entry.first, [&](QX_Containable* object) {
+                if (auto* v = dynamic_cast<QX_VarParam*>(object)) list(v);
+            });
+        for (auto& column : m_columns)
+            for (QX_VarParam* v : column) list(v);
+        return status;
+    }
+
+    // One liquid held in part by the liquid that the numbering rule leaves absent: gathered whole
+    // in the rule's liquid (once), and solved again from there, which verifies it.
+    bool GatherLiquids() {
+        if (m_gathered) return false;
+        bool moved = false;
+        for (const ModelEntry& entry : m_models) moved = GatherLiquid(*entry.model, m_isUnknown) || moved;
+        return m_gathered = moved;
+    }
+
+    // Two liquids that no answer has (one split in two, or numbered against the model's method), a
+    // state other than the direct flash's at the model's T, P and feed, or one that no direct flash
+    // can check: the point is no answer, and the report says why. True where every model's state
+    // stands.
+    bool Checked() {
+        for (const ModelEntry& entry : m_models) {
+            std::string why = WrongLiquids(*entry.model);
+            if (why.empty()) why = OtherThanDirectFlash(*entry.model);
+            if (why.empty()) why = UnbalancedFeed(*entry.model);
+            if (why.empty()) continue;
+            Refuse(After() + (entry.prefix.empty() ? "" : entry.prefix + ": ") + why + "; the last residual norm is " +
+                   Number(m_report.residualNorm));
+            return false;
+        }
+        return true;
+    }
+
+    // A point that is not unique; a wrong state (two liquids alike are one liquid) is the more
+    // telling reason. Not unique only where the residuals meet the tolerance over the variables'
+    // own magnitudes: else the point is no solution, and the row that misses it by most says why.
+    void NotUnique(const NewtonResult& newton, const std::vector<Row>& rows) {
+        if (!Checked()) return;
+        std::vector<std::string> loose;
+        for (size_t j : newton.loose) loose.push_back(m_state.PathFor(m_columns[j].front()));
+        const std::string moving = Join(loose) + (loose.size() == 1 ? " moves" : " move");
+        if (!newton.met && newton.unmetRow < rows.size()) {
+            Refuse(After() +
+                   "the residuals meet the tolerance only over the variables' scales, not over their values (" +
+                   rows[newton.unmetRow].label + " is " + Number(m_residuals[newton.unmetRow]) + "), and stay so as " +
+                   moving + " (the Jacobian is singular there); the last residual norm is " +
+                   Number(m_report.residualNorm));
+            return;
+        }
+        const int32_t n = m_report.iterations;
+        Refuse("the solution is not unique: the residuals stay within the tolerance as " + moving +
+               " (the Jacobian is singular there); " + std::to_string(n) + (n == 1 ? " iteration, " : " iterations, ") +
+               "the residual norm is " + Number(m_report.residualNorm));
+    }
+
+    // Why Newton's method found no point: its reason, the row that misses by most, the variables
+    // held at their bounds, and the last residual norm where it can be computed.
+    void NotConverged(const NewtonResult& newton, const std::vector<Row>& rows, const System& system, int status) {
+        std::vector<std::string> held;
+        for (size_t j : newton.held) held.push_back(m_state.PathFor(m_columns[j].front()));
+        const std::string unmet =
+            !newton.met && newton.unmetRow < rows.size()
+                ? " (" + rows[newton.unmetRow].label + " is " + Number(m_residuals[newton.unmetRow]) + ")"
+                : "";
+        Refuse(After() + newton.message + unmet + (held.empty() ? "" : "; held at their bounds: " + Join(held)) +
+               (status == 0 ? "; the last residual norm is " + Number(m_report.residualNorm)
+                : newton.message.find(system.error) != std::string::npos
+                    ? "; the last residual norm cannot be computed"
+                    : "; the last residual norm cannot be computed: " + system.error));
+    }
+
+    // The run-time conditionals decided again at the solution: changed gets those that take the
+    // other branch now. False where one cannot be decided.
+    bool Decided(std::vector<std::string>& changed) {
+        for (size_t m = 0; m < m_models.size(); ++m) {
+            std::vector<bool> active, now;
+            std::string error;
+            if (!ActiveEquations(m_models[m], active, now, error)) {
+                Refuse(error);
+                return false;
+            }
+            for (size_t c = 0; c < now.size(); ++c)
+                if (now[c] != m_decided[m][c]) {
+                    const std::string& label = m_models[m].model->Expressions().conditions[c].label;
+                    changed.push_back((m_models[m].prefix.empty() ? "" : m_models[m].prefix + ": ") + label);
+                }
+        }
+        return true;
+    }
+
+    const State& m_state;
+    const SolveOptions& m_options;
+    SolveReport m_report;
+    Classes m_classes;
+    std::unordered_set<const QX_VarParam*> m_fixedClasses;
+    std::vector<std::string> m_overFixed;  // the connections of two fixed variables
+    const std::vector<ModelEntry> m_models;
+    const std::function<bool(const QX_Containable*)> m_isUnknown;
+    std::unordered_set<const QX_VarParam*> m_written;  // set by the initialisers
+    std::unordered_set<const QX_VarParam*> m_absent;   // shares of a component whose given feed is 0
+    std::vector<std::vector<bool>> m_decided;          // by model: the conditionals' branches
+    bool m_gathered = false;
+    // The round's unknowns: each a class of joined variables, by member and by the class's root.
+    std::vector<std::vector<QX_VarParam*>> m_columns;
+    std::unordered_map<const QX_Containable*, size_t> m_columnOf;
+    std::unordered_map<const QX_VarParam*, size_t> m_columnOfRoot;
+    std::vector<double> m_residuals;  // at the last point
+};
+
+#endif  // QXREC_KLU
 
 SolveProblem::SolveProblem() : m_state(std::make_unique<State>()) {}
 SolveProblem::~SolveProblem() = default;
@@ -1497,300 +1939,14 @@ bool SolveProblem::Connect(QX_Containable& first, QX_Containable& second, std::s
 }
 
 SolveReport SolveProblem::Solve(const SolveOptions& options) {
-    SolveReport report;
 #if !defined(QXREC_KLU)
     (void)options;
+    SolveReport report;
     report.outcome = SolveReport::Outcome::kNotBuilt;
     report.message = "this build has no solver: it was configured with FLOW_SOLVER off";
     return report;
 #else
-    const State& state = *m_state;
-    Classes classes;
-    for (auto& [a, b] : state.links) classes.Unite(a, b);
-    classes.Close();
-
-    // A connected class with a fixed member is fixed: its other members take that value. Two fixed
-    // members of one class are one fixed variable too many.
-    std::vector<std::string> overFixed;
-    std::unordered_set<const QX_VarParam*> fixedClasses;
-    std::vector<QX_VarParam*> roots;
-    for (auto& entry : classes.Joined()) roots.push_back(entry.first);
-    std::sort(roots.begin(), roots.end(), [&](QX_VarParam* a, QX_VarParam* b) {
-        return state.PathFor(a) < state.PathFor(b);  // messages in a stable order
-    });
-    for (QX_VarParam* root : roots) {
-        const std::vector<QX_VarParam*> members = classes.Members(root);
-        std::vector<QX_VarParam*> fixed;
-        for (QX_VarParam* m : members)
-            if (!IsFree(*m)) fixed.push_back(m);
-        if (fixed.empty()) continue;
-        fixedClasses.insert(root);
-        for (QX_VarParam* m : members)
-            if (IsFree(*m)) QX_ProcedureType::SetCurrentValue(*m, QX_ProcedureType::Real(*fixed.front()));
-        for (size_t k = 1; k < fixed.size(); ++k)
-            overFixed.push_back("the connection of " + state.PathFor(fixed.front()) + " and " +
-                                state.PathFor(fixed[k]) + " (both fixed)");
-    }
-    auto isUnknown = [&](const QX_Containable* object) {
-        auto* v = dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(object));
-        return v && IsFree(*v) && !fixedClasses.count(classes.Root(v));
-    };
-
-    const std::vector<ModelEntry> models = state.Models();
-    // A given input that no flash takes: no point is an answer, and the line names the input.
-    for (const ModelEntry& entry : models) {
-        const std::string refused = RefusedInput(*entry.model, entry.prefix, isUnknown);
-        if (refused.empty()) continue;
-        report.outcome = SolveReport::Outcome::kNotConverged;
-        report.message = "no solution: " + refused;
-        return report;
-    }
-    FlashInitialiser initialiser(isUnknown);
-    std::unordered_set<const QX_VarParam*> written;
-    ElectrolyteInitialiser electrolytes(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
-    ConditionStart conditions(isUnknown, [&](const QX_VarParam* v) { written.insert(v); });
-    // known tells the variables fixed or settled before the start. A free T or P first, so that the
-    // flash starts from the direct flash's state there.
-    auto initialise = [&](const std::function<bool(const QX_VarParam*)>& known) {
-        for (const ModelEntry& entry : models) conditions.Initialise(*entry.model, known);
-        for (const ModelEntry& entry : models) initialiser.Initialise(*entry.model);
-        for (const ModelEntry& entry : models) electrolytes.Initialise(*entry.model);
-    };
-    std::vector<std::vector<bool>> decided(models.size());
-    bool gathered = false;
-    for (int32_t round = 0;; ++round) {
-        // The equations that hold at the current values.
-        std::vector<Row> rows;
-        for (size_t m = 0; m < models.size(); ++m) {
-            const ModelEntry& entry = models[m];
-            std::vector<bool> active;
-            std::string error;
-            if (!ActiveEquations(entry, active, decided[m], error)) {
-                report.outcome = SolveReport::Outcome::kNotConverged;
-                report.message = error;
-                return report;
-            }
-            const auto& equations = entry.model->Expressions().equations;
-            const auto& held = EquationObjects(*entry.model);
-            size_t next = 0;
-            for (size_t j = 0; j < equations.size(); ++j) {
-                const zkt::EquationRecord& e = equations[j];
-                QX_ProcedureEquationType* object = nullptr;
-                if (e.procedure && next < held.size()) object = dynamic_cast<QX_ProcedureEquationType*>(held[next++]);
-                if (!active[j]) continue;
-                Row row;
-                row.record = &e;
-                row.label = (entry.prefix.empty() ? "" : entry.prefix + ": ") + e.name + " (equation " +
-                            std::to_string(e.index) + ")";
-                if (e.procedure) {
-                    if (object == nullptr || object->ProcedureEquation() == nullptr) {
-                        report.outcome = SolveReport::Outcome::kNotConverged;
-                        report.message = row.label + " has no procedure";
-                        return report;
-                    }
-                    row.procedure = object->ProcedureEquation();
-                    row.element = object->Element();
-                }
-                for (const zkt::Token& t : e.tokens) {
-                    if (t.kind != zkt::TokenKind::Var || !isUnknown(t.object)) continue;
-                    QX_VarParam* root = classes.Root(dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(t.object)));
-                    if (std::find(row.unknowns.begin(), row.unknowns.end(), root) == row.unknowns.end())
-                        row.unknowns.push_back(root);
-                }
-                rows.push_back(std::move(row));
-            }
-        }
-
-        // The unknowns, in the order the equations first name them.
-        std::vector<std::vector<QX_VarParam*>> columns;
-        std::unordered_map<const QX_Containable*, size_t> columnOf;
-        std::unordered_map<const QX_VarParam*, size_t> columnOfRoot;
-        for (const Row& row : rows)
-            for (QX_VarParam* root : row.unknowns)
-                if (columnOfRoot.try_emplace(root, columns.size()).second) {
-                    columns.push_back(classes.Members(root));
-                    for (QX_VarParam* m : columns.back()) columnOf[m] = columns.size() - 1;
-                }
-        report.equations = static_cast<int32_t>(rows.size() + overFixed.size());
-        report.unknowns = static_cast<int32_t>(columns.size());
-
-        if (report.equations != report.unknowns) {
-            // What a maximum matching of equations to unknowns leaves over is what is in excess.
-            std::vector<std::vector<size_t>> incidence;
-            for (const Row& row : rows) {
-                auto& list = incidence.emplace_back();
-                for (QX_VarParam* root : row.unknowns) list.push_back(columnOfRoot[root]);
-            }
-            std::vector<bool> rowMatched, columnMatched;
-            Match(incidence, columns.size(), rowMatched, columnMatched);
-            std::vector<std::string> variables, equations;
-            for (size_t c = 0; c < columns.size(); ++c)
-                if (!columnMatched[c]) variables.push_back(state.PathFor(columns[c].front()));
-            for (size_t r = 0; r < rows.size(); ++r)
-                if (!rowMatched[r]) equations.push_back(rows[r].label);
-            equations.insert(equations.end(), overFixed.begin(), overFixed.end());
-            std::ostringstream message;
-            message << "the system is not square: " << report.equations << " equations, " << report.unknowns
-                    << " unknowns";
-            if (!variables.empty()) message << "; free variables in excess: " << Join(variables);
-            if (!equations.empty()) message << "; equations in excess: " << Join(equations);
-            report.outcome = SolveReport::Outcome::kNotSquare;
-            report.message = message.str();
-            return report;
-        }
-
-        std::unique_ptr<System> system;
-        try {
-            system = std::make_unique<System>(rows, columns, columnOf);
-        } catch (const std::exception& e) {
-            report.outcome = SolveReport::Outcome::kNotConverged;
-            report.message = "no solution: " + std::string(e.what());
-            return report;
-        }
-        NewtonResult newton;
-        if (!columns.empty())
-            newton = Newton(*system, columns, options)
-                         .Run(round == 0 && options.initialise ? [&](const std::vector<bool>& settled) {
-                             initialise([&](const QX_VarParam* v) {
-                                 auto at = columnOf.find(v);
-                                 return !isUnknown(v) || (at != columnOf.end() && settled[at->second]);
-                             });
-                         } : std::function<void(const std::vector<bool>&)>(),
-                              [&](const QX_VarParam* v) { return written.count(v) > 0; });
-        else
-            newton.converged = true;
-        report.iterations += newton.iterations;
-        if (newton.converged && newton.loose.empty())
-            ResolveFractions(*system, columns, columnOf, models, isUnknown, options.tolerance);
-
-        // The largest residual at the last point, in the equations' units.
-        std::vector<double> residuals(rows.size());
-        std::vector<double> point(columns.size());
-        for (size_t j = 0; j < columns.size(); ++j) point[j] = QX_ProcedureType::Real(*columns[j].front());
-        const int status = rows.empty() ? 0 : system->Residuals(point.data(), residuals.data());
-        report.residualNorm = 0.0;
-        for (double r : residuals) report.residualNorm = std::max(report.residualNorm, std::fabs(r));
-        if (status != 0) report.residualNorm = std::nan("");
-
-        // The free variables in the containers' member order, then those outside the containers.
-        report.values.clear();
-        std::unordered_set<const QX_VarParam*> listed;
-        auto list = [&](QX_VarParam* v) {
-            if (columnOf.count(v) && listed.insert(v).second)
-                report.values.emplace_back(state.PathFor(v), QX_ProcedureType::Real(*v));
-        };
-        for (auto& entry : state.containers)
-            Walk(entry.first, [&](QX_Containable* object) {
-                if (auto* v = dynamic_cast<QX_VarParam*>(object)) list(v);
-            });
-        for (auto& column : columns)
-            for (QX_VarParam* v : column) list(v);
-
-        // Two liquids that no answer has (one split in two, or numbered against the model's
-        // method), a state other than the direct flash's at the model's T, P and feed, or one that
-        // no direct flash can check: the point is no answer, and the report says why.
-        auto wrongState = [&] {
-            for (const ModelEntry& entry : models) {
-                std::string why = WrongLiquids(*entry.model);
-                if (why.empty()) why = OtherThanDirectFlash(*entry.model);
-                if (why.empty()) why = UnbalancedFeed(*entry.model);
-                if (why.empty()) continue;
-                const int32_t n = report.iterations;
-                report.outcome = SolveReport::Outcome::kNotConverged;
-                report.message = "no solution after " + std::to_string(n) +
-                                 (n == 1 ? " iteration: " : " iterations: ") +
-                                 (entry.prefix.empty() ? "" : entry.prefix + ": ") + why +
-                                 "; the last residual norm is " + Number(report.residualNorm);
-                return true;
-            }
-            return false;
-        };
-        // One liquid held in part by the liquid that the numbering rule leaves absent: gathered whole
-        // in the rule's liquid (once), and solved again from there, which verifies it.
-        auto gather = [&] {
-            if (gathered) return false;
-            bool moved = false;
-            for (const ModelEntry& entry : models) moved = GatherLiquid(*entry.model, isUnknown) || moved;
-            return gathered = moved;
-        };
-        // A point that is not unique; a wrong state (two liquids alike are one liquid) is the more
-        // telling reason. Not unique only where the residuals meet the tolerance over the
-        // variables' own magnitudes: else the point is no solution, and the row that misses it by
-        // most says why.
-        if (!newton.loose.empty() && status == 0) {
-            if (gather()) continue;
-            if (wrongState()) return report;
-            std::vector<std::string> loose;
-            for (size_t j : newton.loose) loose.push_back(state.PathFor(columns[j].front()));
-            const std::string moving = Join(loose) + (loose.size() == 1 ? " moves" : " move");
-            const int32_t n = report.iterations;
-            report.outcome = SolveReport::Outcome::kNotConverged;
-            if (!newton.met && newton.unmetRow < rows.size()) {
-                report.message = "no solution after " + std::to_string(n) +
-                                 (n == 1 ? " iteration: " : " iterations: ") + "the residuals meet the tolerance " +
-                                 "only over the variables' scales, not over their values (" +
-                                 rows[newton.unmetRow].label + " is " + Number(residuals[newton.unmetRow]) +
-                                 "), and stay so as " + moving + " (the Jacobian is singular there); " +
-                                 "the last residual norm is " + Number(report.residualNorm);
-                return report;
-            }
-            report.message = "the solution is not unique: the residuals stay within the tolerance as " + moving +
-                             " (the Jacobian is singular there); " + std::to_string(n) +
-                             (n == 1 ? " iteration, " : " iterations, ") + "the residual norm is " +
-                             Number(report.residualNorm);
-            return report;
-        }
-        if (!newton.converged || status != 0) {
-            const int32_t n = report.iterations;
-            std::vector<std::string> held;
-            for (size_t j : newton.held) held.push_back(state.PathFor(columns[j].front()));
-            report.outcome = SolveReport::Outcome::kNotConverged;
-            const std::string unmet =
-                !newton.met && newton.unmetRow < rows.size()
-                    ? " (" + rows[newton.unmetRow].label + " is " + Number(residuals[newton.unmetRow]) + ")"
-                    : "";
-            report.message = "no solution after " + std::to_string(n) + (n == 1 ? " iteration: " : " iterations: ") +
-                             newton.message + unmet + (held.empty() ? "" : "; held at their bounds: " + Join(held)) +
-                             (status == 0 ? "; the last residual norm is " + Number(report.residualNorm)
-                              : newton.message.find(system->error) != std::string::npos
-                                  ? "; the last residual norm cannot be computed"
-                                  : "; the last residual norm cannot be computed: " + system->error);
-            return report;
-        }
-
-        // Decided again at the solution: when every conditional keeps its branch, this is the solution.
-        bool same = true;
-        std::vector<std::string> changed;
-        for (size_t m = 0; m < models.size(); ++m) {
-            std::vector<bool> active, now;
-            std::string error;
-            if (!ActiveEquations(models[m], active, now, error)) {
-                report.outcome = SolveReport::Outcome::kNotConverged;
-                report.message = error;
-                return report;
-            }
-            for (size_t c = 0; c < now.size(); ++c)
-                if (now[c] != decided[m][c]) {
-                    same = false;
-                    const std::string& label = models[m].model->Expressions().conditions[c].label;
-                    changed.push_back((models[m].prefix.empty() ? "" : models[m].prefix + ": ") + label);
-                }
-        }
-        if (same) {
-            if (gather()) continue;
-            if (wrongState()) return report;
-            report.outcome = SolveReport::Outcome::kConverged;
-            report.converged = true;
-            return report;
-        }
-        if (round + 1 >= options.maxRounds) {
-            report.outcome = SolveReport::Outcome::kNotConverged;
-            report.message = "the run-time conditionals still change their branches after " +
-                             std::to_string(round + 1) + " solves: " + Join(changed) + "; the last residual norm is " +
-                             Number(report.residualNorm);
-            return report;
-        }
-    }
+    return State::Run(*m_state, options).Solve();
 #endif
 }
 

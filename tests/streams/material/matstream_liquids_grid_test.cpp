@@ -227,6 +227,7 @@ struct Feed {
     // What a refusal may name instead of an answer (an input that the rule may refuse), when the
     // line names it and both bases refuse alike.
     std::string mayName = "";
+    std::string composition = "ZR";  // a stream's composition member: its COMPBASIS's
     const Names& Components() const { return !names.empty() ? names : z.size() == 2 ? kTwo : kThree; }
     std::string State() const {
         std::ostringstream o;
@@ -235,6 +236,7 @@ struct Feed {
         o << " z=(";
         for (size_t i = 0; i < z.size(); ++i) o << (i ? "," : "") << z[i];
         o << ")";
+        if (composition != "ZR") o << " as " << composition;
         for (auto& [path, text] : extra) o << " " << path << "=" << text;
         return o.str();
     }
@@ -343,8 +345,11 @@ Values Given(const Family& f, const Feed& feed) {
     const Names& names = feed.Components();
     Values v = {{"FLASHBASIS", feed.basis}, {"T", Text(feed.t)}, {"P", Text(feed.p)}};
     if (f.stream) {
-        v.insert(v.end(), {{"COMPBASIS", "Mole-Frac"}, {"VALIDPHASES", f.phases}, {"FR", "10"}});
-        for (size_t i = 0; i < names.size(); ++i) v.push_back({"ZR(\"" + names[i] + "\")", Text(feed.z[i])});
+        const std::map<std::string, std::string> basis = {
+            {"ZR", "Mole-Frac"}, {"ZMR", "Mass-Frac"}, {"FCR", "Mole-Flow"}, {"FMCR", "Mass-Flow"}};
+        v.insert(v.end(), {{"COMPBASIS", basis.at(feed.composition)}, {"VALIDPHASES", f.phases}, {"FR", "10"}});
+        for (size_t i = 0; i < names.size(); ++i)
+            v.push_back({feed.composition + "(\"" + names[i] + "\")", Text(feed.z[i])});
         v.insert(v.end(), feed.extra.begin(), feed.extra.end());
         return v;
     }
@@ -861,12 +866,15 @@ const std::vector<std::pair<std::string, std::string>> kBeyondBounds = [] {
     // far below their type's bound of 1e-14 (some 1e-29): the free-water flash's equation basis
     // holds the water's vapour to K2W X2 at that bound, against the fugacity relation that the
     // procedure gives, and has no solution there (in the stream, the start is taken where nothing
-    // moves, and the check against the direct flash refuses it). The three-phase flash's equation
-    // basis meets the same bound at -190 C.
+    // moves, and the check against the direct flash refuses it, as it does the entropy variant's
+    // at -190 C). The three-phase flash's equation basis meets the same bound at -190 C.
     const std::string state = " P=1 WATER/N-HEXANE/NITROGEN z=(0.2,1e-12,0.8)";
     for (const char* t : {"-195", "-190"}) {
         for (const char* family : {"PROPS_FLASH2W", "PROPS_FLASH2W_ENTR"})
-            refused.emplace_back(std::string(family) + " Equation T=" + t + state, "held at their bounds: ");
+            refused.emplace_back(std::string(family) + " Equation T=" + t + state,
+                                 std::string(family) == "PROPS_FLASH2W_ENTR" && std::string(t) == "-190"
+                                     ? "Y(\"WATER\") (normalised)"
+                                     : "held at their bounds: ");
         refused.emplace_back(std::string("MATERIALSTREAM Vapor-Liquid-FreeWater Equation T=") + t + state,
                              "Y(\"WATER\") (normalised)");
     }
@@ -1614,11 +1622,18 @@ bool NamesWithValue(const std::string& line, const std::string& member, const st
     return false;
 }
 
-// An input of the user's that the rule refuses, or may refuse, and what the refusal names.
+// How an input of the user's ends on both bases.
+enum class Ends {
+    kRefused,   // in a line that names the member and its value
+    kOneWay,    // the rule's state, or such a line, alike on both
+    kAnswered,  // the rule's state
+};
+
+// An input of the user's that the rule refuses, may refuse or answers, and what a refusal names.
 struct Input {
     Feed feed;
     std::string member, value;  // what the line names (the value: empty for none)
-    bool refused;               // refused on either basis; else one answer on both
+    Ends ends;
 };
 
 // What is wrong with how an input ended on the two bases, or empty.
@@ -1629,10 +1644,14 @@ std::string WrongEnding(const Input& input, const Ending on[2]) {
         const Ending& e = on[b];
         const std::string basis = std::string(" on the ") + bases[b] + " basis; ";
         if (e.converged) {
-            if (input.refused)
+            if (input.ends == Ends::kRefused)
                 why += "converged" + basis;
             else if (!e.wrong.empty())
                 why += "converged to another state" + basis + e.wrong;
+            continue;
+        }
+        if (input.ends == Ends::kAnswered) {
+            why += "refused" + basis + e.line + "; ";
             continue;
         }
         if (e.status != 1 && e.status != 2) why += "exit status " + std::to_string(e.status) + basis;
@@ -1641,52 +1660,95 @@ std::string WrongEnding(const Input& input, const Ending on[2]) {
             why += "the line does not name " + input.member +
                    (input.value.empty() ? "" : " = \"" + input.value + "\"") + basis;
     }
-    if (!input.refused && on[0].converged != on[1].converged) why += "one basis answers, the other not; ";
+    if (input.ends == Ends::kOneWay && on[0].converged != on[1].converged) why += "one basis answers, the other not; ";
     return why;
 }
 
-// The inputs that no flash can take, and those of one meaning that the bases read two ways: each
+// The inputs that no answer holds, and those of one meaning that the bases read two ways: each
 // fixed value that no flash can take (T below absolute zero and below its type's lower bound of
-// -246 C, P = 0, a negative feed fraction) and each water component ID that names no water of the
-// list (another component, a number, an empty text, a name of no component) ends, on both bases,
-// in one line that names the member and its value, never in "converged". A water ID with blanks
-// around the water's name or with water's other name (H2O where the list says WATER), a list that
-// names the water twice (H2O and WATER) and a water feed of the least double (5e-324) have one
-// answer on both bases: the rule's state, or one line that names what the user gave. Each family
-// runs them through the host's sequence and solve as the driver makes them; the commands of the
-// free-water flash and the three-phase flash also run through the driver itself, as a user types
-// them.
+// -246 C, P = 0, P above P_MAX, a negative feed fraction), a feed given whole whose fractions sum to
+// 0.6 or 2, a stream's composition by each basis member that is negative or all 0 and its flow of
+// -1 or 1e300, and each water component ID that names no water of the list (another component, a
+// number, an empty text, a name of no component; on a stream by the path that sets it) ends, on
+// both bases, in one line that names the member and its value, never in "converged". A feed whose
+// sum is 1 + 1e-12 (a trace beside fractions that sum to 1) and a stream's raw composition of any
+// sum are answered. A water ID with blanks around the water's name or with water's other name (H2O
+// where the list says WATER), a list that names the water twice (H2O and WATER) and a water feed of
+// the least double (5e-324) have one answer on both bases: the rule's state, or one line that names
+// what the user gave. Each family, and for the refusals the two-phase flashes, runs them through the
+// host's sequence and solve as the driver makes them; the commands of the free-water flash and the
+// three-phase flash also run through the driver itself, as a user types them.
 TEST(LiquidsGrid, AnInputThatNoFlashCanTakeEndsInOneLineThatNamesIt) {
     std::vector<std::pair<const Family*, Input>> inputs;
-    for (const Family& f : EveryFamily()) {
+    static const std::vector<Family> twoPhase = {
+        {"PROPS_FLASH2", true, false, nullptr, false, "", false},
+        {"PROPS_FLASH2_ENTR", true, false, nullptr, false, "", false},
+        {"PROPS_FLASH2_EXT", true, false, nullptr, false, "", true},
+    };
+    std::vector<const Family*> families;
+    for (const Family& f : EveryFamily()) families.push_back(&f);
+    for (const Family& f : twoPhase) families.push_back(&f);
+    for (const Family* family : families) {
+        const Family& f = *family;
+        const bool liquids = f.make != nullptr;  // the two-phase flashes are judged on their refusals
         const Feed base{"", 25.0, 1.0, {0.3, 0.3, 0.4}};
-        auto add = [&](Feed feed, const std::string& member, const std::string& value, bool refused) {
-            inputs.push_back({&f, {std::move(feed), member, value, refused}});
+        auto add = [&](Feed feed, const std::string& member, const std::string& value, Ends ends) {
+            if (liquids || ends == Ends::kRefused) inputs.push_back({&f, {std::move(feed), member, value, ends}});
         };
         for (double t : {-300.0, -250.0}) {
             Feed feed = base;
             feed.t = t;
-            add(feed, "T", Text(t), true);
+            add(feed, "T", Text(t), Ends::kRefused);
         }
-        Feed pressure = base;
-        pressure.p = 0.0;
-        add(pressure, "P", "0", true);
+        for (double p : {0.0, 7000.0}) {
+            Feed pressure = base;
+            pressure.p = p;
+            add(pressure, "P", Text(p), Ends::kRefused);
+        }
         Feed negative = base;
         negative.z = {0.6, -0.1, 0.5};
-        add(negative, "N-HEXANE", "-0.1", true);
+        add(negative, "N-HEXANE", "-0.1", Ends::kRefused);
+        for (auto [z, sum] : {std::pair{std::vector<double>{0.2, 0.2, 0.2}, "0.6"}, {{1.0, 0.5, 0.5}, "2"}}) {
+            Feed unnormalised = base;
+            unnormalised.z = z;
+            add(unnormalised, "Z", sum, f.stream ? Ends::kAnswered : Ends::kRefused);
+        }
+        // The liquid and free-water models are left out of the feed of 1 + 1e-12: the solve's acceptance
+        // does not take it there yet on either basis (their Comp_constraint at its rounding).
+        Feed rounding = base;
+        rounding.z = {0.2, 1e-12, 0.8};
+        if (f.vapour || !f.freeWater) add(rounding, "Z", "", Ends::kAnswered);
+        if (f.stream) {
+            for (const char* composition : {"ZR", "ZMR", "FCR", "FMCR"}) {
+                Feed feed = base;
+                feed.composition = composition;
+                if (feed.composition != "ZR") {
+                    feed.z = {0.6, -0.1, 0.5};
+                    add(feed, feed.composition + "(\"N-HEXANE\")", "-0.1", Ends::kRefused);
+                }
+                feed.z = {0.0, 0.0, 0.0};
+                add(feed, composition, "0", Ends::kRefused);
+            }
+            for (const char* flow : {"-1", "1e300"}) {
+                Feed feed = base;
+                feed.extra = {{"FR", flow}};
+                add(feed, "FR", flow, Ends::kRefused);
+            }
+        }
         if (f.freeWater)
             for (const char* id : {"N-HEXANE", "0", "99", "", "NOSUCH", " WATER ", "H2O"}) {
                 Feed feed = base;
-                feed.extra = {{f.stream ? "PFLASH2W(1).WATERID" : "WATERID", id}};
+                const std::string path = f.stream ? "PFLASH2W(1).WATERID" : "WATERID";
+                feed.extra = {{path, id}};
                 const bool water = std::string(id) == " WATER " || std::string(id) == "H2O";
-                add(feed, "WATERID", water ? "" : id, !water);
+                add(feed, path, water ? "" : id, water ? Ends::kOneWay : Ends::kRefused);
             }
         Feed twice = base;
         twice.names = {"H2O", "WATER", "N-HEXANE"};
-        add(twice, "H2O", "", false);
+        add(twice, "H2O", "", Ends::kOneWay);
         Feed least = base;
         least.z = {5e-324, 0.5, 0.5};
-        add(least, "WATER", "5e-324", false);
+        add(least, "WATER", "5e-324", Ends::kOneWay);
     }
     const size_t stride = props_test::GridStride(10);
     int faults = 0, count = 0;
@@ -1712,12 +1774,13 @@ TEST(LiquidsGrid, AnInputThatNoFlashCanTakeEndsInOneLineThatNamesIt) {
     }
     // The commands as a user types them: the free-water flash with a water ID of another
     // component, water named twice and the least water feed; the three-phase flash below absolute
-    // zero.
+    // zero and with a feed that sums to 0.6.
     std::vector<std::pair<const Family*, Input>> typed;
     for (auto& [f, input] : inputs) {
         const bool freeWater = f->name == "PROPS_FLASH2W" &&
                                (input.value == "N-HEXANE" || input.member == "H2O" || input.member == "WATER");
-        if (freeWater || (f->name == "PROPS_FLASH3" && input.feed.t == -300.0)) typed.push_back({f, input});
+        const bool flash3 = f->name == "PROPS_FLASH3" && (input.feed.t == -300.0 || input.value == "0.6");
+        if (freeWater || flash3) typed.push_back({f, input});
     }
     std::vector<std::vector<std::string>> runs;
     for (size_t k = 0; k < typed.size(); k += stride)
