@@ -83,7 +83,9 @@ struct Feed {
     std::vector<double> z;
     double t, p;  // the state whose H and VF the specifications take
     bool water;   // a feed for the free-water flash, whose list must hold water
-    bool points;  // its bubble and dew points in the table too
+    // Its bubble and dew points in the table too: on none of the families, on the two-phase flash
+    // alone (whose equation basis has no second liquid beside the incipient vapour), or on all.
+    enum class Points { kNone, kTwoPhase, kAll } points;
 };
 
 // A specification: the member given beside T or P and the feed, and which of T and P is free.
@@ -155,27 +157,35 @@ const std::vector<Family>& Families() {
 
 // States with a vapour and a liquid or two, traces among them. The bubble points of the feeds with
 // a gas lie some 150 C below 0 at these pressures, where water's K-values lie beyond their type's
-// bound of 1e-14, and a trace's rows at the bubble and dew points are met only to their rounding:
-// the points of the feeds without either are in the table.
+// bound of 1e-14 (the two-phase flash's procedure basis holds them there), and a trace's rows at
+// the bubble and dew points are met only to their rounding: the points of the feeds without either
+// are in the table on every family.
 const std::vector<Feed>& Feeds() {
+    using Points = Feed::Points;
     static const std::vector<Feed> feeds = {
-        {"water, hexane, methane", {"WATER", "N-HEXANE", "METHANE"}, {0.3, 0.3, 0.4}, 25.0, 1.0, true, false},
+        {"water, hexane, methane",
+         {"WATER", "N-HEXANE", "METHANE"},
+         {0.3, 0.3, 0.4},
+         25.0,
+         1.0,
+         true,
+         Points::kTwoPhase},
         {"1e-300 of toluene",
          {"WATER", "TOLUENE", "OXYGEN"},
          {0.5759750650802257, 1e-300, 0.42402493491977444},
          -67.738,
          29.46658,
          true,
-         false},
+         Points::kNone},
         {"1 ppm of decane, 1e-200 of methane",
          {"N-DECANE", "WATER", "NITROGEN", "METHANE"},
          {1e-6, 0.5596918339897848, 0.44030716601021513, 1e-200},
          49.486,
          3.91534,
          true,
-         false},
-        {"water, toluene, hexane", {"WATER", "TOLUENE", "N-HEXANE"}, {0.3, 0.3, 0.4}, 80.0, 1.0, true, true},
-        {"no water", {"PROPANE", "N-HEXANE", "N-DECANE"}, {0.4, 0.35, 0.25}, 120.0, 5.0, false, true},
+         Points::kNone},
+        {"water, toluene, hexane", {"WATER", "TOLUENE", "N-HEXANE"}, {0.3, 0.3, 0.4}, 80.0, 1.0, true, Points::kAll},
+        {"no water", {"PROPANE", "N-HEXANE", "N-DECANE"}, {0.4, 0.35, 0.25}, 120.0, 5.0, false, Points::kAll},
     };
     return feeds;
 }
@@ -252,7 +262,9 @@ TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBa
                 if (count++ % stride != 0) continue;
                 const bool fraction = spec == Spec::kPVF || spec == Spec::kTVF;
                 if (fraction && !(start.fraction[0] > 0.0 && start.fraction[0] < 1.0)) continue;
-                if ((spec == Spec::kBubble || spec == Spec::kDew) && !feed.points) continue;
+                const bool points = feed.points == Feed::Points::kAll ||
+                                    (feed.points == Feed::Points::kTwoPhase && f.kind == Kind::kTwoPhase);
+                if ((spec == Spec::kBubble || spec == Spec::kDew) && !points) continue;
                 const double value = spec == Spec::kPH    ? start.h
                                      : fraction           ? start.fraction[0]
                                      : spec == Spec::kDew ? 1.0
@@ -290,7 +302,7 @@ TEST(FlashSpecifications, TheLiquidsAloneTakePressureAndEnthalpy) {
                        123.6,
                        0.5084901122342723,
                        true,
-                       false};
+                       Feed::Points::kNone};
     const props_test::Values tp = {{"T", Number(feed.t)}, {"T.SPEC", "4"}, {"P", Number(feed.p)}, {"P.SPEC", "4"}};
     for (const char* basis : {"Procedure", "Equation"}) {
         SCOPED_TRACE(basis);
