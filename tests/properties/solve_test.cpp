@@ -219,6 +219,10 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
     const Values given = Given(kFlash2Components, 25.0, 5.0, kFlash2Feed);
     Values temperatureFree = given;
     temperatureFree[1] = {"T.SPEC", "1"};
+    // The host starts a free temperature where the direct flash meets a given enthalpy, not a free
+    // pressure: from the start given, one iteration does not reach the pressure.
+    Values pressureFree = given;
+    pressureFree[3] = {"P.SPEC", "1"};
     Values outOfRange = given;
     outOfRange[0] = {"T", "6000"};  // C, beyond its type's bounds and the stand-in library's range
     // The bubble point at 25 C lies above 100 bar: with P at most 50 it is out of reach, and P stays
@@ -239,7 +243,7 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
          "the system is not square: 23 equations, 24 unknowns; free variables in excess: T"},
         {"VFR fixed as well", Join(given, {{"FLASHBASIS", "Procedure"}, {"VFR.SPEC", "4"}}), 100, Outcome::kNotSquare,
          "the system is not square: 23 equations, 22 unknowns; equations in excess: Proc_flash[3] (equation 12)"},
-        {"one iteration only", Join(temperatureFree, {{"FLASHBASIS", "Procedure"}, {"H", "-0.01"}, {"H.SPEC", "4"}}), 1,
+        {"one iteration only", Join(pressureFree, {{"FLASHBASIS", "Procedure"}, {"H", "-0.01"}, {"H.SPEC", "4"}}), 1,
          Outcome::kNotConverged,
          "no solution after 1 iteration: the iteration limit (1) was reached; the last residual norm is "},
         {"beyond the library's range", Join(outOfRange, {{"FLASHBASIS", "Procedure"}}), 100, Outcome::kNotConverged,

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "qxrec/session.h"
 
@@ -316,9 +317,18 @@ struct TwoLiquidFlash {
     double tValue = 0.0, pValue = 0.0;
     std::vector<double> c[3];  // Y, X1, X2 of the direct flash (normalised; incipient where absent)
     double fraction[3] = {0.0, 0.0, 0.0};
+    double h = 0.0;  // the state's enthalpy
+    // Where it is a number, the temperature of the flash in place of the model's.
+    double tInstead = std::numeric_limits<double>::quiet_NaN();
 
-    // The direct flash of the model's family at its T, P and feed, into c and fraction.
-    DirectFlash Flash(QX_ModelType& model) {
+    // With given, the free one of T and P at which the direct flash meets the given values (its
+    // first output).
+    double found = 0.0;
+
+    // The direct flash of the model's family at its T, P and feed, into c and fraction; with given
+    // (a model with a vapour), the flash at the two given values (first and second, as the
+    // entry's name orders them) and the feed, whose state the first output leads, into found.
+    DirectFlash Flash(QX_ModelType& model, const FlashGiven* given = nullptr) {
         const Members find{model};
         list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
         t = find("T"), p = find("P"), vf = find("VF"), lf1 = find("LF1"), lf2 = find("LF2");
@@ -329,7 +339,8 @@ struct TwoLiquidFlash {
         const auto un = static_cast<size_t>(n);
         x1 = ByComponent(model, "X1", *list), x2 = ByComponent(model, "X2", *list), z = ByComponent(model, "Z", *list);
         y = vf ? ByComponent(model, "Y", *list) : std::vector<QX_VarParam*>(un, nullptr);
-        if (x1.size() != un || x2.size() != un || z.size() != un || y.size() != un) return DirectFlash::kNone;
+        if (x1.size() != un || x2.size() != un || z.size() != un || y.size() != un || (given && vf == nullptr))
+            return DirectFlash::kNone;
         water.assign(un, false);
         std::vector<double> feed;
         for (size_t k = 0; k < un; ++k) {
@@ -345,8 +356,9 @@ struct TwoLiquidFlash {
         const bool decant =
             rigour ? rigourText && SUValue::CompareCI(rigourText, "DECANT") == 0 : HoldsOutOfLiquid2(model, x2, water);
         freeWater = decant && !id.has;
-        tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
-        std::vector<std::vector<double>> inputs = {{tValue}, {pValue}, feed, {}};
+        tValue = std::isnan(tInstead) ? QX_ProcedureType::Real(*t) : tInstead, pValue = QX_ProcedureType::Real(*p);
+        std::vector<std::vector<double>> inputs = {
+            {given ? given->first : tValue}, {given ? given->second : pValue}, feed, {}};
         std::vector<int32_t> inputDims = {0, 0, n, 0};
         auto text = [](const char* value) {
             std::vector<double> field;
@@ -354,9 +366,9 @@ struct TwoLiquidFlash {
             return field;
         };
         inputs[3] = text(decant ? "DECANT" : "FULL");
-        const char* entry = "VI55ZE_gpi3fh";
+        std::string entry = std::string("VI55ZE_gpi3") + (given ? given->entry : "fh");
         if (id.has || vf == nullptr) {
-            entry = vf ? "VI55ZE_gpi3fhkc" : "pk_liquid_split";
+            entry = vf ? entry + "kc" : "pk_liquid_split";
             inputs.push_back(text(id.method.c_str()));
             inputDims.push_back(0);
             std::vector<double> keys;
@@ -365,20 +377,30 @@ struct TwoLiquidFlash {
             inputDims.push_back(static_cast<int32_t>(keys.size() / 5));
             inputs.push_back(std::move(keys));
         }
-        // Outputs: Y, X1, X2, the vapour fraction, liquid 2's fraction and the three enthalpies.
+        // Outputs: Y, X1, X2, the vapour fraction, liquid 2's fraction and the three enthalpies; with
+        // given values the free one of T and P (and the vapour fraction where an enthalpy is given)
+        // first, the vapour fraction given or there, not after the compositions.
         std::vector<double> out;
-        if (!CallProperties(entry, *list, inputs, inputDims, out, {n, n, n, 0, 0, 0, 0, 0}))
+        if (given != nullptr) {
+            std::vector<int32_t> sizes(given->head, 0);
+            sizes.insert(sizes.end(), {n, n, n, 0, 0, 0, 0});
+            if (!CallProperties(entry.c_str(), *list, inputs, inputDims, out, sizes)) return DirectFlash::kFailed;
+            found = out[0];
+            return DirectFlash::kMade;
+        }
+        if (!CallProperties(entry.c_str(), *list, inputs, inputDims, out, {n, n, n, 0, 0, 0, 0, 0}))
             return DirectFlash::kFailed;
         for (size_t k = 0; k < 3; ++k)
             c[k].assign(out.begin() + static_cast<std::ptrdiff_t>(k * un),
                         out.begin() + static_cast<std::ptrdiff_t>((k + 1) * un));
         fraction[0] = out[3 * un], fraction[1] = 1.0 - out[3 * un] - out[3 * un + 1], fraction[2] = out[3 * un + 1];
+        h = fraction[0] * out[3 * un + 2] + fraction[1] * out[3 * un + 3] + fraction[2] * out[3 * un + 4];
         // Liquid 1's fraction is what the others leave of 1, and so is liquid 2's where the flash
         // numbers its liquids reversed (the water's liquid 1): what rounding leaves of it where the
         // others make up the whole (0.8 and 0.2 less an ulp) is no liquid, and its composition is
         // the incipient one, which the start scales to what equilibrium gives it.
         for (int k = 1; k < 3; ++k)
-            if (std::fabs(fraction[k]) <= 4.0 * std::numeric_limits<double>::epsilon()) fraction[k] = 0.0;
+            if (RoundingOfAbsentPhase(fraction[k])) fraction[k] = 0.0;
         if (vf == nullptr) {
             // Without a vapour the liquids share what the flash found of them.
             const double liquid = fraction[1] + fraction[2];
@@ -390,6 +412,76 @@ struct TwoLiquidFlash {
 };
 
 }  // namespace
+
+bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value) {
+    const Members find{model};
+    QX_VarParam* polymer = find("POLYMERPROP");
+    const char* polymerText = polymer ? QX_ProcedureType::String(*polymer) : nullptr;
+    if (polymerText != nullptr && SUValue::CompareCI(polymerText, "Yes") == 0) return false;
+    QX_VarParam* t = find("T");
+    if (find("LF1") != nullptr && find("VF") == nullptr) {
+        // The liquids alone, at P and H: the temperature at which the split of the liquids has
+        // the enthalpy, by bisection within T's bounds (a liquid's enthalpy rises with T).
+        double lower = -HUGE_VAL, upper = HUGE_VAL;
+        if (t == nullptr || std::string_view(given.entry) != "ph") return false;
+        QX_ProcedureType::Bounds(*t, lower, upper);
+        auto enthalpy = [&](double tC, double& hOut) {
+            TwoLiquidFlash d;
+            d.tInstead = tC;
+            if (d.Flash(model) != DirectFlash::kMade) return false;
+            hOut = d.h;
+            return true;
+        };
+        // T's bounds may reach beyond the library's range: each end where the flash fails moves to
+        // where it starts to take one, between it and the model's temperature (one it takes).
+        double hLow = 0.0, hHigh = 0.0;
+        const double inside = QX_ProcedureType::Real(*t);
+        if (!std::isfinite(lower) || !std::isfinite(upper) || !enthalpy(inside, hLow)) return false;
+        for (double* end : {&lower, &upper}) {
+            double good = inside;
+            for (int k = 0; k < 80 && !enthalpy(*end, hHigh); ++k) {
+                const double middle = 0.5 * (*end + good);
+                (enthalpy(middle, hHigh) ? good : *end) = middle;
+                if (*end == good || middle == *end) break;
+            }
+            if (!enthalpy(*end, hHigh)) *end = good;
+        }
+        if (!enthalpy(lower, hLow) || !enthalpy(upper, hHigh) || !(hLow <= given.second && given.second <= hHigh))
+            return false;
+        // To the last bit: where no double lies between the ends.
+        for (int k = 0; k < 200; ++k) {
+            const double middle = 0.5 * (lower + upper);
+            double hMiddle = 0.0;
+            if (middle == lower || middle == upper) break;
+            if (!enthalpy(middle, hMiddle)) return false;
+            (hMiddle < given.second ? lower : upper) = middle;
+        }
+        value = 0.5 * (lower + upper);
+        return true;
+    }
+    if (find("LF1") != nullptr) {
+        TwoLiquidFlash d;
+        if (d.Flash(model, &given) != DirectFlash::kMade) return false;
+        value = d.found;
+        return true;
+    }
+    auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
+    if (list == nullptr || find("LF") == nullptr || find("VF") == nullptr) return false;
+    const int32_t n = list->v().SetSize();
+    const std::vector<QX_VarParam*> z = ByComponent(model, "Z", *list);
+    if (n < 1 || z.size() != static_cast<size_t>(n) || !NamesFeed(model, z)) return false;
+    std::vector<double> feed;
+    for (QX_VarParam* e : z) feed.push_back(QX_ProcedureType::Real(*e));
+    // Outputs: the head, then Y, X and the two enthalpies.
+    std::vector<int32_t> sizes(given.head, 0);
+    sizes.insert(sizes.end(), {n, n, 0, 0});
+    std::vector<double> out;
+    if (!CallProperties((std::string("VI55ZE_gpi2") + given.entry).c_str(), *list,
+                        {{given.first}, {given.second}, feed}, {0, 0, n}, out, sizes))
+        return false;
+    value = out[0];
+    return true;
+}
 
 void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
     TwoLiquidFlash d;
@@ -519,8 +611,8 @@ Liquids LiquidsOf(QX_ModelType& model) {
     return l;
 }
 
-// A liquid below this fraction is absent: the solve's tolerance leaves no more of it.
-constexpr double kAbsent = 1e-9;
+// A liquid present: more than the rounding of an absent phase.
+bool Present(double fraction) { return fraction > 0.0 && !RoundingOfAbsentPhase(fraction); }
 // Two solved liquids whose normalised compositions agree to this, per component, are alike.
 constexpr double kAlikeComposition = 1e-9;
 // How near a solved state's fractions and normalised compositions are to the direct flash's (each
@@ -543,10 +635,10 @@ std::string WrongLiquids(QX_ModelType& model) {
     if (l.order == 2 || l.order == 3) {
         // One liquid: never two present of one composition, and the one where the rule puts it.
         const bool inTwo = l.order == 3;
-        if (f1 > kAbsent && f2 > kAbsent) {
+        if (Present(f1) && Present(f2)) {
             why << "the two liquids came out alike (X1 = X2, LF1 = " << f1 << ", LF2 = " << f2
                 << "): one liquid split in two, where the equations leave the split open";
-        } else if (id.has && (inTwo ? f1 : f2) > kAbsent) {
+        } else if (id.has && Present(inTwo ? f1 : f2)) {
             why << "the one liquid came out as liquid " << (inTwo ? 1 : 2) << " (LF" << (inTwo ? 1 : 2) << " = "
                 << (inTwo ? f1 : f2) << "), where LIQIDMETHOD \"" << id.method << "\" numbers it liquid "
                 << (inTwo ? 2 : 1) << " (" << (id.byDensity ? "water" : "keys") << (inTwo ? " at least" : " below")
@@ -562,7 +654,7 @@ std::string WrongLiquids(QX_ModelType& model) {
 
 bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown) {
     const Liquids l = LiquidsOf(model);
-    if (!(l.order == 2 || l.order == 3) || !(l.f1 > kAbsent || l.f2 > kAbsent)) return false;
+    if (!(l.order == 2 || l.order == 3) || !(Present(l.f1) || Present(l.f2))) return false;
     QX_VarParam *holder = l.order == 3 ? l.lf2 : l.lf1, *other = l.order == 3 ? l.lf1 : l.lf2;
     if (!(QX_ProcedureType::Real(*other) > 0.0) || !isUnknown(holder) || !isUnknown(other)) return false;
     QX_ProcedureType::SetCurrentValue(*holder, l.f1 + l.f2);

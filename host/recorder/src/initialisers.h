@@ -3,8 +3,10 @@
 // solution. Only the solve step uses them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -89,17 +91,25 @@ private:
     std::function<void(const QX_VarParam*)> m_written;
 };
 
-// A host starts a two-phase flash on the procedure basis whose vapour fraction is known (fixed, or
-// settled from fixed values) at 0 or 1 and whose T or P is free (the other known) at the bubble or
-// dew point that the stand-in property library's direct flash gives. That flash's vapour fraction
-// stays at 0 beyond the bubble point and at 1 beyond the dew point, so every point there meets the
-// fixed fraction; from elsewhere Newton's method would stop at the first of them it reached. Only
-// an unknown T or P is set.
-class SaturationStart {
+// A host starts a flash whose temperature or pressure is free (the other known) and whose vapour
+// fraction (VF, or VFR between 0 and 1) is known (fixed, or settled from fixed values), or whose
+// temperature is free and enthalpy known (the liquid and free-water model's too, by the split of
+// its liquids alone), where the stand-in property library's direct flash of the model's family
+// meets that value: the start of the phases is the direct flash's at T and P
+// (FlashInitialiser), which elsewhere is the state of another temperature, and on the procedure
+// basis a vapour fraction of 0 or 1 holds at every point beyond the bubble or dew point, so that
+// Newton's method would stop at the first of them it reached. There, at 0 or 1, the start lies a
+// hair to the side of the one phase, where the direct flash gives the other's fraction exactly 0:
+// on the point itself rounding may give a trace of the other phase, and with it a step along the
+// steep side that ends beyond the point. The equation basis starts on the point itself: its slacks
+// carry the fraction on past 0 and 1, and from a hair beside it the phase and its slack would both
+// come to 0 at the point only through steps that its phase-factor relation cannot tell apart. Only
+// an unknown T or P is set; it runs before the FlashInitialiser.
+class ConditionStart {
 public:
     // written hears of the variable set, so that the solve takes it as known.
-    SaturationStart(std::function<bool(const QX_Containable*)> isUnknown,
-                    std::function<void(const QX_VarParam*)> written)
+    ConditionStart(std::function<bool(const QX_Containable*)> isUnknown,
+                   std::function<void(const QX_VarParam*)> written)
         : m_isUnknown(std::move(isUnknown)), m_written(std::move(written)) {}
 
     // known tells the variables fixed or settled at the start.
@@ -109,6 +119,32 @@ private:
     std::function<bool(const QX_Containable*)> m_isUnknown;
     std::function<void(const QX_VarParam*)> m_written;
 };
+
+// Two values that a flash is given beside its feed, other than T and P, as the stand-in library's
+// direct flashes take them: the entry's specification ("ph": P and H, "pv": P and VF, "tv": T and
+// VF, "th": T and H), the two values in that order, and how many scalars lead the entry's outputs
+// (the free one of T and P, then the vapour fraction where an enthalpy is given).
+struct FlashGiven {
+    const char* entry;
+    double first, second;
+    int32_t head;
+};
+
+// The free one of T and P at which the stand-in library's direct flash of the model's own family
+// (the two-phase flash, or a two-liquid flash, its liquids as the model's rigour and identification
+// method say; for a model of the liquids alone only P and H) meets the given values at the model's
+// feed. False where the model is none of them (a polymer flash too), its equations do not take the
+// feed, or the flash fails.
+bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value);
+
+// Whether a phase fraction is what the closure of fractions that sum to 1 leaves of an absent
+// phase: at most some units in the last place of 1 (the direct flash's liquid 1 is 1 less the
+// others; a solve's fraction that its equations hold only through such a closure). Such a phase
+// is absent, its fraction 0 exactly, wherever a fraction is judged: in the direct flash, in the
+// liquids' numbering and in the solve's polishing.
+inline bool RoundingOfAbsentPhase(double fraction) {
+    return std::fabs(fraction) <= 4.0 * std::numeric_limits<double>::epsilon();
+}
 
 // A flash with two liquids at a point that no answer has, by the numbering rule of its liquids
 // (pkprops' components.h): one liquid split in two (two present liquids of one composition, where

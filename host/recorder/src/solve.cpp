@@ -509,10 +509,11 @@ public:
         return std::fabs(f) <= m_trees.Rounding(m_shape[i].tree, u);
     }
 
-    // By column: the phase fractions that their phase-factor relation leaves at rounding where the
-    // phase is absent, at u: a fraction other than 0 below its factor, and below what the relation
-    // (1 + the smaller of the two) can tell from 0. Such a phase does not form, and its fraction is
-    // 0 exactly: nothing moves it there, as the relation's residual is the same either way.
+    // By column: the phase fractions that the solve leaves at the rounding of an absent phase at u
+    // (RoundingOfAbsentPhase), whatever their factor: what the closure of the fractions leaves, or
+    // a fraction below what the phase-factor relation (1 + the smaller of fraction and factor) can
+    // tell from 0. Such a phase does not form, and its fraction is 0 exactly: nothing moves it there,
+    // as the residuals are the same either way (the polishing keeps the 0 only where they are).
     std::vector<size_t> RoundingFractions(const double* u) const {
         std::vector<size_t> found;
         auto column = [&](int32_t position) -> int64_t {
@@ -528,8 +529,7 @@ public:
                           factor = column(m_positions[m_shape[i].firstPosition + 2]);
             if (fraction < 0 || factor < 0) continue;
             const double value = u[fraction];
-            if (value != 0.0 && std::fabs(value) < u[factor] && 1.0 + std::fabs(value) == 1.0)
-                found.push_back(static_cast<size_t>(fraction));
+            if (value != 0.0 && RoundingOfAbsentPhase(value)) found.push_back(static_cast<size_t>(fraction));
         }
         return found;
     }
@@ -1773,9 +1773,10 @@ private:
         auto note = [&](const QX_VarParam* v) { m_written.insert(v); };
         FlashInitialiser flashes(m_isUnknown);
         ElectrolyteInitialiser electrolytes(m_isUnknown, note);
-        SaturationStart saturation(m_isUnknown, note);
+        ConditionStart conditions(m_isUnknown, note);
+        // A free T or P first, so that the flash starts from the direct flash's state there.
+        for (const ModelEntry& entry : m_models) conditions.Initialise(*entry.model, known);
         for (const ModelEntry& entry : m_models) flashes.Initialise(*entry.model);
-        for (const ModelEntry& entry : m_models) saturation.Initialise(*entry.model, known);
         for (const ModelEntry& entry : m_models) electrolytes.Initialise(*entry.model);
     }
 

@@ -1,0 +1,324 @@
+// The flashes with given values other than T and P: P and H with T free (the adiabatic flash), P
+// and VF with T free, T and VF with P free, and VFR at 0 or 1 with T free (the bubble and dew
+// points), on every flash family, alone and in the stream, on both flash bases, run on the host as
+// the driver runs them. Each answer is checked apart from the solve, by the direct flash of the
+// family's own model at the solved T and P: that flash's state is the solved one (an absent phase
+// at 0 exactly), and it meets the given value; a bubble (dew) point has vapour (liquid) a little
+// beyond it.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+
+#include "solve_fixture.h"
+
+namespace {
+
+using props_test::DirectCall;
+using props_test::DirectCallWith;
+
+enum class Kind { kTwoPhase, kThreePhase, kFreeWater };
+
+struct Family {
+    const char* type;    // the exported type, or the material stream
+    const char* phases;  // the stream's VALIDPHASES; null for a flash alone
+    Kind kind;
+};
+
+// A state from the direct flash: the phase fractions (VF and the liquids: LF of the two-phase
+// flash as liquid 1), the normalised compositions (incipient where a phase is absent) and H.
+struct State {
+    double fraction[3] = {0.0, 0.0, 0.0};
+    std::vector<double> c[3];
+    double h = 0.0;
+};
+
+State Direct(Kind kind, const std::vector<std::string>& names, double t, double p, const std::vector<double>& z) {
+    const size_t n = names.size();
+    State s;
+    if (kind == Kind::kTwoPhase) {
+        const std::vector<double> r = DirectCall<QXProc_PFLASH>(names, t, p, z);  // Y, X, VF, HV, HL
+        if (r.size() != 2 * n + 3) return s;
+        s.c[0].assign(r.begin(), r.begin() + n);
+        s.c[1].assign(r.begin() + n, r.begin() + 2 * n);
+        s.fraction[0] = r[2 * n], s.fraction[1] = 1.0 - r[2 * n];
+        s.h = s.fraction[0] * r[2 * n + 1] + s.fraction[1] * r[2 * n + 2];
+        return s;
+    }
+    // Y, X1, X2, VF, LF2, HV, HL1, HL2; the liquids numbered by density, free water liquid 2.
+    const std::vector<double> r = kind == Kind::kFreeWater
+                                      ? DirectCall<QXProc_PFLASH3>(names, t, p, {z}, "DECANT")
+                                      : DirectCallWith<QXProc_PFLASH3KC>(names, t, p, {z}, [](QXProc_PFLASH3KC& w) {
+                                            w.Argument("FULL");
+                                            w.Argument("Density");
+                                            w.Argument();
+                                            w.SetDimensionSize(1);
+                                            w.Element("0");
+                                        });
+    if (r.size() != 3 * n + 5) return s;
+    for (size_t k = 0; k < 3; ++k) s.c[k].assign(r.begin() + k * n, r.begin() + (k + 1) * n);
+    s.fraction[0] = r[3 * n], s.fraction[2] = r[3 * n + 1];
+    s.fraction[1] = 1.0 - s.fraction[0] - s.fraction[2];
+    if (std::fabs(s.fraction[1]) <= 4.0 * std::numeric_limits<double>::epsilon()) s.fraction[1] = 0.0;
+    s.h = s.fraction[0] * r[3 * n + 2] + s.fraction[1] * r[3 * n + 3] + s.fraction[2] * r[3 * n + 4];
+    return s;
+}
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+struct Feed {
+    const char* label;
+    std::vector<std::string> names;
+    std::vector<double> z;
+    double t, p;  // the state whose H and VF the specifications take
+    bool water;   // a feed for the free-water flash, whose list must hold water
+    // Its bubble and dew points in the table too: on none of the families, on the two-phase flash
+    // alone (whose equation basis has no second liquid beside the incipient vapour), or on all.
+    enum class Points { kNone, kTwoPhase, kAll } points;
+};
+
+// A specification: the member given beside T or P and the feed, and which of T and P is free.
+enum class Spec { kPH, kPVF, kTVF, kBubble, kDew };
+const char* Name(Spec s) {
+    const char* names[] = {"P and H", "P and VF", "T and VF", "bubble point", "dew point"};
+    return names[static_cast<int>(s)];
+}
+
+// The solved values of one run on the host, by path, or the line that says why there are none.
+struct Solved {
+    std::string line;
+    std::map<std::string, double> values;
+};
+
+Solved Solve(const Family& f, const Feed& feed, const char* basis, const props_test::Values& given) {
+    using Factory = QX_Container* (*)();
+    const std::string type = f.phases ? "MATERIALSTREAM" : f.type;
+    const auto factory = reinterpret_cast<Factory>(dlsym(RTLD_DEFAULT, (type + "Factory").c_str()));
+    Solved out;
+    if (factory == nullptr) {
+        out.line = type + " has no factory";
+        return out;
+    }
+    qxrec::RunRequest request;
+    request.components = feed.names;
+    request.options = {{"FLASHBASIS", basis}};
+    request.values = given;
+    if (f.phases) {
+        request.options.insert(request.options.end(), {{"VALIDPHASES", f.phases}, {"COMPBASIS", "Mole-Frac"}});
+        request.subModels = true;
+        request.values.push_back({"FR", "10"});
+        for (size_t i = 0; i < feed.names.size(); ++i)
+            request.values.push_back({"ZR(\"" + feed.names[i] + "\")", Number(feed.z[i])});
+    } else {
+        for (size_t i = 0; i < feed.names.size(); ++i) {
+            request.values.push_back({"Z(\"" + feed.names[i] + "\")", Number(feed.z[i])});
+            request.values.push_back({"Z(\"" + feed.names[i] + "\").SPEC", "4"});
+        }
+    }
+    qxrec::Report report;
+    std::string error;
+    const bool ran = qxrec::RunType(factory, request, report, error, [&](qxrec::Session& session) {
+        const qxrec::SolveReport r = qxrec::Solve(session.Container());
+        if (r.outcome != qxrec::SolveReport::Outcome::kConverged) {
+            out.line = r.message.empty() ? "not converged" : r.message;
+            return;
+        }
+        for (const auto& [path, value] : r.values) out.values[path] = value;
+    });
+    if (!ran) out.line = error;
+    return out;
+}
+
+const std::vector<Family>& Families() {
+    static const std::vector<Family> families = {
+        {"PROPS_FLASH2", nullptr, Kind::kTwoPhase},
+        {"PROPS_FLASH2_ENTR", nullptr, Kind::kTwoPhase},
+        {"PROPS_FLASH3", nullptr, Kind::kThreePhase},
+        {"PROPS_FLASH3_ENTR", nullptr, Kind::kThreePhase},
+        {"PROPS_FLASH2W", nullptr, Kind::kFreeWater},
+        {"PROPS_FLASH2W_ENTR", nullptr, Kind::kFreeWater},
+        {"PFLASH2(1)", "Vapor-Liquid", Kind::kTwoPhase},
+        {"PFLASH3(1)", "Vapor-Liquid-Liquid", Kind::kThreePhase},
+        {"PFLASH2W(1)", "Vapor-Liquid-FreeWater", Kind::kFreeWater},
+    };
+    return families;
+}
+
+// States with a vapour and a liquid or two, traces among them. The bubble points of the feeds with
+// a gas lie some 150 C below 0 at these pressures, where water's K-values lie beyond their type's
+// bound of 1e-14 (the two-phase flash's procedure basis holds them there), and a trace's rows at
+// the bubble and dew points are met only to their rounding: the points of the feeds without either
+// are in the table on every family.
+const std::vector<Feed>& Feeds() {
+    using Points = Feed::Points;
+    static const std::vector<Feed> feeds = {
+        {"water, hexane, methane",
+         {"WATER", "N-HEXANE", "METHANE"},
+         {0.3, 0.3, 0.4},
+         25.0,
+         1.0,
+         true,
+         Points::kTwoPhase},
+        {"1e-300 of toluene",
+         {"WATER", "TOLUENE", "OXYGEN"},
+         {0.5759750650802257, 1e-300, 0.42402493491977444},
+         -67.738,
+         29.46658,
+         true,
+         Points::kNone},
+        {"1 ppm of decane, 1e-200 of methane",
+         {"N-DECANE", "WATER", "NITROGEN", "METHANE"},
+         {1e-6, 0.5596918339897848, 0.44030716601021513, 1e-200},
+         49.486,
+         3.91534,
+         true,
+         Points::kNone},
+        {"water, toluene, hexane", {"WATER", "TOLUENE", "N-HEXANE"}, {0.3, 0.3, 0.4}, 80.0, 1.0, true, Points::kAll},
+        {"no water", {"PROPANE", "N-HEXANE", "N-DECANE"}, {0.4, 0.35, 0.25}, 120.0, 5.0, false, Points::kAll},
+    };
+    return feeds;
+}
+
+// Why the solved state is not the direct flash's at its T and P, or where that flash does not meet
+// the given value; empty when it is and does.
+std::string Check(const Family& f, const Feed& feed, Spec spec, double value, const Solved& run) {
+    const std::string at = f.phases ? std::string(f.type) + "." : "";
+    auto solved = [&](const std::string& member, double given) {
+        const auto it = run.values.find(at + member);
+        return it == run.values.end() ? given : it->second;
+    };
+    const double t = solved("T", feed.t), p = solved("P", feed.p);
+    const State d = Direct(f.kind, feed.names, t, p, feed.z);
+    if (d.c[0].empty()) return "the direct flash fails at T = " + Number(t) + ", P = " + Number(p);
+    const bool two = f.kind == Kind::kTwoPhase;
+    const char* fractions[3] = {"VF", two ? "LF" : "LF1", "LF2"};
+    const char* compositions[3] = {"Y", two ? "X" : "X1", "X2"};
+    for (int k = 0; k < (two ? 2 : 3); ++k) {
+        // The vapour fraction where it is given is not among the solved values.
+        const double got =
+            solved(fractions[k], k == 0 && (spec == Spec::kPVF || spec == Spec::kTVF) ? value : std::nan(""));
+        if (d.fraction[k] == 0.0 ? got != 0.0 : !(std::fabs(got - d.fraction[k]) <= 1e-9))
+            return std::string(fractions[k]) + " = " + Number(got) + " where the direct flash has " +
+                   Number(d.fraction[k]);
+        if (d.fraction[k] == 0.0) continue;  // an absent phase's composition is the model's own choice
+        double sum = 0.0;
+        std::vector<double> x;
+        for (const std::string& c : feed.names)
+            x.push_back(solved(std::string(compositions[k]) + "(\"" + c + "\")", std::nan(""))), sum += x.back();
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!(std::fabs(x[i] / sum - d.c[k][i]) <= 1e-7 * d.c[k][i] + 1e-12 * (d.c[k][i] < DBL_MIN ? 0.0 : 1.0)))
+                return std::string(compositions[k]) + "(" + feed.names[i] + ") = " + Number(x[i] / sum) +
+                       " where the direct flash has " + Number(d.c[k][i]);
+    }
+    switch (spec) {
+        case Spec::kPH:
+            if (!(std::fabs(d.h - value) <= 1e-9 * (1.0 + std::fabs(value))))
+                return "the direct flash's H is " + Number(d.h) + ", not " + Number(value);
+            break;
+        case Spec::kPVF:
+        case Spec::kTVF:
+            if (!(std::fabs(d.fraction[0] - value) <= 1e-9))
+                return "the direct flash's VF is " + Number(d.fraction[0]) + ", not " + Number(value);
+            break;
+        case Spec::kBubble:
+        case Spec::kDew: {
+            // The direct flash has the one phase at the point and the other a little beyond it.
+            const bool bubble = spec == Spec::kBubble;
+            const double beyond = t + (bubble ? 1e-6 : -1e-6) * (t + 273.15);
+            const double there = Direct(f.kind, feed.names, beyond, p, feed.z).fraction[0];
+            if (!(std::fabs(d.fraction[0] - (bubble ? 0.0 : 1.0)) <= 1e-9) ||
+                !(bubble ? there > 1e-9 : there < 1.0 - 1e-9))
+                return "not the " + std::string(Name(spec)) + ": VF = " + Number(d.fraction[0]) +
+                       " at T = " + Number(t) + " and " + Number(there) + " at " + Number(beyond);
+            break;
+        }
+    }
+    return {};
+}
+
+TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBases) {
+    const std::vector<Spec> specs = {Spec::kPH, Spec::kPVF, Spec::kTVF, Spec::kBubble, Spec::kDew};
+    // Under the address sanitizer a sample: every third combination of family, feed and
+    // specification (three is prime to the five specifications, so each comes in turn).
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
+    for (const Family& f : Families())
+        for (const Feed& feed : Feeds()) {
+            const State start = Direct(f.kind, feed.names, feed.t, feed.p, feed.z);
+            ASSERT_FALSE(start.c[0].empty()) << feed.label;
+            if (f.kind == Kind::kFreeWater && !feed.water) continue;
+            for (Spec spec : specs) {
+                if (count++ % stride != 0) continue;
+                const bool fraction = spec == Spec::kPVF || spec == Spec::kTVF;
+                if (fraction && !(start.fraction[0] > 0.0 && start.fraction[0] < 1.0)) continue;
+                const bool points = feed.points == Feed::Points::kAll ||
+                                    (feed.points == Feed::Points::kTwoPhase && f.kind == Kind::kTwoPhase);
+                if ((spec == Spec::kBubble || spec == Spec::kDew) && !points) continue;
+                const double value = spec == Spec::kPH    ? start.h
+                                     : fraction           ? start.fraction[0]
+                                     : spec == Spec::kDew ? 1.0
+                                                          : 0.0;
+                // The free one starts elsewhere: at 25 C, or at 1 bar.
+                const bool tFree = spec != Spec::kTVF;
+                const char* member = spec == Spec::kPH ? "H" : fraction ? "VF" : "VFR";
+                const props_test::Values given = {{"T", Number(tFree ? 25.0 : feed.t)},
+                                                  {"T.SPEC", tFree ? "1" : "4"},
+                                                  {"P", Number(tFree ? feed.p : 1.0)},
+                                                  {"P.SPEC", tFree ? "4" : "1"},
+                                                  {member, Number(value)},
+                                                  {std::string(member) + ".SPEC", "4"}};
+                for (const char* basis : {"Procedure", "Equation"}) {
+                    SCOPED_TRACE(std::string(f.phases ? f.phases : f.type) + ", " + feed.label + ", " + Name(spec) +
+                                 ", " + basis);
+                    const Solved run = Solve(f, feed, basis, given);
+                    EXPECT_EQ(run.line, "");
+                    if (run.line.empty()) {
+                        EXPECT_EQ(Check(f, feed, spec, value, run), "");
+                    }
+                }
+            }
+        }
+}
+
+// The liquid and free-water model takes P and H with T free as well: its temperature is where the
+// split of its liquids has the enthalpy, and its state the one that T and P given there make, on
+// both bases, from a start far from it.
+TEST(FlashSpecifications, TheLiquidsAloneTakePressureAndEnthalpy) {
+    const Family lwe = {"PROPS_LWE", nullptr, Kind::kFreeWater};
+    const Feed feed = {"methane, nitrogen, water, propane",
+                       {"METHANE", "NITROGEN", "WATER", "PROPANE"},
+                       {0.3477383989927595, 0.20269011809381285, 0.07464863805686758, 0.3749228448565602},
+                       123.6,
+                       0.5084901122342723,
+                       true,
+                       Feed::Points::kNone};
+    const props_test::Values tp = {{"T", Number(feed.t)}, {"T.SPEC", "4"}, {"P", Number(feed.p)}, {"P.SPEC", "4"}};
+    for (const char* basis : {"Procedure", "Equation"}) {
+        SCOPED_TRACE(basis);
+        const Solved given = Solve(lwe, feed, basis, tp);
+        ASSERT_EQ(given.line, "");
+        const double h = given.values.at("H");
+        const Solved free = Solve(
+            lwe, feed, basis,
+            {{"T", "25"}, {"T.SPEC", "1"}, {"P", Number(feed.p)}, {"P.SPEC", "4"}, {"H", Number(h)}, {"H.SPEC", "4"}});
+        ASSERT_EQ(free.line, "");
+        EXPECT_NEAR(free.values.at("T"), feed.t, 1e-9);
+        for (const auto& [path, value] : given.values)
+            if (path != "H") {
+                EXPECT_NEAR(free.values.at(path), value, 1e-9 * (1.0 + std::fabs(value))) << path;
+            }
+    }
+}
+
+}  // namespace
