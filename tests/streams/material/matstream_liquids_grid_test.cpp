@@ -73,12 +73,11 @@ struct Datum {
     double mw, vliq;
 };
 const Datum kData[] = {
-    {"WATER", 18.015, 0.0181},     {"METHANE", 16.043, 0.0380},
-    {"ETHANE", 30.070, 0.0555},    {"PROPANE", 44.097, 0.0757},
-    {"N-PENTANE", 72.150, 0.1162}, {"N-HEXANE", 86.177, 0.1314},
-    {"NITROGEN", 28.014, 0.0347},  {"CO2", 44.010, 0.0370},
-    {"OXYGEN", 31.999, 0.0280},    {"BENZENE", 78.114, 0.0894},
-    {"TOLUENE", 92.141, 0.1068},   {"N-DECANE", 100.0, 0.1200},  // a name the table lacks: its pseudo-component
+    {"WATER", 18.015, 0.0181},    {"METHANE", 16.043, 0.0380},  {"ETHANE", 30.070, 0.0555},
+    {"PROPANE", 44.097, 0.0757},  {"N-BUTANE", 58.123, 0.0965}, {"N-PENTANE", 72.150, 0.1162},
+    {"N-HEXANE", 86.177, 0.1314}, {"NITROGEN", 28.014, 0.0347}, {"CO2", 44.010, 0.0370},
+    {"OXYGEN", 31.999, 0.0280},   {"BENZENE", 78.114, 0.0894},  {"TOLUENE", 92.141, 0.1068},
+    {"N-DECANE", 100.0, 0.1200},  // a name the table lacks: its pseudo-component
 };
 
 std::string Upper(std::string s) {
@@ -177,6 +176,10 @@ struct Family {
     bool stream = false;
     std::string phases;  // the stream's VALIDPHASES
     bool bound = false;  // its references bound to the stand-in holder
+    // A vapour and one liquid (the two-phase flash, the stream's Vapor-Liquid): its state is the
+    // two-phase direct flash's, its liquid X (the stream's flash's, under flash) and its fraction LF.
+    bool oneLiquid = false;
+    std::string flash = "";
 };
 
 template <class M>
@@ -637,8 +640,10 @@ State RuleState(const Family& f, const Feed& feed, std::string& trouble) {
 // The same, computed once for each kind of family (three-phase, free water, liquid-liquid) and state.
 State Reference(const Family& f, const Feed& feed, std::string& trouble) {
     static std::map<std::string, std::pair<State, std::string>> known;
+    // T and P to their last bits: a solved T that prints as another's is another state.
     std::string key = std::string(f.freeWater ? "free water " : "two liquids ") +
-                      (f.vapour ? "and a vapour " : "alone ") + feed.State() + " keys";
+                      (f.vapour ? "and a vapour " : "alone ") + feed.State() + " at " + Text(feed.t) + " " +
+                      Text(feed.p) + " keys";
     for (const std::string& k : feed.keys) key += " " + k;
     if (auto k = known.find(key); k != known.end()) {
         trouble += k->second.second;
@@ -820,8 +825,64 @@ std::string WrongState(const State& answer, const double sums[3], const Family& 
     return why.str();
 }
 
-// What is wrong with a converged answer, or empty: T and P as given, the state (WrongState), the
-// enthalpy of the rule's state and every sent equation evaluated again.
+// What is wrong with the answer of a flash of a vapour and one liquid (flash: the prefix of its
+// members' paths) at T, P and the feed z, or empty: the direct two-phase flash's state, the K-values
+// where the solve solved for them (r: the solve's report, or none) and Y/X in both phases present,
+// each relative to its own size; each component's balance within 1e-12 of its own feed (a feed
+// given as fractions that sum to 1 + slack: within slack more, as given or normalised), an absent
+// phase at 0 exactly where the direct flash has it absent, and every sent equation evaluated again.
+std::string WrongTwoPhase(Solvable& run, const std::string& flash, const Names& names, double t, double p,
+                          const std::vector<double>& z, const qxrec::SolveReport* r, double slack = 0.0) {
+    std::ostringstream why;
+    why.precision(10);
+    // Agreement relative to the values' own size; below the smallest normal double a value has
+    // lost its digits, whatever computed it.
+    auto near = [&](const std::string& what, double got, double want, double tolerance) {
+        if (std::max(std::fabs(got), std::fabs(want)) < DBL_MIN) return;
+        if (!(std::fabs(got - want) <= tolerance * std::max(std::fabs(got), std::fabs(want))))
+            why << what << " is " << got << ", not " << want << "; ";
+    };
+    const size_t n = names.size();
+    const std::vector<double> direct = DirectCall<QXProc_PFLASH>(names, t, p, z);
+    const std::vector<double> ideal = DirectCall<QXProc_PKVALUES>(names, t, p, {z, z});
+    const double vf = run.Value(flash + "VF"), lf = run.Value(flash + "LF");
+    if (!(std::fabs(vf - direct[2 * n]) <= 1e-9)) why << "VF is " << vf << ", not " << direct[2 * n] << "; ";
+    if ((direct[2 * n] == 0.0 && vf != 0.0) || (direct[2 * n] == 1.0 && lf != 0.0))
+        why << (vf != 0.0 && direct[2 * n] == 0.0 ? "VF" : "LF") << " is " << (direct[2 * n] == 0.0 ? vf : lf)
+            << " where the direct flash has the phase absent, not 0; ";
+    // The phases' compositions normalised: an absent phase's need not sum to 1.
+    std::vector<double> y, x;
+    double sumY = 0.0, sumX = 0.0;
+    for (const std::string& name : names) {
+        y.push_back(run.Of(flash + "Y", name)), x.push_back(run.Of(flash + "X", name));
+        sumY += y.back(), sumX += x.back();
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& name = names[i];
+        near("Y(" + name + ")", y[i] / sumY, direct[i], 1e-9);
+        near("X(" + name + ")", x[i] / sumX, direct[n + i], 1e-9);
+        const std::string kValue = flash + "K(\"" + name + "\")";  // where the basis solves for it
+        if (r != nullptr &&
+            std::any_of(r->values.begin(), r->values.end(), [&](const auto& v) { return v.first == kValue; }))
+            near("K(" + name + ")", run.Value(kValue), ideal[i], 1e-9);
+        if (vf > 0.0 && lf > 0.0) near("Y/X of " + name, y[i], ideal[i] * x[i], 1e-9);
+        const double amount = vf * y[i] + lf * x[i];
+        if (!(std::fabs(amount - z[i]) <= (1e-12 + slack) * z[i]))
+            why << "the phases hold " << amount << " of " << name << " where the feed has " << z[i]
+                << (z[i] > 0.0 ? ", off by " : "") << (z[i] > 0.0 ? (amount - z[i]) / z[i] : 0.0) << "; ";
+    }
+    props_test::Reevaluate(
+        run.Root(),
+        [&](const std::string& what, double got, double tolerance) {
+            if (!(std::fabs(got) <= tolerance)) why << what << " is " << got << ", not 0; ";
+        },
+        why);
+    return why.str();
+}
+
+// What is wrong with a converged answer, or empty: T and P as given, the state (WrongState, or for
+// one liquid WrongTwoPhase at the normalised feed), the enthalpy of the rule's state and every
+// sent equation evaluated again.
 std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
     std::ostringstream why;
     why.precision(10);
@@ -831,6 +892,14 @@ std::string Wrong(Solvable& run, const Family& f, const Feed& feed) {
     };
     check("T", run.Value("T"), feed.t, 1e-12);
     check("P", run.Value("P"), feed.p, 1e-12);
+    if (f.oneLiquid) {
+        double total = 0.0;
+        for (double e : feed.z) total += e;
+        std::vector<double> z;
+        for (double e : feed.z) z.push_back(e / total);
+        return why.str() +
+               WrongTwoPhase(run, f.flash, feed.Components(), feed.t, feed.p, z, nullptr, std::fabs(total - 1.0));
+    }
     double sums[3] = {1.0, 1.0, 1.0};
     const State answer = Answer(run, f, feed.Components(), sums);
     why << WrongState(answer, sums, f, feed);
@@ -1401,45 +1470,12 @@ TEST(LiquidsGrid, TheTwoPhaseFlashKeepsItsTracesAloneAndInTheStream) {
                     ++t.refused;
                     continue;
                 }
-                std::ostringstream why;
-                why.precision(10);
-                // Agreement relative to the values' own size; below the smallest normal double a
-                // value has lost its digits, whatever computed it.
-                auto near = [&](const std::string& what, double got, double want, double tolerance) {
-                    if (std::max(std::fabs(got), std::fabs(want)) < DBL_MIN) return;
-                    if (!(std::fabs(got - want) <= tolerance * std::max(std::fabs(got), std::fabs(want))))
-                        why << what << " is " << got << ", not " << want << "; ";
-                };
-                const std::string flash = stream ? "PFLASH2(1)." : "";
-                const std::vector<double> direct = DirectCall<QXProc_PFLASH>(c.names, c.t, c.p, c.z);
-                const std::vector<double> ideal = DirectCall<QXProc_PKVALUES>(c.names, c.t, c.p, {c.z, c.z});
-                const double vf = run->Value(flash + "VF"), lf = run->Value(flash + "LF");
-                near("VF", vf, direct[2 * n], 1e-9);
-                for (size_t i = 0; i < n; ++i) {
-                    const std::string& name = c.names[i];
-                    const double y = run->Of(flash + "Y", name), x = run->Of(flash + "X", name);
-                    near("Y(" + name + ")", y, direct[i], 1e-9);
-                    near("X(" + name + ")", x, direct[n + i], 1e-9);
-                    const std::string kValue = flash + "K(\"" + name + "\")";  // where the basis solves for it
-                    if (std::any_of(r.values.begin(), r.values.end(), [&](const auto& v) { return v.first == kValue; }))
-                        near("K(" + name + ")", run->Value(kValue), ideal[i], 1e-9);
-                    if (vf > 0.0 && lf > 0.0) near("Y/X of " + name, y, ideal[i] * x, 1e-9);
-                    const double amount = vf * y + lf * x;
-                    if (!(std::fabs(amount - c.z[i]) <= 1e-12 * c.z[i]))
-                        why << "the phases hold " << amount << " of " << name << " where the feed has " << c.z[i]
-                            << ", off by " << (amount - c.z[i]) / c.z[i] << " of it; ";
-                }
-                props_test::Reevaluate(
-                    run->Root(),
-                    [&](const std::string& what, double got, double tolerance) {
-                        if (!(std::fabs(got) <= tolerance)) why << what << " is " << got << ", not 0; ";
-                    },
-                    why);
-                EXPECT_EQ(why.str(), "") << label.str();
-                if (why.str().empty()) {
+                const std::string why = WrongTwoPhase(*run, stream ? "PFLASH2(1)." : "", c.names, c.t, c.p, c.z, &r);
+                EXPECT_EQ(why, "") << label.str();
+                if (why.empty()) {
                     ++t.right;
                 } else {
-                    std::cout << "  wrong state: " << label.str() << ": " << why.str() << "\n";
+                    std::cout << "  wrong state: " << label.str() << ": " << why << "\n";
                     ++t.wrong;
                 }
             }
@@ -1514,16 +1550,21 @@ std::vector<DriverRun> Drive(const std::vector<std::vector<std::string>>& runs) 
     return out;
 }
 
-// The driver's arguments for a family at a feed, with each value as the user gives it.
-std::vector<std::string> DriverArguments(const Family& f, const Feed& feed) {
+// The driver's arguments for a family of the components with the user's values.
+std::vector<std::string> DriverArguments(const Family& f, const Names& names, const Values& given) {
     std::string components;
-    for (const std::string& c : feed.Components()) components += (components.empty() ? "" : ",") + c;
+    for (const std::string& c : names) components += (components.empty() ? "" : ",") + c;
     std::vector<std::string> args = {f.stream ? "MATERIALSTREAM" : f.name, "--components", components};
     if (f.stream) args.push_back("--sub-models");
     if (f.bound) args.push_back("--bind");
-    for (auto& [path, text] : Given(f, feed)) args.insert(args.end(), {"--set", path + "=" + text});
+    for (auto& [path, text] : given) args.insert(args.end(), {"--set", path + "=" + text});
     args.push_back("--solve");
     return args;
+}
+
+// The same at a feed, with each value as the user gives it.
+std::vector<std::string> DriverArguments(const Family& f, const Feed& feed) {
+    return DriverArguments(f, feed.Components(), Given(f, feed));
 }
 
 // A container that the host's run holds, and its values by path.
@@ -1664,6 +1705,29 @@ std::string WrongEnding(const Input& input, const Ending on[2]) {
     return why;
 }
 
+// Whether an input ended on the two bases as the rule says; where not, the test fails and one line
+// says how (how: where it ran, such as "flowhost ").
+bool EndsAsTheRuleSays(const std::string& how, const Family& f, const Input& input, const Ending on[2]) {
+    const std::string why = WrongEnding(input, on);
+    EXPECT_EQ(why, "") << how << f.name << " " << input.feed.State();
+    if (why.empty()) return true;
+    std::cout << "  " << how << f.name << " " << input.feed.State() << ": " << why
+              << "procedure: " << (on[0].converged ? "converged" : on[0].line)
+              << "; equation: " << (on[1].converged ? "converged" : on[1].line) << "\n";
+    return false;
+}
+
+// The same for an input run through the host's sequence and solve on both bases.
+bool EndsAsTheRuleSaysOnTheHost(const Family& f, const Input& input) {
+    Ending on[2];
+    for (int b = 0; b < 2; ++b) {
+        Feed feed = input.feed;
+        feed.basis = b == 0 ? "Procedure" : "Equation";
+        on[b] = RunOnTheHost(f, feed);
+    }
+    return EndsAsTheRuleSays("", f, input, on);
+}
+
 // The inputs that no answer holds, and those of one meaning that the bases read two ways: each
 // fixed value that no flash can take (T below absolute zero and below its type's lower bound of
 // -246 C, P = 0, P above P_MAX, a negative feed fraction), a feed given whole whose fractions sum to
@@ -1752,24 +1816,12 @@ TEST(LiquidsGrid, AnInputThatNoFlashCanTakeEndsInOneLineThatNamesIt) {
     const size_t stride = props_test::GridStride(10);
     int faults = 0, count = 0;
     auto judge = [&](const std::string& how, const Family& f, const Input& input, const Ending on[2]) {
-        const std::string why = WrongEnding(input, on);
         ++count;
-        EXPECT_EQ(why, "") << how << f.name << " " << input.feed.State();
-        if (why.empty()) return;
-        ++faults;
-        std::cout << "  " << how << f.name << " " << input.feed.State() << ": " << why
-                  << "procedure: " << (on[0].converged ? "converged" : on[0].line)
-                  << "; equation: " << (on[1].converged ? "converged" : on[1].line) << "\n";
+        if (!EndsAsTheRuleSays(how, f, input, on)) ++faults;
     };
     for (size_t k = 0; k < inputs.size(); k += stride) {
-        const auto& [f, input] = inputs[k];
-        Ending on[2];
-        for (int b = 0; b < 2; ++b) {
-            Feed feed = input.feed;
-            feed.basis = b == 0 ? "Procedure" : "Equation";
-            on[b] = RunOnTheHost(*f, feed);
-        }
-        judge("", *f, input, on);
+        ++count;
+        if (!EndsAsTheRuleSaysOnTheHost(*inputs[k].first, inputs[k].second)) ++faults;
     }
     // The commands as a user types them: the free-water flash with a water ID of another
     // component, water named twice and the least water feed; the three-phase flash below absolute
@@ -1801,5 +1853,344 @@ TEST(LiquidsGrid, AnInputThatNoFlashCanTakeEndsInOneLineThatNamesIt) {
     }
     std::cout << "  " << count - faults << " of " << count << " inputs end as the rule says\n";
 }
+
+// ---- the specifications besides T and P ----
+
+// The families of the specifications' grid: the two-phase flash with its entropy form and its form
+// on the holder's references, the three-phase and free-water flashes, the liquid-liquid and
+// liquid-water models, and the stream with each of its valid phases.
+const std::vector<Family>& SpecFamilies() {
+    static const std::vector<Family> families = [] {
+        auto every = [](const std::string& name) {
+            for (const Family& f : EveryFamily())
+                if (f.name == name) return f;
+            throw std::runtime_error(name + " is no family of the grid");
+        };
+        auto oneLiquid = [](Family f, const char* flash) {
+            f.oneLiquid = true;
+            f.flash = flash;
+            return f;
+        };
+        return std::vector<Family>{
+            oneLiquid(ModelFamily<QX_PROPS_FLASH2>("PROPS_FLASH2", true, false), ""),
+            oneLiquid(ModelFamily<QX_PROPS_FLASH2_ENTR>("PROPS_FLASH2_ENTR", true, false), ""),
+            oneLiquid(
+                {"PROPS_FLASH2_EXT", true, false,
+                 [](const Names& c, const Values& v) { return std::make_unique<BoundCase<QX_PROPS_FLASH2_EXT>>(c, v); },
+                 false, "", true},
+                ""),
+            every("PROPS_FLASH3"),
+            every("PROPS_FLASH2W"),
+            every("PROPS_LLE"),
+            every("PROPS_LWE"),
+            oneLiquid(StreamFamily("Vapor-Liquid", false), "PFLASH2(1)."),
+            every("MATERIALSTREAM Vapor-Liquid-Liquid"),
+            every("MATERIALSTREAM Vapor-Liquid-FreeWater"),
+        };
+    }();
+    return families;
+}
+
+// A specification of a flash's state besides its feed, and the share of its states that each
+// family must get right on each basis, with none wrong: the grid's thresholds, in one table.
+struct Spec {
+    const char* name;
+    const char* member;  // the member given in place of the free one (none for T and P)
+    char free;           // 'T' or 'P', the one solved for; 0 for none
+    double vfr;          // the bubble (0) or the dew point (1); NaN for the others
+    int percent;
+};
+const Spec kSpecs[] = {
+    {"T-P", "", 0, NAN, 99},      {"P-H", "H", 'T', NAN, 99},     {"P-VF", "VF", 'T', NAN, 99},
+    {"T-VF", "VF", 'P', NAN, 99}, {"VFR=0", "VFR", 'T', 0.0, 99}, {"VFR=1", "VFR", 'T', 1.0, 99},
+};
+
+const Spec& SpecNamed(const std::string& name) {
+    for (const Spec& s : kSpecs)
+        if (name == s.name) return s;
+    throw std::runtime_error(name + " is no specification");
+}
+
+// The T-P states that the specifications start from, on no basis yet: everyday feeds of water,
+// n-hexane and methane, traces of each from 1e-6 down to the smallest normal double, and at high T
+// feeds without water or with one component at 0 (the liquid models: water and n-hexane, and the
+// same feeds without a vapour).
+std::vector<Feed> SpecSeeds(const Family& f) {
+    std::vector<Feed> out;
+    auto add = [&](const char* shape, const Names& names, const std::vector<double>& z, double t, double p) {
+        out.push_back({"", t, p, z, names, shape});
+    };
+    const double traces[] = {1e-6, 1e-12, 1e-30, 1e-100, 1e-300, DBL_MIN};
+    const Names seven = {"WATER", "METHANE", "ETHANE", "PROPANE", "N-BUTANE", "N-PENTANE", "N-HEXANE"};
+    add("no water", seven, {0.0, 0.5, 0.15, 0.1, 0.08, 0.07, 0.1}, 200, 20);
+    if (!f.vapour) {
+        for (auto [t, p] : {std::pair{25.0, 1.0}, {150.0, 20.0}})
+            for (std::vector<double> z : {std::vector<double>{0.5, 0.5}, {0.99, 0.01}, {1e-4, 0.9999}})
+                add("everyday", kTwo, z, t, p);
+        for (size_t level = 0; level < std::size(traces); ++level)
+            add("traces", kTwo,
+                level % 2 == 0 ? std::vector<double>{1.0 - traces[level], traces[level]}
+                               : std::vector<double>{traces[level], 1.0 - traces[level]},
+                25, 5);
+        add("one absent", kThree, {0.5, 0.5, 0.0}, 200, 20);
+        return out;
+    }
+    for (auto [t, p] : {std::pair{25.0, 1.0}, {150.0, 30.0}})
+        for (std::vector<double> z : {std::vector<double>{0.3, 0.3, 0.4}, {0.5, 0.45, 0.05}, {0.98, 0.01, 0.01}})
+            add("everyday", kThree, z, t, p);
+    add("everyday", kThree, {0.1, 0.8, 0.1}, 80, 5);
+    for (size_t level = 0; level < std::size(traces); ++level) {
+        std::vector<double> z(3);
+        const size_t j = level % 3;  // n-hexane, methane, water in turn
+        z[(j + 1) % 3] = traces[level], z[(j + 2) % 3] = 0.5, z[j] = 0.5 - traces[level];
+        add("traces", kThree, z, 25, 5);
+    }
+    add("one absent", kThree, {0.0, 0.5, 0.5}, 200, 20);
+    add("one absent", kThree, {0.5, 0.0, 0.5}, 200, 20);
+    add("one absent", kThree, {0.5, 0.5, 0.0}, 200, 5);
+    return out;
+}
+
+// A state of the grid: a specification at a T-P state's pressure or temperature, with the value of
+// its member that the family's direct flash gives at that state (or the bubble or dew point's).
+struct SpecState {
+    const Spec* spec;
+    Feed seed;
+    double given = 0.0;
+    std::string Label(const Family& f) const {
+        return f.name + " " + seed.basis + " " + spec->name + " " + seed.State();
+    }
+};
+
+// The feed normalised.
+std::vector<double> Normalised(const std::vector<double>& z) {
+    double total = 0.0;
+    for (double e : z) total += e;
+    std::vector<double> out;
+    for (double e : z) out.push_back(e / total);
+    return out;
+}
+
+// The vapour fraction and the enthalpy that the family's direct flash gives at a T-P state: the
+// two-phase direct flash for one liquid, else the rule's state.
+std::pair<double, double> DirectState(const Family& f, const Feed& seed) {
+    if (f.oneLiquid) {
+        const size_t n = seed.z.size();
+        const std::vector<double> r = DirectCall<QXProc_PFLASH>(seed.Components(), seed.t, seed.p, Normalised(seed.z));
+        const double vf = r[2 * n];
+        return {vf, vf * r[2 * n + 1] + (1.0 - vf) * r[2 * n + 2]};
+    }
+    std::string trouble;
+    const State s = Reference(f, seed, trouble);
+    return {s.fraction[0], Enthalpy(seed, s)};
+}
+
+// The states of a specification on a family, on both bases: each T-P state, with a vapour fraction
+// given only where it lies inside (0, 1), and the bubble and dew points only where there is a
+// vapour. A build with the address sanitizer takes every tenth T-P state, each family and
+// specification from its own offset, unless FLOW_FULL_GRID=1.
+std::vector<SpecState> SpecStates(const Family& f, const Spec& spec) {
+    std::vector<SpecState> out;
+    if (!f.vapour && std::string(spec.member).find("VF") != std::string::npos) return out;
+    const std::vector<Feed> seeds = SpecSeeds(f);
+    const size_t stride = props_test::GridStride(10);
+    const auto offset = static_cast<size_t>((&f - SpecFamilies().data()) + (&spec - kSpecs));
+    for (size_t k = offset % stride; k < seeds.size(); k += stride) {
+        const auto [vf, h] = DirectState(f, seeds[k]);
+        const std::string member = spec.member;
+        if (member == "VF" && !(vf > 1e-6 && vf < 1.0 - 1e-6)) continue;
+        for (const char* basis : {"Procedure", "Equation"}) {
+            SpecState s{&spec, seeds[k]};
+            s.seed.basis = basis;
+            s.given = member == "H" ? h : member == "VF" ? vf : spec.vfr;
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+// The user's values of a state: T, P and the feed as given, then for a specification besides T
+// and P the free one's value left to the type's start and its member given. The stream fixes its
+// own T and P only where the user gives no other specification, so the one kept is fixed here.
+Values SpecGiven(const Family& f, const SpecState& s) {
+    Values v = Given(f, s.seed);
+    if (s.spec->free == 0) return v;
+    const std::string freed(1, s.spec->free), kept = s.spec->free == 'T' ? "P" : "T";
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [&](const auto& e) { return e.first == freed || e.first == freed + ".SPEC"; }),
+            v.end());
+    v.push_back({freed + ".SPEC", "1"});
+    if (f.stream) v.push_back({kept + ".SPEC", "4"});
+    v.push_back({s.spec->member, Text(s.given)});
+    v.push_back({std::string(s.spec->member) + ".SPEC", "4"});
+    return v;
+}
+
+// The answer as a state: the phases' fractions and normalised compositions, and their sums.
+State SpecAnswer(Solvable& run, const Family& f, const Names& names, double sums[3]) {
+    if (!f.oneLiquid) return Answer(run, f, names, sums);
+    State s;
+    s.fraction[0] = run.Value(f.flash + "VF");
+    s.fraction[1] = run.Value(f.flash + "LF");
+    s.fraction[2] = 0.0;
+    const char* phase[2] = {"Y", "X"};
+    for (int k = 0; k < 2; ++k) {
+        sums[k] = 0.0;
+        for (const std::string& name : names) s.c[k].push_back(run.Of(f.flash + phase[k], name));
+        for (double e : s.c[k]) sums[k] += e;
+        if (sums[k] != 0.0)
+            for (double& e : s.c[k]) e /= sums[k];
+    }
+    sums[2] = 1.0;
+    return s;
+}
+
+// What is wrong with a converged answer of a state, or empty. Its specification holds at the
+// answer: H is the enthalpy that the answer's phases give at the solved T and P, VF is as given,
+// the bubble point has VF exactly 0 with the vapour incipient there (its composition sums to 1),
+// the dew point VF exactly 1 with a liquid incipient; a state of a given H or VF is the T-P state it
+// came from (the one temperature, or pressure, where it holds). Then the checks of a T-P state at
+// the solved T and P: the direct flash's state there, the balances, the sums, absent phases at 0
+// and every sent equation again.
+std::string WrongSpec(Solvable& run, const Family& f, const SpecState& s, const qxrec::SolveReport& r) {
+    const Spec& spec = *s.spec;
+    if (spec.free == 0) return Wrong(run, f, s.seed);
+    std::ostringstream why;
+    why.precision(10);
+    auto check = [&](const std::string& what, double got, double want, double tolerance) {
+        if (!(std::fabs(got - want) <= tolerance * (1.0 + std::fabs(want))))
+            why << what << " is " << got << ", not " << want << "; ";
+    };
+    Feed at = s.seed;
+    at.t = run.Value("T");
+    at.p = run.Value("P");
+    const Names& names = at.Components();
+    double sums[3] = {1.0, 1.0, 1.0};
+    const State answer = SpecAnswer(run, f, names, sums);
+    const std::string member = spec.member;
+    if (member == "H") check("H", run.Value("H"), Enthalpy(at, answer), 1e-7);
+    if (member == "H" || member == "VF") {
+        check(spec.free == 'T' ? "T" : "P", spec.free == 'T' ? at.t : at.p, spec.free == 'T' ? s.seed.t : s.seed.p,
+              1e-6);
+        if (member == "VF") check("VF", run.Value("VF"), s.given, 1e-12);
+    }
+    const std::vector<double> z = Normalised(at.z);
+    if (member == "VFR") {
+        const bool bubble = spec.vfr == 0.0;
+        const double vf = run.Value("VF");
+        if (vf != spec.vfr)
+            why << "VF is " << Text(vf) << " at the " << (bubble ? "bubble" : "dew") << " point, not " << spec.vfr
+                << "; ";
+        // The phase that starts to form there: its composition's sum at the solved T and P.
+        double incipient = 0.0;
+        if (f.oneLiquid) {
+            const std::vector<double> k = DirectCall<QXProc_PKVALUES>(names, at.t, at.p, {z, z});
+            for (size_t i = 0; i < z.size(); ++i) incipient += bubble ? k[i] * z[i] : z[i] / k[i];
+        } else {
+            std::string trouble;
+            const State rule = Reference(f, at, trouble);
+            incipient = bubble ? rule.sum[0] : std::max(rule.sum[1], rule.sum[2]);
+            if (bubble ? rule.fraction[0] > 0.0 : rule.fraction[0] < 1.0) incipient = 1.0;  // formed: Differs judges it
+        }
+        check(std::string("the sum of the incipient ") + (bubble ? "vapour" : "liquid"), incipient, 1.0, 1e-7);
+    }
+    if (f.oneLiquid) {
+        why << WrongTwoPhase(run, f.flash, names, at.t, at.p, z, &r);
+    } else {
+        why << WrongState(answer, sums, f, at);
+        props_test::Reevaluate(
+            run.Root(),
+            [&](const std::string& what, double got, double tolerance) { check(what, got, 0.0, tolerance); }, why);
+    }
+    return why.str();
+}
+
+// A command line as the user types it.
+std::string Command(const std::vector<std::string>& args) {
+    std::string line = "flowhost";
+    for (const std::string& a : args) line += " '" + a + "'";
+    return line;
+}
+
+// Solves each specification's states on every family, prints one line per state that is refused
+// or wrong (with the command that shows it, once per family, basis and specification), the bases
+// wherever they differ, and a tally per family, basis and specification; then checks each tally
+// against its specification's share right, none wrong.
+void RunSpecGrid(const std::vector<std::string>& specs) {
+    std::map<std::string, Tally> tally;
+    std::map<std::string, std::pair<std::array<double, 2>, State>> answers;  // T, P and state by state and basis
+    int basesDiffer = 0;
+    for (const Family& f : SpecFamilies())
+        for (const std::string& name : specs)
+            for (const SpecState& s : SpecStates(f, SpecNamed(name))) {
+                const std::string label = s.Label(f), row = f.name + " " + s.seed.basis + " " + name;
+                const Values given = SpecGiven(f, s);
+                const std::unique_ptr<Solvable> run = f.make(s.seed.Components(), given);
+                const qxrec::SolveReport r = qxrec::Solve(run->Root());
+                Tally& t = tally[row];
+                const bool first = t.states == t.right;
+                ++t.states;
+                std::string why;
+                if (r.outcome != qxrec::SolveReport::Outcome::kConverged) {
+                    EXPECT_FALSE(r.message.empty()) << label;
+                    EXPECT_EQ(r.message.find('\n'), std::string::npos) << label;
+                    why = "no solution: " + r.message;
+                    ++t.refused;
+                } else {
+                    why = WrongSpec(*run, f, s, r);
+                    if (why.empty()) {
+                        ++t.right;
+                        double sums[3];
+                        answers[f.name + " " + name + " " + s.seed.State() + " " + s.seed.basis] = {
+                            {run->Value("T"), run->Value("P")}, SpecAnswer(*run, f, s.seed.Components(), sums)};
+                        continue;
+                    }
+                    ++t.wrong;
+                    why = "wrong state: " + why;
+                }
+                std::cout << "  " << label << ": " << why << "\n";
+                if (first) std::cout << "    " << Command(DriverArguments(f, s.seed.Components(), given)) << "\n";
+            }
+    // One state on both bases, the solved T and P included.
+    for (const auto& [key, procedure] : answers) {
+        const size_t at = key.rfind(" Procedure");
+        if (at == std::string::npos || at + 10 != key.size()) continue;
+        const auto equation = answers.find(key.substr(0, at) + " Equation");
+        if (equation == answers.end()) continue;
+        const Family* f = nullptr;
+        for (const Family& g : SpecFamilies())
+            if (key.rfind(g.name + " ", 0) == 0 && (f == nullptr || g.name.size() > f->name.size())) f = &g;
+        std::string why = Differs(*f, equation->second.second, procedure.second, 1e-7);
+        for (int k = 0; k < 2; ++k)
+            if (!(std::fabs(equation->second.first[k] - procedure.first[k]) <=
+                  1e-7 * (1.0 + std::fabs(procedure.first[k]))))
+                why += std::string(k == 0 ? "T" : "P") + " is " + Text(equation->second.first[k]) + ", not " +
+                       Text(procedure.first[k]) + "; ";
+        if (why.empty()) continue;
+        ++basesDiffer;
+        std::cout << "  the bases differ: " << key.substr(0, at) << ": the equation basis's " << why << "\n";
+    }
+    for (auto& [row, t] : tally) {
+        std::cout << "  " << row << ": " << t.right << " of " << t.states << " right (" << t.refused << " refused, "
+                  << t.wrong << " wrong)\n";
+        const Spec& spec = SpecNamed(row.substr(row.rfind(' ') + 1));
+        EXPECT_GE(t.right * 100, t.states * spec.percent) << row;
+        EXPECT_EQ(t.wrong, 0) << row;
+    }
+    EXPECT_EQ(basesDiffer, 0);
+}
+
+// T and P given, over every family with the feeds that the other specifications start from: traces,
+// feeds without water and with a component at 0 at high T.
+TEST(SpecGrid, DISABLED_TAndPGivenOnEveryFamily) { RunSpecGrid({"T-P"}); }
+
+// The adiabatic flash: P and H given, T free, on every family.
+TEST(SpecGrid, DISABLED_PAndHGivenOnEveryFamily) { RunSpecGrid({"P-H"}); }
+
+// A vapour fraction given with P (T free) or with T (P free), on every family with a vapour.
+TEST(SpecGrid, DISABLED_AVapourFractionGivenOnEveryFamily) { RunSpecGrid({"P-VF", "T-VF"}); }
+
+// The bubble and the dew points: VFR 0 or 1 given with P, T free, on every family with a vapour.
+TEST(SpecGrid, DISABLED_TheBubbleAndDewPointsOnEveryFamily) { RunSpecGrid({"VFR=0", "VFR=1"}); }
 
 }  // namespace
