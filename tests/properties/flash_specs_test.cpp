@@ -282,6 +282,16 @@ TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBa
                     SCOPED_TRACE(std::string(f.phases ? f.phases : f.type) + ", " + feed.label + ", " + Name(spec) +
                                  ", " + basis);
                     const Solved run = Solve(f, feed, basis, given);
+                    // At the two-phase flash's bubble point of this feed (-149 C) the water's
+                    // K-value is some 2.3e-15, below its type's bound of 1e-14: the procedure
+                    // basis, which solves for K, has no answer within the bounds and names K at its
+                    // bound; the equation basis, which has no K, answers.
+                    if (spec == Spec::kBubble && f.kind == Kind::kTwoPhase && std::string(basis) == "Procedure" &&
+                        std::string(feed.label) == "water, hexane, methane") {
+                        EXPECT_NE(run.line.find("held at their bounds: "), std::string::npos) << run.line;
+                        EXPECT_NE(run.line.find("K(\"WATER\")"), std::string::npos) << run.line;
+                        continue;
+                    }
                     EXPECT_EQ(run.line, "");
                     if (run.line.empty()) {
                         EXPECT_EQ(Check(f, feed, spec, value, run), "");

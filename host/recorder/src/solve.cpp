@@ -935,7 +935,8 @@ private:
         // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
         // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
         // would move no variable beyond its own rounding: the state can gain nothing more.
-        if (!result.met && factored && !Gains(f)) result.met = true;
+        std::vector<size_t> beyond;
+        if (!result.met && factored && !Gains(f, beyond)) result.met = true;
         if (result.met) return result.converged = true;
         const int32_t limit = std::max(m_options.maxIterations, 1);
         if (result.iterations < limit) return false;
@@ -946,6 +947,7 @@ private:
         // What the bounds hold against the variables' own rows: the answer lies beyond them (a
         // K-value far below its type's lower bound), where the rows that read them cannot follow.
         HeldAtBounds(values, f, &result.held);
+        if (result.held.empty()) result.held = beyond;
         return true;
     }
 
@@ -1006,21 +1008,23 @@ private:
 
     // Whether Newton's step from the point (the Jacobian factored there) moves some variable beyond
     // its own rounding: relative to its own value, so that a trace must still be right to its own
-    // size, and by more than the grains of a subnormal or zero value. A step that would take a
-    // variable past the bound it sits at is no move.
-    bool Gains(const std::vector<double>& f) {
+    // size, and by more than the grains of a subnormal or zero value. beyond gets the variables that
+    // sit at a bound which such a step would take them past: the state that the rows ask for lies
+    // beyond the bound (a K-value below its type's 1e-14), and no step within the bounds reaches it.
+    bool Gains(const std::vector<double>& f, std::vector<size_t>& beyond) {
         std::vector<double> step(m_n);
         for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
         m_lu.Solve(step.data());
         KeepDetermined(step);
+        bool gains = false;
         for (size_t j = 0; j < m_n; ++j) {
-            if (!std::isfinite(step[j])) return true;
-            if (Project(j, m_x[j] + step[j]) == m_x[j]) continue;
             const double rounding = std::max(kStepRounding * std::fabs(m_x[j]),
                                              kSubnormalGrains * std::numeric_limits<double>::denorm_min());
-            if (std::fabs(step[j]) > rounding) return true;
+            if (std::fabs(step[j]) <= rounding) continue;
+            gains = true;
+            if (Project(j, m_x[j] + step[j]) == m_x[j]) beyond.push_back(j);
         }
-        return false;
+        return gains;
     }
     double ColumnScale(size_t j) const { return std::max(std::fabs(m_x[j]), m_typeScale[j]); }
 
