@@ -233,7 +233,7 @@ TEST(EflashSolve, TheChemistrysEquilibriumOnBothBases) {
 
 // A trace of salt, 0.001 of the feed, from 5 to 80 C at 1 bar: every state solves on both bases to
 // the chemistry's equilibrium, and the bases agree on every phase fraction and composition.
-TEST(EflashSolve, DISABLED_ATraceOfSaltFrom5To80C) {
+TEST(EflashSolve, ATraceOfSaltFrom5To80C) {
     for (const double tC : {5.0, 15.0, 25.0, 40.0, 60.0, 80.0}) {
         const State equation = SolveAndCheck(tC, 1.0, 0.001, "Equation");
         const State procedure = SolveAndCheck(tC, 1.0, 0.001, "Procedure");
