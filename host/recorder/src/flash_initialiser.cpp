@@ -781,10 +781,11 @@ ResolvedFraction FractionFromBalances(QX_ModelType& model) {
         return false;
     };
     if (!b.Make(model, small)) return {};
-    // The component whose balance is off and whose feed one small phase holds most of: that
-    // phase's fraction from its balance, with the others' shares as they are.
+    // The component whose balance is off and whose feed a small phase holds the largest share of
+    // (a trace that the phases share holds less than half in any): that phase's fraction from its
+    // balance, with the others' shares as they are.
     ResolvedFraction best;
-    double bestShare = 0.5;  // at least half, so that the difference keeps its digits
+    double bestShare = 0.0;  // the largest share: the difference keeps most of its digits
     for (size_t k = 0; k < b.feeds.size(); ++k) {
         const double feed = b.Feed(k);
         if (!(feed >= DBL_MIN) || b.Balanced(k)) continue;

@@ -178,10 +178,11 @@ std::string UnbalancedFeed(QX_ModelType& model);
 
 // A phase fraction that the equations give only as what larger ones leave of 1 (a trace liquid
 // of some 1e-11 beside 0.8 and 0.2) keeps their rounding, some 1e-5 of its own size, and so does
-// the balance of a component that the phase holds. Where a component's balance is off beyond 1e-10
-// of its feed and one small phase holds most of that feed, the fraction that meets its balance,
-// within what the closure of the fractions can tell (some units in the last place of 1), and the
-// member that holds it; else no member.
+// the balance of a component that the phase holds. Where a component's balance is off beyond 1e-12
+// of its feed and a small phase holds a share of that feed, the fraction that meets the balance of
+// the component whose feed it holds the largest share of (a trace that the phases share), within
+// what the closure of the fractions can tell (some units in the last place of 1), and the member
+// that holds it; else no member. The solve keeps it only where every row stays met.
 struct ResolvedFraction {
     QX_VarParam* fraction = nullptr;
     double value = 0.0;
