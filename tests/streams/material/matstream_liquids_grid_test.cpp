@@ -1325,7 +1325,8 @@ const double kTraces[] = {1e-9, 1e-12, 1e-15, 1e-17, 1e-20, 1e-50, 1e-100, 1e-15
 
 // The states of the shapes that the solve still got wrong or refused, on no basis yet:
 //   traces: n-hexane at each level beside water and methane at 25 C and 5 bar, and water or methane
-//     at every other level; toluene a natural trace of the vapour at -150 C;
+//     at every other level; toluene a natural trace of the vapour at -150 C; decane and hexane at
+//     1e-13 beside water and nitrogen at -150 C, shared between the phases;
 //   liquid and free water: the liquid-water models over T, P and hydrocarbons, with two liquids,
 //     water-rich, and water below its solubility (one liquid);
 //   keys: the method without keys, keys that name no component or one that names none beside one
@@ -1353,6 +1354,8 @@ std::vector<Feed> HardStates(const Family& f) {
         }
     if (!f.freeWater)
         add("traces", {"NITROGEN", "CO2", "METHANE", "BENZENE", "TOLUENE"}, {0.2, 0.2, 0.2, 0.2, 0.2}, -150, 1);
+    if (f.vapour)  // two traces that the phases share, neither of them held for the most part by one
+        add("traces", {"WATER", "NITROGEN", "N-DECANE", "N-HEXANE"}, {0.2, 0.7999999999998001, 1e-13, 1e-13}, -150, 1);
     if (!f.vapour && f.freeWater) {
         for (const char* hydrocarbon : {"N-HEXANE", "N-DECANE", "BENZENE", "PROPANE"}) {
             for (auto [t, p] : {std::pair{25.0, 1.0}, {150.0, 20.0}})
