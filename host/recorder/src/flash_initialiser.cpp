@@ -744,7 +744,7 @@ bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Contai
         if (isUnknown(b.feeds[k])) return false;
         sum += b.Feed(k);
     }
-    if (sum == 1.0 || !(std::fabs(sum - 1.0) <= kFeedSumRounding)) return false;
+    if (sum == 1.0 || !FeedSumWithinRounding(sum)) return false;
     for (QX_VarParam* z : b.feeds) QX_ProcedureType::SetCurrentValue(*z, QX_ProcedureType::Real(*z) / sum);
     return true;
 }

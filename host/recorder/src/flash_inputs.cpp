@@ -167,7 +167,7 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
             ++elements;
         }
         if (!whole || elements == 0) continue;
-        if (c.fractions && !(std::fabs(sum - 1.0) <= kFeedSumRounding))
+        if (c.fractions && !FeedSumWithinRounding(sum))
             return member(c.name) + " sums to " + Number(sum) + ", where a feed's fractions sum to 1 (within " +
                    Number(kFeedSumRounding) + "): no flash takes it";
         if (!c.fractions && !(sum > 0.0))

@@ -211,6 +211,11 @@ std::string RefusedInput(QX_ModelType& model, const std::string& prefix,
 // times are not, and are refused with their sum). Such a feed is taken normalised on both bases
 // (NormaliseFeed), so that its balances hold to each component's own size.
 constexpr double kFeedSumRounding = 1e-9;
+// Whether a feed's fractions that sum to sum are a feed: within kFeedSumRounding of 1, give or take
+// the rounding of the sum itself (0.2 + 1e-9 + 0.8 sums to 1 + 1.00000008e-9).
+inline bool FeedSumWithinRounding(double sum) {
+    return std::fabs(sum - 1.0) <= kFeedSumRounding + 4.0 * std::numeric_limits<double>::epsilon();
+}
 
 // A flash's feed that is given whole (no element an unknown) and whose fractions sum to 1 within
 // kFeedSumRounding, but not to 1 exactly, is taken normalised: each fraction over the sum, so that
