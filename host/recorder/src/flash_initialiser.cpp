@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <locale>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,22 @@
 namespace qxrec {
 
 namespace {
+
+// Numbers in the checks' messages as the solve writes them (Number): the shortest text that reads
+// back as the value, so that a trace's digits are all there.
+class ShortestNumbers : public std::num_put<char> {
+protected:
+    iter_type do_put(iter_type out, std::ios_base&, char, double v) const override {
+        const std::string text = Number(v);
+        return std::copy(text.begin(), text.end(), out);
+    }
+};
+
+std::ostringstream MessageStream() {
+    std::ostringstream stream;
+    stream.imbue(std::locale(stream.getloc(), new ShortestNumbers));
+    return stream;
+}
 
 // An entry of the stand-in property library.
 QX_ProcEntry Entry(const char* name) { return reinterpret_cast<QX_ProcEntry>(PropertySymbol(name)); }
@@ -631,7 +648,7 @@ std::string WrongLiquids(QX_ModelType& model) {
     const Liquids l = LiquidsOf(model);
     const double f1 = l.f1, f2 = l.f2;
     const Identification& id = l.id;
-    std::ostringstream why;
+    std::ostringstream why = MessageStream();
     if (l.order == 2 || l.order == 3) {
         // One liquid: never two present of one composition, and the one where the rule puts it.
         const bool inTwo = l.order == 3;
@@ -723,7 +740,7 @@ constexpr double kSmallFraction = 1e-3;
 std::string UnbalancedFeed(QX_ModelType& model) {
     PhaseBalance b;
     if (!b.Make(model)) return {};
-    std::ostringstream why;
+    std::ostringstream why = MessageStream();
     for (size_t k = 0; k < b.feeds.size(); ++k) {
         if (b.Balanced(k)) continue;
         const double feed = b.Feed(k), amount = b.Amount(k);
@@ -811,7 +828,7 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
     TwoLiquidFlash d;
     const DirectFlash made = d.Flash(model);
     if (made == DirectFlash::kNone) return {};
-    std::ostringstream why;
+    std::ostringstream why = MessageStream();
     if (made == DirectFlash::kFailed) {
         why << "the direct flash fails at T = " << d.tValue << ", P = " << d.pValue
             << ", so nothing can check the state";
