@@ -757,13 +757,6 @@ struct NewtonResult {
     size_t unmetRow = 0;
 };
 
-// The solver works on scaled quantities: each variable over its scale (the larger of its magnitude
-// and its type's scale), each residual over the largest of its row's entries times the variables'
-// scales (the size of the terms that meet in it). A step is kept inside the variables' bounds by
-// holding at its bound each variable that would leave them, and is cut while the residuals do not
-// fall or cannot be evaluated (a procedure fails). Where the Jacobian is singular (a variable that
-// no equation moves at that point, as a phase fraction's slack while the phase is absent), the step
-// is the regularised one of least squares, which leaves such a variable as it is.
 // Marks what equals a marked column by a row of the two alone (entries 1 and -1, values being the
 // Jacobian's) and has its value at u, where may allows it, until nothing more is marked.
 void SpreadOverEqualities(const System& system, const std::vector<double>& values, const std::vector<double>& u,
@@ -787,6 +780,13 @@ void SpreadOverEqualities(const System& system, const std::vector<double>& value
     }
 }
 
+// The solver works on scaled quantities: each variable over its scale (the larger of its magnitude
+// and its type's scale), each residual over the largest of its row's entries times the variables'
+// scales (the size of the terms that meet in it). A step is kept inside the variables' bounds by
+// holding at its bound each variable that would leave them, and is cut while the residuals do not
+// fall or cannot be evaluated (a procedure fails). Where the Jacobian is singular (a variable that
+// no equation moves at that point, as a phase fraction's slack while the phase is absent), the step
+// is the regularised one of least squares, which leaves such a variable as it is.
 class Newton {
 public:
     Newton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns, const SolveOptions& options)
