@@ -657,17 +657,24 @@ TEST(Driver, TooLittleMemoryToLoadTheLibraryEndsWithOneLine) {
     EXPECT_NE(other.err.find("cannot load the library " + text), std::string::npos) << other.err;
 }
 
-// Under any address-space cap that the driver starts under, the run of args ends with its whole
-// output and exit status 0, or with the one out-of-memory line, exit status 3 and nothing on
-// standard output: never with the loader's own line (it ends the process itself where it cannot
-// allocate inside a load), nor with a procedure taken for failed because its library could not be
-// loaded; with oneProcess, with no process beside the driver's own too. The caps run from 16 MiB
-// to past the least cap that the run succeeds under in coarse steps, and in fine steps over the MiB
-// below that cap, where the libraries are loaded.
-void EndsWithItsOutputOrTheOneLineUnderAnyCap(const std::vector<std::string>& args, bool oneProcess = false) {
+// The limit that a sweep steps through.
+enum class Swept { kAddressSpace, kData };
+
+// Under any cap on the address space or on data that the driver starts under, the run of args ends
+// with its whole output and exit status 0, or with the one out-of-memory line, exit status 3 and
+// nothing on standard output: never with the loader's own line (it ends the process itself where
+// it cannot allocate inside a load), nor with a library that lacks memory to load taken for a
+// broken one, nor with a procedure taken for failed because its library could not be loaded; with
+// oneProcess, with no process beside the driver's own too. The caps run from the least (16 MiB of
+// address space, 1 MiB of data) to past the least cap that the run succeeds under in coarse steps,
+// and in fine steps over the MiB below that cap, where the libraries are loaded.
+void EndsWithItsOutputOrTheOneLineUnderAnyCap(const std::vector<std::string>& args, Swept swept = Swept::kAddressSpace,
+                                              bool oneProcess = false) {
     constexpr rlim_t kKiB = 1024, kMiB = 1024 * kKiB, kFine = 16 * kKiB, kCoarse = 512 * kKiB;
-    const rlim_t least = 16 * kMiB;
-    auto limits = [&](rlim_t cap) { return Limits{cap, 0, oneProcess}; };
+    const rlim_t least = swept == Swept::kAddressSpace ? 16 * kMiB : kMiB;
+    auto limits = [&](rlim_t cap) {
+        return swept == Swept::kAddressSpace ? Limits{cap, 0, oneProcess} : Limits{0, cap, oneProcess};
+    };
     if (Flowhost({"--help"}, "", "", limits(least)).exitCode != 0)
         GTEST_SKIP() << "the driver cannot start under " << least / kMiB << " MiB"
                      << (oneProcess ? " as a user of its own with one process" : "") << " here";
@@ -736,11 +743,18 @@ TEST(Driver, ASolveEndsWithItsOutputOrTheOneLineUnderAnyAddressSpaceCap) {
     EndsWithItsOutputOrTheOneLineUnderAnyCap(kFlashSolve);
 }
 
+// A data limit counts no reserved address space, but the writable pages of the libraries that
+// the loads map: a load that it denies lacks memory, as a load that an address-space cap denies.
+TEST(Driver, APlainRunEndsWithItsOutputOrTheOneLineUnderAnyDataLimit) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's allocator does not fit under a data limit";
+    EndsWithItsOutputOrTheOneLineUnderAnyCap({"WORKSTREAM"}, Swept::kData);
+}
+
 // Where no process can be made beside the driver's own, the loads end as they end elsewhere.
 TEST(Driver, ASolveEndsWithItsOutputOrTheOneLineUnderAnyAddressSpaceCapWithOneProcess) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
-    EndsWithItsOutputOrTheOneLineUnderAnyCap(kFlashSolve, true);
+    EndsWithItsOutputOrTheOneLineUnderAnyCap(kFlashSolve, Swept::kAddressSpace, true);
 }
 
 // A component file of more names than a set holds is refused as it is read: one line and exit
