@@ -4,11 +4,13 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -194,6 +196,16 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
          {"PROPS_FLASH2", "--components", "@" + scratch.dir},
          "cannot read the component file"},
         {"component file without a name", {"PROPS_FLASH2", "--components", "@"}, "needs a file name after @"},
+        // A name holds 40 characters at most, white space inside it too, and no NUL byte.
+        {"component name past the longest",
+         {"PROPS_FLASH2", "--components", "A," + std::string(41, 'N')},
+         "--components: the component name \"" + std::string(40, 'N') + "...\" is longer than 40 characters"},
+        {"component name past the longest in a file",
+         {"PROPS_FLASH2", "--components", "@" + scratch.Write("long", "A\nB," + std::string(40, 'N') + " \t N\n")},
+         "long line 2: the component name \"" + std::string(40, 'N') + "...\" is longer than 40 characters"},
+        {"NUL byte in a file",
+         {"PROPS_FLASH2", "--components", "@" + scratch.Write("nul", std::string("A\nB\0C\n", 6))},
+         "nul line 2: a component name holds a NUL byte"},
         {"library without model types", {"WORKSTREAM"}, "exports no model type", "libc.so.6"},
         {"list from a library without model types", {"--list"}, "exports no model type", "libc.so.6"},
         {"words after --list", {"--list", "WORKSTREAM"}, "--list takes no other arguments, not WORKSTREAM"},
@@ -294,6 +306,11 @@ TEST(Driver, AcceptsWhatTheHostWouldTake) {
         {"WORKSTREAM", "--json", "--json"},
         {"PROPS_FLASH2", "--components", ""},  // no components
         {"PROPS_FLASH2", "--components", "@" + names},
+        // The longest names, with white space around them (and inside).
+        {"PROPS_FLASH2", "--components", " " + std::string(40, 'N') + "\t,B"},
+        {"PROPS_FLASH2", "--components",
+         "@" + scratch.Write("longest",
+                             std::string(40, 'N') + std::string(100, ' ') + "\nB" + std::string(38, ' ') + "C\n")},
         // A value below a replaceable member reaches the object of the type that it names.
         {"QEVPLUGRXNRATECUSTOM", "--set", "IRXNMODEL(1).T=400", "--set", "IRXNMODEL(1).T.SPEC=4", "--set",
          "IRXNMODEL=QEVRXNMODEL", "--set", "IRXNCFGMODEL=QEVRXNCFGMODEL"},
@@ -791,6 +808,43 @@ TEST(Driver, AComponentFileOfMoreNamesThanASetHoldsIsRefusedAsItIsRead) {
     if (!kAddressSanitizer) {
         EXPECT_EQ(Flowhost({"PROPS_FLASH2", "--components", "@" + full}, "", "", {cap}).exitCode, 3);
     }
+}
+
+// A component file whose line never ends is refused as soon as its reading comes to a NUL byte or
+// passes the longest name: one line and exit status 2, at once and in little memory, for endless
+// NUL bytes and for an endless name, which a writer keeps giving through a pipe.
+TEST(Driver, AComponentFileWhoseLineNeverEndsIsRefusedAsItIsRead) {
+    Scratch scratch;
+    const std::string pipe = scratch.dir + "/endless";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string name(65536, 'N');
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const int fd = open(pipe.c_str(), O_WRONLY);
+        while (fd >= 0 && write(fd, name.data(), name.size()) > 0) {
+        }
+        _exit(0);
+    }
+    ASSERT_GT(writer, 0);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/dev/zero", "/dev/zero line 1: a component name holds a NUL byte (names are texts without one)"},
+        {pipe, pipe + " line 1: the component name \"" + std::string(40, 'N') +
+                   "...\" is longer than 40 characters, the most that a name holds (the property procedures read "
+                   "a name from a text field of 40)"},
+    };
+    const rlim_t cap = kAddressSanitizer ? 0 : rlim_t{64} << 20;
+    for (const auto& [file, line] : cases) {
+        SCOPED_TRACE(file);
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome o = Flowhost({"WORKSTREAM", "--components", "@" + file}, "", "", {cap});
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.err, "flowhost: " + line + "\n");
+        EXPECT_EQ(o.out, "");
+        EXPECT_LT(seconds, 10.0);  // well under a second
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
 }
 
 // Time data whose times the user gives so that a time its statements read holds no data point
