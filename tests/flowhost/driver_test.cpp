@@ -1,13 +1,16 @@
 // The driver as a user runs it: what it refuses, what it accepts and what it prints; and the
 // user's-input readers and the JSON text it relies on.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,11 +61,32 @@ struct Scratch {
 // The output of Flowhost that is a pipe whose reader has gone.
 const std::string kClosedPipe = "|closed pipe|";
 
+// The limits that a run of the driver is under; 0 is none.
+struct Limits {
+    rlim_t addressSpace = 0;  // bytes
+    rlim_t data = 0;          // bytes: the heap and every private writable mapping
+    bool oneProcess = false;  // no process beside its own; run as root, it runs as a user of its own,
+                              // since a limit on processes binds no root
+};
+
+// In the child that runs the driver: puts it under limits. False when they cannot be set.
+bool Limit(const Limits& limits) {
+    const rlimit space{limits.addressSpace, limits.addressSpace}, data{limits.data, limits.data}, one{1, 1};
+    if ((limits.addressSpace != 0 && setrlimit(RLIMIT_AS, &space) != 0) ||
+        (limits.data != 0 && setrlimit(RLIMIT_DATA, &data) != 0))
+        return false;
+    if (!limits.oneProcess) return true;
+    if (setrlimit(RLIMIT_NPROC, &one) != 0) return false;
+    if (geteuid() != 0) return true;
+    const id_t user = 2000000000 + static_cast<id_t>(getpid());  // a user whom no other process is
+    return setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0;
+}
+
 // Runs the built driver with the arguments; library, when given, is its FLOWHOST_LIBRARY, and
 // output, when given, the file its standard output goes to (or kClosedPipe; out is then left
-// empty). memoryCap, when not 0, is the most address space in bytes that the driver may take.
+// empty).
 Outcome Flowhost(const std::vector<std::string>& args, const std::string& library = "", const std::string& output = "",
-                 rlim_t memoryCap = 0) {
+                 const Limits& limits = {}) {
     Scratch scratch;
     const std::string outPath = output.empty() ? scratch.dir + "/out" : output, errPath = scratch.dir + "/err";
     std::vector<char*> argv{const_cast<char*>(FLOWHOST_PATH)};
@@ -90,8 +114,7 @@ Outcome Flowhost(const std::vector<std::string>& args, const std::string& librar
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const pid_t pid = out < 0 || err < 0 ? -1 : fork();
     if (pid == 0) {
-        const rlimit cap{memoryCap, memoryCap};
-        if (dup2(out, 1) < 0 || dup2(err, 2) < 0 || (memoryCap != 0 && setrlimit(RLIMIT_AS, &cap) != 0)) _exit(127);
+        if (dup2(out, 1) < 0 || dup2(err, 2) < 0 || !Limit(limits)) _exit(127);
         execve(FLOWHOST_PATH, argv.data(), envp.data());
         _exit(127);
     }
@@ -173,6 +196,16 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
          {"PROPS_FLASH2", "--components", "@" + scratch.dir},
          "cannot read the component file"},
         {"component file without a name", {"PROPS_FLASH2", "--components", "@"}, "needs a file name after @"},
+        // A name holds 40 characters at most, white space inside it too, and no NUL byte.
+        {"component name past the longest",
+         {"PROPS_FLASH2", "--components", "A," + std::string(41, 'N')},
+         "--components: the component name \"" + std::string(40, 'N') + "...\" is longer than 40 characters"},
+        {"component name past the longest in a file",
+         {"PROPS_FLASH2", "--components", "@" + scratch.Write("long", "A\nB," + std::string(40, 'N') + " \t N\n")},
+         "long line 2: the component name \"" + std::string(40, 'N') + "...\" is longer than 40 characters"},
+        {"NUL byte in a file",
+         {"PROPS_FLASH2", "--components", "@" + scratch.Write("nul", std::string("A\nB\0C\n", 6))},
+         "nul line 2: a component name holds a NUL byte"},
         {"library without model types", {"WORKSTREAM"}, "exports no model type", "libc.so.6"},
         {"list from a library without model types", {"--list"}, "exports no model type", "libc.so.6"},
         {"words after --list", {"--list", "WORKSTREAM"}, "--list takes no other arguments, not WORKSTREAM"},
@@ -273,6 +306,11 @@ TEST(Driver, AcceptsWhatTheHostWouldTake) {
         {"WORKSTREAM", "--json", "--json"},
         {"PROPS_FLASH2", "--components", ""},  // no components
         {"PROPS_FLASH2", "--components", "@" + names},
+        // The longest names, with white space around them (and inside).
+        {"PROPS_FLASH2", "--components", " " + std::string(40, 'N') + "\t,B"},
+        {"PROPS_FLASH2", "--components",
+         "@" + scratch.Write("longest",
+                             std::string(40, 'N') + std::string(100, ' ') + "\nB" + std::string(38, ' ') + "C\n")},
         // A value below a replaceable member reaches the object of the type that it names.
         {"QEVPLUGRXNRATECUSTOM", "--set", "IRXNMODEL(1).T=400", "--set", "IRXNMODEL(1).T.SPEC=4", "--set",
          "IRXNMODEL=QEVRXNMODEL", "--set", "IRXNCFGMODEL=QEVRXNCFGMODEL"},
@@ -590,12 +628,12 @@ TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     };
     for (auto& args : cases) {
         SCOPED_TRACE(args.back());
-        const Outcome o = Flowhost(args, "", "", cap);
+        const Outcome o = Flowhost(args, "", "", {cap});
         EXPECT_EQ(o.exitCode, 3);
         EXPECT_EQ(o.err, "flowhost: out of memory: the run cannot get the memory it needs\n");
         EXPECT_EQ(o.out, "");
     }
-    EXPECT_EQ(Flowhost({"MATERIALSTREAM", "--components", "WATER,METHANE"}, "", "", cap).exitCode, 0);
+    EXPECT_EQ(Flowhost({"MATERIALSTREAM", "--components", "WATER,METHANE"}, "", "", {cap}).exitCode, 0);
     EXPECT_NE(Flowhost({"--help"}).out.find("3 when the run cannot get the memory it needs"), std::string::npos);
 
     // A run that fits under the cap and its report, made whole before it is written, does not
@@ -604,7 +642,7 @@ TEST(Driver, ARunOutOfMemoryEndsWithOneLine) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"HEATSTREAM", "--json"}, {"HEATSTREAM", "--solve"}}) {
         SCOPED_TRACE(args.back());
-        const Outcome o = Flowhost(args, FAULTY_LIBRARY, "", rlim_t{120} << 20);
+        const Outcome o = Flowhost(args, FAULTY_LIBRARY, "", {rlim_t{120} << 20});
         EXPECT_EQ(o.exitCode, 3);
         EXPECT_EQ(o.err, "flowhost: out of memory: the run cannot get the memory it needs\n");
         EXPECT_EQ(o.out, "");
@@ -619,11 +657,11 @@ TEST(Driver, TooLittleMemoryToLoadTheLibraryEndsWithOneLine) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
     const rlim_t cap = rlim_t{16} << 20;
-    const Outcome help = Flowhost({"--help"}, "", "", cap);
+    const Outcome help = Flowhost({"--help"}, "", "", {cap});
     if (help.exitCode != 0) GTEST_SKIP() << "the driver itself needs more than 16 MiB of address space here";
     for (const std::vector<std::string>& args : {std::vector<std::string>{"WORKSTREAM"}, {"--list"}}) {
         SCOPED_TRACE(args.front());
-        const Outcome o = Flowhost(args, "", "", cap);
+        const Outcome o = Flowhost(args, "", "", {cap});
         EXPECT_EQ(o.exitCode, 3);
         EXPECT_EQ(o.err, "flowhost: out of memory: the run cannot get the memory it needs\n");
         EXPECT_EQ(o.out, "");
@@ -631,28 +669,39 @@ TEST(Driver, TooLittleMemoryToLoadTheLibraryEndsWithOneLine) {
     // A library that cannot be loaded for another reason is still refused as such.
     Scratch scratch;
     const std::string text = scratch.Write("text.so", "no library\n");
-    const Outcome other = Flowhost({"WORKSTREAM"}, text, "", cap);
+    const Outcome other = Flowhost({"WORKSTREAM"}, text, "", {cap});
     EXPECT_EQ(other.exitCode, 2);
     EXPECT_NE(other.err.find("cannot load the library " + text), std::string::npos) << other.err;
 }
 
-// Under any address-space cap that the driver starts under, the run of args ends with its whole
-// output and exit status 0, or with the one out-of-memory line, exit status 3 and nothing on
-// standard output: never with the loader's own line (it ends the process itself when it cannot
-// allocate inside a load), nor with a procedure taken for failed because its library could not be
-// loaded. The caps run from 16 MiB to past the least cap that the run succeeds under in coarse
-// steps, and in fine steps over the MiB below that cap, where the libraries are loaded.
-void EndsWithItsOutputOrTheOneLineUnderAnyCap(const std::vector<std::string>& args) {
+// The limit that a sweep steps through.
+enum class Swept { kAddressSpace, kData };
+
+// Under any cap on the address space or on data that the driver starts under, the run of args ends
+// with its whole output and exit status 0, or with the one out-of-memory line, exit status 3 and
+// nothing on standard output: never with the loader's own line (it ends the process itself where
+// it cannot allocate inside a load), nor with a library that lacks memory to load taken for a
+// broken one, nor with a procedure taken for failed because its library could not be loaded; with
+// oneProcess, with no process beside the driver's own too. The caps run from the least (16 MiB of
+// address space, 1 MiB of data) to past the least cap that the run succeeds under in coarse steps,
+// and in fine steps over the MiB below that cap, where the libraries are loaded.
+void EndsWithItsOutputOrTheOneLineUnderAnyCap(const std::vector<std::string>& args, Swept swept = Swept::kAddressSpace,
+                                              bool oneProcess = false) {
     constexpr rlim_t kKiB = 1024, kMiB = 1024 * kKiB, kFine = 16 * kKiB, kCoarse = 512 * kKiB;
-    if (Flowhost({"--help"}, "", "", 16 * kMiB).exitCode != 0)
-        GTEST_SKIP() << "the driver itself needs more than 16 MiB of address space here";
+    const rlim_t least = swept == Swept::kAddressSpace ? 16 * kMiB : kMiB;
+    auto limits = [&](rlim_t cap) {
+        return swept == Swept::kAddressSpace ? Limits{cap, 0, oneProcess} : Limits{0, cap, oneProcess};
+    };
+    if (Flowhost({"--help"}, "", "", limits(least)).exitCode != 0)
+        GTEST_SKIP() << "the driver cannot start under " << least / kMiB << " MiB"
+                     << (oneProcess ? " as a user of its own with one process" : "") << " here";
     const std::string kLine = "flowhost: out of memory: the run cannot get the memory it needs\n";
     const Outcome whole = Flowhost(args);
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
     std::map<rlim_t, bool> done;  // by cap: whether the run ended with its whole output
     auto run = [&](rlim_t cap) {
         if (auto known = done.find(cap); known != done.end()) return known->second;
-        const Outcome o = Flowhost(args, "", "", cap);
+        const Outcome o = Flowhost(args, "", "", limits(cap));
         const bool output = o.exitCode == 0 && o.out == whole.out && o.err.empty();
         EXPECT_TRUE(output || (o.exitCode == 3 && o.out.empty() && o.err == kLine))
             << "under " << cap / kKiB << " KiB: exit status " << o.exitCode << ", " << o.out.size()
@@ -660,31 +709,22 @@ void EndsWithItsOutputOrTheOneLineUnderAnyCap(const std::vector<std::string>& ar
         return done[cap] = output;
     };
     // The least cap, in fine steps, that the run succeeds under.
-    rlim_t low = 16 * kMiB, high = 256 * kMiB;
+    rlim_t low = least, high = 256 * kMiB;
     ASSERT_FALSE(run(low));
     ASSERT_TRUE(run(high));
     while (high - low > kFine) {
         const rlim_t middle = low + (high - low) / 2 / kFine * kFine;
         (run(middle) ? high : low) = middle;
     }
-    for (rlim_t cap = 16 * kMiB; cap <= high + 2 * kMiB; cap += kCoarse) run(cap);
+    for (rlim_t cap = least; cap <= high + 2 * kMiB; cap += kCoarse) run(cap);
     for (rlim_t cap = high - kMiB; cap < high; cap += kFine) run(cap);
     const auto succeeded = std::count_if(done.begin(), done.end(), [](const auto& d) { return d.second; });
     EXPECT_GT(succeeded, 0);
     EXPECT_LT(succeeded, static_cast<std::ptrdiff_t>(done.size()));
 }
 
-TEST(Driver, APlainRunEndsWithItsOutputOrTheOneLineUnderAnyAddressSpaceCap) {
-    if (kAddressSanitizer)
-        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
-    EndsWithItsOutputOrTheOneLineUnderAnyCap({"WORKSTREAM"});
-}
-
 // A solve whose procedures call the property library.
-TEST(Driver, ASolveEndsWithItsOutputOrTheOneLineUnderAnyAddressSpaceCap) {
-    if (kAddressSanitizer)
-        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
-    EndsWithItsOutputOrTheOneLineUnderAnyCap({"PROPS_FLASH2",
+const std::vector<std::string> kFlashSolve = {"PROPS_FLASH2",
                                               "--components",
                                               "WATER,METHANE",
                                               "--option",
@@ -706,7 +746,32 @@ TEST(Driver, ASolveEndsWithItsOutputOrTheOneLineUnderAnyAddressSpaceCap) {
                                               "--set",
                                               "Z(\"METHANE\").SPEC=4",
                                               "--solve",
-                                              "--json"});
+                                              "--json"};
+
+TEST(Driver, APlainRunEndsWithItsOutputOrTheOneLineUnderAnyAddressSpaceCap) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
+    EndsWithItsOutputOrTheOneLineUnderAnyCap({"WORKSTREAM"});
+}
+
+TEST(Driver, ASolveEndsWithItsOutputOrTheOneLineUnderAnyAddressSpaceCap) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
+    EndsWithItsOutputOrTheOneLineUnderAnyCap(kFlashSolve);
+}
+
+// A data limit counts no reserved address space, but the writable pages of the libraries that
+// the loads map: a load that it denies lacks memory, as a load that an address-space cap denies.
+TEST(Driver, APlainRunEndsWithItsOutputOrTheOneLineUnderAnyDataLimit) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's allocator does not fit under a data limit";
+    EndsWithItsOutputOrTheOneLineUnderAnyCap({"WORKSTREAM"}, Swept::kData);
+}
+
+// Where no process can be made beside the driver's own, the loads end as they end elsewhere.
+TEST(Driver, ASolveEndsWithItsOutputOrTheOneLineUnderAnyAddressSpaceCapWithOneProcess) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
+    EndsWithItsOutputOrTheOneLineUnderAnyCap(kFlashSolve, Swept::kAddressSpace, true);
 }
 
 // A component file of more names than a set holds is refused as it is read: one line and exit
@@ -732,7 +797,7 @@ TEST(Driver, AComponentFileOfMoreNamesThanASetHoldsIsRefusedAsItIsRead) {
     for (const auto& [args, line] : cases) {
         SCOPED_TRACE(args.back());
         const auto start = std::chrono::steady_clock::now();
-        const Outcome o = Flowhost(args, "", "", cap);
+        const Outcome o = Flowhost(args, "", "", {cap});
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(o.exitCode, 2);
         EXPECT_EQ(o.err, line);
@@ -741,8 +806,45 @@ TEST(Driver, AComponentFileOfMoreNamesThanASetHoldsIsRefusedAsItIsRead) {
     }
     // Taken: under the same cap the names themselves need more memory than the run gets.
     if (!kAddressSanitizer) {
-        EXPECT_EQ(Flowhost({"PROPS_FLASH2", "--components", "@" + full}, "", "", cap).exitCode, 3);
+        EXPECT_EQ(Flowhost({"PROPS_FLASH2", "--components", "@" + full}, "", "", {cap}).exitCode, 3);
     }
+}
+
+// A component file whose line never ends is refused as soon as its reading comes to a NUL byte or
+// passes the longest name: one line and exit status 2, at once and in little memory, for endless
+// NUL bytes and for an endless name, which a writer keeps giving through a pipe.
+TEST(Driver, AComponentFileWhoseLineNeverEndsIsRefusedAsItIsRead) {
+    Scratch scratch;
+    const std::string pipe = scratch.dir + "/endless";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string name(65536, 'N');
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const int fd = open(pipe.c_str(), O_WRONLY);
+        while (fd >= 0 && write(fd, name.data(), name.size()) > 0) {
+        }
+        _exit(0);
+    }
+    ASSERT_GT(writer, 0);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/dev/zero", "/dev/zero line 1: a component name holds a NUL byte (names are texts without one)"},
+        {pipe, pipe + " line 1: the component name \"" + std::string(40, 'N') +
+                   "...\" is longer than 40 characters, the most that a name holds (the property procedures read "
+                   "a name from a text field of 40)"},
+    };
+    const rlim_t cap = kAddressSanitizer ? 0 : rlim_t{64} << 20;
+    for (const auto& [file, line] : cases) {
+        SCOPED_TRACE(file);
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome o = Flowhost({"WORKSTREAM", "--components", "@" + file}, "", "", {cap});
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(o.exitCode, 2);
+        EXPECT_EQ(o.err, "flowhost: " + line + "\n");
+        EXPECT_EQ(o.out, "");
+        EXPECT_LT(seconds, 10.0);  // well under a second
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
 }
 
 // Time data whose times the user gives so that a time its statements read holds no data point

@@ -8,12 +8,12 @@
 namespace flowhost {
 
 // Loads the model library at path and then the procedure libraries that its procedures name (those
-// on the search path), so that none is first loaded in the middle of the run. Where the system can
-// refuse the process memory, the loads run first in a copy of this process: the loader gives up
-// inside a load that cannot allocate and ends the process itself, which no caller can catch, so a
-// copy that does not come back from the same loads, or a load that fails for want of memory, ends
-// the run through OutOfMemory. Null when the model library cannot be loaded for another reason,
-// which why then gives.
+// on the search path), so that none is first loaded in the middle of the run. A load that fails for
+// want of memory, whichever limit denies it, ends the run through OutOfMemory; the libraries carry
+// no unique-binding symbols, the one thing for which the system loader, when it cannot allocate,
+// ends the process itself instead of failing the load. A procedure library that cannot be loaded for
+// another reason is left to the procedures that call it, which report it. Null when the model
+// library cannot be loaded for another reason, which why then gives.
 void* LoadLibraries(const std::string& path, std::string& why);
 
 }  // namespace flowhost

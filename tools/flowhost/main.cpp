@@ -19,6 +19,7 @@
 #include "libraries.h"
 #include "qxrec/session.h"
 #include "solve_command.h"
+#include "zktexp/procedure.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ const char* kUsage =
     "TYPE is an exported type without its QX_ prefix (WORKSTREAM). Component names are taken\n"
     "without the white space around them and are distinct without regard to case; --components\n"
     "@FILE reads them from a file, one per line or separated by commas (blank lines are skipped).\n"
+    "A name holds at most 40 characters (the width of the text field in which the property\n"
+    "procedures read it) and no NUL byte.\n"
     "--option takes a text of the option's valid set (case ignored). --set takes a member\n"
     "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\"), or a global parameter by its member's name\n"
     "(GLOBALRFLOW), and a finite number, a SPEC code (1, 2, 4 or 8), a text, true or false,\n"
@@ -117,55 +120,6 @@ bool ParseInt(const std::string& text, int32_t& out) {
     return true;
 }
 
-// Reads a component file whole into text, counting its names as it reads (a line that holds more
-// than white space holds one name more than it holds commas). At the name past the most that a set
-// holds it stops before it reads more: false, with tooMany set and error saying where. False also
-// when the file cannot be read, error then saying why.
-bool ReadComponentFile(const std::string& path, std::string& text, std::string& error, bool& tooMany) {
-    tooMany = false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    int64_t names = 0;   // on the lines read whole
-    int64_t commas = 0;  // on the line being read
-    bool named = false;  // whether the line being read holds more than white space
-    int64_t line = 1;
-    char buffer[65536];
-    size_t n = 0;
-    while (!tooMany && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        for (size_t i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            if (c == '\n') {
-                if (named) names += commas + 1;
-                commas = 0;
-                named = false;
-                ++line;
-            } else if (c == ',') {
-                ++commas;
-                named = true;
-            } else if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f') {
-                named = true;
-            }
-            if (named && names + commas + 1 > kMaxRangeElements) {
-                tooMany = true;
-                break;
-            }
-        }
-        if (!tooMany) text.append(buffer, n);
-    }
-    const bool failed = !tooMany && std::ferror(file) != 0;
-    const int code = errno;
-    std::fclose(file);
-    if (tooMany)
-        error = path + " line " + std::to_string(line) + ": more than " + std::to_string(kMaxRangeElements) +
-                " component names; a component list, as any set, holds at most " + std::to_string(kMaxRangeElements);
-    else if (failed)
-        error = std::strerror(code);
-    return !tooMany && !failed;
-}
-
 // The text without the white space at its two ends.
 std::string Trimmed(const std::string& text) {
     const char* const kSpace = " \t\r\n\v\f";
@@ -174,71 +128,200 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-// The component names of --components (or of a list of --component-list, the flag given as
-// flag): a comma-separated list, or @FILE whose lines hold names separated by commas (blank lines,
-// white space only, hold none). Each name is taken without the white space around it; a name is
-// never empty or blank, and no two names are the same without regard to case, as the host's sets
-// compare them.
-bool ComponentNames(const std::string& flag, const std::string& argument, std::vector<std::string>& names,
-                    std::string& error) {
-    std::vector<std::pair<std::string, std::string>> lines;  // where each line comes from, its text
-    if (!argument.empty() && argument[0] == '@') {
-        const std::string path = argument.substr(1);
-        if (path.empty()) {
-            error = flag + " @FILE needs a file name after @";
-            return false;
-        }
-        std::string text, why;
-        bool tooMany = false;
-        if (!ReadComponentFile(path, text, why, tooMany)) {
-            error = tooMany ? why
-                            : "cannot read the component file " + path + ": " + why + " (" + flag +
-                                  " @FILE reads the names from a readable file)";
-            return false;
-        }
-        size_t start = 0, number = 1;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(start, end - start);
-            if (!Trimmed(line).empty()) lines.push_back({path + " line " + std::to_string(number), line});
-            start = end + 1;
-            ++number;
-        }
-    } else if (!argument.empty()) {
-        lines.push_back({flag, argument});
+// The longest component name, in bytes: the platform hands a name to the property procedures in a
+// text field of this width, which would cut a longer one short.
+constexpr size_t kMaxComponentName = ConstProcValue::kTextWidth;
+
+// Reads component names as their text comes, a piece at a time: names separated by commas, each
+// taken without the white space around it. The text of a file is lines (a line of white space
+// only holds no name, and a line's number tells where a name is); an argument is one line, a
+// newline in it white space. While it reads, it holds the names that it keeps, each with where it
+// stands, in little more than their own bytes, and the name that it reads; a NUL byte, a name longer
+// than kMaxComponentName, the name past the most that a set holds and an empty or blank name are
+// refused as soon as the reading comes to them, and at the end a name given before (case aside, as
+// the host's sets compare names).
+class ComponentNameReader {
+public:
+    // source names the text in a refusal: a file's path, followed by the line's number, or the
+    // flag that gave the argument.
+    ComponentNameReader(std::string source, bool lines) : m_source(std::move(source)), m_lines(lines) {}
+
+    // False, with error saying where and why, at the first byte that ends the reading.
+    bool Read(const char* text, size_t size, std::string& error) {
+        for (size_t i = 0; i < size; ++i)
+            if (!Take(text[i], error)) return false;
+        return true;
     }
 
-    names.clear();
-    std::unordered_map<std::string, std::string> seen;  // folded name -> the name as first given
-    for (auto& [where, line] : lines) {
-        for (const std::string& given : SplitList(line)) {
-            std::string name = Trimmed(given);
-            if (given.empty()) {
-                error = where + ": an empty component name (names are separated by single commas)";
-                return false;
+    // The end of the text, which ends its last line: the names, or false with error saying where
+    // and why.
+    bool Finish(std::vector<std::string>& names, std::string& error) {
+        if (!EndLine(error)) return false;
+        names.clear();
+        names.reserve(static_cast<size_t>(m_count));
+        std::unordered_map<std::string, size_t> seen;  // folded name -> where names holds it as first given
+        int64_t line = 0;
+        for (size_t at = 0; at < m_kept.size();) {
+            const auto head = static_cast<unsigned char>(m_kept[at++]);
+            if ((head & kOnItsLine) != 0) {
+                int64_t step = 0;
+                for (int shift = 0;; shift += 7) {
+                    const auto byte = static_cast<unsigned char>(m_kept[at++]);
+                    step |= static_cast<int64_t>(byte & 0x7f) << shift;
+                    if ((byte & 0x80) == 0) break;
+                }
+                line += step;
             }
-            if (name.empty()) {
-                error = where + ": a blank component name (a name holds more than white space)";
-                return false;
-            }
-            if (name.find('\0') != std::string::npos) {
-                error = where + ": a component name holds a NUL byte (names are texts without one)";
-                return false;
-            }
+            std::string name = m_kept.substr(at, head & ~kOnItsLine);
+            at += name.size();
             std::string folded = name;
             for (char& c : folded)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            auto [it, fresh] = seen.emplace(folded, name);
+            auto [it, fresh] = seen.emplace(std::move(folded), names.size());
             if (!fresh) {
-                error = where + ": the component \"" + name + "\" is given twice (\"" + it->second +
+                error = Where(line) + ": the component \"" + name + "\" is given twice (\"" + names[it->second] +
                         "\" came first); names must be distinct without regard to case";
                 return false;
             }
             names.push_back(std::move(name));
         }
+        return true;
     }
-    return true;
+
+private:
+    // A kept name's first byte: its length, and whether a line's step from the last kept name's
+    // line follows (seven bits a byte, the lowest first).
+    static constexpr unsigned char kOnItsLine = 0x80;
+    static_assert(kMaxComponentName < kOnItsLine);
+
+    std::string Where(int64_t line) const { return m_lines ? m_source + " line " + std::to_string(line) : m_source; }
+
+    bool Take(char c, std::string& error) {
+        if (c == '\n' && m_lines) return EndLine(error);
+        if (c == ',') {
+            m_lineHolds = true;
+            return EndName(error);
+        }
+        if (c == '\0') {
+            error = Where(m_line) + ": a component name holds a NUL byte (names are texts without one)";
+            return false;
+        }
+        m_nameHolds = true;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n') {
+            // White space inside a name is the name's, at its end it is not: past the longest name
+            // it is only noted, and any more of the name then makes the name too long.
+            if (m_name.empty()) return true;
+            if (m_name.size() < kMaxComponentName) {
+                m_name += c;
+                ++m_trailing;
+            } else {
+                m_whiteBeyond = true;
+            }
+            return true;
+        }
+        m_lineHolds = true;
+        if (m_name.empty() && m_count >= kMaxRangeElements) {
+            error = Where(m_line) + ": more than " + std::to_string(kMaxRangeElements) +
+                    " component names; a component list, as any set, holds at most " +
+                    std::to_string(kMaxRangeElements);
+            return false;
+        }
+        if (m_whiteBeyond || m_name.size() >= kMaxComponentName) {
+            error = Where(m_line) + ": the component name \"" + m_name + "...\" is longer than " +
+                    std::to_string(kMaxComponentName) + " characters, the most that a name holds (the property " +
+                    "procedures read a name from a text field of " + std::to_string(kMaxComponentName) + ")";
+            return false;
+        }
+        m_name += c;
+        m_trailing = 0;
+        return true;
+    }
+
+    bool EndName(std::string& error) {
+        if (!m_nameHolds) {
+            error = Where(m_line) + ": an empty component name (names are separated by single commas)";
+            return false;
+        }
+        const size_t length = m_name.size() - m_trailing;
+        if (length == 0) {
+            error = Where(m_line) + ": a blank component name (a name holds more than white space)";
+            return false;
+        }
+        const bool onItsLine = m_line != m_keptLine;
+        m_kept += static_cast<char>(length | (onItsLine ? kOnItsLine : 0));
+        for (auto step = static_cast<uint64_t>(m_line - m_keptLine); onItsLine; step >>= 7) {
+            m_kept += static_cast<char>((step & 0x7f) | (step > 0x7f ? 0x80 : 0));
+            if (step <= 0x7f) break;
+        }
+        m_kept.append(m_name, 0, length);
+        m_keptLine = m_line;
+        ++m_count;
+        StartName();
+        return true;
+    }
+
+    // A line of white space only holds no name in a file; an argument of it holds a blank one.
+    bool EndLine(std::string& error) {
+        if ((m_lineHolds || (!m_lines && m_nameHolds)) && !EndName(error)) return false;
+        StartName();
+        m_lineHolds = false;
+        ++m_line;
+        return true;
+    }
+
+    void StartName() {
+        m_name.clear();
+        m_trailing = 0;
+        m_whiteBeyond = false;
+        m_nameHolds = false;
+    }
+
+    const std::string m_source;
+    const bool m_lines;
+    std::string m_kept;          // the names kept, each after its first byte (and its line's step)
+    int64_t m_count = 0;         // of the names kept
+    int64_t m_keptLine = 0;      // the line of the last name kept
+    std::string m_name;          // the name being read, from its first byte that is not white space
+    size_t m_trailing = 0;       // the white space at the end of m_name
+    bool m_whiteBeyond = false;  // white space past the longest name followed m_name
+    bool m_nameHolds = false;    // whether the name being read has a byte, white space too
+    bool m_lineHolds = false;    // whether the line holds a comma or more than white space
+    int64_t m_line = 1;
+};
+
+// The component names of --components (or of a list of --component-list, the flag given as
+// flag): a comma-separated list, or @FILE whose lines hold names separated by commas, read as
+// ComponentNameReader reads them.
+bool ComponentNames(const std::string& flag, const std::string& argument, std::vector<std::string>& names,
+                    std::string& error) {
+    if (argument.empty() || argument[0] != '@') {
+        ComponentNameReader reader(flag, false);
+        names.clear();
+        return argument.empty() ||
+               (reader.Read(argument.data(), argument.size(), error) && reader.Finish(names, error));
+    }
+    const std::string path = argument.substr(1);
+    if (path.empty()) {
+        error = flag + " @FILE needs a file name after @";
+        return false;
+    }
+    auto unreadable = [&](int code) {
+        error = "cannot read the component file " + path + ": " + std::strerror(code) + " (" + flag +
+                " @FILE reads the names from a readable file)";
+        return false;
+    };
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return unreadable(errno);
+    ComponentNameReader reader(path, true);
+    char buffer[65536];
+    bool read = true;
+    size_t n = 0;
+    while (read && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) read = reader.Read(buffer, n, error);
+    const int code = errno;
+    const bool failed = read && std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return unreadable(code);
+    return read && reader.Finish(names, error);
 }
 
 // Whether target is an internal index set, or one of its sub-properties: a set member that a

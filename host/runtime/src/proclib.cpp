@@ -25,6 +25,7 @@
 #include <elf.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #endif
@@ -119,43 +120,65 @@ std::vector<std::string> FilesOf(const std::string& folder) {
     return out;
 }
 
-// The address space, in bytes, that loading the ELF library at path reserves: the span of its
-// loadable segments (0 when the file cannot be read as a 64-bit ELF object).
-uint64_t LoadSpan(const std::string& path) {
+// What loading the ELF library at path maps, in bytes: the span of its loadable segments, which the
+// loader reserves as address space, and the pages of its writable segments (their zero-fill pages
+// too), which it maps private and writable, as a data limit and the system's commit charge count
+// them. Both 0 when the file cannot be read as a 64-bit ELF object.
+struct LoadMappings {
+    uint64_t span = 0;
+    uint64_t writable = 0;
+};
+
+LoadMappings MappingsOf(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return 0;
+    if (file == nullptr) return {};
+    const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     Elf64_Ehdr header{};
-    uint64_t low = UINT64_MAX, high = 0;
+    uint64_t low = UINT64_MAX, high = 0, writable = 0;
     if (std::fread(&header, sizeof header, 1, file) == 1 && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
         header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_phentsize == sizeof(Elf64_Phdr) &&
         std::fseek(file, static_cast<long>(header.e_phoff), SEEK_SET) == 0) {
         for (uint16_t i = 0; i < header.e_phnum; ++i) {
             Elf64_Phdr segment{};
             if (std::fread(&segment, sizeof segment, 1, file) != 1) break;
-            if (segment.p_type != PT_LOAD) continue;
-            low = std::min(low, segment.p_vaddr);
-            high = std::max(high, segment.p_vaddr + segment.p_memsz);
+            if (segment.p_type != PT_LOAD || segment.p_vaddr > UINT64_MAX - page ||
+                segment.p_memsz > UINT64_MAX - page - segment.p_vaddr)
+                continue;
+            const uint64_t start = segment.p_vaddr / page * page;
+            const uint64_t end = (segment.p_vaddr + segment.p_memsz + page - 1) / page * page;
+            low = std::min(low, start);
+            high = std::max(high, end);
+            if ((segment.p_flags & PF_W) != 0) writable += end - start;
         }
     }
     std::fclose(file);
-    return high > low ? high - low : 0;
+    if (high <= low) return {};
+    return {high - low, std::min(writable, high - low)};
+}
+
+// Whether the system refuses this process a private anonymous mapping of size bytes with prot.
+bool MappingRefused(uint64_t size, int prot, int flags) {
+    if (size == 0) return false;
+    void* mapped = mmap(nullptr, size, prot, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
+    if (mapped == MAP_FAILED) return errno == ENOMEM;
+    munmap(mapped, size);
+    return false;
 }
 
 // Whether the library that dlopen could not load (why: its message) failed for want of memory:
-// the loader's words for an allocation that failed, or a segment that it could not map where the
-// address space that the library takes cannot be reserved either.
+// the loader's words for an allocation that failed, or a segment or its zero-fill pages that it
+// could not map where the system refuses this process the same mappings: the library's span of
+// address space (a limit on the address space), or as many private writable pages as it maps (a
+// limit on data, which counts no reserved address space, or strict commit).
 bool LoadWantsMemory(const std::string& path, const std::string& why) {
     for (const char* words : {"Cannot allocate memory", "cannot allocate memory", "out of memory"})
         if (why.find(words) != std::string::npos) return true;
     if (why.find("failed to map segment") == std::string::npos &&
         why.find("cannot map zero-fill pages") == std::string::npos)
         return false;
-    const uint64_t span = LoadSpan(path);
-    if (span == 0) return false;
-    void* reserved = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (reserved == MAP_FAILED) return errno == ENOMEM;
-    munmap(reserved, span);
-    return false;
+    const LoadMappings mappings = MappingsOf(path);
+    return MappingRefused(mappings.span, PROT_NONE, MAP_NORESERVE) ||
+           MappingRefused(mappings.writable, PROT_READ | PROT_WRITE, 0);
 }
 
 void* Open(const std::string& path, std::string& why, bool& noMemory) {

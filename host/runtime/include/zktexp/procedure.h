@@ -34,8 +34,9 @@ ZKT_API std::string FindProcedureLibrary(const char* name);
 // Loads the library file at path as the host loads libraries (on Linux: dlopen, every symbol bound
 // at once, none made global). Null when it cannot be loaded: why then holds the loader's reason,
 // and noMemory says whether it was for want of memory (the loader could not allocate, or could not
-// map the library where the address space that the library takes cannot be reserved either; a
-// mapping refused for another reason, as on a file system that forbids running code, is not).
+// map the library where the process is refused the same mappings: the address space that the
+// library spans, or its writable pages, which a data limit counts; a mapping refused for another
+// reason, as on a file system that forbids running code, is not).
 ZKT_API void* OpenLibraryFile(const std::string& path, std::string& why, bool& noMemory);
 
 // The procedure library of this name (FindProcedureLibrary), loaded once for the whole process:
