@@ -43,22 +43,7 @@ QX_ProcEntry Entry(const char* name) { return reinterpret_cast<QX_ProcEntry>(Pro
 // model's own then (a stream that holds a flash sub-model has compositions of its own that take no
 // part). On the procedure basis the flash's procedure reads the feed without naming it in a token.
 bool NamesFeed(QX_ModelType& model, const std::vector<QX_VarParam*>& z) {
-    if (z.empty()) return false;
-    for (const zkt::EquationRecord& e : model.Expressions().equations)
-        for (const zkt::Token& token : e.tokens)
-            if (token.kind == zkt::TokenKind::Var && token.object == z.front()) return true;
-    const QX_ProcedureType* last = nullptr;  // a procedure's output elements follow one another
-    for (QX_EquationType* object : EquationObjects(model)) {
-        auto* equation = dynamic_cast<QX_ProcedureEquationType*>(object);
-        const QX_ProcedureType* procedure = equation ? equation->ProcedureEquation() : nullptr;
-        QX_VarParam* const* inputs = procedure ? procedure->VariableList() : nullptr;
-        if (inputs == nullptr || procedure == last) continue;
-        last = procedure;
-        if (std::find(inputs, inputs + procedure->InputVariableElements(), z.front()) !=
-            inputs + procedure->InputVariableElements())
-            return true;
-    }
-    return false;
+    return !z.empty() && AnyRead(model, [&](const QX_Containable* object) { return object == z.front(); });
 }
 
 // A text argument of a procedure: 40 blank-padded characters in five reals.
@@ -141,6 +126,23 @@ bool LiquidClasses(QX_COMPONENTLISTNAME& list, const std::vector<double>& x1, co
 }
 
 }  // namespace
+
+bool AnyRead(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& read) {
+    for (const zkt::EquationRecord& e : model.Expressions().equations)
+        for (const zkt::Token& token : e.tokens)
+            if (token.kind == zkt::TokenKind::Var && read(token.object)) return true;
+    const QX_ProcedureType* last = nullptr;  // a procedure's output elements follow one another
+    for (QX_EquationType* object : EquationObjects(model)) {
+        auto* equation = dynamic_cast<QX_ProcedureEquationType*>(object);
+        const QX_ProcedureType* procedure = equation ? equation->ProcedureEquation() : nullptr;
+        QX_VarParam* const* inputs = procedure ? procedure->VariableList() : nullptr;
+        if (inputs == nullptr || procedure == last) continue;
+        last = procedure;
+        for (int32_t k = 0; k < procedure->InputVariableElements(); ++k)
+            if (read(inputs[k])) return true;
+    }
+    return false;
+}
 
 Identification IdentificationOf(QX_ModelType& model) {
     const Members find{model};

@@ -26,30 +26,20 @@ double TypeBound(const QX_VarParam& v, bool lower) {
     return std::isnan(value) ? (lower ? -HUGE_VAL : HUGE_VAL) : value;
 }
 
-// The variables that a model's equations and procedures read: each object once, and the real
-// variables among them in the order of their first reading. An equation over many components reads
-// its variables many times, so each is cast once, when it is first met.
+// The variables that a model's equations and procedures read (AnyRead): each object once, and the
+// real variables among them in the order of their first reading. An equation over many components
+// reads its variables many times, so each is cast once, when it is first met.
 struct Reads {
     std::unordered_set<const void*> objects;
     std::vector<QX_REALVARIABLE*> reals;
 };
 Reads ReadVariables(QX_ModelType& model) {
     Reads read;
-    auto add = [&](const QX_Containable* object) {
-        if (!read.objects.insert(object).second) return;
-        if (auto* v = dynamic_cast<QX_REALVARIABLE*>(const_cast<QX_Containable*>(object))) read.reals.push_back(v);
-    };
-    for (const zkt::EquationRecord& e : model.Expressions().equations)
-        for (const zkt::Token& token : e.tokens)
-            if (token.kind == zkt::TokenKind::Var) add(token.object);
-    std::unordered_set<const QX_ProcedureType*> procedures;  // a procedure's output elements follow one another
-    for (QX_EquationType* object : EquationObjects(model)) {
-        auto* equation = dynamic_cast<QX_ProcedureEquationType*>(object);
-        const QX_ProcedureType* procedure = equation ? equation->ProcedureEquation() : nullptr;
-        if (procedure == nullptr || procedure->VariableList() == nullptr || !procedures.insert(procedure).second)
-            continue;
-        for (int32_t k = 0; k < procedure->InputVariableElements(); ++k) add(procedure->VariableList()[k]);
-    }
+    AnyRead(model, [&](const QX_Containable* object) {
+        if (read.objects.insert(object).second)
+            if (auto* v = dynamic_cast<QX_REALVARIABLE*>(const_cast<QX_Containable*>(object))) read.reals.push_back(v);
+        return false;
+    });
     return read;
 }
 

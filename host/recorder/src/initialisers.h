@@ -23,6 +23,11 @@ std::string Number(double v);
 // Items in a message, separated by commas.
 std::string Join(const std::vector<std::string>& items);
 
+// Whether read answers true for a variable that the model's equations name in a token or its
+// procedures take as an input (on the procedure basis a flash's procedure reads its feed without a
+// token); each token and each procedure's inputs are offered in turn until it does.
+bool AnyRead(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& read);
+
 // How a model numbers its liquids: its LIQIDMETHOD ("Density" when it has none or another text than
 // "Key components") and, for key components, which components are keys. The keys are those of
 // KEYCOMPS, the set that the user gives; KEYCOMPSA, an array over the same keys (and a placeholder
@@ -121,7 +126,7 @@ private:
 };
 
 // Two values that a flash is given beside its feed, other than T and P, as the stand-in library's
-// direct flashes take them: the entry's specification ("ph": P and H, "pv": P and VF, "tv": T and
+// direct flashes take them: which two the entry takes ("ph": P and H, "pv": P and VF, "tv": T and
 // VF, "th": T and H), the two values in that order, and how many scalars lead the entry's outputs
 // (the free one of T and P, then the vapour fraction where an enthalpy is given).
 struct FlashGiven {
@@ -223,8 +228,9 @@ inline bool FeedSumWithinRounding(double sum) {
 bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown);
 
 // The phases' compositions of each component whose feed to a flash is given (not an unknown) as 0
-// exactly: the flash's equations hold with them at 0 whatever else they hold (an absent phase's
-// composition follows its K-value times 0), and no phase can hold what its feed lacks.
+// exactly, but a free-water liquid's water (the free water is water alone whether or not it forms):
+// no phase can hold what its feed lacks, and an absent phase's composition follows its K-value times
+// 0. The polishing puts what the steps left of them beside 0 at 0, where the rows stay met.
 std::vector<QX_VarParam*> AbsentComponents(QX_ModelType& model,
                                            const std::function<bool(const QX_Containable*)>& isUnknown);
 

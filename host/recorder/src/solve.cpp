@@ -987,8 +987,7 @@ private:
     // rounding. Rows whose terms are too small to be divided by keep their scale over the
     // variables' scales. False where the Jacobian is singular.
     bool MagnitudeStep(const std::vector<double>& values, const std::vector<double>& f, std::vector<double>& step) {
-        std::vector<double> rows =
-            RowSizes(values, [&](size_t j) { return m_x[j] != 0.0 ? std::fabs(m_x[j]) : m_typeScale[j]; });
+        std::vector<double> rows = MagnitudeRows(values);
         const int32_t* row = m_system.RowIndex();
         for (size_t i = 0; i < m_m; ++i)
             if (!(rows[i] >= kSmallestNormal / std::numeric_limits<double>::epsilon()) || !std::isfinite(rows[i]))
@@ -1105,16 +1104,31 @@ private:
     // scale where a variable is 0), but the rows that a bound holds: the size of the terms that
     // meet in it at the point itself.
     double MagnitudeNorm(const std::vector<double>& values, const std::vector<double>& f) const {
-        const std::vector<double> rows =
-            RowSizes(values, [&](size_t j) { return m_x[j] != 0.0 ? std::fabs(m_x[j]) : m_typeScale[j]; });
+        size_t worst = 0;
+        return LargestOver(MagnitudeRows(values), values, f, worst);
+    }
+
+    // By row: the largest of its entries times the variables' magnitudes (their type's scale where
+    // a variable is 0).
+    std::vector<double> MagnitudeRows(const std::vector<double>& values) const {
+        return RowSizes(values, [&](size_t j) { return m_x[j] != 0.0 ? std::fabs(m_x[j]) : m_typeScale[j]; });
+    }
+
+    // The largest residual over its row's size (1 where the size is no positive number), but the
+    // rows that a bound holds, those within the grains of their subnormal variables, and those
+    // within the rounding of their own evaluation: the rows that are met as far as the point can
+    // tell. worst tells its row.
+    double LargestOver(const std::vector<double>& sizes, const std::vector<double>& values,
+                       const std::vector<double>& f, size_t& worst) const {
         const std::vector<double> grains = Grains(values);
         const std::vector<bool> held = HeldAtBounds(values, f);
         double norm = 0.0;
         for (size_t i = 0; i < m_m; ++i) {
-            const double r = rows[i] > 0.0 && std::isfinite(rows[i]) ? rows[i] : 1.0;
             if (held[i] || WithinGrains(f[i], grains[i])) continue;
-            const double e = std::fabs(f[i]) / r;
-            if (e > norm && !(e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), f[i]))) norm = e;
+            const double e = std::fabs(f[i]) / (sizes[i] > 0.0 && std::isfinite(sizes[i]) ? sizes[i] : 1.0);
+            if ((e > norm || !std::isfinite(e)) &&
+                !(e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), f[i])))
+                norm = e, worst = i;
         }
         return norm;
     }
@@ -1152,17 +1166,7 @@ private:
                 double& r = rows[static_cast<size_t>(row[k])];
                 r = std::max(r, std::fabs(values[static_cast<size_t>(k)] * m_x[j]));
             }
-        const std::vector<double> grains = Grains(values);
-        const std::vector<bool> held = HeldAtBounds(values, f);
-        double norm = 0.0;
-        for (size_t i = 0; i < m_m; ++i) {
-            if (held[i] || WithinGrains(f[i], grains[i])) continue;
-            const double e = std::fabs(f[i]) / (std::isfinite(rows[i]) ? rows[i] : 1.0);
-            if ((e > norm || !std::isfinite(e)) &&
-                !(e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), f[i])))
-                norm = e, worst = i;
-        }
-        return norm;
+        return LargestOver(rows, values, f, worst);
     }
 
     // Moves to x (held inside the bounds) where keep(values, f) holds there, with the Jacobian's
