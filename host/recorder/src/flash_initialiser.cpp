@@ -209,7 +209,23 @@ bool CallProperties(const char* name, QX_COMPONENTLISTNAME& list, const std::vec
     return CallProperties(name, list, inputs, inputDims, out, sizes);
 }
 
-void FlashInitialiser::Initialise(QX_ModelType& model) {
+namespace {
+
+// The vapour fraction of the bubble or dew point that a known VFR of 0 or 1 asks for, or -1. The
+// start lies on the point itself: the direct flash at the point's temperature, found to that
+// flash's own tolerance, may leave a trace of the incipient phase (a liquid of 7e-15 at a dew
+// point), which the flash's equations then meet within the tolerance, where the point has it
+// absent.
+double IncipientPoint(const Members& find, const std::function<bool(const QX_VarParam*)>& known) {
+    QX_VarParam* required = find("VFR");
+    if (required == nullptr || !known(required)) return -1.0;
+    const double value = QX_ProcedureType::Real(*required);
+    return value == 0.0 || value == 1.0 ? value : -1.0;
+}
+
+}  // namespace
+
+void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known) {
     const Members find{model};
     QX_VarParam* basis = find("FLASHBASIS");
     if (basis == nullptr) return;
@@ -218,7 +234,8 @@ void FlashInitialiser::Initialise(QX_ModelType& model) {
                                                    SUValue::CompareCI(text, "SmoothEquation") == 0);
     // The liquid-liquid model (two liquids, no vapour) has the same equations on every basis.
     const bool twoLiquids = find("LF1") != nullptr && find("LF2") != nullptr;
-    if (twoLiquids && (equationBasis || find("VF") == nullptr)) return InitialiseTwoLiquids(model);
+    const double point = IncipientPoint(find, known);
+    if (twoLiquids && (equationBasis || find("VF") == nullptr)) return InitialiseTwoLiquids(model, point);
     if (!equationBasis || twoLiquids) return;
     auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
     QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF"), *lf = find("LF");
@@ -239,7 +256,7 @@ void FlashInitialiser::Initialise(QX_ModelType& model) {
     // Outputs: Y, X, the vapour fraction, the vapour's and the liquid's enthalpies.
     std::vector<double> out(2 * x.size() + 3, 0.0);
     if (!CallProperties("VI55ZE_gpi2fe", *list, in, {n}, out, {n, n}, 5)) return;
-    const double vapour = out[2 * x.size()];
+    const double vapour = point >= 0.0 ? point : out[2 * x.size()];
     std::vector<double> ys(out.begin(), out.begin() + n), xs(out.begin() + n, out.begin() + 2 * n);
     // An absent phase takes the composition that equilibrium with the present one gives
     // (y = K x), unnormalised: its slack is what its fractions lack of 1.
@@ -418,8 +435,18 @@ struct TwoLiquidFlash {
         // numbers its liquids reversed (the water's liquid 1): what rounding leaves of it where the
         // others make up the whole (0.8 and 0.2 less an ulp) is no liquid, and its composition is
         // the incipient one, which the start scales to what equilibrium gives it.
+        // The rounding taken from an absent liquid is the largest phase's: the fractions still sum
+        // to 1 (a dew point's vapour is 1 exactly, not 1 less an ulp or two).
+        bool zeroed = false;
         for (int k = 1; k < 3; ++k)
-            if (RoundingOfAbsentPhase(fraction[k])) fraction[k] = 0.0;
+            if (fraction[k] != 0.0 && RoundingOfAbsentPhase(fraction[k])) fraction[k] = 0.0, zeroed = true;
+        if (zeroed) {
+            const size_t largest = static_cast<size_t>(std::max_element(fraction, fraction + 3) - fraction);
+            double others = 0.0;
+            for (size_t k = 0; k < 3; ++k)
+                if (k != largest) others += fraction[k];
+            fraction[largest] = 1.0 - others;
+        }
         if (vf == nullptr) {
             // Without a vapour the liquids share what the flash found of them.
             const double liquid = fraction[1] + fraction[2];
@@ -502,9 +529,15 @@ bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value) 
     return true;
 }
 
-void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model) {
+void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point) {
     TwoLiquidFlash d;
     if (d.Flash(model) != DirectFlash::kMade) return;
+    if (d.vf != nullptr && point >= 0.0) {
+        // On the bubble or dew point: the liquids share what the vapour leaves.
+        const double liquid = d.fraction[1] + d.fraction[2];
+        d.fraction[0] = point;
+        for (int k = 1; k < 3; ++k) d.fraction[k] = point == 1.0 || !(liquid > 0.0) ? 0.0 : d.fraction[k] / liquid;
+    }
     const Members find{model};
     QX_COMPONENTLISTNAME* list = d.list;
     QX_VarParam *vf = d.vf, *lf1 = d.lf1, *lf2 = d.lf2;

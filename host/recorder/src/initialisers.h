@@ -54,12 +54,14 @@ public:
     explicit FlashInitialiser(std::function<bool(const QX_Containable*)> isUnknown)
         : m_isUnknown(std::move(isUnknown)) {}
 
-    void Initialise(QX_ModelType& model);
+    // known tells the variables fixed or settled at the start: a known VFR of 0 or 1 puts the
+    // start on the bubble or dew point itself, the incipient phase absent.
+    void Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known);
 
 private:
     // The three-phase, free-water and liquid-liquid flashes: both liquids' compositions and
     // fractions, and the vapour's where the model has one.
-    void InitialiseTwoLiquids(QX_ModelType& model);
+    void InitialiseTwoLiquids(QX_ModelType& model, double point);
     void Set(QX_VarParam* v, double value) const {
         if (v && m_isUnknown(v)) QX_ProcedureType::SetCurrentValue(*v, value);
     }

@@ -1784,7 +1784,7 @@ private:
         ConditionStart conditions(m_isUnknown, note);
         // A free T or P first, so that the flash starts from the direct flash's state there.
         for (const ModelEntry& entry : m_models) conditions.Initialise(*entry.model, known);
-        for (const ModelEntry& entry : m_models) flashes.Initialise(*entry.model);
+        for (const ModelEntry& entry : m_models) flashes.Initialise(*entry.model, known);
         for (const ModelEntry& entry : m_models) electrolytes.Initialise(*entry.model);
     }
 
