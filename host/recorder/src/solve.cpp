@@ -509,11 +509,14 @@ public:
         return std::fabs(f) <= m_trees.Rounding(m_shape[i].tree, u);
     }
 
-    // By column: the phase fractions that the solve leaves at the rounding of an absent phase at u
-    // (RoundingOfAbsentPhase), whatever their factor: what the closure of the fractions leaves, or
-    // a fraction below what the phase-factor relation (1 + the smaller of fraction and factor) can
-    // tell from 0. Such a phase does not form, and its fraction is 0 exactly: nothing moves it there,
-    // as the residuals are the same either way (the polishing keeps the 0 only where they are).
+    // By column: the phase fractions and phase factors that the solve leaves at the rounding of an
+    // absent phase at u (RoundingOfAbsentPhase), whatever the other of the two: what the closure of
+    // the fractions leaves, or a value below what the phase-factor relation (1 + the smaller of
+    // fraction and factor) can tell from 0. Such a phase does not form, and its fraction is 0
+    // exactly; such a factor is a present phase's, or an incipient one's (a bubble point's vapour,
+    // whose fraction and factor both end at some 1e-21), and is 0 exactly too. Nothing moves them
+    // there, as the residuals are the same either way (the polishing keeps the 0 only where they
+    // are).
     std::vector<size_t> RoundingFractions(const double* u) const {
         std::vector<size_t> found;
         auto column = [&](int32_t position) -> int64_t {
@@ -528,8 +531,8 @@ public:
             const int64_t fraction = column(m_positions[m_shape[i].firstPosition + 1]),
                           factor = column(m_positions[m_shape[i].firstPosition + 2]);
             if (fraction < 0 || factor < 0) continue;
-            const double value = u[fraction];
-            if (value != 0.0 && RoundingOfAbsentPhase(value)) found.push_back(static_cast<size_t>(fraction));
+            for (const int64_t j : {fraction, factor})
+                if (u[j] != 0.0 && RoundingOfAbsentPhase(u[j])) found.push_back(static_cast<size_t>(j));
         }
         return found;
     }
