@@ -354,8 +354,8 @@ struct TwoLiquidFlash {
     std::vector<double> c[3];  // Y, X1, X2 of the direct flash (normalised; incipient where absent)
     double fraction[3] = {0.0, 0.0, 0.0};
     double h = 0.0;  // the state's enthalpy
-    // Where it is a number, the temperature of the flash in place of the model's.
-    double tInstead = std::numeric_limits<double>::quiet_NaN();
+    // Where they are numbers, the temperature and the pressure of the flash in place of the model's.
+    double tInstead = std::numeric_limits<double>::quiet_NaN(), pInstead = tInstead;
 
     // With given, the free one of T and P at which the direct flash meets the given values (its
     // first output).
@@ -392,7 +392,8 @@ struct TwoLiquidFlash {
         const bool decant =
             rigour ? rigourText && SUValue::CompareCI(rigourText, "DECANT") == 0 : HoldsOutOfLiquid2(model, x2, water);
         freeWater = decant && !id.has;
-        tValue = std::isnan(tInstead) ? QX_ProcedureType::Real(*t) : tInstead, pValue = QX_ProcedureType::Real(*p);
+        tValue = std::isnan(tInstead) ? QX_ProcedureType::Real(*t) : tInstead;
+        pValue = std::isnan(pInstead) ? QX_ProcedureType::Real(*p) : pInstead;
         std::vector<std::vector<double>> inputs = {
             {given ? given->first : tValue}, {given ? given->second : pValue}, feed, {}};
         std::vector<int32_t> inputDims = {0, 0, n, 0};
@@ -859,16 +860,11 @@ ResolvedFraction FractionFromBalances(QX_ModelType& model) {
     return best;
 }
 
-std::string OtherThanDirectFlash(QX_ModelType& model) {
-    TwoLiquidFlash d;
-    const DirectFlash made = d.Flash(model);
-    if (made == DirectFlash::kNone) return {};
+namespace {
+
+// How the model's state differs from the direct flash d (made), in one line, or empty.
+std::string OtherThan(const TwoLiquidFlash& d) {
     std::ostringstream why = MessageStream();
-    if (made == DirectFlash::kFailed) {
-        why << "the direct flash fails at T = " << d.tValue << ", P = " << d.pValue
-            << ", so nothing can check the state";
-        return why.str();
-    }
     const char* names[3] = {"Y", "X1", "X2"};
     QX_VarParam* fractions[3] = {d.vf, d.lf1, d.lf2};
     const std::vector<QX_VarParam*>* compositions[3] = {&d.y, &d.x1, &d.x2};
@@ -932,6 +928,40 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
         }
     }
     return {};
+}
+
+// How far beside the state's temperature (in kelvin) or pressure, relative to it, the direct flash
+// may be taken where the state lies on a jump of it: far below any change of state, far above
+// where a solve puts a bubble or dew point.
+constexpr double kBesideJump = 1e-9;
+
+}  // namespace
+
+std::string OtherThanDirectFlash(QX_ModelType& model) {
+    TwoLiquidFlash d;
+    const DirectFlash made = d.Flash(model);
+    if (made == DirectFlash::kNone) return {};
+    if (made == DirectFlash::kFailed) {
+        std::ostringstream why = MessageStream();
+        why << "the direct flash fails at T = " << d.tValue << ", P = " << d.pValue
+            << ", so nothing can check the state";
+        return why.str();
+    }
+    std::string why = OtherThan(d);
+    // Where the state jumps at T and P (two liquids of water and one other component beside their
+    // vapour, whose fraction takes any value from the bubble point's 0 to the dew point's at the one
+    // temperature), a bubble or dew point there is the direct flash's state a hair to the one side:
+    // the state is the flash's where it is that of one of the flashes a hair beside T or P.
+    for (int side = 0; side < 4 && !why.empty(); ++side) {
+        TwoLiquidFlash beside;
+        const double sign = side % 2 == 0 ? -1.0 : 1.0;
+        if (side < 2)
+            beside.tInstead = d.tValue + sign * kBesideJump * (d.tValue + 273.15);
+        else
+            beside.pInstead = d.pValue * (1.0 + sign * kBesideJump);
+        if (beside.Flash(model) == DirectFlash::kMade && OtherThan(beside).empty()) return {};
+    }
+    return why;
 }
 
 }  // namespace qxrec
