@@ -984,13 +984,13 @@ private:
 
     double Project(size_t j, double v) const { return std::min(std::max(v, m_lower[j]), m_upper[j]); }
 
-    // Newton's step with each row over the size of its terms at the variables' own magnitudes
-    // (MagnitudeNorm's): the pivots are then chosen as the rows' own terms weigh, so that a trace's
+    // Newton's step with each row over rows, the size of its terms at the variables' own magnitudes
+    // (MagnitudeRows): the pivots are then chosen as the rows' own terms weigh, so that a trace's
     // rows give the trace's step rather than a row of the larger variables whose residual is their
     // rounding. Rows whose terms are too small to be divided by keep their scale over the
     // variables' scales. False where the Jacobian is singular.
-    bool MagnitudeStep(const std::vector<double>& values, const std::vector<double>& f, std::vector<double>& step) {
-        std::vector<double> rows = MagnitudeRows(values);
+    bool MagnitudeStep(const std::vector<double>& values, const std::vector<double>& f, std::vector<double> rows,
+                       std::vector<double>& step) {
         const int32_t* row = m_system.RowIndex();
         for (size_t i = 0; i < m_m; ++i)
             if (!(rows[i] >= kSmallestNormal / std::numeric_limits<double>::epsilon()) || !std::isfinite(rows[i]))
@@ -1103,14 +1103,6 @@ private:
         return held;
     }
 
-    // The largest residual over its row's entries times the variables' magnitudes (their type's
-    // scale where a variable is 0), but the rows that a bound holds: the size of the terms that
-    // meet in it at the point itself.
-    double MagnitudeNorm(const std::vector<double>& values, const std::vector<double>& f) const {
-        size_t worst = 0;
-        return LargestOver(MagnitudeRows(values), values, f, worst);
-    }
-
     // By row: the largest of its entries times the variables' magnitudes (their type's scale where
     // a variable is 0).
     std::vector<double> MagnitudeRows(const std::vector<double>& values) const {
@@ -1201,24 +1193,26 @@ private:
     // outputs at their procedures' values, and what the steps left at rounding beside 0 at 0. Leaves
     // the Jacobian's values and the row scales at the point reached.
     void Polish(std::vector<double>& values, std::vector<double>& f) {
-        double left = MagnitudeNorm(values, f);
         std::vector<double> x(m_n), step(m_n);
-        for (int k = 0; k < 8 && left > m_options.tolerance; ++k) {
+        size_t worst = 0;
+        for (int k = 0; k < 8; ++k) {
+            // The residuals over the rows' sizes at the point the step leaves, at both ends of it
+            // (but the rows that a bound holds): at the point reached a trace that the step takes
+            // to 0 would have its row sized by its type's scale, and so seem met.
+            const std::vector<double> sizes = MagnitudeRows(values);
+            const double left = LargestOver(sizes, values, f, worst);
+            if (!(left > m_options.tolerance)) break;
             // A Jacobian whose pivots span more than a step of the solve may take (K-values of
             // 1e-27 beside 1) still gives the full step that brings the residuals to their own
             // size: it is kept only where it does.
-            if (!MagnitudeStep(values, f, step)) break;
+            if (!MagnitudeStep(values, f, sizes, step)) break;
             KeepDetermined(step);
             for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + step[j];
             const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
-                const double next = MagnitudeNorm(vt, ft);
-                if (!(next < left) || !(ScaledNorm(ft) <= m_options.tolerance)) return false;
-                left = next;
-                return true;
+                return LargestOver(sizes, vt, ft, worst) < left && ScaledNorm(ft) <= m_options.tolerance;
             });
             if (!kept) break;
         }
-        size_t worst = 0;
         auto valuesWithin = [&](double bound) {
             return [&, bound](const std::vector<double>& vt, const std::vector<double>& ft) {
                 return ScaledNorm(ft) <= m_options.tolerance && ValueNorm(vt, ft, worst) <= bound;
