@@ -275,7 +275,15 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
                 ys[i] = k[i] * xs[i];
             sum += vapour >= 1.0 ? xs[i] : ys[i];
         }
-        (vapour >= 1.0 ? lSlack : vSlack) = std::max(1.0 - sum, 0.0);
+        // On a bubble or dew point the incipient phase is there at its sum of 1: normalised, its slack
+        // 0, so that the point's own relations hold at the start rather than through a slack of the
+        // rounding of the point's temperature (a step from there spreads its rounding over the
+        // traces).
+        if (point >= 0.0) {
+            for (size_t i = 0; i < x.size(); ++i) (vapour >= 1.0 ? xs[i] : ys[i]) /= sum;
+        } else {
+            (vapour >= 1.0 ? lSlack : vSlack) = std::max(1.0 - sum, 0.0);
+        }
     }
     for (size_t k = 0; k < x.size(); ++k) {
         Set(y[k], ys[k]);
@@ -599,6 +607,8 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point) {
     double slack[3] = {0.0, 0.0, 0.0};
     for (int a = vf ? 0 : 1; a < 3; ++a) {
         if (present(a)) continue;
+        // A bubble point's vapour is there at its sum of 1, as in the two-phase start.
+        if (a == 0 && point == 0.0) continue;
         double s = 0.0;
         for (int q = vf ? 0 : 1; q < 3 && s == 0.0; ++q)
             if (present(q)) s = scale(a, q);

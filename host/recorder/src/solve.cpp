@@ -761,9 +761,10 @@ struct NewtonResult {
 };
 
 // Marks what equals a marked column by a row of the two alone (entries 1 and -1, values being the
-// Jacobian's) and has its value at u, where may allows it, until nothing more is marked.
+// Jacobian's) and has its value at u, within tolerance of it (as the row is met), where may allows
+// it, until nothing more is marked.
 void SpreadOverEqualities(const System& system, const std::vector<double>& values, const std::vector<double>& u,
-                          std::vector<bool>& marked, const std::function<bool(size_t)>& may) {
+                          double tolerance, std::vector<bool>& marked, const std::function<bool(size_t)>& may) {
     std::vector<std::vector<std::pair<size_t, double>>> entries(system.Rows());
     const int32_t* start = system.Start();
     const int32_t* row = system.RowIndex();
@@ -777,7 +778,9 @@ void SpreadOverEqualities(const System& system, const std::vector<double>& value
             if (e.size() != 2 || std::fabs(e[0].second) != 1.0 || e[0].second != -e[1].second) continue;
             for (size_t side = 0; side < 2; ++side) {
                 const size_t from = e[side].first, to = e[1 - side].first;
-                if (marked[from] && !marked[to] && u[to] == u[from] && may(to)) marked[to] = more = true;
+                if (marked[from] && !marked[to] && std::fabs(u[to] - u[from]) <= tolerance * std::fabs(u[from]) &&
+                    may(to))
+                    marked[to] = more = true;
             }
         }
     }
@@ -1249,7 +1252,7 @@ private:
         for (size_t j = 0; j < m_n; ++j)
             if (m_absent[j] && m_x[j] != 0.0 && may(j)) zeroed[j] = any = true;
         if (any) {
-            SpreadOverEqualities(m_system, values, m_x, zeroed, may);
+            SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, zeroed, may);
             for (size_t j = 0; j < m_n; ++j)
                 if (zeroed[j]) x[j] = 0.0;
             Try(x, values, f, valuesWithin(std::max(ValueNorm(values, f, worst), m_options.tolerance)));
@@ -1509,7 +1512,7 @@ void ResolveFractions(System& system, const std::vector<std::vector<QX_VarParam*
         if (!measure(u, before)) break;
         std::vector<bool> moved(n, false);
         moved[at->second] = true;
-        SpreadOverEqualities(system, values, u, moved, [](size_t) { return true; });
+        SpreadOverEqualities(system, values, u, tolerance, moved, [](size_t) { return true; });
         std::vector<double> v = u, after;
         for (size_t j = 0; j < n; ++j)
             if (moved[j]) v[j] = r.value;
