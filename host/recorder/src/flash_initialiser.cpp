@@ -235,7 +235,10 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
     // The liquid-liquid model (two liquids, no vapour) has the same equations on every basis.
     const bool twoLiquids = find("LF1") != nullptr && find("LF2") != nullptr;
     const double point = IncipientPoint(find, known);
-    if (twoLiquids && (equationBasis || find("VF") == nullptr)) return InitialiseTwoLiquids(model, point);
+    if (twoLiquids && (equationBasis || find("VF") == nullptr)) {
+        QX_VarParam* t = find("T");
+        return InitialiseTwoLiquids(model, point, t == nullptr || !known(t));
+    }
     if (!equationBasis || twoLiquids) return;
     auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
     QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF"), *lf = find("LF");
@@ -343,6 +346,15 @@ bool HoldsOutOfLiquid2(QX_ModelType& model, const std::vector<QX_VarParam*>& x2,
     }
     return other;
 }
+
+// How near a solved state's fractions and normalised compositions are to the direct flash's (each
+// relative to 1 + the direct flash's value): far beyond the solve's tolerance, far below any
+// difference between two states.
+constexpr double kNearFraction = 1e-7, kNearComposition = 1e-6;
+// How far beside the state's temperature (in kelvin) or pressure, relative to it, the direct flash
+// may be taken where the state lies on a jump of it: far below any change of state, far above
+// where a solve puts a bubble or dew point.
+constexpr double kBesideJump = 1e-9;
 
 // What the direct flash of a model's family gives: nothing where the model is none of the
 // two-liquid flashes whose equations name their feed, a failure where the direct flash fails (an
@@ -538,9 +550,28 @@ bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value) 
     return true;
 }
 
-void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point) {
+void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, bool tFree) {
     TwoLiquidFlash d;
     if (d.Flash(model) != DirectFlash::kMade) return;
+    if (d.vf != nullptr && point >= 0.0 && !(std::fabs(d.fraction[0] - point) <= kNearFraction)) {
+        // The state jumps at the point's T and P (two liquids of water and one other component
+        // beside their vapour), and the direct flash there has the other end of the jump: the
+        // point's own end is the direct flash's a hair to its side (below a bubble point's
+        // temperature, above its pressure), the nearest that has it, its K-values those at T and P.
+        const double sign = (point == 0.0) == tFree ? -1.0 : 1.0;
+        for (double hair = 1e-13; hair <= kBesideJump; hair *= 10.0) {
+            TwoLiquidFlash side;
+            if (tFree)
+                side.tInstead = d.tValue + sign * hair * (d.tValue + 273.15);
+            else
+                side.pInstead = d.pValue * (1.0 + sign * hair);
+            if (side.Flash(model) != DirectFlash::kMade || !(std::fabs(side.fraction[0] - point) <= kNearFraction))
+                continue;
+            side.tValue = d.tValue, side.pValue = d.pValue;
+            d = side;
+            break;
+        }
+    }
     if (d.vf != nullptr && point >= 0.0) {
         // On the bubble or dew point: the liquids share what the vapour leaves.
         const double liquid = d.fraction[1] + d.fraction[2];
@@ -678,10 +709,6 @@ Liquids LiquidsOf(QX_ModelType& model) {
 bool Present(double fraction) { return fraction > 0.0 && !RoundingOfAbsentPhase(fraction); }
 // Two solved liquids whose normalised compositions agree to this, per component, are alike.
 constexpr double kAlikeComposition = 1e-9;
-// How near a solved state's fractions and normalised compositions are to the direct flash's (each
-// relative to 1 + the direct flash's value): far beyond the solve's tolerance, far below any
-// difference between two states.
-constexpr double kNearFraction = 1e-7, kNearComposition = 1e-6;
 // How near each component's amount in the phases is to its feed, relative to the feed: beyond
 // what a direct flash converged to its own tolerance leaves (some 1e-12 of a major component),
 // far below what a trace keeps of its balance where its phase's fraction is the rounding left of
@@ -939,11 +966,6 @@ std::string OtherThan(const TwoLiquidFlash& d) {
     }
     return {};
 }
-
-// How far beside the state's temperature (in kelvin) or pressure, relative to it, the direct flash
-// may be taken where the state lies on a jump of it: far below any change of state, far above
-// where a solve puts a bubble or dew point.
-constexpr double kBesideJump = 1e-9;
 
 }  // namespace
 

@@ -61,7 +61,8 @@ public:
 private:
     // The three-phase, free-water and liquid-liquid flashes: both liquids' compositions and
     // fractions, and the vapour's where the model has one.
-    void InitialiseTwoLiquids(QX_ModelType& model, double point);
+    // On a bubble or dew point (point 0 or 1, else -1), tFree tells which of T and P is free.
+    void InitialiseTwoLiquids(QX_ModelType& model, double point, bool tFree);
     void Set(QX_VarParam* v, double value) const {
         if (v && m_isUnknown(v)) QX_ProcedureType::SetCurrentValue(*v, value);
     }
