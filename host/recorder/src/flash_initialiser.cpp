@@ -839,11 +839,10 @@ bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Contai
     return true;
 }
 
-std::vector<QX_VarParam*> AbsentComponents(QX_ModelType& model,
-                                           const std::function<bool(const QX_Containable*)>& isUnknown) {
+std::vector<ComponentShares> SharesOfComponents(QX_ModelType& model) {
     PhaseBalance b;
-    std::vector<QX_VarParam*> absent;
-    if (!b.Make(model)) return absent;
+    std::vector<ComponentShares> shares;
+    if (!b.Make(model)) return shares;
     // A free-water liquid is water alone whether or not it forms: its water is no share of a feed.
     std::vector<QX_VarParam*> x2;
     std::vector<bool> water;
@@ -853,11 +852,12 @@ std::vector<QX_VarParam*> AbsentComponents(QX_ModelType& model,
     }
     const bool freeWater = b.fractions[2] != nullptr && HoldsOutOfLiquid2(model, x2, water);
     for (size_t k = 0; k < b.feeds.size(); ++k) {
-        if (isUnknown(b.feeds[k]) || b.Feed(k) != 0.0) continue;
+        ComponentShares c{b.feeds[k], {}};
         for (size_t p = 0; p < 3; ++p)
-            if (b.phases[k][p] != nullptr && !(p == 2 && freeWater && water[k])) absent.push_back(b.phases[k][p]);
+            if (b.phases[k][p] != nullptr && !(p == 2 && freeWater && water[k])) c.shares.push_back(b.phases[k][p]);
+        shares.push_back(std::move(c));
     }
-    return absent;
+    return shares;
 }
 
 ResolvedFraction FractionFromBalances(QX_ModelType& model) {

@@ -230,12 +230,16 @@ inline bool FeedSumWithinRounding(double sum) {
 // phases whose fractions sum to 1 can hold it. True where it changed the feed.
 bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown);
 
-// The phases' compositions of each component whose feed to a flash is given (not an unknown) as 0
-// exactly, but a free-water liquid's water (the free water is water alone whether or not it forms):
-// no phase can hold what its feed lacks, and an absent phase's composition follows its K-value times
-// 0. The polishing puts what the steps left of them beside 0 at 0, where the rows stay met.
-std::vector<QX_VarParam*> AbsentComponents(QX_ModelType& model,
-                                           const std::function<bool(const QX_Containable*)>& isUnknown);
+// A flash's feed of a component and the phases' compositions of it, but a free-water liquid's
+// water (the free water is water alone whether or not it forms). Where the feed is 0 by the given
+// values (given so, or following from them exactly, as a stream's for its flash), no phase can hold
+// what the feed lacks, and an absent phase's composition follows its K-value times 0: the polishing
+// puts what the steps left of them beside 0 at 0, where the rows stay met.
+struct ComponentShares {
+    QX_VarParam* feed;
+    std::vector<QX_VarParam*> shares;
+};
+std::vector<ComponentShares> SharesOfComponents(QX_ModelType& model);
 
 // Calls an entry of the stand-in property library (pkprops) over the component list with the
 // inputs and the output sizes given (an input's dimension is its size, a scalar's 0; the outputs

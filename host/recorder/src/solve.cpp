@@ -509,15 +509,17 @@ public:
         return std::fabs(f) <= m_trees.Rounding(m_shape[i].tree, u);
     }
 
-    // By column: the phase fractions and phase factors that the solve leaves at the rounding of an
-    // absent phase at u (RoundingOfAbsentPhase), whatever the other of the two: what the closure of
-    // the fractions leaves, or a value below what the phase-factor relation (1 + the smaller of
-    // fraction and factor) can tell from 0. Such a phase does not form, and its fraction is 0
-    // exactly; such a factor is a present phase's, or an incipient one's (a bubble point's vapour,
-    // whose fraction and factor both end at some 1e-21), and is 0 exactly too. Nothing moves them
-    // there, as the residuals are the same either way (the polishing keeps the 0 only where they
-    // are).
-    std::vector<size_t> RoundingFractions(const double* u) const {
+    // By column: the phase fractions that the solve leaves at the rounding of an absent phase at u
+    // (RoundingOfAbsentPhase), whatever their factor, and the factors left there beside a fraction
+    // that is not 0: what the closure of the fractions leaves, or a value below what the
+    // phase-factor relation (1 + the smaller of fraction and factor) can tell from 0. Such a phase
+    // does not form, and its fraction is 0 exactly; such a factor is a present phase's, or an
+    // incipient one's (a bubble point's vapour, whose fraction and factor both end at some 1e-21),
+    // and is 0 exactly too. Nothing moves them there, as the residuals are the same either way (the
+    // polishing keeps the 0 only where they are). With slacks, instead, the factors left at that
+    // rounding beside a fraction of 0: an absent phase's slack, which may be the rounding of an
+    // incipient phase's 0 or a phase that all but forms.
+    std::vector<size_t> RoundingFractions(const double* u, bool slacks) const {
         std::vector<size_t> found;
         auto column = [&](int32_t position) -> int64_t {
             if (position < 0) return -1;
@@ -531,8 +533,14 @@ public:
             const int64_t fraction = column(m_positions[m_shape[i].firstPosition + 1]),
                           factor = column(m_positions[m_shape[i].firstPosition + 2]);
             if (fraction < 0 || factor < 0) continue;
+            if (slacks) {
+                if (u[fraction] == 0.0 && u[factor] != 0.0 && RoundingOfAbsentPhase(u[factor]))
+                    found.push_back(static_cast<size_t>(factor));
+                continue;
+            }
             for (const int64_t j : {fraction, factor})
-                if (u[j] != 0.0 && RoundingOfAbsentPhase(u[j])) found.push_back(static_cast<size_t>(j));
+                if (u[j] != 0.0 && RoundingOfAbsentPhase(u[j]) && (j == fraction || u[fraction] != 0.0))
+                    found.push_back(static_cast<size_t>(j));
         }
         return found;
     }
@@ -818,14 +826,15 @@ public:
 
     // prepare runs once the settled values are written into the variables (before the first
     // step), is told which columns are settled, and may change the unknowns' start values; written
-    // tells the variables it set (a value it confirms is known as much as one it changes); absent
-    // tells the shares of a component whose given feed is 0, which a phase holds none of.
+    // tells the variables it set (a value it confirms is known as much as one it changes); feedOf
+    // tells a component's share in a phase its feed, or null: where the fixed values alone make the
+    // feed 0, a phase holds none of it.
     NewtonResult Run(const std::function<void(const std::vector<bool>&)>& prepare,
                      const std::function<bool(const QX_VarParam*)>& written = {},
-                     const std::function<bool(const QX_VarParam*)>& absent = {}) {
+                     const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {}) {
         NewtonResult result;
         std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
-        if (!Start(prepare, written, absent, f, result)) return result;
+        if (!Start(prepare, written, feedOf, f, result)) return result;
         m_analysed = false;
         const int32_t limit = std::max(m_options.maxIterations, 1);
         for (;;) {
@@ -854,24 +863,44 @@ public:
     }
 
 private:
+    // By column: the shares of a component whose feed the fixed values alone make 0 (a feed that
+    // is fixed, or a column that they determine exactly), feedOf telling each share's feed.
+    std::vector<bool> AbsentShares(const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) const {
+        std::vector<bool> absent(m_n, false);
+        if (!feedOf) return absent;
+        std::unordered_map<const QX_VarParam*, size_t> columnOf;
+        for (size_t j = 0; j < m_n; ++j)
+            for (const QX_VarParam* v : m_columns[j]) columnOf[v] = j;
+        for (size_t j = 0; j < m_n; ++j)
+            for (const QX_VarParam* v : m_columns[j]) {
+                QX_VarParam* feed = feedOf(v);
+                if (feed == nullptr) continue;
+                const auto at = columnOf.find(feed);
+                if (at == columnOf.end() ? QX_ProcedureType::Real(*feed) == 0.0
+                                         : m_determined[at->second] && m_x[at->second] == 0.0)
+                    absent[j] = true;
+            }
+        return absent;
+    }
+
     // The start: what the fixed values settle, the preparation's values and what they settle,
     // the procedures started where the residuals cannot be evaluated; f gets the residuals there.
     // False, with the message in result, where they cannot be evaluated.
     bool Start(const std::function<void(const std::vector<bool>&)>& prepare,
                const std::function<bool(const QX_VarParam*)>& written,
-               const std::function<bool(const QX_VarParam*)>& absent, std::vector<double>& f, NewtonResult& result) {
+               const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf, std::vector<double>& f,
+               NewtonResult& result) {
         std::vector<bool> settled, exact;
         m_system.Settle(m_x.data(), settled, &exact);
         // What follows from the fixed values alone is known exactly: no step moves it, so that a
         // feed given as 0 stays 0 rather than take up the rounding of the factorisation (which a
         // trace component's incipient composition, over a K-value far from 1, magnifies).
         m_determined.assign(m_n, false);
-        m_absent.assign(m_n, false);
         for (size_t j = 0; j < m_n; ++j) {
-            m_absent[j] = absent && std::any_of(m_columns[j].begin(), m_columns[j].end(), absent);
             m_determined[j] = exact[j] && Project(j, m_x[j]) == m_x[j];
             m_x[j] = Project(j, m_x[j]);
         }
+        m_absent = AbsentShares(feedOf);
         const std::vector<double> determined = m_x;
         m_system.Write(m_x.data());
         if (prepare) {
@@ -1237,26 +1266,34 @@ private:
         if (before > m_options.tolerance && m_system.Substitute(x.data(), f.data(), m_determined))
             Try(x, values, f, valuesWithin(std::nextafter(before, 0.0)));
         // An absent phase's fraction that the steps left at rounding, where its phase-factor
-        // relation cannot tell it from 0 (an all-vapour feed's liquid at 6e-17), and the shares of
-        // a component whose given feed is 0 that the steps left beside 0 (a water-free feed's water
-        // where the two liquids are alike, which Newton's steps only halve): put at 0 exactly, kept
-        // where the residuals stay met over the scales and over the values (the balances). What
-        // equals such a fraction by an equation of the two alone (a stream's fraction and its
-        // flash's) goes to 0 with it.
-        x = m_x;
-        std::vector<bool> zeroed(m_n, false);
-        bool any = false;
+        // relation cannot tell it from 0 (an all-vapour feed's liquid at 6e-17), a present phase's
+        // factor left there, and the shares of a component whose given feed is 0 that the steps
+        // left beside 0 (a water-free feed's water where the two liquids are alike, which Newton's
+        // steps only halve): put at 0 exactly, kept where the residuals stay met over the scales
+        // and over the values (the balances). Then an absent phase's slack left at rounding (a
+        // bubble point's vapour's at 3e-37), kept only where that brings the residuals over the
+        // values down: elsewhere such a slack is what the incipient phase lacks of 1 (two liquids
+        // alike, one of them absent). What equals a value put at 0 by an equation of the two alone
+        // (a stream's fraction and its flash's) goes to 0 with it.
         auto may = [&](size_t j) { return !m_determined[j] && Project(j, 0.0) == 0.0; };
-        for (size_t j : m_system.RoundingFractions(m_x.data()))
-            if (may(j)) zeroed[j] = any = true;
-        for (size_t j = 0; j < m_n; ++j)
-            if (m_absent[j] && m_x[j] != 0.0 && may(j)) zeroed[j] = any = true;
-        if (any) {
+        auto zero = [&](const std::vector<size_t>& columns, bool down) {
+            std::vector<bool> zeroed(m_n, false);
+            bool any = false;
+            for (size_t j : columns)
+                if (m_x[j] != 0.0 && may(j)) zeroed[j] = any = true;
+            if (!any) return;
             SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, zeroed, may);
+            x = m_x;
             for (size_t j = 0; j < m_n; ++j)
                 if (zeroed[j]) x[j] = 0.0;
-            Try(x, values, f, valuesWithin(std::max(ValueNorm(values, f, worst), m_options.tolerance)));
-        }
+            const double now = ValueNorm(values, f, worst);
+            Try(x, values, f, valuesWithin(down ? std::nextafter(now, 0.0) : std::max(now, m_options.tolerance)));
+        };
+        std::vector<size_t> columns = m_system.RoundingFractions(m_x.data(), false);
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_absent[j]) columns.push_back(j);
+        zero(columns, false);
+        zero(m_system.RoundingFractions(m_x.data(), true), true);
         m_system.Write(m_x.data());
     }
     double Merit(const std::vector<double>& f) const {
@@ -1469,7 +1506,7 @@ private:
     size_t m_n, m_m;
     std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
     std::vector<bool> m_determined;  // by column: follows from the fixed values alone
-    std::vector<bool> m_absent;      // by column: a share of a component whose given feed is 0
+    std::vector<bool> m_absent;      // by column: a share of a component whose feed the fixed values make 0
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
@@ -1666,7 +1703,8 @@ private:
         }
         for (const ModelEntry& entry : m_models) NormaliseFeed(*entry.model, m_isUnknown);
         for (const ModelEntry& entry : m_models)
-            for (const QX_VarParam* v : AbsentComponents(*entry.model, m_isUnknown)) m_absent.insert(v);
+            for (const ComponentShares& c : SharesOfComponents(*entry.model))
+                for (const QX_VarParam* v : c.shares) m_feedOf[v] = c.feed;
         return true;
     }
 
@@ -1775,7 +1813,10 @@ private:
         newton = Newton(system, m_columns, m_options)
                      .Run(
                          prepare, [&](const QX_VarParam* v) { return m_written.count(v) > 0; },
-                         [&](const QX_VarParam* v) { return m_absent.count(v) > 0; });
+                         [&](const QX_VarParam* v) {
+                             const auto at = m_feedOf.find(v);
+                             return at == m_feedOf.end() ? nullptr : at->second;
+                         });
         m_report.iterations += newton.iterations;
         if (newton.converged && newton.loose.empty())
             ResolveFractions(system, m_columns, m_columnOf, m_models, m_isUnknown, m_options.tolerance);
@@ -1912,7 +1953,7 @@ private:
     const std::vector<ModelEntry> m_models;
     const std::function<bool(const QX_Containable*)> m_isUnknown;
     std::unordered_set<const QX_VarParam*> m_written;  // set by the initialisers
-    std::unordered_set<const QX_VarParam*> m_absent;   // shares of a component whose given feed is 0
+    std::unordered_map<const QX_VarParam*, QX_VarParam*> m_feedOf;  // a component's share: its feed
     std::vector<std::vector<bool>> m_decided;          // by model: the conditionals' branches
     bool m_gathered = false;
     // The round's unknowns: each a class of joined variables, by member and by the class's root.
