@@ -768,11 +768,12 @@ struct NewtonResult {
     size_t unmetRow = 0;
 };
 
-// Marks what equals a marked column by a row of the two alone (entries 1 and -1, values being the
-// Jacobian's) and has its value at u, within tolerance of it (as the row is met), where may allows
-// it, until nothing more is marked.
+// Moves what equals a moved column by a row of the two alone (entries 1 and -1, values being the
+// Jacobian's) and has its value at u, within tolerance of it (as the row is met), to the moved
+// column's value in x, where may allows it, until nothing more moves; moved marks the columns moved.
 void SpreadOverEqualities(const System& system, const std::vector<double>& values, const std::vector<double>& u,
-                          double tolerance, std::vector<bool>& marked, const std::function<bool(size_t)>& may) {
+                          double tolerance, std::vector<double>& x, std::vector<bool>& marked,
+                          const std::function<bool(size_t)>& may) {
     std::vector<std::vector<std::pair<size_t, double>>> entries(system.Rows());
     const int32_t* start = system.Start();
     const int32_t* row = system.RowIndex();
@@ -787,8 +788,10 @@ void SpreadOverEqualities(const System& system, const std::vector<double>& value
             for (size_t side = 0; side < 2; ++side) {
                 const size_t from = e[side].first, to = e[1 - side].first;
                 if (marked[from] && !marked[to] && std::fabs(u[to] - u[from]) <= tolerance * std::fabs(u[from]) &&
-                    may(to))
+                    may(to)) {
                     marked[to] = more = true;
+                    x[to] = x[from];
+                }
             }
         }
     }
@@ -1263,8 +1266,15 @@ private:
         // tolerance over the scales stays met.
         const double before = ValueNorm(values, f, worst);
         x = m_x;
-        if (before > m_options.tolerance && m_system.Substitute(x.data(), f.data(), m_determined))
+        if (before > m_options.tolerance && m_system.Substitute(x.data(), f.data(), m_determined)) {
+            // What equals an output by an equation of the two alone (a stream's composition and its
+            // flash's) moves with it.
+            std::vector<bool> moved(m_n);
+            for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != m_x[j];
+            SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, moved,
+                                 [&](size_t j) { return !m_determined[j]; });
             Try(x, values, f, valuesWithin(std::nextafter(before, 0.0)));
+        }
         // An absent phase's fraction that the steps left at rounding, where its phase-factor
         // relation cannot tell it from 0 (an all-vapour feed's liquid at 6e-17), a present phase's
         // factor left there, and the shares of a component whose given feed is 0 that the steps
@@ -1282,10 +1292,10 @@ private:
             for (size_t j : columns)
                 if (m_x[j] != 0.0 && may(j)) zeroed[j] = any = true;
             if (!any) return;
-            SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, zeroed, may);
             x = m_x;
             for (size_t j = 0; j < m_n; ++j)
                 if (zeroed[j]) x[j] = 0.0;
+            SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, zeroed, may);
             const double now = ValueNorm(values, f, worst);
             Try(x, values, f, valuesWithin(down ? std::nextafter(now, 0.0) : std::max(now, m_options.tolerance)));
         };
@@ -1549,10 +1559,9 @@ void ResolveFractions(System& system, const std::vector<std::vector<QX_VarParam*
         if (!measure(u, before)) break;
         std::vector<bool> moved(n, false);
         moved[at->second] = true;
-        SpreadOverEqualities(system, values, u, tolerance, moved, [](size_t) { return true; });
         std::vector<double> v = u, after;
-        for (size_t j = 0; j < n; ++j)
-            if (moved[j]) v[j] = r.value;
+        v[at->second] = r.value;
+        SpreadOverEqualities(system, values, u, tolerance, v, moved, [](size_t) { return true; });
         bool kept = measure(v, after);
         for (size_t i = 0; i < m && kept; ++i) kept = after[i] <= std::max(before[i], tolerance);
         if (kept) u = v;
