@@ -1230,11 +1230,11 @@ private:
     void Polish(std::vector<double>& values, std::vector<double>& f) {
         std::vector<double> x(m_n), step(m_n);
         size_t worst = 0;
-        // A step is kept only where the residuals over the values stay as near met as they were
-        // (within the tolerance where they met it): the two measures weigh a row apart where a
-        // variable is 0 (its type's scale in the one, its terms in the other), and a dew point's
-        // incipient trace met to its own size was traded for rows that the magnitudes weigh more.
-        const double valuesBefore = std::max(ValueNorm(values, f, worst), m_options.tolerance);
+        // A point that meets the tolerance over the values is left only for one that does too: the
+        // two measures weigh a row apart where a variable is 0 (its type's scale in the one, its
+        // terms in the other), and a dew point's incipient trace met to its own size was traded
+        // for rows that the magnitudes weigh more.
+        const bool metOverValues = ValueNorm(values, f, worst) <= m_options.tolerance;
         for (int k = 0; k < 8; ++k) {
             // The residuals over the rows' sizes at the point the step leaves, at both ends of it
             // (but the rows that a bound holds): at the point reached a trace that the step takes
@@ -1250,7 +1250,7 @@ private:
             for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + step[j];
             const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
                 return LargestOver(sizes, vt, ft, worst) < left && ScaledNorm(ft) <= m_options.tolerance &&
-                       ValueNorm(vt, ft, worst) <= valuesBefore;
+                       (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance);
             });
             if (!kept) break;
         }

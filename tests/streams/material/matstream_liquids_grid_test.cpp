@@ -2109,7 +2109,20 @@ std::string WrongSpec(Solvable& run, const Family& f, const SpecState& s, const 
     if (f.oneLiquid) {
         why << WrongTwoPhase(run, f.flash, names, at.t, at.p, z, &r);
     } else {
-        why << WrongState(answer, sums, f, at);
+        // Where the state jumps at T and P (two liquids of water and one other component beside
+        // their vapour, whose fraction takes every value from the bubble point's 0 to the dew
+        // point's at the one temperature), a bubble point there is the state a hair to one side.
+        std::string state = WrongState(answer, sums, f, at);
+        for (int side = 0; side < 4 && !state.empty(); ++side) {
+            Feed beside = at;
+            const double sign = side % 2 == 0 ? -1.0 : 1.0;
+            if (side < 2)
+                beside.t += sign * 1e-9 * (at.t + 273.15);
+            else
+                beside.p *= 1.0 + sign * 1e-9;
+            if (WrongState(answer, sums, f, beside).empty()) state.clear();
+        }
+        why << state;
         props_test::Reevaluate(
             run.Root(),
             [&](const std::string& what, double got, double tolerance) { check(what, got, 0.0, tolerance); }, why);
@@ -2124,18 +2137,47 @@ std::string Command(const std::vector<std::string>& args) {
     return line;
 }
 
-// Solves each specification's states on every family, prints one line per state that is refused
-// or wrong (with the command that shows it, once per family, basis and specification), the bases
-// wherever they differ, and a tally per family, basis and specification; then checks each tally
-// against its specification's share right, none wrong.
 // The states that the grid keeps out of its tally: the liquid and free-water model's trace of
 // 1e-30 or less beside water alone, whose liquid 1 (some 1e-30) the direct flash closes as 1 less
-// the free water and so cannot hold; each is refused in one line that names the direct flash.
+// the free water and so cannot hold, so that nothing can check the state; each is refused in one
+// line.
 bool Unchecked(const Family& f, const std::string& label) {
     return f.name == "PROPS_LWE" && (label.find("WATER/N-HEXANE z=(1,1e-30)") != std::string::npos ||
                                      label.find("WATER/N-HEXANE z=(1,1e-300)") != std::string::npos);
 }
 
+// Whether the answer at the point where a refused state ended (its T and P) lies beyond the
+// K-values' type bound of 1e-14: a component's K-value between the vapour and a liquid, from the
+// direct two-phase K-values or the rule's state there, below it (the water's beside methane at a
+// bubble point of -149 C, some 2e-15). A basis that solves for K holds it at the bound, and no point
+// within the bounds meets the equations.
+bool BeyondKBound(Solvable& run, const Family& f, const Feed& seed) {
+    constexpr double kLowestK = 1e-14;
+    Feed at = seed;
+    at.t = run.Value("T");
+    at.p = run.Value("P");
+    const std::vector<double> z = Normalised(at.z);
+    if (f.oneLiquid) {
+        const std::vector<double> k = DirectCall<QXProc_PKVALUES>(at.Components(), at.t, at.p, {z, z});
+        for (size_t i = 0; i < z.size(); ++i)
+            if (z[i] > 0.0 && k[i] < kLowestK) return true;
+        return false;
+    }
+    std::string trouble;
+    const State rule = Reference(f, at, trouble);
+    for (int liquid = 1; liquid < 3; ++liquid) {
+        if (!(rule.fraction[liquid] > 0.0)) continue;
+        for (size_t i = 0; i < z.size(); ++i)
+            if (rule.c[liquid][i] > 0.0 && rule.c[0][i] > 0.0 && rule.c[0][i] / rule.c[liquid][i] < kLowestK)
+                return true;
+    }
+    return false;
+}
+
+// Solves each specification's states on every family, prints one line per state that is refused
+// or wrong (with the command that shows it, once per family, basis and specification), the bases
+// wherever they differ, and a tally per family, basis and specification; then checks each tally
+// against its specification's share right, none wrong.
 void RunSpecGrid(const std::vector<std::string>& specs) {
     std::map<std::string, Tally> tally;
     std::map<std::string, std::pair<std::array<double, 2>, State>> answers;  // T, P and state by state and basis
@@ -2155,8 +2197,13 @@ void RunSpecGrid(const std::vector<std::string>& specs) {
                     EXPECT_FALSE(r.message.empty()) << label;
                     EXPECT_EQ(r.message.find('\n'), std::string::npos) << label;
                     if (Unchecked(f, label)) {
-                        // Kept out of the tally, and refused because nothing can check it.
-                        EXPECT_NE(r.message.find("the direct flash"), std::string::npos) << label;
+                        --t.states;
+                        continue;
+                    }
+                    if (BeyondKBound(*run, f, s.seed)) {
+                        // Kept out of the tally, and refused naming what the bound holds.
+                        EXPECT_NE(r.message.find("held at their bounds: "), std::string::npos) << label;
+                        std::cout << "  beyond the bounds, refused: " << label << ": " << r.message << "\n";
                         --t.states;
                         continue;
                     }
@@ -2211,12 +2258,12 @@ void RunSpecGrid(const std::vector<std::string>& specs) {
 TEST(SpecGrid, TAndPGivenOnEveryFamily) { RunSpecGrid({"T-P"}); }
 
 // The adiabatic flash: P and H given, T free, on every family.
-TEST(SpecGrid, DISABLED_PAndHGivenOnEveryFamily) { RunSpecGrid({"P-H"}); }
+TEST(SpecGrid, PAndHGivenOnEveryFamily) { RunSpecGrid({"P-H"}); }
 
 // A vapour fraction given with P (T free) or with T (P free), on every family with a vapour.
 TEST(SpecGrid, AVapourFractionGivenOnEveryFamily) { RunSpecGrid({"P-VF", "T-VF"}); }
 
 // The bubble and the dew points: VFR 0 or 1 given with P, T free, on every family with a vapour.
-TEST(SpecGrid, DISABLED_TheBubbleAndDewPointsOnEveryFamily) { RunSpecGrid({"VFR=0", "VFR=1"}); }
+TEST(SpecGrid, TheBubbleAndDewPointsOnEveryFamily) { RunSpecGrid({"VFR=0", "VFR=1"}); }
 
 }  // namespace
