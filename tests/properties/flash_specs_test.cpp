@@ -155,11 +155,10 @@ const std::vector<Family>& Families() {
     return families;
 }
 
-// States with a vapour and a liquid or two, traces among them. The bubble points of the feeds with
-// a gas lie some 150 C below 0 at these pressures, where water's K-values lie beyond their type's
-// bound of 1e-14 (the two-phase flash's procedure basis holds them there), and a trace's rows at
-// the bubble and dew points are met only to their rounding: the points of the feeds without either
-// are in the table on every family.
+// States with a vapour and a liquid or two, traces among them, and their bubble and dew points. The
+// bubble points of the feeds of methane or nitrogen lie some 150 C below 0 and more at these
+// pressures, where water's K-values lie beyond their type's bound of 1e-14 (a basis that solves for
+// K holds them there): of those only the two-phase flash's, which the equation basis answers.
 const std::vector<Feed>& Feeds() {
     using Points = Feed::Points;
     static const std::vector<Feed> feeds = {
@@ -176,7 +175,7 @@ const std::vector<Feed>& Feeds() {
          -67.738,
          29.46658,
          true,
-         Points::kNone},
+         Points::kAll},
         {"1 ppm of decane, 1e-200 of methane",
          {"N-DECANE", "WATER", "NITROGEN", "METHANE"},
          {1e-6, 0.5596918339897848, 0.44030716601021513, 1e-200},

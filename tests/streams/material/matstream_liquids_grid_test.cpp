@@ -1354,6 +1354,10 @@ std::vector<Feed> HardStates(const Family& f) {
         }
     if (!f.freeWater)
         add("traces", {"NITROGEN", "CO2", "METHANE", "BENZENE", "TOLUENE"}, {0.2, 0.2, 0.2, 0.2, 0.2}, -150, 1);
+    // Traces of water, nitrogen and decane from 1e-15 to the smallest normal double beside toluene
+    // and oxygen, with the two liquids alike where there are two.
+    add("traces", {"WATER", "TOLUENE", "OXYGEN", "NITROGEN", "N-DECANE"},
+        {1e-100, 0.2814864222417259, 0.7185135777582732, 2.3e-308, 1e-15}, 88.925, 1.42463);
     if (f.vapour)  // two traces that the phases share, neither of them held for the most part by one
         add("traces", {"WATER", "NITROGEN", "N-DECANE", "N-HEXANE"}, {0.2, 0.7999999999998001, 1e-13, 1e-13}, -150, 1);
     if (!f.vapour && f.freeWater) {
