@@ -60,8 +60,9 @@ namespace {
 
 // A time derivative is 0 in a steady state: it takes part as a fixed value, never as an unknown.
 bool IsTimeDerivative(const QX_Containable* object) {
+    if (std::string_view(object->Name()) != "DERIVATIVE") return false;
     auto* owner = dynamic_cast<QX_Variable*>(object->Owner());
-    return owner && std::string_view(object->Name()) == "DERIVATIVE" && &owner->DERIVATIVE() == object;
+    return owner && &owner->DERIVATIVE() == object;
 }
 
 // Below the smallest normal double a value's rounding is absolute, no finer than at it.
