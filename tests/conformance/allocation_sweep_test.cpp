@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/sanitizer.h"
 #include "qxrec/session.h"
 
 namespace {
@@ -26,13 +27,14 @@ using Factory = QX_Container* (*)();
 // failure: every run returns every block, and a run either hands over as many equations as
 // SetUpEquations declared or has JacPattern report the failure. run makes one sequence and
 // returns its report, or nothing where the host could not make the container. The count of runs
-// whose JacPattern reported missing equations.
+// whose JacPattern reported missing equations. Under the address sanitizer every fourth k.
 template <class Run>
 int Sweep(const Run& run) {
     constexpr uint64_t kMostAllocations = 20000;
+    const uint64_t stride = flowtest::SanitizerStride(4);
     int failedPasses = 0;
     uint64_t k = 1;
-    for (; k <= kMostAllocations; ++k) {
+    for (; k <= kMostAllocations; k += stride) {
         const auto before = zkt::alloc_stats();
         zkt::alloc_fail_at(k);
         if (const std::optional<qxrec::Report> report = run()) {

@@ -1145,8 +1145,12 @@ TEST(Driver, TheReactionTypesBoundLookUpNoMissingElementNorUnboundReference) {
         "QEVCLSDISTUNION",  "GLHHWRXNRATE",        "CUSTOMRXNRATE",   "QEVRXNBASEMODEL",  "QEVRXNMODEL",
         "CALCCONC",         "QEVRXNCONTAINER",     "QEVRXNDISTUNION", "QEVRXNRATE",       "QEVPLUGRXNRATE",
         "QEVRXNRATECUSTOM", "QEVPLUGRXNRATECUSTOM"};
+    // Under the address sanitizer every third run, each type in turn with and without its sub-models.
+    const size_t stride = flowtest::SanitizerStride(3);
+    size_t count = 0;
     for (const std::string& type : types)
         for (const bool subModels : {false, true}) {
+            if (count++ % stride != 0) continue;
             std::vector<std::string> args = {type, "--bind", "--json"};
             if (subModels) args.push_back("--sub-models");
             const Outcome o = Flowhost(args);
@@ -1199,9 +1203,13 @@ TEST(Driver, TheReactionTypesRunTheHeatChoiceBothWays) {
         "GLHHWRXNRATE",    "EQUILRXNRATE",   "CUSTOMRXNRATE",    "CALCKEQ",
         "QEVCLSDISTUNION", "CALCCONC",       "QEVRXNDISTUNION",  "QEVRXNMODEL",
         "QEVRXNRATE",      "QEVPLUGRXNRATE", "QEVRXNRATECUSTOM", "QEVPLUGRXNRATECUSTOM"};
+    // Under the address sanitizer every third run (three is prime to the four runs of a type).
+    const size_t stride = flowtest::SanitizerStride(3);
+    size_t count = 0;
     for (const std::string& type : types)
         for (const char* heat : {"Yes", "No"})
             for (const bool subModels : {false, true}) {
+                if (count++ % stride != 0) continue;
                 SCOPED_TRACE(type + " " + heat + (subModels ? " with its sub-models" : ""));
                 std::vector<std::string> args = {
                     type,          "--components",  "A,B",   "--bind",

@@ -23,12 +23,8 @@ namespace props_test {
 
 using flowtest::kAddressSanitizer;
 
-// Every how many feeds of a grid a test takes: all of them, but in a build with the address
-// sanitizer (some 50 times slower) every sanitizerStride-th, unless FLOW_FULL_GRID=1.
-inline size_t GridStride(size_t sanitizerStride) {
-    const char* full = std::getenv("FLOW_FULL_GRID");
-    return !kAddressSanitizer || (full != nullptr && std::string(full) == "1") ? 1 : sanitizerStride;
-}
+// Every how many feeds of a grid a test takes (flowtest::SanitizerStride).
+inline size_t GridStride(size_t sanitizerStride) { return flowtest::SanitizerStride(sanitizerStride); }
 
 // A procedure of the stand-in library whose inputs are T (C), P (bar) and one or more compositions
 // (a flash, an enthalpy, K-values), called directly through its procedure class: texts passes the

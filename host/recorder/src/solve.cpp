@@ -1962,9 +1962,9 @@ private:
     std::vector<std::string> m_overFixed;  // the connections of two fixed variables
     const std::vector<ModelEntry> m_models;
     const std::function<bool(const QX_Containable*)> m_isUnknown;
-    std::unordered_set<const QX_VarParam*> m_written;  // set by the initialisers
+    std::unordered_set<const QX_VarParam*> m_written;               // set by the initialisers
     std::unordered_map<const QX_VarParam*, QX_VarParam*> m_feedOf;  // a component's share: its feed
-    std::vector<std::vector<bool>> m_decided;          // by model: the conditionals' branches
+    std::vector<std::vector<bool>> m_decided;                       // by model: the conditionals' branches
     bool m_gathered = false;
     // The round's unknowns: each a class of joined variables, by member and by the class's root.
     std::vector<std::vector<QX_VarParam*>> m_columns;
