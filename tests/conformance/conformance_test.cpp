@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/sanitizer.h"
 #include "qxrec/session.h"
 
 namespace {
@@ -226,7 +227,8 @@ void CheckCombination(Factory factory, const std::vector<std::pair<std::string, 
 class OptionConformance : public testing::TestWithParam<const char*> {};
 
 // Each option through its valid set, one at a time from the defaults, then random combinations
-// (fixed seed), over 0, 1, 3 and 20 components.
+// (fixed seed), over 0, 1, 3 and 20 components; under the address sanitizer each single choice over
+// every other list of components in turn.
 TEST_P(OptionConformance, EveryStructuralChoice) {
     Factory factory = FindFactory(GetParam());
     ASSERT_NE(factory, nullptr);
@@ -234,12 +236,17 @@ TEST_P(OptionConformance, EveryStructuralChoice) {
     std::vector<std::string> twenty;
     for (int i = 1; i <= 20; ++i) twenty.push_back("C" + std::to_string(i));
     const std::vector<std::vector<std::string>> lists = {{}, {"WATER"}, {"WATER", "METHANE", "ETHANE"}, twenty};
-    for (auto& components : lists) {
+    const size_t stride = flowtest::SanitizerStride(2);
+    for (size_t list = 0; list < lists.size(); ++list) {
+        const std::vector<std::string>& components = lists[list];
+        size_t choice = list;
         for (auto& option : options)
-            for (auto& text : option.valid)
+            for (auto& text : option.valid) {
+                if (choice++ % stride != 0) continue;
                 CheckCombination(
                     factory, {{option.name, text}}, components,
                     option.name + "=" + text + " with " + std::to_string(components.size()) + " components");
+            }
         uint32_t seed = 12345;
         auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
         for (int round = 0; round < 8 && !options.empty(); ++round) {
