@@ -51,7 +51,7 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     const bool procedure = text != nullptr && SUValue::CompareCI(text, "Procedure") == 0;
     if (procedure && (fraction == 0.0 || fraction == 1.0)) {
         const bool above = (fraction == 0.0) == (free == p);  // P above the bubble point, T above the dew point
-        const double size = free == p ? value : value + 273.15;
+        const double size = free == p ? value : value + kZeroCelsius;
         value += (above ? 1e-12 : -1e-12) * size;
     }
     double lower = -HUGE_VAL, upper = HUGE_VAL;

@@ -562,7 +562,7 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         for (double hair = 1e-13; hair <= kBesideJump; hair *= 10.0) {
             TwoLiquidFlash side;
             if (tFree)
-                side.tInstead = d.tValue + sign * hair * (d.tValue + 273.15);
+                side.tInstead = d.tValue + sign * hair * (d.tValue + kZeroCelsius);
             else
                 side.pInstead = d.pValue * (1.0 + sign * hair);
             if (side.Flash(model) != DirectFlash::kMade || !(std::fabs(side.fraction[0] - point) <= kNearFraction))
@@ -988,7 +988,7 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
         TwoLiquidFlash beside;
         const double sign = side % 2 == 0 ? -1.0 : 1.0;
         if (side < 2)
-            beside.tInstead = d.tValue + sign * kBesideJump * (d.tValue + 273.15);
+            beside.tInstead = d.tValue + sign * kBesideJump * (d.tValue + kZeroCelsius);
         else
             beside.pInstead = d.pValue * (1.0 + sign * kBesideJump);
         if (beside.Flash(model) == DirectFlash::kMade && OtherThan(beside).empty()) return {};

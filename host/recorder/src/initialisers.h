@@ -145,6 +145,9 @@ struct FlashGiven {
 // feed, or the flash fails.
 bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value);
 
+// 0 C in kelvin: the size of a temperature in C, where a step is taken relative to it.
+inline constexpr double kZeroCelsius = 273.15;
+
 // Whether a phase fraction is what the closure of fractions that sum to 1 leaves of an absent
 // phase: at most some units in the last place of 1 (the direct flash's liquid 1 is 1 less the
 // others; a solve's fraction that its equations hold only through such a closure). Such a phase

@@ -1020,10 +1020,10 @@ private:
 
     double Project(size_t j, double v) const { return std::min(std::max(v, m_lower[j]), m_upper[j]); }
 
-    // Newton's step with each row over rows, the size of its terms at the variables' own magnitudes
-    // (MagnitudeRows): the pivots are then chosen as the rows' own terms weigh, so that a trace's
-    // rows give the trace's step rather than a row of the larger variables whose residual is their
-    // rounding. Rows whose terms are too small to be divided by keep their scale over the
+    // Newton's step with each row over its size in rows, that of its terms at the variables' own
+    // magnitudes (MagnitudeRows): the pivots are then chosen as the rows' own terms weigh, so that
+    // a trace's rows give the trace's step rather than a row of the larger variables whose residual
+    // is their rounding. Rows whose terms are too small to be divided by keep their scale over the
     // variables' scales. False where the Jacobian is singular.
     bool MagnitudeStep(const std::vector<double>& values, const std::vector<double>& f, std::vector<double> rows,
                        std::vector<double>& step) {
@@ -1278,10 +1278,10 @@ private:
         }
         // An absent phase's fraction that the steps left at rounding, where its phase-factor
         // relation cannot tell it from 0 (an all-vapour feed's liquid at 6e-17), a present phase's
-        // factor left there, and the shares of a component whose given feed is 0 that the steps
-        // left beside 0 (a water-free feed's water where the two liquids are alike, which Newton's
-        // steps only halve): put at 0 exactly, kept where the residuals stay met over the scales
-        // and over the values (the balances). Then an absent phase's slack left at rounding (a
+        // factor left there, and the shares of a component whose feed the fixed values make 0 that
+        // the steps left beside 0 (a water-free feed's water where the two liquids are alike, which
+        // Newton's steps only halve): put at 0 exactly, kept where the residuals stay met over the
+        // scales and over the values (the balances). Then an absent phase's slack left at rounding (a
         // bubble point's vapour's at 3e-37), kept only where that brings the residuals over the
         // values down: elsewhere such a slack is what the incipient phase lacks of 1 (two liquids
         // alike, one of them absent). What equals a value put at 0 by an equation of the two alone
