@@ -381,6 +381,17 @@ struct TwoLiquidFlash {
     // first output).
     double found = 0.0;
 
+    // The direct flash of the model's family beside at's T (temperature, relative to T in kelvin)
+    // or P by relative, at its feed: where the state jumps at T and P, the flash there has one end
+    // of the jump and these the other.
+    DirectFlash FlashBeside(QX_ModelType& model, const TwoLiquidFlash& at, bool temperature, double relative) {
+        if (temperature)
+            tInstead = at.tValue + relative * (at.tValue + kZeroCelsius);
+        else
+            pInstead = at.pValue * (1.0 + relative);
+        return Flash(model);
+    }
+
     // The direct flash of the model's family at its T, P and feed, into c and fraction; with given
     // (a model with a vapour), the flash at the two given values (first and second, as the
     // entry's name orders them) and the feed, whose state the first output leads, into found.
@@ -561,11 +572,8 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         const double sign = (point == 0.0) == tFree ? -1.0 : 1.0;
         for (double hair = 1e-13; hair <= kBesideJump; hair *= 10.0) {
             TwoLiquidFlash side;
-            if (tFree)
-                side.tInstead = d.tValue + sign * hair * (d.tValue + kZeroCelsius);
-            else
-                side.pInstead = d.pValue * (1.0 + sign * hair);
-            if (side.Flash(model) != DirectFlash::kMade || !(std::fabs(side.fraction[0] - point) <= kNearFraction))
+            if (side.FlashBeside(model, d, tFree, sign * hair) != DirectFlash::kMade ||
+                !(std::fabs(side.fraction[0] - point) <= kNearFraction))
                 continue;
             side.tValue = d.tValue, side.pValue = d.pValue;
             d = side;
@@ -986,12 +994,9 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
     // the state is the flash's where it is that of one of the flashes a hair beside T or P.
     for (int side = 0; side < 4 && !why.empty(); ++side) {
         TwoLiquidFlash beside;
-        const double sign = side % 2 == 0 ? -1.0 : 1.0;
-        if (side < 2)
-            beside.tInstead = d.tValue + sign * kBesideJump * (d.tValue + kZeroCelsius);
-        else
-            beside.pInstead = d.pValue * (1.0 + sign * kBesideJump);
-        if (beside.Flash(model) == DirectFlash::kMade && OtherThan(beside).empty()) return {};
+        const double relative = (side % 2 == 0 ? -1.0 : 1.0) * kBesideJump;
+        if (beside.FlashBeside(model, d, side < 2, relative) == DirectFlash::kMade && OtherThan(beside).empty())
+            return {};
     }
     return why;
 }
