@@ -639,3 +639,56 @@ TEST(Flash3Balance, AnAbsentPhaseHasNoFractionLeft) {
 }
 
 }  // namespace
+
+// A trace that water alone beside it leaves without a phase of its own (1e-30 or 1e-300 of a
+// hydrocarbon or a gas) is held by the phase that takes it, at a fraction of its own size, which
+// the closure of the fractions cannot show but its composition and the vapour fraction can: a
+// gas's vapour holds the trace and the water's vapour pressure, P_sat / P of it, at VF = z / (1 -
+// y_water) exactly; a hydrocarbon's liquid 1 is the hydrocarbon with the water's solubility
+// s1(T) = 5e-4 exp(0.0307 (T - 25 C)), beside no vapour. That is free water's case; with two full
+// liquids the trace dissolves in the water's liquid (far below its solubility there), which holds
+// all of it beside no vapour.
+TEST(Flash3Balance, ATraceAloneHasAPhaseOfItsOwn) {
+    struct Row {
+        const char* other;
+        double t, p;
+        bool vapour;  // the vapour holds the trace, else liquid 1
+    };
+    const Row rows[] = {{"N-HEXANE", 25, 1, false},
+                        {"N-DECANE", -20, 5, false},
+                        {"TOLUENE", 150, 20, false},
+                        {"NITROGEN", 25, 1, true},
+                        {"METHANE", 80, 1, true}};
+    for (const char* rigour : {"DECANT", "FULL"})
+        for (const Row& row : rows)
+            for (double trace : {1e-30, 1e-300}) {
+                std::ostringstream at;
+                at << rigour << ", " << trace << " of " << row.other << " at " << row.t << " C, " << row.p << " bar";
+                SCOPED_TRACE(at.str());
+                Members m((std::string("WATER\"") + row.other + "\"").c_str(), {"WATER"}, 2);
+                Members::Text(m.RIGOR, rigour);
+                Set(m.Z[0], 1.0);
+                Set(m.Z[1], trace);
+                Set(m.T, row.t);
+                Set(m.P, row.p);
+                const Case& c = Named("PFLASH3");
+                const Evaluated e = c.evaluate(m, c.args);
+                ASSERT_EQ(e.status, 0);
+                const std::vector<double>& r = e.results;  // Y, X1, X2, VF, LF2, then the enthalpies
+                const double vf = r[6], lf2 = r[7];
+                EXPECT_EQ(lf2, 1.0);
+                if (std::string(rigour) == "FULL") {
+                    EXPECT_EQ(vf, 0.0);
+                    EXPECT_NEAR(r[5], trace, 1e-12 * trace);
+                } else if (row.vapour) {
+                    EXPECT_NEAR(vf * r[1], trace, 1e-12 * trace);
+                    EXPECT_NEAR(vf, trace / (1.0 - r[0]), 1e-12 * vf);
+                    EXPECT_GT(r[1], 0.5);
+                } else {
+                    const double s1 = 5e-4 * std::exp(0.0307 * (row.t - 25.0));
+                    EXPECT_EQ(vf, 0.0);
+                    EXPECT_NEAR(r[2], s1, 1e-12);
+                    EXPECT_NEAR(r[3], 1.0 - s1, 1e-12);
+                }
+            }
+}

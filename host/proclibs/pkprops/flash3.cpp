@@ -209,7 +209,14 @@ public:
         const double vf = atNone >= 0.0 ? 0.0 : atAll <= 0.0 ? 1.0 : Root(0.0, 1.0, atNone, atAll, outer);
         const double lf2 = Inner(vf, upper);
         std::array<double, 3> b{vf, lf2, upper ? 0.0 : std::max(0.0, 1.0 - vf - lf2)};
-        Polish(b);
+        if (Polish(b) <= kMet) return b;
+        // The nested solution resolves the fractions only to the rounding of 1, so a phase that
+        // holds nothing but a trace (1e-30 of hexane beside water) comes out as a rounding leftover
+        // in whichever phase the rounding fell, and Newton's steps cannot carry the trace over to
+        // its own phase from there. Start again from the phases that hold more than rounding, each
+        // trace that they leave without a phase put in the one that takes it most readily.
+        std::array<double, 3> traces = TraceStart(b);
+        if (Polish(traces) < Distance(b)) b = traces;
         return b;
     }
 
@@ -269,11 +276,51 @@ private:
     }
 
     // How far b is from the minimum of G: a present phase's composition sum off 1, an absent
-    // phase's above 1 (it would form).
+    // phase's above 1 (it would form). G is convex, so a point where this is rounding is the
+    // minimum.
     static double Distance(const std::array<double, 3>& b, const Local& r) {
         double d = 0.0;
         for (size_t p = 0; p < 3; ++p) d = std::max(d, b[p] > 0.0 ? std::fabs(r.s[p] - 1.0) : r.s[p] - 1.0);
         return d;
+    }
+    double Distance(const std::array<double, 3>& b) const {
+        Local r;
+        return Evaluate(b, r) ? Distance(b, r) : HUGE_VAL;
+    }
+
+    // The start for the traces: the phases larger than kTraceOnly as the first polishing left them,
+    // and a phase for each fed component that they leave without one. Placed alone in phase
+    // p beside the others' incipient sum s, a trace i lowers G least where b_p = z_i / (1 - s),
+    // by z_i ln(z_i E_pi / (1 - s)): so it goes where E_pi / (1 - s) is largest, and the traces
+    // that go to one phase fill it together.
+    std::array<double, 3> TraceStart(const std::array<double, 3>& first) const {
+        std::array<double, 3> b{};
+        for (size_t p = 0; p < 3; ++p) b[p] = first[p] > kTraceOnly ? first[p] : 0.0;
+        std::array<double, 3> held{}, sum{};
+        std::vector<size_t> orphans;
+        for (size_t i = 0; i < z_.size(); ++i) {
+            if (z_[i] == 0.0) continue;
+            const std::array<double, 3> e{k1_[i], kll_[i], 1.0};
+            const double t = b[0] * e[0] + b[1] * e[1] + b[2];
+            if (!(t > 0.0)) {
+                orphans.push_back(i);
+                continue;
+            }
+            for (size_t p = 0; p < 3; ++p) sum[p] += z_[i] * e[p] / t;
+        }
+        for (size_t i : orphans) {
+            const std::array<double, 3> e{k1_[i], kll_[i], 1.0};
+            size_t best = 2;
+            double bestScore = 0.0;
+            for (size_t p = 0; p < 3; ++p) {
+                const double score = e[p] / std::max(1.0 - sum[p], kEps);
+                if (score > bestScore) best = p, bestScore = score;
+            }
+            held[best] += z_[i];
+        }
+        for (size_t p = 0; p < 3; ++p)
+            if (held[p] > 0.0) b[p] += held[p] / std::max(1.0 - sum[p], kEps);
+        return b;
     }
 
     // The Newton step d over the phases in `active`: H d = s - 1, scaled by the Hessian's diagonal
@@ -321,9 +368,10 @@ private:
     // a variable of its own: a liquid 1 that holds only a trace (some 1e-12 of the feed) is resolved
     // to its own size, where 1 - vf - lf2 is not. An absent phase joins when it would form; a step
     // that would take a fraction below 0 stops it there. Keeps the best point met.
-    void Polish(std::array<double, 3>& b) const {
+    // Returns how far the point kept is from the minimum (Distance).
+    double Polish(std::array<double, 3>& b) const {
         Local r;
-        if (!Evaluate(b, r)) return;
+        if (!Evaluate(b, r)) return HUGE_VAL;
         std::array<double, 3> best = b;
         double bestDistance = Distance(b, r);
         for (int it = 0; it < 60 && bestDistance > 0.0; ++it) {
@@ -332,12 +380,12 @@ private:
             std::array<double, 3> d{};
             bool solved = false;
             for (int tries = 0; tries < 3 && !solved; ++tries) {
-                if (!Step(r, active, d)) return;
+                if (!Step(r, active, d)) return Distance(b, r);
                 solved = true;
                 for (size_t p = 0; p < 3; ++p)
                     if (active[p] && b[p] == 0.0 && d[p] <= 0.0) active[p] = false, solved = false;
             }
-            if (!solved) return;
+            if (!solved) return Distance(b, r);
             double alpha = 1.0;
             size_t blocking = 3;
             for (size_t p = 0; p < 3; ++p)
@@ -360,7 +408,13 @@ private:
             if (!moved) break;
         }
         b = best;
+        return bestDistance;
     }
+
+    static constexpr double kMet = 1e-12;  // a Distance that is the minimum's, to rounding
+    // A phase no larger may hold only traces, or what the nested solution's rounding left there
+    // (1e-14 of a vapour of water at -20 C and 5 bar, after the first polishing).
+    static constexpr double kTraceOnly = 1e-9;
 
     const std::vector<double>& z_;
     const std::vector<double>& k1_;

@@ -357,6 +357,46 @@ constexpr double kNearFraction = 1e-7, kNearComposition = 1e-6;
 constexpr double kBesideJump = 1e-9;
 
 // What the direct flash of a model's family gives: nothing where the model is none of the
+// A phase fraction below this may be one that the equations give as what larger ones leave of 1,
+// known only to their rounding beside its own size.
+constexpr double kSmallFraction = 1e-3;
+// How near each component's amount in the phases is to its feed, relative to the feed: beyond
+// what a direct flash converged to its own tolerance leaves (some 1e-12 of a major component),
+// far below what a trace keeps of its balance where its phase's fraction is the rounding left of
+// larger ones (some 1e-6 of it).
+constexpr double kBalance = 1e-12;
+
+// Phase p's fraction from the balances, where the fraction is what the other phases leave of 1
+// and so keeps only their rounding beside its own size (a liquid of 1e-11 beside 0.8 and 0.2, or
+// one of 1e-30 that only the closure's rounding holds: 0). Of the components whose balance is off
+// beyond kBalance of their feed and that the phase holds, the one whose feed the other phases
+// leave the largest part of (the difference keeps most digits) gives it, within what the closure
+// can tell (some units in the last place of 1). fractions[q] and in(k, q) are the phases' fractions
+// and compositions; share is 0 where no component gives one.
+struct BalancedFraction {
+    double value = 0.0, share = 0.0;
+};
+template <class In>
+BalancedFraction FractionFromFeeds(const std::vector<double>& feeds, const double (&fractions)[3], size_t p,
+                                   const In& in) {
+    BalancedFraction best;
+    for (size_t k = 0; k < feeds.size(); ++k) {
+        const double feed = feeds[k], x = in(k, p);
+        if (!(feed >= DBL_MIN) || !(x > 0.0)) continue;
+        double amount = 0.0, others = 0.0;
+        for (size_t q = 0; q < 3; ++q) {
+            amount += fractions[q] * in(k, q);
+            if (q != p) others += fractions[q] * in(k, q);
+        }
+        if (std::fabs(amount - feed) <= kBalance * feed) continue;
+        const double value = (feed - others) / x, share = (feed - others) / feed;
+        if (!(value > 0.0) || !(std::fabs(value - fractions[p]) <= 8.0 * std::numeric_limits<double>::epsilon()))
+            continue;
+        if (share > best.share) best = {value, share};
+    }
+    return best;
+}
+
 // two-liquid flashes whose equations name their feed, a failure where the direct flash fails (an
 // answer that no flash can check), or its state.
 enum class DirectFlash { kNone, kFailed, kMade };
@@ -479,6 +519,10 @@ struct TwoLiquidFlash {
                 if (k != largest) others += fraction[k];
             fraction[largest] = 1.0 - others;
         }
+        // Liquid 1 may hold a trace below the rounding of the others, which its balance tells.
+        const BalancedFraction traced = FractionFromFeeds(
+            feed, fraction, 1, [&](size_t k, size_t q) { return q == 0 && vf == nullptr ? 0.0 : c[q][k]; });
+        if (traced.share > 0.0) fraction[1] = traced.value;
         if (vf == nullptr) {
             // Without a vapour the liquids share what the flash found of them.
             const double liquid = fraction[1] + fraction[2];
@@ -717,11 +761,6 @@ Liquids LiquidsOf(QX_ModelType& model) {
 bool Present(double fraction) { return fraction > 0.0 && !RoundingOfAbsentPhase(fraction); }
 // Two solved liquids whose normalised compositions agree to this, per component, are alike.
 constexpr double kAlikeComposition = 1e-9;
-// How near each component's amount in the phases is to its feed, relative to the feed: beyond
-// what a direct flash converged to its own tolerance leaves (some 1e-12 of a major component),
-// far below what a trace keeps of its balance where its phase's fraction is the rounding left of
-// larger ones (some 1e-6 of it).
-constexpr double kBalance = 1e-12;
 
 }  // namespace
 
@@ -808,10 +847,6 @@ struct PhaseBalance {
     }
 };
 
-// A phase fraction below this may be one that the equations give as what larger ones leave of 1,
-// known only to their rounding beside its own size.
-constexpr double kSmallFraction = 1e-3;
-
 }  // namespace
 
 // Each component's balance to its own feed, however small: a fraction that the equations give as
@@ -870,37 +905,27 @@ std::vector<ComponentShares> SharesOfComponents(QX_ModelType& model) {
 
 ResolvedFraction FractionFromBalances(QX_ModelType& model) {
     PhaseBalance b;
+    // A small phase, or liquid 1 (what the others leave of 1) at 0.
     auto small = [](QX_VarParam* const* fractions) {
         for (size_t p = 0; p < 3; ++p)
             if (fractions[p] != nullptr) {
                 const double f = QX_ProcedureType::Real(*fractions[p]);
-                if (f > 0.0 && f < kSmallFraction) return true;
+                if ((f > 0.0 || (f == 0.0 && p == 1)) && f < kSmallFraction) return true;
             }
         return false;
     };
     if (!b.Make(model, small)) return {};
-    // The component whose balance is off and whose feed a small phase holds the largest share of
-    // (a trace that the phases share holds less than half in any): that phase's fraction from its
-    // balance, with the others' shares as they are.
+    std::vector<double> feeds;
+    for (size_t k = 0; k < b.feeds.size(); ++k) feeds.push_back(b.Feed(k));
+    const double fractions[3] = {b.Fraction(0), b.Fraction(1), b.Fraction(2)};
     ResolvedFraction best;
-    double bestShare = 0.0;  // the largest share: the difference keeps most of its digits
-    for (size_t k = 0; k < b.feeds.size(); ++k) {
-        const double feed = b.Feed(k);
-        if (!(feed >= DBL_MIN) || b.Balanced(k)) continue;
-        for (size_t p = 0; p < 3; ++p) {
-            const double f = b.Fraction(p), x = b.In(k, p);
-            if (!(f > 0.0 && f < kSmallFraction && x > 0.0)) continue;
-            const double share = f * x / feed;
-            if (!(share > bestShare)) continue;
-            double others = 0.0;
-            for (size_t q = 0; q < 3; ++q)
-                if (q != p) others += b.Fraction(q) * b.In(k, q);
-            const double value = (feed - others) / x;
-            // Within what the closure of the fractions can tell (some units in the last place of 1).
-            if (!(value > 0.0) || !(std::fabs(value - f) <= 8.0 * std::numeric_limits<double>::epsilon())) continue;
-            bestShare = share;
-            best = {b.fractions[p], value};
-        }
+    double bestShare = 0.0;
+    for (size_t p = 0; p < 3; ++p) {
+        const double f = fractions[p];
+        if (!((f > 0.0 || (f == 0.0 && p == 1 && b.fractions[1] != nullptr)) && f < kSmallFraction)) continue;
+        const BalancedFraction r =
+            FractionFromFeeds(feeds, fractions, p, [&](size_t k, size_t q) { return b.In(k, q); });
+        if (r.share > bestShare) bestShare = r.share, best = {b.fractions[p], r.value};
     }
     return best;
 }

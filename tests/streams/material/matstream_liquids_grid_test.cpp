@@ -469,18 +469,31 @@ double LnActivity(bool water, bool waterLiquid, double t) {
 
 // The root of a function increasing over [0, 1], given t and 1 - t (0 or 1 where it has no root
 // inside), as t and 1 - t, each to its last bits: the bisection runs on the distance from the nearer
-// end, so that a fraction of 1e-12 keeps its digits.
+// end, so that a fraction of 1e-12 keeps its digits, and it halves the doubles between the ends
+// (whose bit patterns, as unsigned integers, order as they do), not the interval, so that a fraction
+// of 1e-300 is found to its last bit within 64 halvings.
 std::pair<double, double> Root(const std::function<double(double, double)>& slope) {
     if (slope(0.0, 1.0) >= 0.0) return {0.0, 1.0};
     if (slope(1.0, 0.0) <= 0.0) return {1.0, 0.0};
     const bool low = slope(0.5, 0.5) >= 0.0;  // the root lies in (0, 0.5]
     auto at = [&](double d) { return low ? slope(d, 1.0 - d) : -slope(1.0 - d, d); };
-    double lo = 0.0, hi = 0.5;                                  // at(lo) < 0 <= at(hi)
-    for (int it = 0; it < 250 && hi - lo > 1e-16 * hi; ++it) {  // to the bits, or below 1e-75
-        const double mid = 0.5 * (lo + hi);
-        (at(mid) < 0.0 ? lo : hi) = mid;
+    auto bits = [](double d) {
+        uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        return u;
+    };
+    auto value = [](uint64_t u) {
+        double d;
+        std::memcpy(&d, &u, sizeof d);
+        return d;
+    };
+    uint64_t lo = bits(0.0), hi = bits(0.5);  // at(lo) < 0 <= at(hi)
+    while (hi - lo > 1) {
+        const uint64_t mid = lo + (hi - lo) / 2;
+        (at(value(mid)) < 0.0 ? lo : hi) = mid;
     }
-    return low ? std::pair{hi, 1.0 - hi} : std::pair{1.0 - hi, hi};
+    const double d = value(hi);
+    return low ? std::pair{d, 1.0 - d} : std::pair{1.0 - d, d};
 }
 
 // The phase split of a feed z among the allowed phases p (0 vapour, 1 the liquid of the others, 2
@@ -2141,15 +2154,6 @@ std::string Command(const std::vector<std::string>& args) {
     return line;
 }
 
-// The states that the grid keeps out of its tally: the liquid and free-water model's trace of
-// 1e-30 or less beside water alone, whose liquid 1 (some 1e-30) the direct flash closes as 1 less
-// the free water and so cannot hold, so that nothing can check the state; each is refused in one
-// line.
-bool Unchecked(const Family& f, const std::string& label) {
-    return f.name == "PROPS_LWE" && (label.find("WATER/N-HEXANE z=(1,1e-30)") != std::string::npos ||
-                                     label.find("WATER/N-HEXANE z=(1,1e-300)") != std::string::npos);
-}
-
 // Whether the answer at the point where a refused state ended (its T and P) lies beyond the
 // K-values' type bound of 1e-14: a component's K-value between the vapour and a liquid, from the
 // direct two-phase K-values or the rule's state there, below it (the water's beside methane at a
@@ -2200,10 +2204,6 @@ void RunSpecGrid(const std::vector<std::string>& specs) {
                 if (r.outcome != qxrec::SolveReport::Outcome::kConverged) {
                     EXPECT_FALSE(r.message.empty()) << label;
                     EXPECT_EQ(r.message.find('\n'), std::string::npos) << label;
-                    if (Unchecked(f, label)) {
-                        --t.states;
-                        continue;
-                    }
                     if (BeyondKBound(*run, f, s.seed)) {
                         // Kept out of the tally, and refused naming what the bound holds.
                         EXPECT_NE(r.message.find("held at their bounds: "), std::string::npos) << label;
