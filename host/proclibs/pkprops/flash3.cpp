@@ -424,10 +424,26 @@ private:
 
 // The liquids numbered by the rule (components.h): with byDensity the denser is liquid 2, else the
 // formers' liquid; one liquid (the two alike) goes whole to the liquid that the rule names, the other
-// absent with the same composition. So free water alone ("DECANT", a feed of formers only) is
-// liquid 2.
-void NumberLiquids(const System& sys, State& s, bool byDensity) {
-    switch (OrderOfLiquids(sys.comp, sys.keys, s.x1, s.x2, byDensity)) {
+// absent with the same composition. That composition is the present liquid's (the larger): the two
+// alike may still differ by a trace of up to kSameComposition that only the present one holds
+// (1e-12 of hexane beside water at 300 C, where the water's liquid and the others' take water
+// alike). So free water alone ("DECANT", a feed of formers only) is liquid 2; with decant a liquid
+// that holds any of the others is liquid 1, as free water is the formers alone.
+void NumberLiquids(const System& sys, State& s, bool byDensity, bool decant) {
+    LiquidOrder order = OrderOfLiquids(sys.comp, sys.keys, s.x1, s.x2, byDensity);
+    if (order == LiquidOrder::kOneInLiquid1 || order == LiquidOrder::kOneInLiquid2) {
+        const std::vector<double>& lone = s.lf1 > s.lf2                                          ? s.x1
+                                          : s.lf2 > s.lf1 || order == LiquidOrder::kOneInLiquid2 ? s.x2
+                                                                                                 : s.x1;
+        bool others = false;
+        for (size_t i = 0; i < lone.size(); ++i) others = others || (!sys.former[i] && lone[i] > 0.0);
+        if (decant && others) order = LiquidOrder::kOneInLiquid1;
+        if (&lone == &s.x1)
+            s.x2 = s.x1;
+        else
+            s.x1 = s.x2;
+    }
+    switch (order) {
         case LiquidOrder::kInOrder: break;
         case LiquidOrder::kReversed:
             std::swap(s.x1, s.x2);
@@ -435,12 +451,10 @@ void NumberLiquids(const System& sys, State& s, bool byDensity) {
             std::swap(s.lf1, s.lf2);
             break;
         case LiquidOrder::kOneInLiquid1:
-            s.x2 = s.x1;
             s.lf1 += s.lf2;
             s.lf2 = 0.0;
             break;
         case LiquidOrder::kOneInLiquid2:
-            s.x1 = s.x2;
             s.lf2 += s.lf1;
             s.lf1 = 0.0;
             break;
@@ -497,7 +511,7 @@ State FlashTP(const System& sys, const std::vector<double>& z, double tC, double
         for (size_t i = 0; i < n; ++i) s.x2[i] = sys.former[i] ? 1.0 : 0.0;
     const double formers = decant && !(s.s2 > 0.0) ? std::count(sys.former.begin(), sys.former.end(), true) : s.s2;
     for (size_t i = 0; i < n; ++i) s.y[i] /= s.sv, s.x1[i] /= s.s1, s.x2[i] = formers > 0.0 ? s.x2[i] / formers : 0.0;
-    NumberLiquids(sys, s, byDensity && !decant);
+    NumberLiquids(sys, s, byDensity && !decant, decant);
     CloseFractions(s);
     for (size_t i = 0; i < n; ++i) {
         const Component& c = *sys.comp[i];

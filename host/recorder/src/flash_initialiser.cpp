@@ -347,6 +347,15 @@ bool HoldsOutOfLiquid2(QX_ModelType& model, const std::vector<QX_VarParam*>& x2,
     return other;
 }
 
+// Whether the model's liquid 2 is the water alone: its rigour says "DECANT", or, for a model
+// without one, its statements hold the other components out of liquid 2.
+bool Decants(QX_ModelType& model, const std::vector<QX_VarParam*>& x2, const std::vector<bool>& water) {
+    QX_VarParam* rigour = Members{model}("RIGOR");
+    if (rigour == nullptr) return HoldsOutOfLiquid2(model, x2, water);
+    const char* text = QX_ProcedureType::String(*rigour);
+    return text != nullptr && SUValue::CompareCI(text, "DECANT") == 0;
+}
+
 // How near a solved state's fractions and normalised compositions are to the direct flash's (each
 // relative to 1 + the direct flash's value): far beyond the solve's tolerance, far below any
 // difference between two states.
@@ -456,12 +465,7 @@ struct TwoLiquidFlash {
         }
         if (!NamesFeed(model, z)) return DirectFlash::kNone;
         const Identification id = IdentificationOf(model);
-        // The free water is the water alone as the model's rigour says, or, for a model without
-        // one, where its statements hold the other components out of liquid 2.
-        QX_VarParam* rigour = find("RIGOR");
-        const char* rigourText = rigour ? QX_ProcedureType::String(*rigour) : nullptr;
-        const bool decant =
-            rigour ? rigourText && SUValue::CompareCI(rigourText, "DECANT") == 0 : HoldsOutOfLiquid2(model, x2, water);
+        const bool decant = Decants(model, x2, water);
         freeWater = decant && !id.has;
         tValue = std::isnan(tInstead) ? QX_ProcedureType::Real(*t) : tInstead;
         pValue = std::isnan(pInstead) ? QX_ProcedureType::Real(*p) : pInstead;
@@ -736,6 +740,8 @@ Liquids LiquidsOf(QX_ModelType& model) {
     const int32_t n = list->v().SetSize();
     std::vector<double> x1, x2;
     std::vector<const char*> names;
+    std::vector<QX_VarParam*> x2Members;
+    std::vector<bool> water;
     double s1 = 0.0, s2 = 0.0;
     for (int32_t i = 0; i < n; ++i) {
         QX_VarParam *a = find("X1" + Key(*list, i)), *b = find("X2" + Key(*list, i));
@@ -743,6 +749,8 @@ Liquids LiquidsOf(QX_ModelType& model) {
         x1.push_back(QX_ProcedureType::Real(*a));
         x2.push_back(QX_ProcedureType::Real(*b));
         names.push_back(list->v().String(i));
+        x2Members.push_back(b);
+        water.push_back(IsWater(names.back()));
         s1 += x1.back(), s2 += x2.back();
     }
     if (!(s1 > 0.0 && s2 > 0.0)) return l;
@@ -754,6 +762,13 @@ Liquids LiquidsOf(QX_ModelType& model) {
     l.id = IdentificationOf(model);
     const std::vector<int32_t> former = Formers(*list, l.id);
     l.order = order(n, names.data(), x1.data(), x2.data(), l.id.byDensity ? 1 : 0, former.data());
+    // Free water is the water alone: one liquid that holds any other component is liquid 1 there,
+    // as the direct flash numbers it.
+    if (l.order == 3 && !l.id.has && Decants(model, x2Members, water)) {
+        const std::vector<double>& lone = l.f1 > l.f2 ? x1 : x2;
+        for (size_t i = 0; i < lone.size(); ++i)
+            if (!water[i] && lone[i] > 0.0) l.order = 2;
+    }
     return l;
 }
 
@@ -792,6 +807,10 @@ std::string WrongLiquids(QX_ModelType& model) {
 bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown) {
     const Liquids l = LiquidsOf(model);
     if (!(l.order == 2 || l.order == 3) || !(Present(l.f1) || Present(l.f2))) return false;
+    // Only where WrongLiquids refuses the state: a whole liquid in the other place is no answer
+    // only where the model's own method numbers its liquids (a stream's free-water flash numbers
+    // a liquid that holds anything but water liquid 1, which the stream's rule alone does not).
+    if (!(Present(l.f1) && Present(l.f2)) && !l.id.has) return false;
     QX_VarParam *holder = l.order == 3 ? l.lf2 : l.lf1, *other = l.order == 3 ? l.lf1 : l.lf2;
     if (!(QX_ProcedureType::Real(*other) > 0.0) || !isUnknown(holder) || !isUnknown(other)) return false;
     QX_ProcedureType::SetCurrentValue(*holder, l.f1 + l.f2);

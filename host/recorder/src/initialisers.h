@@ -51,8 +51,11 @@ Identification IdentificationOf(QX_ModelType& model);
 // them are set; a flash that fails leaves the start values.
 class FlashInitialiser {
 public:
-    explicit FlashInitialiser(std::function<bool(const QX_Containable*)> isUnknown)
-        : m_isUnknown(std::move(isUnknown)) {}
+    // written is told of each unknown it sets, so that the solve takes it as known: a slack set
+    // to 0 where it already was is the start's too, not a value for the phase sums to settle.
+    FlashInitialiser(std::function<bool(const QX_Containable*)> isUnknown,
+                     std::function<void(const QX_VarParam*)> written)
+        : m_isUnknown(std::move(isUnknown)), m_written(std::move(written)) {}
 
     // known tells the variables fixed or settled at the start: a known VFR of 0 or 1 puts the
     // start on the bubble or dew point itself, the incipient phase absent.
@@ -64,10 +67,13 @@ private:
     // On a bubble or dew point (point 0 or 1, else -1), tFree tells which of T and P is free.
     void InitialiseTwoLiquids(QX_ModelType& model, double point, bool tFree);
     void Set(QX_VarParam* v, double value) const {
-        if (v && m_isUnknown(v)) QX_ProcedureType::SetCurrentValue(*v, value);
+        if (v == nullptr || !m_isUnknown(v)) return;
+        QX_ProcedureType::SetCurrentValue(*v, value);
+        if (m_written) m_written(v);
     }
 
     std::function<bool(const QX_Containable*)> m_isUnknown;
+    std::function<void(const QX_VarParam*)> m_written;
 };
 
 // A host initialises an electrolyte flash over its chemistry before it solves it: the extents of

@@ -1836,7 +1836,7 @@ private:
     // The host's initialisers; known tells the variables fixed or settled before the start.
     void Initialise(const std::function<bool(const QX_VarParam*)>& known) {
         auto note = [&](const QX_VarParam* v) { m_written.insert(v); };
-        FlashInitialiser flashes(m_isUnknown);
+        FlashInitialiser flashes(m_isUnknown, note);
         ElectrolyteInitialiser electrolytes(m_isUnknown, note);
         ConditionStart conditions(m_isUnknown, note);
         // A free T or P first, so that the flash starts from the direct flash's state there.

@@ -634,7 +634,10 @@ State RuleState(const Family& f, const Feed& feed, std::string& trouble) {
     s.sum[0] = sums[0];
     if (keys.empty() ? Alike(names, x[1], x[2]) : Difference(x[1], x[2]) <= 1e-9) {
         const std::vector<double>& lone = b[1] >= b[2] ? x[1] : x[2];
-        const int holder = formers(lone) >= 0.5 ? 2 : 1;
+        // Free water is the water alone: one liquid that holds anything else is liquid 1 there.
+        bool others = false;
+        for (size_t i = 0; i < n; ++i) others = others || (!IsWater(names[i]) && lone[i] > 0.0);
+        const int holder = formers(lone) >= 0.5 && !(f.freeWater && others) ? 2 : 1;
         s.fraction[holder] = b[1] + b[2];
         s.fraction[3 - holder] = 0.0;
         s.c[1] = s.c[2] = lone;
@@ -1350,7 +1353,9 @@ const double kTraces[] = {1e-9, 1e-12, 1e-15, 1e-17, 1e-20, 1e-50, 1e-100, 1e-15
 //     where the incipient CO2-rich liquid is the denser or holds the key;
 //   all vapour: water, CO2 and methane just above the dew point and beyond, and the hexane
 //     mixture far above it;
-//   water alone: with other components listed at 0, and alone in the list.
+//   water alone: with other components listed at 0, and alone in the list;
+//   water and a trace: of hexane, nitrogen or decane, 1e-30 or 1e-300, where the trace has a phase
+//     of its own and where water's liquid takes it.
 // The free-water models take no liquid identification method; the liquid-water models have no
 // vapour.
 std::vector<Feed> HardStates(const Family& f) {
@@ -1429,6 +1434,13 @@ std::vector<Feed> HardStates(const Family& f) {
     }
     for (auto [t, p] : {std::pair{25.0, 1.0}, {150.0, 20.0}, {150.0, 1.0}, {300.0, 100.0}})
         add("water alone", kTwo, {1.0, 0.0}, t, p);
+    // Water and one trace, which no phase of water holds (a liquid or a vapour of its own, some
+    // 1e-30 of the feed) or which the liquid of water takes (at 300 C and 100 bar, where water and
+    // the others' liquid mix).
+    for (const char* other : {"N-HEXANE", "NITROGEN", "N-DECANE"})
+        for (double trace : {1e-30, 1e-300})
+            for (auto [t, p] : {std::pair{25.0, 1.0}, {-20.0, 5.0}, {300.0, 100.0}})
+                add("water and a trace", {"WATER", other}, {1.0, trace}, t, p);
     for (auto [t, p] : {std::pair{25.0, 1.0}, {80.0, 5.0}}) add("water alone", kThree, {1.0, 0.0, 0.0}, t, p);
     for (auto [t, p] : {std::pair{25.0, 1.0}, {150.0, 20.0}}) add("water alone", {"WATER"}, {1.0}, t, p);
     return out;
