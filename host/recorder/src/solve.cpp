@@ -798,6 +798,38 @@ void SpreadOverEqualities(const System& system, const std::vector<double>& value
     }
 }
 
+// Where a row that holds a marked column also holds one column that no other row holds (an output
+// that the row alone defines, as a flash's enthalpy from its phases'), that column takes up the
+// row's residual at x, where may allows it: it follows what the marked values change.
+void SettleSoleColumns(System& system, std::vector<double>& x, const std::vector<bool>& marked,
+                       const std::function<bool(size_t)>& may) {
+    const size_t m = system.Rows();
+    const int32_t* start = system.Start();
+    const int32_t* row = system.RowIndex();
+    std::vector<bool> touched(m, false);
+    std::vector<int64_t> sole(m, -1);  // the row's one column that no other row holds; -2 for two
+    for (size_t j = 0; j < marked.size(); ++j) {
+        for (int32_t k = start[j]; k < start[j + 1] && marked[j]; ++k) touched[static_cast<size_t>(row[k])] = true;
+        if (start[j + 1] - start[j] != 1 || marked[j] || !may(j)) continue;
+        int64_t& s = sole[static_cast<size_t>(row[start[j]])];
+        s = s == -1 ? static_cast<int64_t>(j) : -2;
+    }
+    std::vector<double> f(m), values(system.Nonzeros());
+    for (int pass = 0; pass < 3; ++pass) {
+        if (system.Residuals(x.data(), f.data()) != 0 || system.Jacobian(x.data(), values.data()) != 0) return;
+        bool moved = false;
+        for (size_t i = 0; i < m; ++i) {
+            if (!touched[i] || sole[i] < 0 || f[i] == 0.0) continue;
+            const auto j = static_cast<size_t>(sole[i]);
+            const double slope = values[static_cast<size_t>(start[j])];
+            if (slope == 0.0 || !std::isfinite(slope)) continue;
+            x[j] -= f[i] / slope;
+            moved = true;
+        }
+        if (!moved) return;
+    }
+}
+
 // The solver works on scaled quantities: each variable over its scale (the larger of its magnitude
 // and its type's scale), each residual over the largest of its row's entries times the variables'
 // scales (the size of the terms that meet in it). A step is kept inside the variables' bounds by
@@ -1297,6 +1329,7 @@ private:
             for (size_t j = 0; j < m_n; ++j)
                 if (zeroed[j]) x[j] = 0.0;
             SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, zeroed, may);
+            SettleSoleColumns(m_system, x, zeroed, [&](size_t j) { return !m_determined[j]; });
             const double now = ValueNorm(values, f, worst);
             Try(x, values, f, valuesWithin(down ? std::nextafter(now, 0.0) : std::max(now, m_options.tolerance)));
         };

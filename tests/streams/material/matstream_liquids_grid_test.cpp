@@ -1353,7 +1353,7 @@ const double kTraces[] = {1e-9, 1e-12, 1e-15, 1e-17, 1e-20, 1e-50, 1e-100, 1e-15
 //     where the incipient CO2-rich liquid is the denser or holds the key;
 //   all vapour: water, CO2 and methane just above the dew point and beyond, and the hexane
 //     mixture far above it;
-//   water alone: with other components listed at 0, and alone in the list;
+//   water alone: with other components listed at 0, and alone in the list; methane alone likewise;
 //   water and a trace: of hexane, nitrogen or decane, 1e-30 or 1e-300, where the trace has a phase
 //     of its own and where water's liquid takes it.
 // The free-water models take no liquid identification method; the liquid-water models have no
@@ -1442,6 +1442,9 @@ std::vector<Feed> HardStates(const Family& f) {
             for (auto [t, p] : {std::pair{25.0, 1.0}, {-20.0, 5.0}, {300.0, 100.0}})
                 add("water and a trace", {"WATER", other}, {1.0, trace}, t, p);
     for (auto [t, p] : {std::pair{25.0, 1.0}, {80.0, 5.0}}) add("water alone", kThree, {1.0, 0.0, 0.0}, t, p);
+    // Methane alone, above its critical temperature, where its liquid's enthalpy is the gas's: 0
+    // at 25 C, as is the state's.
+    add("methane alone", kThree, {0.0, 0.0, 1.0}, 25, 1);
     for (auto [t, p] : {std::pair{25.0, 1.0}, {150.0, 20.0}}) add("water alone", {"WATER"}, {1.0}, t, p);
     return out;
 }
