@@ -380,10 +380,12 @@ constexpr double kBalance = 1e-12;
 // one of 1e-30 that only the closure's rounding holds: 0). Of the components whose balance is off
 // beyond kBalance of their feed and that the phase holds, the one whose feed the other phases
 // leave the largest part of (the difference keeps most digits) gives it, within what the closure
-// can tell (some units in the last place of 1). fractions[q] and in(k, q) are the phases' fractions
-// and compositions; share is 0 where no component gives one.
+// can tell (some units in the last place of 1); 0 where the others hold the feed within kBalance
+// of it. fractions[q] and in(k, q) are the phases' fractions and compositions; found tells
+// whether a component gives one.
 struct BalancedFraction {
     double value = 0.0, share = 0.0;
+    bool found = false;
 };
 template <class In>
 BalancedFraction FractionFromFeeds(const std::vector<double>& feeds, const double (&fractions)[3], size_t p,
@@ -398,10 +400,11 @@ BalancedFraction FractionFromFeeds(const std::vector<double>& feeds, const doubl
             if (q != p) others += fractions[q] * in(k, q);
         }
         if (std::fabs(amount - feed) <= kBalance * feed) continue;
-        const double value = (feed - others) / x, share = (feed - others) / feed;
-        if (!(value > 0.0) || !(std::fabs(value - fractions[p]) <= 8.0 * std::numeric_limits<double>::epsilon()))
-            continue;
-        if (share > best.share) best = {value, share};
+        constexpr double kEps = std::numeric_limits<double>::epsilon();
+        const double left = feed - others, share = left / feed;
+        const double value = std::fabs(left) <= kBalance * feed ? 0.0 : left / x;
+        if (!(value >= 0.0) || !(std::fabs(value - fractions[p]) <= 8.0 * kEps)) continue;
+        if (!best.found || share > best.share) best = {value, share, true};
     }
     return best;
 }
@@ -526,7 +529,7 @@ struct TwoLiquidFlash {
         // Liquid 1 may hold a trace below the rounding of the others, which its balance tells.
         const BalancedFraction traced = FractionFromFeeds(
             feed, fraction, 1, [&](size_t k, size_t q) { return q == 0 && vf == nullptr ? 0.0 : c[q][k]; });
-        if (traced.share > 0.0) fraction[1] = traced.value;
+        if (traced.found) fraction[1] = traced.value;
         if (vf == nullptr) {
             // Without a vapour the liquids share what the flash found of them.
             const double liquid = fraction[1] + fraction[2];
@@ -944,7 +947,8 @@ ResolvedFraction FractionFromBalances(QX_ModelType& model) {
         if (!((f > 0.0 || (f == 0.0 && p == 1 && b.fractions[1] != nullptr)) && f < kSmallFraction)) continue;
         const BalancedFraction r =
             FractionFromFeeds(feeds, fractions, p, [&](size_t k, size_t q) { return b.In(k, q); });
-        if (r.share > bestShare) bestShare = r.share, best = {b.fractions[p], r.value};
+        if (r.found && (best.fraction == nullptr || r.share > bestShare))
+            bestShare = r.share, best = {b.fractions[p], r.value};
     }
     return best;
 }

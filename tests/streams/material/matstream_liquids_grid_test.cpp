@@ -1959,6 +1959,8 @@ const Spec& SpecNamed(const std::string& name) {
 // n-hexane and methane, traces of each from 1e-6 down to the smallest normal double, and at high T
 // feeds without water or with one component at 0 (the liquid models: water and n-hexane, and the
 // same feeds without a vapour).
+const char* const kWaterAndATrace = "water and a trace";
+
 std::vector<Feed> SpecSeeds(const Family& f) {
     std::vector<Feed> out;
     auto add = [&](const char* shape, const Names& names, const std::vector<double>& z, double t, double p) {
@@ -1992,6 +1994,10 @@ std::vector<Feed> SpecSeeds(const Family& f) {
     add("one absent", kThree, {0.0, 0.5, 0.5}, 200, 20);
     add("one absent", kThree, {0.5, 0.0, 0.5}, 200, 20);
     add("one absent", kThree, {0.5, 0.5, 0.0}, 200, 5);
+    // Water and a trace in a phase of its own: a vapour of nitrogen, a liquid of hexane. (Not
+    // their bubble and dew points, which lie where the state jumps by the trace's size: SpecStates.)
+    add(kWaterAndATrace, {"WATER", "NITROGEN"}, {1.0, 1e-30}, 25, 1);
+    add(kWaterAndATrace, {"WATER", "N-HEXANE"}, {1.0, 1e-300}, 25, 1);
     return out;
 }
 
@@ -2040,8 +2046,12 @@ std::vector<SpecState> SpecStates(const Family& f, const Spec& spec) {
     const size_t stride = props_test::GridStride(10);
     const auto offset = static_cast<size_t>((&f - SpecFamilies().data()) + (&spec - kSpecs));
     for (size_t k = offset % stride; k < seeds.size(); k += stride) {
-        const auto [vf, h] = DirectState(f, seeds[k]);
         const std::string member = spec.member;
+        // Water's bubble and dew points with a lone trace of 1e-30 or less lie where the state
+        // jumps by the trace's size (at water's boiling point, or where the trace's own liquid
+        // boils beside free water): the solve does not reach them all.
+        if (member == "VFR" && seeds[k].shape == kWaterAndATrace) continue;
+        const auto [vf, h] = DirectState(f, seeds[k]);
         if (member == "VF" && !(vf > 1e-6 && vf < 1.0 - 1e-6)) continue;
         for (const char* basis : {"Procedure", "Equation"}) {
             SpecState s{&spec, seeds[k]};
@@ -2138,23 +2148,26 @@ std::string WrongSpec(Solvable& run, const Family& f, const SpecState& s, const 
         }
         check(std::string("the sum of the incipient ") + (bubble ? "vapour" : "liquid"), incipient, 1.0, 1e-7);
     }
-    if (f.oneLiquid) {
-        why << WrongTwoPhase(run, f.flash, names, at.t, at.p, z, &r);
-    } else {
-        // Where the state jumps at T and P (two liquids of water and one other component beside
-        // their vapour, whose fraction takes every value from the bubble point's 0 to the dew
-        // point's at the one temperature), a bubble point there is the state a hair to one side.
-        std::string state = WrongState(answer, sums, f, at);
-        for (int side = 0; side < 4 && !state.empty(); ++side) {
-            Feed beside = at;
-            const double sign = side % 2 == 0 ? -1.0 : 1.0;
-            if (side < 2)
-                beside.t += sign * 1e-9 * (at.t + 273.15);
-            else
-                beside.p *= 1.0 + sign * 1e-9;
-            if (WrongState(answer, sums, f, beside).empty()) state.clear();
-        }
-        why << state;
+    // Where the state jumps at T and P (two liquids of water and one other component beside their
+    // vapour, or water with no more than a trace beside it, whose vapour fraction takes every value
+    // from the bubble point's 0 to the dew point's at the one temperature), a bubble or dew point
+    // there is the state a hair to one side.
+    auto wrong = [&](const Feed& state) {
+        return f.oneLiquid ? WrongTwoPhase(run, f.flash, names, state.t, state.p, z, &r)
+                           : WrongState(answer, sums, f, state);
+    };
+    std::string state = wrong(at);
+    for (int side = 0; side < 4 && !state.empty(); ++side) {
+        Feed beside = at;
+        const double sign = side % 2 == 0 ? -1.0 : 1.0;
+        if (side < 2)
+            beside.t += sign * 1e-9 * (at.t + 273.15);
+        else
+            beside.p *= 1.0 + sign * 1e-9;
+        if (wrong(beside).empty()) state.clear();
+    }
+    why << state;
+    if (!f.oneLiquid) {
         props_test::Reevaluate(
             run.Root(),
             [&](const std::string& what, double got, double tolerance) { check(what, got, 0.0, tolerance); }, why);
