@@ -300,6 +300,66 @@ TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBa
         }
 }
 
+// Water and hexane, two liquids that boil together: at 5 bar their vapour forms at one temperature,
+// where the vapour fraction takes every value from 0 to some 0.72 (the state jumps there, and the
+// enthalpy with it). An enthalpy or a vapour fraction given between the ends is met there only:
+// the equation basis answers it with the ends' mix (the three phases of the ends' compositions, in
+// fractions on the line between the ends'), alone and in the stream; the procedure basis, whose
+// flash at T and P gives only the ends, refuses in one line that says so.
+TEST(FlashSpecifications, AValueGivenInsideTheJumpOfThreePhasesIsTheirMix) {
+    const Feed feed = {"water and hexane", {"WATER", "N-HEXANE"}, {0.5, 0.5}, 0.0, 5.0, true, Feed::Points::kNone};
+    for (const Family& f : Families()) {
+        if (f.kind == Kind::kTwoPhase) continue;
+        // The temperature of the jump, by bisection on the direct flash's vapour fraction.
+        double below = 100.0, above = 130.0;
+        for (int k = 0; k < 200 && above - below > 1e-13 * (above + 273.15); ++k) {
+            const double mid = 0.5 * (below + above);
+            (Direct(f.kind, feed.names, mid, feed.p, feed.z).fraction[0] > 0.0 ? above : below) = mid;
+        }
+        const State ends[2] = {Direct(f.kind, feed.names, below, feed.p, feed.z),
+                               Direct(f.kind, feed.names, above, feed.p, feed.z)};
+        ASSERT_EQ(ends[0].fraction[0], 0.0);
+        ASSERT_GT(ends[1].fraction[0], 0.5);
+        struct Given {
+            const char* member;
+            double value, lambda;  // the value, and where it lies between the ends
+        };
+        const double vf = 0.3, h = 0.5 * (ends[0].h + ends[1].h);
+        for (const Given& g : {Given{"H", h, 0.5}, Given{"VF", vf, vf / ends[1].fraction[0]}}) {
+            const props_test::Values given = {{"T", "25"},
+                                              {"T.SPEC", "1"},
+                                              {"P", "5"},
+                                              {"P.SPEC", "4"},
+                                              {g.member, Number(g.value)},
+                                              {std::string(g.member) + ".SPEC", "4"}};
+            SCOPED_TRACE(std::string(f.phases ? f.phases : f.type) + ", " + g.member + " given");
+            const Solved procedure = Solve(f, feed, "Procedure", given);
+            EXPECT_NE(procedure.line.find(std::string(g.member) + " = "), std::string::npos) << procedure.line;
+            EXPECT_NE(procedure.line.find("lies inside the jump of the flash's state"), std::string::npos)
+                << procedure.line;
+            const Solved equation = Solve(f, feed, "Equation", given);
+            ASSERT_EQ(equation.line, "");
+            const std::string at = f.phases ? std::string(f.type) + "." : "";
+            EXPECT_NEAR(equation.values.at(at + "T"), below, 1e-9);
+            const char* fractions[3] = {"VF", "LF1", "LF2"};
+            const char* compositions[3] = {"Y", "X1", "X2"};
+            for (int k = 0; k < 3; ++k) {
+                const double want = ends[0].fraction[k] + g.lambda * (ends[1].fraction[k] - ends[0].fraction[k]);
+                const auto solved = equation.values.find(at + fractions[k]);
+                EXPECT_NEAR(solved == equation.values.end() ? vf : solved->second, want, 1e-9) << fractions[k];
+                double sum = 0.0;
+                for (const std::string& c : feed.names)
+                    sum += equation.values.at(at + compositions[k] + "(\"" + c + "\")");
+                for (size_t i = 0; i < feed.names.size(); ++i) {
+                    const double x = equation.values.at(at + compositions[k] + "(\"" + feed.names[i] + "\")") / sum;
+                    EXPECT_NEAR(x, ends[0].c[k][i], 1e-7) << compositions[k] << "(" << feed.names[i] << ")";
+                    EXPECT_NEAR(x, ends[1].c[k][i], 1e-7) << compositions[k] << "(" << feed.names[i] << ")";
+                }
+            }
+        }
+    }
+}
+
 // The liquid and free-water model takes P and H with T free as well: its temperature is where the
 // split of its liquids has the enthalpy, and its state the one that T and P given there make, on
 // both bases, from a start far from it.

@@ -49,6 +49,11 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     QX_VarParam* basis = find("FLASHBASIS");
     const char* text = QX_ProcedureType::String(*basis);
     const bool procedure = text != nullptr && SUValue::CompareCI(text, "Procedure") == 0;
+    if (procedure && m_jump && !(byFraction && (fraction == 0.0 || fraction == 1.0))) {
+        const std::string line =
+            InsideAJump(model, free == t, value, other, byFraction, byFraction ? fraction : given.second);
+        if (!line.empty()) m_jump(model, line);
+    }
     if (procedure && (fraction == 0.0 || fraction == 1.0)) {
         const bool above = (fraction == 0.0) == (free == p);  // P above the bubble point, T above the dew point
         const double size = free == p ? value : value + kZeroCelsius;

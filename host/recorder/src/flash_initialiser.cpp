@@ -223,6 +223,18 @@ double IncipientPoint(const Members& find, const std::function<bool(const QX_Var
     return value == 0.0 || value == 1.0 ? value : -1.0;
 }
 
+GivenValue GivenInside(const Members& find, const std::function<bool(const QX_VarParam*)>& known) {
+    QX_VarParam *vf = find("VF"), *required = find("VFR"), *h = find("H"), *t = find("T");
+    for (QX_VarParam* fraction : {vf, required}) {
+        if (fraction == nullptr || !known(fraction)) continue;
+        const double value = QX_ProcedureType::Real(*fraction);
+        if (value > 0.0 && value < 1.0) return {true, true, value};
+    }
+    if (h != nullptr && known(h) && t != nullptr && !known(t) && !(vf != nullptr && known(vf)))
+        return {true, false, QX_ProcedureType::Real(*h)};
+    return {};
+}
+
 }  // namespace
 
 void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known) {
@@ -237,7 +249,7 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
     const double point = IncipientPoint(find, known);
     if (twoLiquids && (equationBasis || find("VF") == nullptr)) {
         QX_VarParam* t = find("T");
-        return InitialiseTwoLiquids(model, point, t == nullptr || !known(t));
+        return InitialiseTwoLiquids(model, point, t == nullptr || !known(t), GivenInside(find, known));
     }
     if (!equationBasis || twoLiquids) return;
     auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
@@ -542,6 +554,40 @@ struct TwoLiquidFlash {
 
 }  // namespace
 
+namespace {
+
+// The ends of a jump of the direct flash d's state at its T (temperature) or P: the flashes a hair
+// (kBesideJump) below and above, where their vapour fractions differ. False where there is none.
+bool JumpEndsOf(QX_ModelType& model, const TwoLiquidFlash& d, bool temperature, TwoLiquidFlash ends[2]) {
+    for (int k = 0; k < 2; ++k) {
+        ends[k].tInstead = d.tInstead, ends[k].pInstead = d.pInstead;
+        if (ends[k].FlashBeside(model, d, temperature, (k == 0 ? -1.0 : 1.0) * kBesideJump) != DirectFlash::kMade)
+            return false;
+    }
+    return std::fabs(ends[1].fraction[0] - ends[0].fraction[0]) > kNearFraction;
+}
+
+}  // namespace
+
+std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
+                        double target) {
+    TwoLiquidFlash at, jump[2];
+    (temperature ? at.tInstead : at.pInstead) = value;
+    (temperature ? at.pInstead : at.tInstead) = other;
+    if (at.Flash(model) != DirectFlash::kMade || at.vf == nullptr || !JumpEndsOf(model, at, temperature, jump))
+        return {};
+    const double h[2] = {jump[0].h, jump[1].h}, vf[2] = {jump[0].fraction[0], jump[1].fraction[0]};
+    const double* ends = byFraction ? vf : h;
+    if (!(target > std::min(ends[0], ends[1]) && target < std::max(ends[0], ends[1]))) return {};
+    std::ostringstream line = MessageStream();
+    line << (byFraction ? "VF" : "H") << " = " << target
+         << " lies inside the jump of the flash's state at T = " << at.tValue << ", P = " << at.pValue
+         << ", where the vapour fraction takes every value from " << vf[0] << " to " << vf[1];
+    if (!byFraction) line << " (H from " << h[0] << " to " << h[1] << ")";
+    line << ": the flash procedure at T and P gives only the ends; FLASHBASIS \"Equation\" solves such a state";
+    return line.str();
+}
+
 bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value) {
     const Members find{model};
     QX_VarParam* polymer = find("POLYMERPROP");
@@ -612,7 +658,7 @@ bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value) 
     return true;
 }
 
-void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, bool tFree) {
+void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, bool tFree, const GivenValue& given) {
     TwoLiquidFlash d;
     if (d.Flash(model) != DirectFlash::kMade) return;
     if (d.vf != nullptr && point >= 0.0 && !(std::fabs(d.fraction[0] - point) <= kNearFraction)) {
@@ -629,6 +675,22 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
             side.tValue = d.tValue, side.pValue = d.pValue;
             d = side;
             break;
+        }
+    }
+    TwoLiquidFlash ends[2];
+    if (d.vf != nullptr && given.known && JumpEndsOf(model, d, tFree, ends)) {
+        // A vapour fraction or an enthalpy given between the ends of a jump of the state there: the
+        // start is the ends' mix that meets it, the three phases of the ends' compositions in
+        // fractions on the line between the ends'.
+        const double e0 = given.fraction ? ends[0].fraction[0] : ends[0].h,
+                     e1 = given.fraction ? ends[1].fraction[0] : ends[1].h;
+        if (given.value > std::min(e0, e1) && given.value < std::max(e0, e1)) {
+            const double lambda = (given.value - e0) / (e1 - e0);
+            TwoLiquidFlash mix = ends[0];
+            for (int k = 0; k < 3; ++k)
+                mix.fraction[k] = ends[0].fraction[k] + lambda * (ends[1].fraction[k] - ends[0].fraction[k]);
+            mix.tValue = d.tValue, mix.pValue = d.pValue;
+            d = mix;
         }
     }
     if (d.vf != nullptr && point >= 0.0) {
@@ -1040,11 +1102,39 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
     // vapour, whose fraction takes any value from the bubble point's 0 to the dew point's at the one
     // temperature), a bubble or dew point there is the direct flash's state a hair to the one side:
     // the state is the flash's where it is that of one of the flashes a hair beside T or P.
+    TwoLiquidFlash beside[4];
+    bool sideMade[4] = {false, false, false, false};
     for (int side = 0; side < 4 && !why.empty(); ++side) {
-        TwoLiquidFlash beside;
         const double relative = (side % 2 == 0 ? -1.0 : 1.0) * kBesideJump;
-        if (beside.FlashBeside(model, d, side < 2, relative) == DirectFlash::kMade && OtherThan(beside).empty())
-            return {};
+        sideMade[side] = beside[side].FlashBeside(model, d, side < 2, relative) == DirectFlash::kMade;
+        if (sideMade[side] && OtherThan(beside[side]).empty()) return {};
+    }
+    // Between the two ends of such a jump the state is their mix: the three phases of the ends'
+    // compositions (present at one end, incipient at the other), in fractions on the line between
+    // the ends' (an enthalpy or a vapour fraction given between the bubble and the dew point there).
+    for (int pair = 0; pair < 2 && !why.empty(); ++pair) {
+        const TwoLiquidFlash &below = beside[2 * pair], &above = beside[2 * pair + 1];
+        if (!sideMade[2 * pair] || !sideMade[2 * pair + 1]) continue;
+        int widest = 0;
+        for (int k = 1; k < 3; ++k)
+            if (std::fabs(above.fraction[k] - below.fraction[k]) >
+                std::fabs(above.fraction[widest] - below.fraction[widest]))
+                widest = k;
+        const double span = above.fraction[widest] - below.fraction[widest];
+        QX_VarParam* fractions[3] = {d.vf, d.lf1, d.lf2};
+        if (!(std::fabs(span) > kNearFraction) || fractions[widest] == nullptr) continue;
+        const double lambda = (QX_ProcedureType::Real(*fractions[widest]) - below.fraction[widest]) / span;
+        if (!(lambda > 0.0 && lambda < 1.0)) continue;
+        bool alike = true;  // the ends' compositions, phase by phase
+        for (int k = 0; k < 3; ++k)
+            for (size_t i = 0; i < below.c[k].size(); ++i)
+                alike = alike && std::fabs(below.c[k][i] - above.c[k][i]) <= kNearComposition;
+        if (!alike) continue;
+        TwoLiquidFlash mix = below;
+        for (int k = 0; k < 3; ++k)
+            mix.fraction[k] = below.fraction[k] + lambda * (above.fraction[k] - below.fraction[k]);
+        mix.tValue = d.tValue, mix.pValue = d.pValue;
+        if (OtherThan(mix).empty()) return {};
     }
     return why;
 }

@@ -49,6 +49,13 @@ Identification IdentificationOf(QX_ModelType& model);
 // beside the solution rather than from phases alike, where the split of the phases has no
 // direction. The properties that follow from them are settled after it. Only the unknowns among
 // them are set; a flash that fails leaves the start values.
+// A vapour fraction (VF, or VFR, strictly between 0 and 1) or, with T free, an enthalpy that a
+// flash is given; known false where it is given neither.
+struct GivenValue {
+    bool known = false, fraction = false;
+    double value = 0.0;
+};
+
 class FlashInitialiser {
 public:
     // written is told of each unknown it sets, so that the solve takes it as known: a slack set
@@ -65,7 +72,8 @@ private:
     // The three-phase, free-water and liquid-liquid flashes: both liquids' compositions and
     // fractions, and the vapour's where the model has one.
     // On a bubble or dew point (point 0 or 1, else -1), tFree tells which of T and P is free.
-    void InitialiseTwoLiquids(QX_ModelType& model, double point, bool tFree);
+    // given: a vapour fraction or an enthalpy that the model is given with T or P free.
+    void InitialiseTwoLiquids(QX_ModelType& model, double point, bool tFree, const GivenValue& given);
     void Set(QX_VarParam* v, double value) const {
         if (v == nullptr || !m_isUnknown(v)) return;
         QX_ProcedureType::SetCurrentValue(*v, value);
@@ -119,12 +127,19 @@ private:
 // carry the fraction on past 0 and 1, and from a hair beside it the phase and its slack would both
 // come to 0 at the point only through steps that its phase-factor relation cannot tell apart. Only
 // an unknown T or P is set; it runs before the FlashInitialiser.
+//
+// On the procedure basis an enthalpy or a vapour fraction given inside a jump of the state (two
+// liquids of water and one other component beside their vapour at one temperature, whose vapour
+// fraction takes every value between the ends there) is met by no temperature: the flash procedure
+// at T and P gives only the ends. jump hears of such a model, with the line that says so, which
+// the solve gives where it finds no answer.
 class ConditionStart {
 public:
     // written hears of the variable set, so that the solve takes it as known.
     ConditionStart(std::function<bool(const QX_Containable*)> isUnknown,
-                   std::function<void(const QX_VarParam*)> written)
-        : m_isUnknown(std::move(isUnknown)), m_written(std::move(written)) {}
+                   std::function<void(const QX_VarParam*)> written,
+                   std::function<void(QX_ModelType&, const std::string&)> jump = {})
+        : m_isUnknown(std::move(isUnknown)), m_written(std::move(written)), m_jump(std::move(jump)) {}
 
     // known tells the variables fixed or settled at the start.
     void Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known);
@@ -132,7 +147,15 @@ public:
 private:
     std::function<bool(const QX_Containable*)> m_isUnknown;
     std::function<void(const QX_VarParam*)> m_written;
+    std::function<void(QX_ModelType&, const std::string&)> m_jump;
 };
+
+// Where a two-liquid flash's direct state jumps at its free T (temperature) or P = value, the
+// other of the two being other (the states a hair below and above differ in their vapour
+// fraction), and the given vapour fraction (byFraction) or enthalpy target lies strictly between
+// the ends': the line that says so; else empty.
+std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
+                        double target);
 
 // Two values that a flash is given beside its feed, other than T and P, as the stand-in library's
 // direct flashes take them: which two the entry takes ("ph": P and H, "pv": P and VF, "tv": T and

@@ -1871,7 +1871,8 @@ private:
         auto note = [&](const QX_VarParam* v) { m_written.insert(v); };
         FlashInitialiser flashes(m_isUnknown, note);
         ElectrolyteInitialiser electrolytes(m_isUnknown, note);
-        ConditionStart conditions(m_isUnknown, note);
+        ConditionStart conditions(m_isUnknown, note,
+                                  [&](QX_ModelType& model, const std::string& line) { m_jumps[&model] = line; });
         // A free T or P first, so that the flash starts from the direct flash's state there.
         for (const ModelEntry& entry : m_models) conditions.Initialise(*entry.model, known);
         for (const ModelEntry& entry : m_models) flashes.Initialise(*entry.model, known);
@@ -1955,6 +1956,14 @@ private:
     // Why Newton's method found no point: its reason, the row that misses by most, the variables
     // held at their bounds, and the last residual norm where it can be computed.
     void NotConverged(const NewtonResult& newton, const std::vector<Row>& rows, const System& system, int status) {
+        // A given value that no temperature meets on the procedure basis says so.
+        for (const ModelEntry& entry : m_models) {
+            const auto jump = m_jumps.find(entry.model);
+            if (jump == m_jumps.end()) continue;
+            Refuse(After() + (entry.prefix.empty() ? "" : entry.prefix + ": ") + jump->second +
+                   (status == 0 ? "; the last residual norm is " + Number(m_report.residualNorm) : ""));
+            return;
+        }
         std::vector<std::string> held;
         for (size_t j : newton.held) held.push_back(m_state.PathFor(m_columns[j].front()));
         const std::string unmet =
@@ -1996,6 +2005,7 @@ private:
     const std::vector<ModelEntry> m_models;
     const std::function<bool(const QX_Containable*)> m_isUnknown;
     std::unordered_set<const QX_VarParam*> m_written;               // set by the initialisers
+    std::unordered_map<const QX_ModelType*, std::string> m_jumps;   // given values inside a jump
     std::unordered_map<const QX_VarParam*, QX_VarParam*> m_feedOf;  // a component's share: its feed
     std::vector<std::vector<bool>> m_decided;                       // by model: the conditionals' branches
     bool m_gathered = false;
