@@ -7,6 +7,7 @@
 // beyond it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -308,16 +309,30 @@ TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBa
 // flash at T and P gives only the ends, refuses in one line that says so.
 TEST(FlashSpecifications, AValueGivenInsideTheJumpOfThreePhasesIsTheirMix) {
     const Feed feed = {"water and hexane", {"WATER", "N-HEXANE"}, {0.5, 0.5}, 0.0, 5.0, true, Feed::Points::kNone};
+    // Under the address sanitizer every third family and given value in turn.
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
+    std::map<Kind, std::pair<double, std::array<State, 2>>> jumps;  // the temperature, and the ends
     for (const Family& f : Families()) {
         if (f.kind == Kind::kTwoPhase) continue;
-        // The temperature of the jump, by bisection on the direct flash's vapour fraction.
-        double below = 100.0, above = 130.0;
-        for (int k = 0; k < 200 && above - below > 1e-13 * (above + 273.15); ++k) {
-            const double mid = 0.5 * (below + above);
-            (Direct(f.kind, feed.names, mid, feed.p, feed.z).fraction[0] > 0.0 ? above : below) = mid;
+        if (count % stride != 0 && (count + 1) % stride != 0) {  // neither of its two values in the sample
+            count += 2;
+            continue;
         }
-        const State ends[2] = {Direct(f.kind, feed.names, below, feed.p, feed.z),
-                               Direct(f.kind, feed.names, above, feed.p, feed.z)};
+        // The temperature of the jump, by bisection on the direct flash's vapour fraction, once for
+        // each kind of flash.
+        if (jumps.count(f.kind) == 0) {
+            double below = 110.0, above = 120.0;
+            while (above - below > 1e-13 * (above + 273.15)) {
+                const double mid = 0.5 * (below + above);
+                (Direct(f.kind, feed.names, mid, feed.p, feed.z).fraction[0] > 0.0 ? above : below) = mid;
+            }
+            jumps[f.kind] = {
+                below,
+                {Direct(f.kind, feed.names, below, feed.p, feed.z), Direct(f.kind, feed.names, above, feed.p, feed.z)}};
+        }
+        const double below = jumps[f.kind].first;
+        const std::array<State, 2>& ends = jumps[f.kind].second;
         ASSERT_EQ(ends[0].fraction[0], 0.0);
         ASSERT_GT(ends[1].fraction[0], 0.5);
         struct Given {
@@ -326,6 +341,7 @@ TEST(FlashSpecifications, AValueGivenInsideTheJumpOfThreePhasesIsTheirMix) {
         };
         const double vf = 0.3, h = 0.5 * (ends[0].h + ends[1].h);
         for (const Given& g : {Given{"H", h, 0.5}, Given{"VF", vf, vf / ends[1].fraction[0]}}) {
+            if (count++ % stride != 0) continue;
             const props_test::Values given = {{"T", "25"},
                                               {"T.SPEC", "1"},
                                               {"P", "5"},
