@@ -377,7 +377,6 @@ constexpr double kNearFraction = 1e-7, kNearComposition = 1e-6;
 // where a solve puts a bubble or dew point.
 constexpr double kBesideJump = 1e-9;
 
-// What the direct flash of a model's family gives: nothing where the model is none of the
 // A phase fraction below this may be one that the equations give as what larger ones leave of 1,
 // known only to their rounding beside its own size.
 constexpr double kSmallFraction = 1e-3;
@@ -421,6 +420,7 @@ BalancedFraction FractionFromFeeds(const std::vector<double>& feeds, const doubl
     return best;
 }
 
+// What the direct flash of a model's family gives: nothing where the model is none of the
 // two-liquid flashes whose equations name their feed, a failure where the direct flash fails (an
 // answer that no flash can check), or its state.
 enum class DirectFlash { kNone, kFailed, kMade };
@@ -551,10 +551,6 @@ struct TwoLiquidFlash {
         return DirectFlash::kMade;
     }
 };
-
-}  // namespace
-
-namespace {
 
 // The ends of a jump of the direct flash d's state at its T (temperature) or P: the flashes a hair
 // (kBesideJump) below and above, where their vapour fractions differ. False where there is none.
