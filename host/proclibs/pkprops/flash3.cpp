@@ -432,16 +432,12 @@ private:
 void NumberLiquids(const System& sys, State& s, bool byDensity, bool decant) {
     LiquidOrder order = OrderOfLiquids(sys.comp, sys.keys, s.x1, s.x2, byDensity);
     if (order == LiquidOrder::kOneInLiquid1 || order == LiquidOrder::kOneInLiquid2) {
-        const std::vector<double>& lone = s.lf1 > s.lf2                                          ? s.x1
-                                          : s.lf2 > s.lf1 || order == LiquidOrder::kOneInLiquid2 ? s.x2
-                                                                                                 : s.x1;
+        // The present liquid; of two absent ones, the liquid that the rule names.
+        const bool second = s.lf1 == s.lf2 ? order == LiquidOrder::kOneInLiquid2 : s.lf2 > s.lf1;
+        (second ? s.x1 : s.x2) = second ? s.x2 : s.x1;
         bool others = false;
-        for (size_t i = 0; i < lone.size(); ++i) others = others || (!sys.former[i] && lone[i] > 0.0);
+        for (size_t i = 0; i < s.x1.size(); ++i) others = others || (!sys.former[i] && s.x1[i] > 0.0);
         if (decant && others) order = LiquidOrder::kOneInLiquid1;
-        if (&lone == &s.x1)
-            s.x2 = s.x1;
-        else
-            s.x1 = s.x2;
     }
     switch (order) {
         case LiquidOrder::kInOrder: break;

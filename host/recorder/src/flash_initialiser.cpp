@@ -401,6 +401,7 @@ struct BalancedFraction {
 template <class In>
 BalancedFraction FractionFromFeeds(const std::vector<double>& feeds, const double (&fractions)[3], size_t p,
                                    const In& in) {
+    constexpr double kEps = std::numeric_limits<double>::epsilon();
     BalancedFraction best;
     for (size_t k = 0; k < feeds.size(); ++k) {
         const double feed = feeds[k], x = in(k, p);
@@ -411,7 +412,6 @@ BalancedFraction FractionFromFeeds(const std::vector<double>& feeds, const doubl
             if (q != p) others += fractions[q] * in(k, q);
         }
         if (std::fabs(amount - feed) <= kBalance * feed) continue;
-        constexpr double kEps = std::numeric_limits<double>::epsilon();
         const double left = feed - others, share = left / feed;
         const double value = std::fabs(left) <= kBalance * feed ? 0.0 : left / x;
         if (!(value >= 0.0) || !(std::fabs(value - fractions[p]) <= 8.0 * kEps)) continue;
@@ -563,6 +563,17 @@ bool JumpEndsOf(QX_ModelType& model, const TwoLiquidFlash& d, bool temperature, 
     return std::fabs(ends[1].fraction[0] - ends[0].fraction[0]) > kNearFraction;
 }
 
+// The state between the ends of a jump at lambda (0 the first end, 1 the second): the ends'
+// compositions (present at one end, incipient at the other), in fractions on the line between the
+// ends', at at's T and P.
+TwoLiquidFlash MixOf(const TwoLiquidFlash& first, const TwoLiquidFlash& second, double lambda,
+                     const TwoLiquidFlash& at) {
+    TwoLiquidFlash mix = first;
+    for (int k = 0; k < 3; ++k) mix.fraction[k] = first.fraction[k] + lambda * (second.fraction[k] - first.fraction[k]);
+    mix.tValue = at.tValue, mix.pValue = at.pValue;
+    return mix;
+}
+
 }  // namespace
 
 std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
@@ -680,14 +691,8 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         // fractions on the line between the ends'.
         const double e0 = given.fraction ? ends[0].fraction[0] : ends[0].h,
                      e1 = given.fraction ? ends[1].fraction[0] : ends[1].h;
-        if (given.value > std::min(e0, e1) && given.value < std::max(e0, e1)) {
-            const double lambda = (given.value - e0) / (e1 - e0);
-            TwoLiquidFlash mix = ends[0];
-            for (int k = 0; k < 3; ++k)
-                mix.fraction[k] = ends[0].fraction[k] + lambda * (ends[1].fraction[k] - ends[0].fraction[k]);
-            mix.tValue = d.tValue, mix.pValue = d.pValue;
-            d = mix;
-        }
+        if (given.value > std::min(e0, e1) && given.value < std::max(e0, e1))
+            d = MixOf(ends[0], ends[1], (given.value - e0) / (e1 - e0), d);
     }
     if (d.vf != nullptr && point >= 0.0) {
         // On the bubble or dew point: the liquids share what the vapour leaves.
@@ -1125,12 +1130,7 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
         for (int k = 0; k < 3; ++k)
             for (size_t i = 0; i < below.c[k].size(); ++i)
                 alike = alike && std::fabs(below.c[k][i] - above.c[k][i]) <= kNearComposition;
-        if (!alike) continue;
-        TwoLiquidFlash mix = below;
-        for (int k = 0; k < 3; ++k)
-            mix.fraction[k] = below.fraction[k] + lambda * (above.fraction[k] - below.fraction[k]);
-        mix.tValue = d.tValue, mix.pValue = d.pValue;
-        if (OtherThan(mix).empty()) return {};
+        if (alike && OtherThan(MixOf(below, above, lambda, d)).empty()) return {};
     }
     return why;
 }

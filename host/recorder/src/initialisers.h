@@ -42,13 +42,6 @@ struct Identification {
 };
 Identification IdentificationOf(QX_ModelType& model);
 
-// A host initialises a flash on the equation basis before it solves it: the stand-in property
-// library's direct flash (T, P and the feed given) at the settled values gives the phases'
-// compositions, the phase fractions and their slacks (an absent phase's composition from the
-// K-values, so that its slack is what its fractions lack of 1), so that Newton's method starts
-// beside the solution rather than from phases alike, where the split of the phases has no
-// direction. The properties that follow from them are settled after it. Only the unknowns among
-// them are set; a flash that fails leaves the start values.
 // A vapour fraction (VF, or VFR, strictly between 0 and 1) or, with T free, an enthalpy that a
 // flash is given; known false where it is given neither.
 struct GivenValue {
@@ -56,6 +49,13 @@ struct GivenValue {
     double value = 0.0;
 };
 
+// A host initialises a flash on the equation basis before it solves it: the stand-in property
+// library's direct flash (T, P and the feed given) at the settled values gives the phases'
+// compositions, the phase fractions and their slacks (an absent phase's composition from the
+// K-values, so that its slack is what its fractions lack of 1), so that Newton's method starts
+// beside the solution rather than from phases alike, where the split of the phases has no
+// direction. The properties that follow from them are settled after it. Only the unknowns among
+// them are set; a flash that fails leaves the start values.
 class FlashInitialiser {
 public:
     // written is told of each unknown it sets, so that the solve takes it as known: a slack set
