@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -772,6 +773,7 @@ struct State {
     double fraction[3] = {0.0, 0.0, 0.0};
     std::vector<double> c[3];
     std::vector<double> k;  // the K-values of the vapour over liquid 1 that the model reports, if any
+    double feedSum = 0.0;   // what a stream's feed to its flash sums to
 };
 
 // Each component's balance over the phases to 1e-12 of its feed. Each phase over another to the
@@ -855,15 +857,20 @@ State SolveFlash(double trace, const char* basis) {
     return s;
 }
 
-// A stream with its property sub-models, its feed given (T, P, flow and mole fractions).
+// A stream with its property sub-models, its feed given: T, P, a flow of 10 and mole fractions z,
+// or with massFlows the component mass flows z (kg/h).
 State SolveStream(const std::vector<std::string>& components, double t, double p, const std::vector<double>& z,
-                  const char* phases, const char* basis) {
+                  const char* phases, const char* basis, bool massFlows = false) {
     stream_test::StreamSession<QX_MATERIALSTREAM> run(true);
     run.Size(components);
-    Values given = {{"FLASHBASIS", basis},   {"COMPBASIS", "Mole-Frac"},
-                    {"VALIDPHASES", phases}, {"T", Text(t)},
-                    {"P", Text(p)},          {"FR", "10"}};
-    for (size_t i = 0; i < components.size(); ++i) given.push_back({"ZR(\"" + components[i] + "\")", Text(z[i])});
+    Values given = {{"FLASHBASIS", basis},
+                    {"COMPBASIS", massFlows ? "Mass-Flow" : "Mole-Frac"},
+                    {"VALIDPHASES", phases},
+                    {"T", Text(t)},
+                    {"P", Text(p)}};
+    if (!massFlows) given.push_back({"FR", "10"});
+    for (size_t i = 0; i < components.size(); ++i)
+        given.push_back({std::string(massFlows ? "FMCR" : "ZR") + "(\"" + components[i] + "\")", Text(z[i])});
     for (auto& [path, text] : given) {
         std::string error;
         EXPECT_TRUE(run.session.SetUser(path, text, error)) << path << ": " << error;
@@ -884,6 +891,7 @@ State SolveStream(const std::vector<std::string>& components, double t, double p
         return v;
     };
     s.t = value("T"), s.p = value("P");
+    for (double e : composition("IN_F.Z")) s.feedSum += e;
     s.fraction[0] = value("VF"), s.c[0] = composition("Y");
     if (std::string(phases) == "Vapor-Liquid") {
         s.fraction[1] = 1.0 - s.fraction[0], s.c[1] = composition("X");
@@ -916,6 +924,55 @@ TEST(TwoLiquidsSolve, ATraceKeepsItsBalanceAndKValuesOnBothBasesAloneAndInAStrea
                                   std::string(phases) == "Vapor-Liquid" ? all : hydrocarbons,
                                   std::string("stream ") + phases + " " + at);
         }
+}
+
+// A stream given by component mass flows hands its flash a feed that sums to N / (1e-05 + N) by its
+// own equation, N its molar flow: the procedure basis flashes that feed normalised, the equation
+// basis as it stands, so both reach one state, their compositions apart by that sum alone. States
+// drawn from a seed: water and one to four others, now and then a trace down to 1e-300, flows
+// from 1e-3 to 1e7 kg/h, every VALIDPHASES with a flash.
+TEST(TwoLiquidsSolve, AStreamGivenByMassFlowsReachesOneStateOnBothBases) {
+    std::mt19937_64 draw(20261214);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const std::vector<std::string> others = {"METHANE", "ETHANE",   "PROPANE", "N-HEXANE", "BENZENE",
+                                             "TOLUENE", "NITROGEN", "CO2",     "METHANOL"};
+    const char* const phasesOf[] = {"Vapor-Liquid", "Vapor-Liquid-Liquid", "Vapor-Liquid-FreeWater"};
+    for (int n = 0; n < 18; ++n) {
+        std::vector<std::string> pool = others, components = {"WATER"};
+        std::shuffle(pool.begin(), pool.end(), draw);
+        components.insert(components.end(), pool.begin(), pool.begin() + 1 + static_cast<std::ptrdiff_t>(draw() % 4));
+        const double flow = std::pow(10.0, uniform(-3.0, 7.0));
+        std::vector<double> masses;
+        for (size_t i = 0; i < components.size(); ++i)
+            masses.push_back(flow * (draw() % 5 == 0 ? std::pow(10.0, -uniform(6.0, 300.0)) : uniform(0.1, 1.0)));
+        const double t = uniform(0.0, 150.0), p = std::pow(10.0, uniform(0.0, 1.3));
+        const char* phases = phasesOf[n % 3];
+        std::ostringstream label;
+        label << phases << " at T = " << t << ", P = " << p << ", flow " << flow << " kg/h, " << components.size()
+              << " components";
+        trace::State s[2];
+        for (int b = 0; b < 2; ++b) {
+            s[b] = trace::SolveStream(components, t, p, masses, phases, b == 0 ? "Procedure" : "Equation", true);
+            ASSERT_EQ(s[b].message, "") << label.str() << (b == 0 ? ", Procedure" : ", Equation");
+        }
+        EXPECT_LT(s[1].feedSum, 1.0) << label.str();
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_NEAR(s[0].fraction[f], s[1].fraction[f], 1e-9) << label.str() << ": phase " << f;
+            if (s[0].c[f].empty()) continue;
+            double sums[2] = {0.0, 0.0};
+            for (int b = 0; b < 2; ++b)
+                for (double e : s[b].c[f]) sums[b] += e;
+            // The procedure's phases hold the feed normalised, the equations' the feed as it stands.
+            EXPECT_NEAR(sums[0], 1.0, 1e-12) << label.str() << ": phase " << f;
+            if (s[1].fraction[f] > 0.0) {
+                EXPECT_NEAR(sums[1] / s[1].feedSum, 1.0, 1e-12) << label.str() << ": phase " << f;
+            }
+            for (size_t i = 0; i < components.size(); ++i) {
+                const double want = s[0].c[f][i] / sums[0], got = s[1].c[f][i] / sums[1];
+                EXPECT_NEAR(got, want, 1e-9 + 1e-6 * want) << label.str() << ": " << components[i] << " in phase " << f;
+            }
+        }
+    }
 }
 
 // A stream at -150 C whose vapour holds toluene at some 1e-13: every K-value and Y/X is the

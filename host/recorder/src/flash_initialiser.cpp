@@ -20,6 +20,16 @@ namespace qxrec {
 
 namespace {
 
+// What a flash's feed fractions sum to, where that is a positive number; else 1. A stream hands its
+// flash a feed that sums to less than 1 (N / (1e-05 + N) for a molar flow N given by component
+// mass flows): the direct flash takes it normalised, the equations as it stands.
+template <class It>
+double FeedSum(It first, It last) {
+    double sum = 0.0;
+    for (; first != last; ++first) sum += *first;
+    return sum > 0.0 && std::isfinite(sum) ? sum : 1.0;
+}
+
 // Numbers in the checks' messages as the solve writes them (Number): the shortest text that reads
 // back as the value, so that a trace's digits are all there.
 class ShortestNumbers : public std::num_put<char> {
@@ -300,14 +310,17 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
             (vapour >= 1.0 ? lSlack : vSlack) = std::max(1.0 - sum, 0.0);
         }
     }
+    // The direct flash takes the feed normalised; the equations hold the phases to the feed as it
+    // stands, each composition and slack the feed's sum times the flash's.
+    const double sum = FeedSum(in.begin() + 2, in.end());
     for (size_t k = 0; k < x.size(); ++k) {
-        Set(y[k], ys[k]);
-        Set(x[k], xs[k]);
+        Set(y[k], ys[k] * sum);
+        Set(x[k], xs[k] * sum);
     }
     Set(vf, vapour);
     Set(lf, 1.0 - vapour);
-    Set(find("VFACTOR"), vSlack);
-    Set(find("LFACTOR"), lSlack);
+    Set(find("VFACTOR"), vSlack * sum);
+    Set(find("LFACTOR"), lSlack * sum);
     Set(find("VFR"), vapour - vSlack + lSlack);
 }
 
@@ -538,7 +551,10 @@ struct TwoLiquidFlash {
                 if (k != largest) others += fraction[k];
             fraction[largest] = 1.0 - others;
         }
-        // Liquid 1 may hold a trace below the rounding of the others, which its balance tells.
+        // Liquid 1 may hold a trace below the rounding of the others, which its balance tells: the
+        // balance of the feed as the flash takes it, normalised.
+        const double sum = FeedSum(feed.begin(), feed.end());
+        for (double& e : feed) e /= sum;
         const BalancedFraction traced = FractionFromFeeds(
             feed, fraction, 1, [&](size_t k, size_t q) { return q == 0 && vf == nullptr ? 0.0 : c[q][k]; });
         if (traced.found) fraction[1] = traced.value;
@@ -769,6 +785,15 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         for (double& e : c[a]) e *= s;
         slack[a] = std::max(1.0 - s, 0.0);
     }
+    // The direct flash takes the feed normalised; the equations hold the phases to the feed as it
+    // stands, each composition and slack the feed's sum times the flash's.
+    std::vector<double> feed;
+    for (QX_VarParam* e : d.z) feed.push_back(QX_ProcedureType::Real(*e));
+    const double sum = FeedSum(feed.begin(), feed.end());
+    for (int a = 0; a < 3; ++a) {
+        for (double& e : c[a]) e *= sum;
+        slack[a] *= sum;
+    }
     for (size_t k = 0; k < un; ++k) {
         if (vf) Set(y[k], c[0][k]);
         Set(x1[k], c[1][k]);
@@ -919,6 +944,18 @@ struct PhaseBalance {
     }
     double Fraction(size_t p) const { return fractions[p] ? QX_ProcedureType::Real(*fractions[p]) : 0.0; }
     double Feed(size_t k) const { return QX_ProcedureType::Real(*feeds[k]); }
+    // What the phases hold in all over what the feed sums to. A flash takes the feed's proportions,
+    // whatever its sum: a stream's equations hand its flash a feed that sums to N / (1e-05 + N) for a
+    // molar flow N given by component mass flows, which the procedure basis flashes normalised (the
+    // phases then hold 1 in all) and the equation basis as it stands (the phases hold the feed
+    // itself). 1 where either sum is no positive number.
+    double Scale() const {
+        double feed = 0.0, held = 0.0;
+        for (size_t k = 0; k < feeds.size(); ++k) feed += Feed(k), held += Amount(k);
+        return feed > 0.0 && held > 0.0 && std::isfinite(feed) && std::isfinite(held) ? held / feed : 1.0;
+    }
+    // Component k's share of what the phases hold, by the feed: its feed times Scale.
+    double Share(size_t k, double scale) const { return Feed(k) * scale; }
     double In(size_t k, size_t p) const { return fractions[p] ? QX_ProcedureType::Real(*phases[k][p]) : 0.0; }
     // What the phases hold of component k.
     double Amount(size_t k) const {
@@ -926,8 +963,8 @@ struct PhaseBalance {
         for (size_t p = 0; p < 3; ++p) amount += Fraction(p) * In(k, p);
         return amount;
     }
-    bool Balanced(size_t k) const {
-        const double feed = Feed(k);
+    bool Balanced(size_t k, double scale) const {
+        const double feed = Share(k, scale);
         return !(feed == 0.0 || feed >= DBL_MIN) || std::fabs(Amount(k) - feed) <= kBalance * feed;
     }
 };
@@ -942,11 +979,13 @@ std::string UnbalancedFeed(QX_ModelType& model) {
     PhaseBalance b;
     if (!b.Make(model)) return {};
     std::ostringstream why = MessageStream();
+    const double scale = b.Scale();
     for (size_t k = 0; k < b.feeds.size(); ++k) {
-        if (b.Balanced(k)) continue;
-        const double feed = b.Feed(k), amount = b.Amount(k);
+        if (b.Balanced(k, scale)) continue;
+        const double feed = b.Share(k, scale), amount = b.Amount(k);
         why << "the phases hold " << amount << " of " << b.list->v().String(static_cast<int32_t>(k))
             << " where the feed has " << feed;
+        if (scale != 1.0) why << " (its fraction " << b.Feed(k) << " over the feed's sum, times the phases' total)";
         if (feed > 0.0) why << ", off by " << (amount - feed) / feed << " of it";
         why << ", beyond " << kBalance << " of its feed";
         return why.str();
@@ -1001,7 +1040,8 @@ ResolvedFraction FractionFromBalances(QX_ModelType& model) {
     };
     if (!b.Make(model, small)) return {};
     std::vector<double> feeds;
-    for (size_t k = 0; k < b.feeds.size(); ++k) feeds.push_back(b.Feed(k));
+    const double scale = b.Scale();
+    for (size_t k = 0; k < b.feeds.size(); ++k) feeds.push_back(b.Share(k, scale));
     const double fractions[3] = {b.Fraction(0), b.Fraction(1), b.Fraction(2)};
     ResolvedFraction best;
     double bestShare = 0.0;
