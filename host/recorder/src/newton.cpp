@@ -1,0 +1,869 @@
+// Newton's method on the rows (newton.h): steps, line search, the polishing and judgement of a point met to tolerance.
+#include "newton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "zktexp/procedure.h"
+
+#include "factor.h"
+#include "initialisers.h"
+
+namespace qxrec::detail {
+
+namespace {
+
+// How many grains of a subnormal variable (the least double each) a row's residual may keep: what
+// the rounding of its value and of the terms that it enters leaves.
+constexpr double kSubnormalGrains = 16.0;
+
+// How far, relative to its value, a step may move a variable and still be the rounding of the
+// step's own evaluation (a few units in the last place).
+constexpr double kStepRounding = 4.0 * std::numeric_limits<double>::epsilon();
+
+// Moves what equals a moved column by a row of the two alone (entries 1 and -1, values being the
+// Jacobian's) and has its value at u, within tolerance of it (as the row is met), to the moved
+// column's value in x, where may allows it, until nothing more moves; moved marks the columns moved.
+void SpreadOverEqualities(const System& system, const std::vector<double>& values, const std::vector<double>& u,
+                          double tolerance, std::vector<double>& x, std::vector<bool>& marked,
+                          const std::function<bool(size_t)>& may) {
+    std::vector<std::vector<std::pair<size_t, double>>> entries(system.Rows());
+    const int32_t* start = system.Start();
+    const int32_t* row = system.RowIndex();
+    for (size_t j = 0; j < marked.size(); ++j)
+        for (int32_t k = start[j]; k < start[j + 1]; ++k)
+            if (values[static_cast<size_t>(k)] != 0.0)
+                entries[static_cast<size_t>(row[k])].emplace_back(j, values[static_cast<size_t>(k)]);
+    for (bool more = true; more;) {
+        more = false;
+        for (const auto& e : entries) {
+            if (e.size() != 2 || std::fabs(e[0].second) != 1.0 || e[0].second != -e[1].second) continue;
+            for (size_t side = 0; side < 2; ++side) {
+                const size_t from = e[side].first, to = e[1 - side].first;
+                if (marked[from] && !marked[to] && std::fabs(u[to] - u[from]) <= tolerance * std::fabs(u[from]) &&
+                    may(to)) {
+                    marked[to] = more = true;
+                    x[to] = x[from];
+                }
+            }
+        }
+    }
+}
+
+// Where a row that holds a marked column also holds one column that no other row holds (an output
+// that the row alone defines, as a flash's enthalpy from its phases'), that column takes up the
+// row's residual at x, where may allows it: it follows what the marked values change.
+void SettleSoleColumns(System& system, std::vector<double>& x, const std::vector<bool>& marked,
+                       const std::function<bool(size_t)>& may) {
+    const size_t m = system.Rows();
+    const int32_t* start = system.Start();
+    const int32_t* row = system.RowIndex();
+    std::vector<bool> touched(m, false);
+    std::vector<int64_t> sole(m, -1);  // the row's one column that no other row holds; -2 for two
+    for (size_t j = 0; j < marked.size(); ++j) {
+        for (int32_t k = start[j]; k < start[j + 1] && marked[j]; ++k) touched[static_cast<size_t>(row[k])] = true;
+        if (start[j + 1] - start[j] != 1 || marked[j] || !may(j)) continue;
+        int64_t& s = sole[static_cast<size_t>(row[start[j]])];
+        s = s == -1 ? static_cast<int64_t>(j) : -2;
+    }
+    std::vector<double> f(m), values(system.Nonzeros());
+    for (int pass = 0; pass < 3; ++pass) {
+        if (system.Residuals(x.data(), f.data()) != 0 || system.Jacobian(x.data(), values.data()) != 0) return;
+        bool moved = false;
+        for (size_t i = 0; i < m; ++i) {
+            if (!touched[i] || sole[i] < 0 || f[i] == 0.0) continue;
+            const auto j = static_cast<size_t>(sole[i]);
+            const double slope = values[static_cast<size_t>(start[j])];
+            if (slope == 0.0 || !std::isfinite(slope)) continue;
+            x[j] -= f[i] / slope;
+            moved = true;
+        }
+        if (!moved) return;
+    }
+}
+
+// The solver works on scaled quantities: each variable over its scale (the larger of its magnitude
+// and its type's scale), each residual over the largest of its row's entries times the variables'
+// scales (the size of the terms that meet in it). A step is kept inside the variables' bounds by
+// holding at its bound each variable that would leave them, and is cut while the residuals do not
+// fall or cannot be evaluated (a procedure fails). Where the Jacobian is singular (a variable that
+// no equation moves at that point, as a phase fraction's slack while the phase is absent), the step
+// is the regularised one of least squares, which leaves such a variable as it is.
+class Newton {
+public:
+    Newton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns, const SolveOptions& options)
+        : m_system(system), m_columns(columns), m_options(options), m_n(columns.size()), m_m(system.Rows()) {
+        m_x.resize(m_n);
+        m_lower.assign(m_n, -HUGE_VAL);
+        m_upper.assign(m_n, HUGE_VAL);
+        m_typeScale.assign(m_n, 1.0);
+        m_determined.assign(m_n, false);
+        for (size_t j = 0; j < m_n; ++j) {
+            for (QX_VarParam* v : columns[j]) {
+                double lower = -HUGE_VAL, upper = HUGE_VAL;
+                QX_ProcedureType::Bounds(*v, lower, upper);
+                if (std::isfinite(lower)) m_lower[j] = std::max(m_lower[j], lower);
+                if (std::isfinite(upper)) m_upper[j] = std::min(m_upper[j], upper);
+            }
+            if (m_lower[j] > m_upper[j]) m_lower[j] = m_upper[j] = 0.5 * (m_lower[j] + m_upper[j]);
+            const double scale = columns[j].front()->Attribute(QX_Attr::SCALE).Real();
+            if (std::isfinite(scale) && scale > 0.0) m_typeScale[j] = scale;
+            m_x[j] = Project(j, QX_ProcedureType::Real(*columns[j].front()));
+        }
+    }
+
+    // prepare runs once the settled values are written into the variables (before the first
+    // step), is told which columns are settled, and may change the unknowns' start values; written
+    // tells the variables it set (a value it confirms is known as much as one it changes); feedOf
+    // tells a component's share in a phase its feed, or null: where the fixed values alone make the
+    // feed 0, a phase holds none of it.
+    NewtonResult Run(const std::function<void(const std::vector<bool>&)>& prepare,
+                     const std::function<bool(const QX_VarParam*)>& written,
+                     const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {}) {
+        NewtonResult result;
+        std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
+        if (!Start(prepare, written, feedOf, f, result)) return result;
+        m_analysed = false;
+        const int32_t limit = std::max(m_options.maxIterations, 1);
+        for (;;) {
+            if (m_system.Jacobian(m_x.data(), values.data()) != 0) {
+                result.message = "the Jacobian cannot be made: " + m_system.error;
+                break;
+            }
+            Scale(values);
+            if (ScaledNorm(f) <= m_options.tolerance && Met(values, f, result)) break;
+            if (result.iterations >= limit) {
+                result.message = "the iteration limit (" + std::to_string(limit) + ") was reached";
+                // The variables that the last step would have taken past the bounds they sit at.
+                result.held = HeldAtBounds(step);
+                break;
+            }
+            ++result.iterations;
+            if (!Step(values, f, step)) {
+                result.message = "no step lowers the residuals";
+                if (!m_lastError.empty()) result.message += " (the shortest step tried: " + m_lastError + ")";
+                result.held = HeldAtBounds(step);
+                break;
+            }
+        }
+        m_system.Write(m_x.data());
+        return result;
+    }
+
+private:
+    // By column: the shares of a component whose feed the fixed values alone make 0 (a feed that
+    // is fixed, or a column that they determine exactly), feedOf telling each share's feed.
+    std::vector<bool> AbsentShares(const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) const {
+        std::vector<bool> absent(m_n, false);
+        if (!feedOf) return absent;
+        std::unordered_map<const QX_VarParam*, size_t> columnOf;
+        for (size_t j = 0; j < m_n; ++j)
+            for (const QX_VarParam* v : m_columns[j]) columnOf[v] = j;
+        for (size_t j = 0; j < m_n; ++j)
+            for (const QX_VarParam* v : m_columns[j]) {
+                QX_VarParam* feed = feedOf(v);
+                if (feed == nullptr) continue;
+                const auto at = columnOf.find(feed);
+                if (at == columnOf.end() ? QX_ProcedureType::Real(*feed) == 0.0
+                                         : m_determined[at->second] && m_x[at->second] == 0.0)
+                    absent[j] = true;
+            }
+        return absent;
+    }
+
+    // The start: what the fixed values settle, the preparation's values and what they settle,
+    // the procedures started where the residuals cannot be evaluated; f gets the residuals there.
+    // False, with the message in result, where they cannot be evaluated.
+    bool Start(const std::function<void(const std::vector<bool>&)>& prepare,
+               const std::function<bool(const QX_VarParam*)>& written,
+               const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf, std::vector<double>& f,
+               NewtonResult& result) {
+        std::vector<bool> settled, exact;
+        m_system.Settle(m_x.data(), settled, &exact);
+        // What follows from the fixed values alone is known exactly: no step moves it, so that a
+        // feed given as 0 stays 0 rather than take up the rounding of the factorisation (which a
+        // trace component's incipient composition, over a K-value far from 1, magnifies).
+        m_determined.assign(m_n, false);
+        for (size_t j = 0; j < m_n; ++j) {
+            m_determined[j] = exact[j] && Project(j, m_x[j]) == m_x[j];
+            m_x[j] = Project(j, m_x[j]);
+        }
+        m_absent = AbsentShares(feedOf);
+        const std::vector<double> determined = m_x;
+        m_system.Write(m_x.data());
+        if (prepare) {
+            // What the preparation sets is known too: the values that follow from it are settled.
+            prepare(settled);
+            bool set = false;
+            for (size_t j = 0; j < m_n; ++j) {
+                const double v =
+                    m_determined[j] ? determined[j] : Project(j, QX_ProcedureType::Real(*m_columns[j].front()));
+                const bool confirmed = written && std::any_of(m_columns[j].begin(), m_columns[j].end(), written);
+                if (v != m_x[j] || confirmed) settled[j] = set = true;
+                m_x[j] = v;
+            }
+            if (set) {
+                m_system.Settle(m_x.data(), settled);
+                for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j]);
+                m_system.Write(m_x.data());
+            }
+        }
+        if (m_system.Residuals(m_x.data(), f.data()) == 0) return true;
+        const std::string error = m_system.error;
+        const bool started = m_system.StartProcedures(m_x.data());
+        if (started) {
+            for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j]);
+            m_system.Write(m_x.data());
+        }
+        if (started && m_system.Residuals(m_x.data(), f.data()) == 0) return true;
+        result.message = "the residuals cannot be evaluated at the start values: " + error;
+        return false;
+    }
+
+    // At a point that meets the tolerance over the variables' scales: polished, then whether it
+    // is an answer (result.converged), a point that is not isolated (result.loose), or one whose
+    // rows are not met over their values at the iteration limit (result.message). True where the
+    // solve ends there; false where Newton's steps go on.
+    bool Met(std::vector<double>& values, std::vector<double>& f, NewtonResult& result) {
+        // A trace amount's equation is met over its own magnitude as far as full Newton steps
+        // still bring that measure down, so that the species is known to its own size rather than
+        // to its type's scale.
+        Polish(values, f);
+        // A singular Jacobian at a solution may be a solution that is not isolated: a direction
+        // along which the residuals stay within the tolerance both ways.
+        const std::vector<double> scaled = ScaledValues(values);
+        const bool factored =
+            m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed);
+        if (!factored) {
+            m_analysed = false;
+            result.loose = Loose(scaled, m_system.IdleFactors(values.data()));
+            m_system.Write(m_x.data());
+        }
+        // A solution meets the tolerance at the variables' own values too: the variables' scales
+        // alone accept a residual as large as a term of a variable that is far below its scale (a
+        // trace feed, an incipient phase's trace). Newton's steps go on from there while they can.
+        // Where the point is not isolated it is no answer either way, and no step takes away what
+        // the free direction leaves (an absent phase's fraction at some 1e-21 where its procedure
+        // gives 0): whether it is a set of solutions or none is told by the residuals over the terms
+        // of the values, absolute below 1.
+        size_t unmet = 0;
+        result.converged = false;
+        if (!result.loose.empty()) {
+            result.met = ValueNorm(values, f, unmet, 1.0) <= m_options.tolerance;
+            result.unmetRow = unmet;
+            return true;
+        }
+        result.met = ValueNorm(values, f, unmet) <= m_options.tolerance;
+        result.unmetRow = unmet;
+        // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
+        // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
+        // would move no variable beyond its own rounding: the state can gain nothing more.
+        std::vector<size_t> beyond;
+        if (!result.met && factored && !Gains(f, beyond)) result.met = true;
+        if (result.met) return result.converged = true;
+        const int32_t limit = std::max(m_options.maxIterations, 1);
+        if (result.iterations < limit) return false;
+        result.message =
+            "the residuals meet the tolerance only over the variables' scales, not over their values, "
+            "at the iteration limit (" +
+            std::to_string(limit) + ")";
+        // What the bounds hold against the variables' own rows: the answer lies beyond them (a
+        // K-value far below its type's lower bound), where the rows that read them cannot follow.
+        HeldAtBounds(values, f, &result.held);
+        if (result.held.empty()) result.held = beyond;
+        return true;
+    }
+
+    // One step from the point: the Newton step and, where it fails or goes nowhere, the
+    // regularised steps, from the least regularised on. A step that would take variables past the
+    // bounds they sit at is taken with those held (least squares over the others), and else cut at
+    // the bounds. False where no step lowers the residuals; step keeps the last one tried.
+    bool Step(const std::vector<double>& values, std::vector<double>& f, std::vector<double>& step) {
+        const std::vector<double> scaled = ScaledValues(values);
+        auto attempt = [&](double lambda) {
+            const std::vector<bool> held = Outward(step);
+            if (std::find(held.begin(), held.end(), true) != held.end()) {
+                std::vector<double> reduced(m_n);
+                if (Regularised(scaled, f, std::max(lambda, 1e-12), reduced, held) && Search(reduced, scaled, f))
+                    return true;
+            }
+            return Search(step, scaled, f);
+        };
+        if (m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed)) {
+            m_analysed = true;
+            for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
+            m_lu.Solve(step.data());
+            KeepDetermined(step);
+            if (attempt(0.0)) return true;
+        }
+        const std::vector<bool> none(m_n, false);
+        for (double lambda = 1e-10; lambda <= 1e2; lambda *= 1e3)
+            if (Regularised(scaled, f, lambda, step, none) && attempt(lambda)) return true;
+        return false;
+    }
+
+    double Project(size_t j, double v) const { return std::min(std::max(v, m_lower[j]), m_upper[j]); }
+
+    // Newton's step with each row over its size in rows, that of its terms at the variables' own
+    // magnitudes (MagnitudeRows): the pivots are then chosen as the rows' own terms weigh, so that
+    // a trace's rows give the trace's step rather than a row of the larger variables whose residual
+    // is their rounding. Rows whose terms are too small to be divided by keep their scale over the
+    // variables' scales. False where the Jacobian is singular.
+    bool MagnitudeStep(const std::vector<double>& values, const std::vector<double>& f, std::vector<double> rows,
+                       std::vector<double>& step) {
+        const int32_t* row = m_system.RowIndex();
+        for (size_t i = 0; i < m_m; ++i)
+            if (!(rows[i] >= kSmallestNormal / std::numeric_limits<double>::epsilon()) || !std::isfinite(rows[i]))
+                rows[i] = m_rowScale[i];
+        std::vector<double> scaled(values);
+        for (size_t k = 0; k < scaled.size(); ++k) {
+            scaled[k] /= rows[static_cast<size_t>(row[k])];
+            if (!std::isfinite(scaled[k])) return false;
+        }
+        if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), row, scaled.data(), m_analysed, false))
+            return false;
+        m_analysed = true;
+        for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / rows[i];
+        m_lu.Solve(step.data());
+        return true;
+    }
+
+    // Whether Newton's step from the point (the Jacobian factored there) moves some variable beyond
+    // its own rounding: relative to its own value, so that a trace must still be right to its own
+    // size, and by more than the grains of a subnormal or zero value. beyond gets the variables that
+    // sit at a bound which such a step would take them past: the state that the rows ask for lies
+    // beyond the bound (a K-value below its type's 1e-14), and no step within the bounds reaches it.
+    bool Gains(const std::vector<double>& f, std::vector<size_t>& beyond) {
+        std::vector<double> step(m_n);
+        for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
+        m_lu.Solve(step.data());
+        KeepDetermined(step);
+        bool gains = false;
+        for (size_t j = 0; j < m_n; ++j) {
+            const double rounding = std::max(kStepRounding * std::fabs(m_x[j]),
+                                             kSubnormalGrains * std::numeric_limits<double>::denorm_min());
+            if (std::fabs(step[j]) <= rounding) continue;
+            gains = true;
+            if (Project(j, m_x[j] + step[j]) == m_x[j]) beyond.push_back(j);
+        }
+        return gains;
+    }
+    double ColumnScale(size_t j) const { return std::max(std::fabs(m_x[j]), m_typeScale[j]); }
+
+    // A step with no part in the variables that the fixed values determine.
+    void KeepDetermined(std::vector<double>& step) const {
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_determined[j]) step[j] = 0.0;
+    }
+
+    // Per row, the largest of its entries times size(j) over the columns that are not determined
+    // (a determined variable is a constant of the other rows: how far a residual is from met is
+    // not measured by moves that it never makes), or over all its columns where every one is.
+    template <class Size>
+    std::vector<double> RowSizes(const std::vector<double>& values, const Size& size) const {
+        std::vector<double> open(m_m, 0.0), all(m_m, 0.0);
+        std::vector<bool> hasOpen(m_m, false);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                const double term = std::fabs(values[static_cast<size_t>(k)]) * size(j);
+                all[i] = std::max(all[i], term);
+                if (!m_determined[j]) open[i] = std::max(open[i], term), hasOpen[i] = true;
+            }
+        for (size_t i = 0; i < m_m; ++i)
+            if (!hasOpen[i]) open[i] = all[i];
+        return open;
+    }
+
+    // The row scales at the current point, from the Jacobian's values.
+    void Scale(const std::vector<double>& values) {
+        m_rowScale = RowSizes(values, [&](size_t j) { return ColumnScale(j); });
+        for (double& r : m_rowScale)
+            if (!(r > 0.0) || !std::isfinite(r)) r = 1.0;
+    }
+    double ScaledNorm(const std::vector<double>& f) const {
+        double norm = 0.0;
+        for (size_t i = 0; i < m_m; ++i) norm = std::max(norm, std::fabs(f[i]) / m_rowScale[i]);
+        return norm;
+    }
+
+    // By row: whether it holds a variable that a bound holds against its own row. A variable whose
+    // row has it as its one unknown that moves it (the others determined by the fixed values) and
+    // would take it past the bound it sits at is held there: the bound is part of the problem (a
+    // K-value below its type's lower bound, 1e-14), so that neither that row nor a row that reads
+    // the variable can be met to its own size; they are met as far as the bound allows, over the
+    // variables' scales, and the others to their own size. columns, where given, gets the variables.
+    std::vector<bool> HeldAtBounds(const std::vector<double>& values, const std::vector<double>& f,
+                                   std::vector<size_t>* columns = nullptr) const {
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        std::vector<int64_t> only(m_m, -1);  // by row: its one moving unknown's entry, or -2 for more
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                if (m_determined[j] || values[static_cast<size_t>(k)] == 0.0) continue;
+                only[i] = only[i] == -1 ? k : -2;
+            }
+        std::vector<bool> held(m_m, false);
+        for (size_t j = 0; j < m_n; ++j) {
+            const bool low = m_x[j] <= m_lower[j], high = m_x[j] >= m_upper[j];
+            bool against = false;
+            for (int32_t k = start[j]; (low || high) && k < start[j + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                if (only[i] != k) continue;
+                const double move = -f[i] / values[static_cast<size_t>(k)];
+                against = against || (low && move < 0.0) || (high && move > 0.0);
+            }
+            if (against && columns != nullptr) columns->push_back(j);
+            for (int32_t k = start[j]; against && k < start[j + 1]; ++k)
+                if (values[static_cast<size_t>(k)] != 0.0) held[static_cast<size_t>(row[k])] = true;
+        }
+        return held;
+    }
+
+    // By row: the largest of its entries times the variables' magnitudes (their type's scale where
+    // a variable is 0).
+    std::vector<double> MagnitudeRows(const std::vector<double>& values) const {
+        return RowSizes(values, [&](size_t j) { return m_x[j] != 0.0 ? std::fabs(m_x[j]) : m_typeScale[j]; });
+    }
+
+    // The largest residual over its row's size (1 where the size is no positive number), but the
+    // rows that a bound holds, those within the grains of their subnormal variables, and those
+    // within the rounding of their own evaluation: the rows that are met as far as the point can
+    // tell. worst tells its row.
+    double LargestOver(const std::vector<double>& sizes, const std::vector<double>& values,
+                       const std::vector<double>& f, size_t& worst) const {
+        const std::vector<double> grains = Grains(values);
+        const std::vector<bool> held = HeldAtBounds(values, f);
+        double norm = 0.0;
+        for (size_t i = 0; i < m_m; ++i) {
+            if (held[i] || WithinGrains(f[i], grains[i])) continue;
+            const double e = std::fabs(f[i]) / (sizes[i] > 0.0 && std::isfinite(sizes[i]) ? sizes[i] : 1.0);
+            if ((e > norm || !std::isfinite(e)) &&
+                !(e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), f[i])))
+                norm = e, worst = i;
+        }
+        return norm;
+    }
+
+    // By row: the residual that one grain (the least double) of each of its subnormal variables
+    // makes. A variable below the smallest normal double is known only to that grain, so that a row
+    // that reads it (a trace's subnormal composition times a large K-value) is met within a few of
+    // them, however large they are beside its terms.
+    std::vector<double> Grains(const std::vector<double>& values) const {
+        std::vector<double> grains(m_m, 0.0);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_x[j] != 0.0 && std::fabs(m_x[j]) < kSmallestNormal)
+                for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                    grains[static_cast<size_t>(row[k])] +=
+                        std::fabs(values[static_cast<size_t>(k)]) * std::numeric_limits<double>::denorm_min();
+        return grains;
+    }
+    static bool WithinGrains(double f, double grains) { return std::fabs(f) <= kSubnormalGrains * grains; }
+
+    // The largest residual over its row's entries times the variables' values, however small
+    // those terms are (down to floor; by default the smallest normal double, below which a value's
+    // rounding is absolute): the residuals in the equations' own terms at the point, so that a
+    // trace meets its equations to its own size. A row whose terms are all 0 is met only by a
+    // residual that is nothing beside the floor; one within the grains of its subnormal variables
+    // is met. worst tells its row.
+    double ValueNorm(const std::vector<double>& values, const std::vector<double>& f, size_t& worst,
+                     double floor = kSmallestNormal) const {
+        std::vector<double> rows(m_m, floor);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                double& r = rows[static_cast<size_t>(row[k])];
+                r = std::max(r, std::fabs(values[static_cast<size_t>(k)] * m_x[j]));
+            }
+        return LargestOver(rows, values, f, worst);
+    }
+
+    // Moves to x (held inside the bounds) where keep(values, f) holds there, with the Jacobian's
+    // values, the residuals and the row scales at it; else stays where it is. x gets the point left.
+    template <class Keep>
+    bool Try(std::vector<double>& x, std::vector<double>& values, std::vector<double>& f, const Keep& keep) {
+        for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, x[j]);
+        std::vector<double> ft(m_m), vt(values.size());
+        if (!std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); }) ||
+            m_system.Residuals(x.data(), ft.data()) != 0 || m_system.Jacobian(x.data(), vt.data()) != 0) {
+            m_system.Write(m_x.data());
+            return false;
+        }
+        std::swap(m_x, x);
+        Scale(vt);
+        if (keep(vt, ft)) {
+            f.swap(ft);
+            values.swap(vt);
+            return true;
+        }
+        std::swap(m_x, x);
+        Scale(values);
+        m_system.Write(m_x.data());
+        return false;
+    }
+
+    // At a point that meets the tolerance over the variables' scales: full Newton steps while the
+    // residuals over the variables' magnitudes still fall and the tolerance stays met; then the
+    // outputs at their procedures' values, and what the steps left at rounding beside 0 at 0. Leaves
+    // the Jacobian's values and the row scales at the point reached.
+    void Polish(std::vector<double>& values, std::vector<double>& f) {
+        std::vector<double> x(m_n), step(m_n);
+        size_t worst = 0;
+        // A point that meets the tolerance over the values is left only for one that does too: the
+        // two measures weigh a row apart where a variable is 0 (its type's scale in the one, its
+        // terms in the other), and a dew point's incipient trace met to its own size was traded
+        // for rows that the magnitudes weigh more.
+        const bool metOverValues = ValueNorm(values, f, worst) <= m_options.tolerance;
+        for (int k = 0; k < 8; ++k) {
+            // The residuals over the rows' sizes at the point the step leaves, at both ends of it
+            // (but the rows that a bound holds): at the point reached a trace that the step takes
+            // to 0 would have its row sized by its type's scale, and so seem met.
+            const std::vector<double> sizes = MagnitudeRows(values);
+            const double left = LargestOver(sizes, values, f, worst);
+            if (!(left > m_options.tolerance)) break;
+            // A Jacobian whose pivots span more than a step of the solve may take (K-values of
+            // 1e-27 beside 1) still gives the full step that brings the residuals to their own
+            // size: it is kept only where it does.
+            if (!MagnitudeStep(values, f, sizes, step)) break;
+            KeepDetermined(step);
+            for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + step[j];
+            const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+                return LargestOver(sizes, vt, ft, worst) < left && ScaledNorm(ft) <= m_options.tolerance &&
+                       (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance);
+            });
+            if (!kept) break;
+        }
+        auto valuesWithin = [&](double bound) {
+            return [&, bound](const std::vector<double>& vt, const std::vector<double>& ft) {
+                return ScaledNorm(ft) <= m_options.tolerance && ValueNorm(vt, ft, worst) <= bound;
+            };
+        };
+        // Where the Jacobian leaves a direction free (the point is not isolated) no full step is
+        // found, and an output can keep what the steps left of its residual (an absent phase's
+        // fraction at some 1e-21 where its procedure gives 0): each output is then put at its
+        // procedure's value, kept where that brings the residuals over the values down and the
+        // tolerance over the scales stays met.
+        const double before = ValueNorm(values, f, worst);
+        x = m_x;
+        if (before > m_options.tolerance && m_system.Substitute(x.data(), f.data(), m_determined)) {
+            // What equals an output by an equation of the two alone (a stream's composition and its
+            // flash's) moves with it.
+            std::vector<bool> moved(m_n);
+            for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != m_x[j];
+            SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, moved,
+                                 [&](size_t j) { return !m_determined[j]; });
+            Try(x, values, f, valuesWithin(std::nextafter(before, 0.0)));
+        }
+        // An absent phase's fraction that the steps left at rounding, where its phase-factor
+        // relation cannot tell it from 0 (an all-vapour feed's liquid at 6e-17), a present phase's
+        // factor left there, and the shares of a component whose feed the fixed values make 0 that
+        // the steps left beside 0 (a water-free feed's water where the two liquids are alike, which
+        // Newton's steps only halve): put at 0 exactly, kept where the residuals stay met over the
+        // scales and over the values (the balances). Then an absent phase's slack left at rounding (a
+        // bubble point's vapour's at 3e-37), kept only where that brings the residuals over the
+        // values down: elsewhere such a slack is what the incipient phase lacks of 1 (two liquids
+        // alike, one of them absent). What equals a value put at 0 by an equation of the two alone
+        // (a stream's fraction and its flash's) goes to 0 with it.
+        auto may = [&](size_t j) { return !m_determined[j] && Project(j, 0.0) == 0.0; };
+        auto zero = [&](const std::vector<size_t>& columns, bool down) {
+            std::vector<bool> zeroed(m_n, false);
+            bool any = false;
+            for (size_t j : columns)
+                if (m_x[j] != 0.0 && may(j)) zeroed[j] = any = true;
+            if (!any) return;
+            x = m_x;
+            for (size_t j = 0; j < m_n; ++j)
+                if (zeroed[j]) x[j] = 0.0;
+            SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, zeroed, may);
+            SettleSoleColumns(m_system, x, zeroed, [&](size_t j) { return !m_determined[j]; });
+            const double now = ValueNorm(values, f, worst);
+            Try(x, values, f, valuesWithin(down ? std::nextafter(now, 0.0) : std::max(now, m_options.tolerance)));
+        };
+        std::vector<size_t> columns = m_system.RoundingFractions(m_x.data(), false);
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_absent[j]) columns.push_back(j);
+        zero(columns, false);
+        zero(m_system.RoundingFractions(m_x.data(), true), true);
+        m_system.Write(m_x.data());
+    }
+    double Merit(const std::vector<double>& f) const {
+        double sum = 0.0;
+        for (size_t i = 0; i < m_m; ++i) sum += (f[i] / m_rowScale[i]) * (f[i] / m_rowScale[i]);
+        return 0.5 * sum;
+    }
+    // The Jacobian with its rows over their scales; a step in it is a change of the variables
+    // themselves, the steps below are.
+    std::vector<double> ScaledValues(const std::vector<double>& values) const {
+        std::vector<double> scaled(values);
+        const int32_t* row = m_system.RowIndex();
+        for (size_t k = 0; k < scaled.size(); ++k) scaled[k] /= m_rowScale[static_cast<size_t>(row[k])];
+        return scaled;
+    }
+
+    // The step of (Js' Js + lambda D) z = -Js' fs with Js the rows' and columns' scaled Jacobian, D
+    // its columns' squared norms (at least lambda itself), and the step S z.
+    bool Regularised(const std::vector<double>& scaled, const std::vector<double>& f, double lambda,
+                     std::vector<double>& step, const std::vector<bool>& held) {
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        // Rows of the column-scaled matrix, for the products of columns.
+        std::vector<std::vector<std::pair<size_t, double>>> rows(m_m);
+        for (size_t j = 0; j < m_n; ++j)
+            if (!held[j] && !m_determined[j])
+                for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                    rows[static_cast<size_t>(row[k])].emplace_back(j, scaled[static_cast<size_t>(k)] * ColumnScale(j));
+        std::vector<std::map<size_t, double>> normal(m_n);
+        std::vector<double> rhs(m_n, 0.0);
+        for (size_t i = 0; i < m_m; ++i)
+            for (auto& [j, a] : rows[i]) {
+                rhs[j] -= a * f[i] / m_rowScale[i];
+                for (auto& [k, b] : rows[i]) normal[j][k] += a * b;
+            }
+        std::vector<int32_t> nStart(1, 0), nRow;
+        std::vector<double> nValues;
+        for (size_t j = 0; j < m_n; ++j) {
+            normal[j][j] += lambda * std::max(normal[j][j], 1.0);
+            for (auto& [k, v] : normal[j]) {
+                nRow.push_back(static_cast<int32_t>(k));  // symmetric: column j is row j
+                nValues.push_back(v);
+            }
+            nStart.push_back(static_cast<int32_t>(nRow.size()));
+        }
+        SparseLU lu;
+        if (!lu.Factor(static_cast<int32_t>(m_n), nStart.data(), nRow.data(), nValues.data(), false)) return false;
+        lu.Solve(rhs.data());
+        for (size_t j = 0; j < m_n; ++j) step[j] = rhs[j] * ColumnScale(j);
+        KeepDetermined(step);
+        return std::all_of(step.begin(), step.end(), [](double s) { return std::isfinite(s); });
+    }
+
+    // The columns along which the solution is not isolated, when there is such a direction: the
+    // (column-scaled) Jacobian's direction of least gain, by a few steps of inverse iteration over
+    // the columns inside their bounds but the idle phase factors, leads both ways to points inside
+    // the bounds where the residuals are within the tolerance. Empty otherwise; the largest
+    // components first.
+    std::vector<size_t> Loose(const std::vector<double>& scaled, const std::vector<bool>& idle) {
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        std::vector<bool> inside(m_n);
+        for (size_t j = 0; j < m_n; ++j)
+            inside[j] = m_x[j] > m_lower[j] && m_x[j] < m_upper[j] && !idle[j] && !m_determined[j];
+        // The normal matrix of the inside columns, regularised a little, in compressed columns.
+        std::vector<std::vector<std::pair<size_t, double>>> rows(m_m);
+        for (size_t j = 0; j < m_n; ++j)
+            if (inside[j])
+                for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                    rows[static_cast<size_t>(row[k])].emplace_back(j, scaled[static_cast<size_t>(k)] * ColumnScale(j));
+        std::vector<std::map<size_t, double>> normal(m_n);
+        double largest = 0.0;
+        for (size_t i = 0; i < m_m; ++i)
+            for (auto& [j, a] : rows[i])
+                for (auto& [k, b] : rows[i]) normal[j][k] += a * b;
+        for (size_t j = 0; j < m_n; ++j) largest = std::max(largest, normal[j][j]);
+        std::vector<int32_t> nStart(1, 0), nRow;
+        std::vector<double> nValues;
+        for (size_t j = 0; j < m_n; ++j) {
+            normal[j][j] += 1e-10 * std::max(largest, 1.0);
+            for (auto& [k, v] : normal[j]) {
+                nRow.push_back(static_cast<int32_t>(k));
+                nValues.push_back(v);
+            }
+            nStart.push_back(static_cast<int32_t>(nRow.size()));
+        }
+        SparseLU lu;
+        if (!lu.Factor(static_cast<int32_t>(m_n), nStart.data(), nRow.data(), nValues.data(), false)) return {};
+        std::vector<double> z(m_n, 0.0);
+        for (size_t j = 0; j < m_n; ++j)
+            if (inside[j]) z[j] = 1.0 + 0.1 * static_cast<double>(j % 7);  // no special direction
+        double size = 0.0;
+        for (int32_t pass = 0; pass < 4; ++pass) {
+            lu.Solve(z.data());
+            size = 0.0;
+            for (size_t j = 0; j < m_n; ++j) {
+                if (!inside[j] || !std::isfinite(z[j])) z[j] = 0.0;
+                size = std::max(size, std::fabs(z[j]));
+            }
+            if (!(size > 0.0)) return {};
+            for (double& v : z) v /= size;
+        }
+        // The column that moves most is moved by 1e-3 of its scale each way, the others with it
+        // along the direction; the others are then corrected by a few steps of least squares with
+        // it held, as the solution set may bend away from its tangent.
+        size_t pivot = 0;
+        for (size_t j = 0; j < m_n; ++j)
+            if (std::fabs(z[j]) > std::fabs(z[pivot])) pivot = j;
+        std::vector<bool> held(m_n, false);
+        held[pivot] = true;
+        const std::vector<double> at = m_x, rowScale = m_rowScale;
+        std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
+        bool flat = true;
+        for (double sign : {1.0, -1.0}) {
+            m_x = at;
+            bool inBounds = true;
+            for (size_t j = 0; j < m_n; ++j) {
+                const double target = at[j] + sign * 1e-3 * z[j] * ColumnScale(j);
+                m_x[j] = Project(j, target);
+                inBounds = inBounds && (j != pivot || m_x[j] == target);
+            }
+            if (!inBounds) {
+                flat = false;
+                break;
+            }
+            bool met = false;
+            for (int32_t pass = 0; pass < 6 && !met; ++pass) {
+                if (m_system.Residuals(m_x.data(), f.data()) != 0) break;
+                met = ScaledNorm(f) <= m_options.tolerance;
+                if (met || m_system.Jacobian(m_x.data(), values.data()) != 0) break;
+                if (!Regularised(ScaledValues(values), f, 1e-12, step, held)) break;
+                for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j] + step[j]);
+            }
+            if (!met) {
+                flat = false;
+                break;
+            }
+        }
+        m_x = at;
+        m_rowScale = rowScale;
+        m_system.Write(m_x.data());
+        if (!flat) return {};
+        std::vector<size_t> loose;
+        for (size_t j = 0; j < m_n; ++j)
+            if (std::fabs(z[j]) >= 0.1) loose.push_back(j);
+        std::sort(loose.begin(), loose.end(), [&](size_t a, size_t b) { return std::fabs(z[a]) > std::fabs(z[b]); });
+        return loose;
+    }
+
+    // The line search along the step, each trial point held inside the bounds. Moves to the first
+    // point whose residuals fall enough and returns true.
+    bool Search(const std::vector<double>& step, const std::vector<double>& scaled, std::vector<double>& f) {
+        std::vector<double> trial(m_n), ft(m_m);
+        for (double s : step)
+            if (!std::isfinite(s)) return false;
+        // The slope of the merit along the step, from the scaled Jacobian.
+        std::vector<double> change(m_m, 0.0);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                change[static_cast<size_t>(row[k])] += scaled[static_cast<size_t>(k)] * step[j];
+        double slope = 0.0;
+        for (size_t i = 0; i < m_m; ++i) slope += f[i] / m_rowScale[i] * change[i];
+        const double merit = Merit(f);
+        m_lastError.clear();
+        for (double alpha = 1.0; alpha > 1e-10; alpha *= 0.5) {
+            bool same = true;
+            for (size_t j = 0; j < m_n; ++j) {
+                trial[j] = Project(j, m_x[j] + alpha * step[j]);
+                same = same && trial[j] == m_x[j];
+            }
+            if (same) return false;
+            if (m_system.Residuals(trial.data(), ft.data()) != 0) {
+                m_lastError = m_system.error;  // a failed procedure or no number: a shorter step
+                continue;
+            }
+            m_lastError.clear();
+            const double next = Merit(ft);
+            const bool enough = slope < 0.0 ? next <= merit + 1e-4 * alpha * slope : next < merit;
+            const bool kept = enough || ScaledNorm(ft) <= m_options.tolerance;
+            if (kept) {
+                m_x.swap(trial);
+                f.swap(ft);
+                return true;
+            }
+        }
+        m_system.Write(m_x.data());
+        return false;
+    }
+
+    // By column: whether the variable sits at a bound which the step would take it past.
+    std::vector<bool> Outward(const std::vector<double>& step) const {
+        std::vector<bool> held(m_n, false);
+        for (size_t j = 0; j < m_n; ++j)
+            held[j] = (m_x[j] <= m_lower[j] && step[j] < 0.0) || (m_x[j] >= m_upper[j] && step[j] > 0.0);
+        return held;
+    }
+    // The variables that sit at a bound which the step would take them past.
+    std::vector<size_t> HeldAtBounds(const std::vector<double>& step) const {
+        std::vector<size_t> held;
+        for (size_t j = 0; j < m_n; ++j)
+            if ((m_x[j] <= m_lower[j] && step[j] < 0.0) || (m_x[j] >= m_upper[j] && step[j] > 0.0)) held.push_back(j);
+        return held;
+    }
+
+    System& m_system;
+    const std::vector<std::vector<QX_VarParam*>>& m_columns;
+    const SolveOptions& m_options;
+    size_t m_n, m_m;
+    std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
+    std::vector<bool> m_determined;  // by column: follows from the fixed values alone
+    std::vector<bool> m_absent;      // by column: a share of a component whose feed the fixed values make 0
+    SparseLU m_lu;
+    bool m_analysed = false;  // whether m_lu holds the pattern's analysis
+    std::string m_lastError;
+};
+
+}  // namespace
+
+NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
+                       const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,
+                       const std::function<bool(const QX_VarParam*)>& written,
+                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) {
+    return Newton(system, columns, options).Run(prepare, written, feedOf);
+}
+
+// A phase fraction that only the closure of the fractions gives, where it keeps only the rounding
+// of the larger ones beside its own size (FractionFromBalances): put where its model's balances
+// hold, with what equals it by an equation of the two alone (a stream's fraction and its flash's),
+// and kept where every row stays met over the variables' values as far as it was, or to the
+// tolerance.
+void ResolveFractions(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
+                      const std::unordered_map<const QX_Containable*, size_t>& columnOf,
+                      const std::vector<ModelEntry>& models,
+                      const std::function<bool(const QX_Containable*)>& isUnknown, double tolerance) {
+    const int32_t* start = system.Start();
+    const int32_t* row = system.RowIndex();
+    const size_t n = columns.size(), m = system.Rows();
+    std::vector<double> u(n);
+    for (size_t j = 0; j < n; ++j) u[j] = QX_ProcedureType::Real(*columns[j].front());
+    // By row: its residual over its largest term at the point (floored at the smallest normal);
+    // values gets the Jacobian's values there.
+    std::vector<double> values(system.Nonzeros());
+    auto measure = [&](const std::vector<double>& x, std::vector<double>& e) {
+        std::vector<double> f(m), size(m, kSmallestNormal);
+        if (system.Residuals(x.data(), f.data()) != 0 || system.Jacobian(x.data(), values.data()) != 0) return false;
+        for (size_t j = 0; j < n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                double& r = size[static_cast<size_t>(row[k])];
+                r = std::max(r, std::fabs(values[static_cast<size_t>(k)] * x[j]));
+            }
+        e.resize(m);
+        for (size_t i = 0; i < m; ++i) e[i] = std::fabs(f[i]) / size[i];
+        return std::all_of(e.begin(), e.end(), [](double v) { return std::isfinite(v); });
+    };
+    for (const ModelEntry& entry : models) {
+        const ResolvedFraction r = FractionFromBalances(*entry.model);
+        const auto at = r.fraction ? columnOf.find(r.fraction) : columnOf.end();
+        if (at == columnOf.end() || !isUnknown(r.fraction)) continue;
+        std::vector<double> before;
+        if (!measure(u, before)) break;
+        std::vector<bool> moved(n, false);
+        moved[at->second] = true;
+        std::vector<double> v = u, after;
+        v[at->second] = r.value;
+        SpreadOverEqualities(system, values, u, tolerance, v, moved, [](size_t) { return true; });
+        bool kept = measure(v, after);
+        for (size_t i = 0; i < m && kept; ++i) kept = after[i] <= std::max(before[i], tolerance);
+        if (kept) u = v;
+        system.Write(u.data());
+    }
+}
+
+}  // namespace qxrec::detail

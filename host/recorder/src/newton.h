@@ -1,0 +1,49 @@
+// Newton's method on the rows: its steps and line search, and the polishing and judgement of a point met to tolerance.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "qxrec/solve.h"
+
+#include "system.h"
+
+namespace qxrec::detail {
+
+// Newton's method with a line search from the variables' current values. The last point is left
+// in the variables; the result tells whether the solver met the tolerance, and why not.
+struct NewtonResult {
+    bool converged = false;
+    int32_t iterations = 0;
+    std::string message;
+    std::vector<size_t> held;  // the columns held at their bounds when no step was found
+    // Where the tolerance is met but the point is not isolated: the columns that move most along a
+    // direction in which the residuals stay within the tolerance, largest first.
+    std::vector<size_t> loose;
+    // Whether the residuals there meet the tolerance over the variables' own magnitudes too, and
+    // else the row that is farthest from it.
+    bool met = true;
+    size_t unmetRow = 0;
+};
+
+// Newton's method from the variables' current values on system, over the unknowns by column (each
+// a class of joined variables); Newton::Run in newton.cpp tells what prepare, written and feedOf do.
+NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
+                       const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,
+                       const std::function<bool(const QX_VarParam*)>& written = {},
+                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {});
+
+// A phase fraction that only the closure of the fractions gives, where it keeps only the rounding
+// of the larger ones beside its own size (FractionFromBalances): put where its model's balances
+// hold, with what equals it by an equation of the two alone (a stream's fraction and its flash's),
+// and kept where every row stays met over the variables' values as far as it was, or to the
+// tolerance.
+void ResolveFractions(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
+                      const std::unordered_map<const QX_Containable*, size_t>& columnOf,
+                      const std::vector<ModelEntry>& models,
+                      const std::function<bool(const QX_Containable*)>& isUnknown, double tolerance);
+
+}  // namespace qxrec::detail

@@ -1,0 +1,242 @@
+// The rows of the solve: the equations that the run-time conditionals leave, their residuals and Jacobian at a point.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "zktexp/procedure.h"
+
+#include "compiled.h"
+
+namespace qxrec::detail {
+
+// Below the smallest normal double a value's rounding is absolute, no finer than at it.
+constexpr double kSmallestNormal = std::numeric_limits<double>::min();
+
+// A model whose equations take part, and the path prefix of its equations in messages.
+struct ModelEntry {
+    QX_ModelType* model;
+    std::string prefix;
+};
+
+// One equation of the system: a token tree, or output element `element` (from 1) of a procedure.
+struct Row {
+    const zkt::EquationRecord* record = nullptr;
+    QX_ProcedureType* procedure = nullptr;
+    int32_t element = 0;
+    std::string label;
+    std::vector<QX_VarParam*> unknowns;  // the class roots of its unknowns, each once
+};
+
+// The run-time conditionals of a model decided at the current values: which sent equations hold.
+// The equations of both branches share their indices; a condition covers the indices first to
+// endIndex, and its then-branch was sent before its position, its else-branch after. For each
+// index, the outermost condition that parts the equations of that index is decided first, then
+// the next within the chosen part, until one equation is left.
+bool ActiveEquations(const ModelEntry& entry, std::vector<bool>& active, std::vector<bool>& decisions,
+                     std::string& error);
+
+// The system at a point: the residuals of the rows and their Jacobian in compressed columns. The
+// token trees are resolved once into their evaluation form; a procedure is called once per point
+// for all of its rows.
+class System {
+public:
+    // Throws std::runtime_error, with the row's label, when a token tree cannot be resolved.
+    System(const std::vector<Row>& rows, const std::vector<std::vector<QX_VarParam*>>& columns,
+           const std::unordered_map<const QX_Containable*, size_t>& columnOf);
+
+    size_t Rows() const { return m_rows.size(); }
+    size_t Nonzeros() const { return m_row.size(); }
+    const int32_t* Start() const { return m_start.data(); }
+    const int32_t* RowIndex() const { return m_row.data(); }
+
+    void Write(const double* u) const {
+        for (size_t j = 0; j < m_columns.size(); ++j)
+            for (QX_VarParam* v : m_columns[j]) QX_ProcedureType::SetCurrentValue(*v, u[j]);
+    }
+
+    // 0 on success, 1 when a procedure failed or a residual is no number; error tells which.
+    int Residuals(const double* u, double* f) {
+        error.clear();
+        Write(u);
+        for (Call& call : m_calls) call.fresh = false;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const Row& row = m_rows[i];
+            const Shape& shape = m_shape[i];
+            if (row.procedure == nullptr) {
+                f[i] = m_trees.Value(shape.tree, u);
+            } else {
+                Call& call = m_calls[shape.call];
+                if (!call.fresh) {
+                    call.outputs.assign(static_cast<size_t>(std::max(call.procedure->HostOutputs(), 0)), 0.0);
+                    int32_t count = 0;
+                    call.status = call.procedure->Residuals(call.outputs.data(), count);
+                    call.fresh = true;
+                }
+                if (call.status < 0 || row.element < 1 || static_cast<size_t>(row.element) > call.outputs.size()) {
+                    error = "the procedure " + std::string(row.procedure->ProcedureName()) + " of " + row.label +
+                            " failed (" + std::to_string(call.status) + ")";
+                    return 1;
+                }
+                f[i] = call.outputs[static_cast<size_t>(row.element - 1)];
+            }
+            if (!std::isfinite(f[i])) {
+                error = "the residual of " + row.label + " is no number";
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+    // The Jacobian's values in the order of the compressed columns; 0 on success, 1 when a
+    // procedure failed or a derivative is no number, -1 when a procedure's row does not fit it.
+    int Jacobian(const double* u, double* values) {
+        error.clear();
+        Write(u);
+        std::fill_n(values, m_row.size(), 0.0);
+        for (Call& call : m_calls) call.fresh = false;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const Row& row = m_rows[i];
+            const Shape& shape = m_shape[i];
+            const int32_t* positions = m_positions.data() + shape.firstPosition;
+            if (row.procedure == nullptr) {
+                const size_t width = m_trees.ColumnCount(shape.tree);
+                m_trees.Gradient(shape.tree, u, m_gradient.data());
+                for (size_t k = 0; k < width; ++k) values[positions[k]] += m_gradient[k];
+            } else {
+                // A row of the procedure: the output first, then the free inputs in their order.
+                Call& call = m_calls[shape.call];
+                QX_ProcedureType* p = row.procedure;
+                const size_t width = static_cast<size_t>(std::max(p->FreeInputElements(), 0)) + 1;
+                if (!call.fresh) {
+                    call.block.assign(static_cast<size_t>(std::max(p->HostOutputs(), 0)) * width, 0.0);
+                    int32_t count = 0;
+                    call.status = p->Jacobian(call.block.data(), count);
+                    // A probe of the procedure's own may leave the range it accepts: the host's
+                    // differences step inward and try the other side of a refused value.
+                    if (call.status < 0) call.status = Differences(call, row, positions, width, u);
+                    call.fresh = true;
+                }
+                if (row.record->tokens.size() != width) {
+                    error = row.label + " names " + std::to_string(row.record->tokens.size()) + " variables for " +
+                            std::to_string(width) + " derivative columns";
+                    return -1;
+                }
+                if (call.status < 0) {
+                    error = "the derivatives of the procedure " + std::string(p->ProcedureName()) + " of " + row.label +
+                            " failed (" + std::to_string(call.status) + ")";
+                    return 1;
+                }
+                const double* derivatives = call.block.data() + static_cast<size_t>(row.element - 1) * width;
+                for (size_t k = 0; k < width; ++k)
+                    if (positions[k] >= 0) values[positions[k]] += derivatives[k];
+            }
+        }
+        for (size_t k = 0; k < m_row.size(); ++k)
+            if (!std::isfinite(values[k])) {
+                error = "the derivatives of " + m_rows[static_cast<size_t>(m_row[k])].label + " are no numbers";
+                return 1;
+            }
+        return 0;
+    }
+
+    // Where the residuals cannot be evaluated at the start values (a procedure reads another's
+    // output, such as the link of a local model's fitted set, before that output holds what the
+    // other procedure gives at the start), a host evaluates the procedures in turn and takes each
+    // output that is an unknown at the procedure's value, as it would assign it; a procedure that
+    // fails is passed over in a round and tried again in the next. True when a round changed a
+    // value.
+    bool StartProcedures(double* u);
+
+    // Values that the equations fix one at a time, as a host assigns them before it solves: an
+    // equation whose unknowns are all settled but one, in which it is linear, settles that one
+    // (the connections of a model to its sub-models, the feed's own relations), and a procedure
+    // whose inputs are all settled settles its outputs (its residuals are each output less the
+    // procedure's value). settled tells the columns taken as known, and gains those settled here;
+    // the unknowns that sit in no such chain keep their values.
+    //
+    // exact, where given, gains the columns settled exactly from exact ones (the first being the
+    // fixed values): by a row linear in them, or as a procedure's outputs; not those that Newton's
+    // method in one variable brings only within its tolerance, nor what follows from them.
+    void Settle(double* u, std::vector<bool>& settled, std::vector<bool>* exact = nullptr);
+
+    // By column: the phase factors that their phase-factor relation (1 + the smaller of a phase's
+    // fraction and its factor) does not move at the point, values being the Jacobian's. Such a
+    // factor belongs to an absent phase, and nothing but its own relation may hold it: it is free
+    // along with what follows from it, whatever the state.
+    std::vector<bool> IdleFactors(const double* values) const;
+
+    // Whether row i's residual f at u is no more than what the rounding of its evaluation leaves:
+    // such a row is met as far as doubles can tell. A procedure's rounding is its own, unknown here:
+    // its rows are met by their terms alone.
+    bool WithinRounding(size_t i, const double* u, double f) {
+        if (m_rows[i].procedure != nullptr) return false;
+        return std::fabs(f) <= m_trees.Rounding(m_shape[i].tree, u);
+    }
+
+    // By column: the phase fractions that the solve leaves at the rounding of an absent phase at u
+    // (RoundingOfAbsentPhase), whatever their factor, and the factors left there beside a fraction
+    // that is not 0: what the closure of the fractions leaves, or a value below what the
+    // phase-factor relation (1 + the smaller of fraction and factor) can tell from 0. Such a phase
+    // does not form, and its fraction is 0 exactly; such a factor is a present phase's, or an
+    // incipient one's (a bubble point's vapour, whose fraction and factor both end at some 1e-21),
+    // and is 0 exactly too. Nothing moves them there, as the residuals are the same either way (the
+    // polishing keeps the 0 only where they are). With slacks, instead, the factors left at that
+    // rounding beside a fraction of 0: an absent phase's slack, which may be the rounding of an
+    // incipient phase's 0 or a phase that all but forms.
+    std::vector<size_t> RoundingFractions(const double* u, bool slacks) const;
+
+    // Each procedure output that is an unknown and not fixed (by column) moved by its row's
+    // residual f, to the procedure's value at u. True when one moved.
+    bool Substitute(double* u, const double* f, const std::vector<bool>& fixed) const;
+
+    std::string error;
+
+private:
+    struct Shape {
+        size_t tree = 0;  // a token tree's index in m_trees
+        size_t call = 0;  // a procedure row's call
+        size_t firstPosition = 0;
+    };
+    struct Call {
+        QX_ProcedureType* procedure = nullptr;
+        bool fresh = false;
+        int32_t status = 0;
+        std::vector<double> outputs, block;
+        std::vector<size_t> rows;  // its rows
+    };
+
+    // The derivatives of a procedure's outputs by differences of its residuals, where its own probes
+    // failed. Each free input that is an unknown moves by 1e-6 (relative above 1 in magnitude) to
+    // the inside of its bounds, and to the other side where the procedure refuses that value; where
+    // the bounds leave no room for either, to the farther bound. The rows of the block are the
+    // outputs, each with 1 for its output and then the free inputs in the order of row's variables.
+    // 0 on success, else the failure of the call at the point or of an input moved to both sides.
+    int32_t Differences(Call& call, const Row& row, const int32_t* positions, size_t width, const double* u);
+
+    // The column of a procedure row's output (its first variable), or -1 when that is no unknown.
+    int64_t OutputColumn(size_t i) const;
+
+    // A procedure whose inputs are all settled settles its outputs that are not: each moves by
+    // its residual, and again by what that step lost to rounding (an output far below its start
+    // value keeps only the rounding of the start after the first), and they stay where each
+    // residual is then gone to the output's own size. Each procedure is tried once.
+    bool SettleCall(size_t c, double* u, std::vector<bool>& settled, std::vector<bool>& tried,
+                    std::vector<bool>* exact);
+
+    const std::vector<Row>& m_rows;
+    const std::vector<std::vector<QX_VarParam*>>& m_columns;
+    CompiledTrees m_trees;
+    std::vector<Shape> m_shape;
+    std::vector<Call> m_calls;
+    std::vector<int32_t> m_start, m_row;  // the compressed columns
+    std::vector<int32_t> m_positions;     // by row entry: its place in the values, or -1
+    std::vector<double> m_gradient;
+};
+
+}  // namespace qxrec::detail
