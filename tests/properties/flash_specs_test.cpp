@@ -301,6 +301,53 @@ TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBa
         }
 }
 
+// Given values that no state within the free one's bounds meets are refused in one line that says
+// so, on every family and both bases: an enthalpy beyond what T's range reaches at its P (the line
+// gives that reach), and a vapour fraction whose T needs a pressure above P's bound (the line names
+// the pressure and the bound), where the solve alone ended at its iteration limit or where no step
+// lowered the residuals.
+TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedInOneLine) {
+    const Feed& hexane = Feeds()[0];
+    const Feed nitrogen = {"nitrogen, 2 ppm of oxygen", {"NITROGEN", "OXYGEN"}, {0.999998, 2e-6}, 25.0, 1.0, false,
+                           Feed::Points::kNone};
+    struct Case {
+        const Feed* feed;
+        const char* member;
+        double value;
+        bool tFree;
+        const char* says;
+    };
+    const Case cases[] = {
+        {&hexane, "H", 1e3, true, " lies outside what the states within T's bounds reach: H runs from "},
+        {&hexane, "H", -1e3, true, " lies outside what the states within T's bounds reach: H runs from "},
+        {&nitrogen, "VF", 0.4, false, "VF = 0.4 at T = 25 needs P = "},
+    };
+    // Under the address sanitizer a sample: every third combination of family and case.
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
+    for (const Family& f : Families())
+        for (const Case& c : cases) {
+            if (f.kind == Kind::kFreeWater && !c.feed->water) continue;
+            if (count++ % stride != 0) continue;
+            const props_test::Values given = {{"T", Number(c.tFree ? 25.0 : c.feed->t)},
+                                              {"T.SPEC", c.tFree ? "1" : "4"},
+                                              {"P", Number(c.tFree ? 5.0 : 1.0)},
+                                              {"P.SPEC", c.tFree ? "4" : "1"},
+                                              {c.member, Number(c.value)},
+                                              {std::string(c.member) + ".SPEC", "4"}};
+            for (const char* basis : {"Procedure", "Equation"}) {
+                SCOPED_TRACE(std::string(f.phases ? f.phases : f.type) + ", " + c.feed->label + ", " + c.member +
+                             " = " + Number(c.value) + ", " + basis);
+                const std::string line = Solve(f, *c.feed, basis, given).line;
+                EXPECT_NE(line.find(c.says), std::string::npos) << line;
+                EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+                if (!c.tFree) {
+                    EXPECT_NE(line.find(", above its upper bound, 500: "), std::string::npos) << line;
+                }
+            }
+        }
+}
+
 // Water and hexane, two liquids that boil together: at 5 bar their vapour forms at one temperature,
 // where the vapour fraction takes every value from 0 to some 0.72 (the state jumps there, and the
 // enthalpy with it). An enthalpy or a vapour fraction given between the ends is met there only:

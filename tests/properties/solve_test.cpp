@@ -225,8 +225,8 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
     pressureFree[3] = {"P.SPEC", "1"};
     Values outOfRange = given;
     outOfRange[0] = {"T", "6000"};  // C, beyond its type's bounds and the stand-in library's range
-    // The bubble point at 25 C lies above 100 bar: with P at most 50 it is out of reach, and P stays
-    // at its bound.
+    // The bubble point at 25 C lies above 100 bar: with P at most 50 it is out of reach, which the
+    // line says, naming the bound.
     Values bubbleAboveLimit = given;
     bubbleAboveLimit[3] = {"P.SPEC", "1"};
     bubbleAboveLimit.insert(bubbleAboveLimit.end(), {{"P_MAX", "50"}, {"VF", "0"}, {"VF.SPEC", "4"}});
@@ -236,7 +236,6 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
         int32_t maxIterations;
         Outcome outcome;
         std::string message;
-        const char* held = nullptr;  // a variable the message names as held at its bound
     };
     const std::vector<Case> cases = {
         {"T free", Join(temperatureFree, {{"FLASHBASIS", "Procedure"}}), 100, Outcome::kNotSquare,
@@ -250,9 +249,11 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
          "no solution: T = 6000 lies above the upper bound of its type, 5000: no flash takes it"},
         {"bubble point beyond P_MAX, procedure basis", Join(bubbleAboveLimit, {{"FLASHBASIS", "Procedure"}}), 20,
          Outcome::kNotConverged,
-         "no solution after 20 iterations: the iteration limit (20) was reached; held at their bounds: ", "P"},
+         "no solution after 20 iterations: VF = 0 at T = 25 needs P = 106.36006759019111, above its upper bound, 50: "
+         "no state within P's bounds meets it; the last residual norm is "},
         {"bubble point beyond P_MAX, equation basis", bubbleAboveLimit, 20, Outcome::kNotConverged,
-         "no solution after 20 iterations: the iteration limit (20) was reached; held at their bounds: ", "P"},
+         "no solution after 20 iterations: VF = 0 at T = 25 needs P = 106.36006759019111, above its upper bound, 50: "
+         "no state within P's bounds meets it; the last residual norm is "},
     };
     for (const Case& c : cases) {
         Flash2Run run(kFlash2Components, c.values);
@@ -262,12 +263,6 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
         EXPECT_EQ(r.outcome, c.outcome) << c.label << ": " << r.message;
         EXPECT_FALSE(r.converged) << c.label;
         EXPECT_EQ(r.message.substr(0, c.message.size()), c.message) << c.label;
-        if (c.held) {
-            const size_t end = r.message.find(';', c.message.size());
-            const std::string list = ", " + r.message.substr(c.message.size(), end - c.message.size()) + ",";
-            EXPECT_NE(list.find(", " + std::string(c.held) + ","), std::string::npos) << c.label << ": " << r.message;
-            EXPECT_EQ(Get(*run.model().P), 50.0) << c.label;
-        }
     }
     // Phases alike at the start: the host initialises the equation-basis flash before it solves.
     Flash2Run alike(kFlash2Components, given);

@@ -1,5 +1,6 @@
 // The host's start of a flash whose temperature or pressure is free, where the direct flash meets
 // its known enthalpy or vapour fraction (see initialisers.h).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,6 +8,49 @@
 #include "qxrec/session.h"
 
 namespace qxrec {
+
+namespace {
+
+// Where no state with the free one of T and P (temperature: T) within [lower, upper] meets the
+// given vapour fraction (byFraction) or enthalpy target, the other being other: what the direct
+// flash reaches there, from start (a value it takes) to each end of the range where it still
+// answers, said as the end of a line; else empty (the given value lies within that reach, or the
+// flash answers nowhere near).
+std::string Unreachable(QX_ModelType& model, bool temperature, double other, bool byFraction, double target,
+                        double start, double lower, double upper) {
+    auto reached = [&](double x, double& q) {
+        double h = 0.0, vf = 0.0;
+        if (!DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf)) return false;
+        q = byFraction ? vf : h;
+        return true;
+    };
+    double q = 0.0, ends[2] = {lower, upper}, at[2] = {0.0, 0.0};
+    if (!std::isfinite(lower) || !std::isfinite(upper) || !reached(start, q)) return {};
+    // Each end where the flash answers: the bound, or by bisection toward it the last value it takes
+    // (to 1e-9 of the range between).
+    for (int k = 0; k < 2; ++k) {
+        if (reached(ends[k], at[k])) continue;
+        double good = start, bad = ends[k];
+        const double width = 1e-9 * std::fabs(bad - good);
+        while (std::fabs(bad - good) > width) {
+            const double middle = 0.5 * (good + bad);
+            if (middle == good || middle == bad) break;
+            (reached(middle, q) ? good : bad) = middle;
+        }
+        ends[k] = good;
+        if (!reached(good, at[k])) return {};
+    }
+    if (target >= std::min(at[0], at[1]) && target <= std::max(at[0], at[1])) return {};
+    const char* name = temperature ? "T" : "P";
+    std::string line = std::string(" lies outside what the states within ") + name +
+                       "'s bounds reach: " + (byFraction ? "VF" : "H") + " runs from " + Number(at[0]) + " to " +
+                       Number(at[1]) + " as " + name + " goes from " + Number(ends[0]) + " to " + Number(ends[1]);
+    if (ends[0] != lower || ends[1] != upper)
+        line += " (where the flash answers; the bounds are " + Number(lower) + " and " + Number(upper) + ")";
+    return line + ", so no state meets it";
+}
+
+}  // namespace
 
 void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known) {
     auto find = [&](const std::string& path) {
@@ -44,8 +88,31 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     const double other = QX_ProcedureType::Real(free == t ? *p : *t);
     const FlashGiven given = byFraction ? FlashGiven{free == t ? "pv" : "tv", other, fraction, 1}
                                         : FlashGiven{"ph", other, QX_ProcedureType::Real(*h), 2};
+    double lower = -HUGE_VAL, upper = HUGE_VAL;
+    QX_ProcedureType::Bounds(*free, lower, upper);
+    // What the given values are, for a line that says no state meets them.
+    const char* freeName = free == t ? "T" : "P";
+    const std::string what = std::string(!byFraction                  ? "H"
+                                         : vf != nullptr && known(vf) ? "VF"
+                                                                      : "VFR") +
+                             " = " + Number(byFraction ? fraction : given.second) + " at " + (free == t ? "P" : "T") +
+                             " = " + Number(other);
     double value = 0.0;
-    if (!FreeCondition(model, given, value)) return;
+    if (!FreeCondition(model, given, value)) {
+        const std::string line = Unreachable(model, free == t, other, byFraction, byFraction ? fraction : given.second,
+                                             QX_ProcedureType::Real(*free), lower, upper);
+        if (m_jump && !line.empty()) m_jump(model, what + line);
+        return;
+    }
+    if (value < lower || value > upper) {
+        // Out of reach: the free one's bound holds the solve short of the one state that meets them.
+        if (m_jump)
+            m_jump(model, what + " needs " + freeName + " = " + Number(value) + ", " +
+                              (value < lower ? "below its lower" : "above its upper") + " bound, " +
+                              Number(value < lower ? lower : upper) + ": no state within " + freeName +
+                              "'s bounds meets it");
+        return;
+    }
     QX_VarParam* basis = find("FLASHBASIS");
     const char* text = QX_ProcedureType::String(*basis);
     const bool procedure = text != nullptr && SUValue::CompareCI(text, "Procedure") == 0;
@@ -59,9 +126,7 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
         const double size = free == p ? value : value + kZeroCelsius;
         value += (above ? 1e-12 : -1e-12) * size;
     }
-    double lower = -HUGE_VAL, upper = HUGE_VAL;
-    QX_ProcedureType::Bounds(*free, lower, upper);
-    if (value < lower || value > upper) return;  // out of reach: the solve says which bound holds it
+    if (value < lower || value > upper) return;
     QX_ProcedureType::SetCurrentValue(*free, value);
     if (m_written) m_written(free);
 }

@@ -611,11 +611,45 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
     return line.str();
 }
 
-bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value) {
-    const Members find{model};
+namespace {
+
+// Whether a flash takes the polymer properties, which the stand-in library's direct flashes do not.
+bool PolymerFlash(const Members& find) {
     QX_VarParam* polymer = find("POLYMERPROP");
     const char* polymerText = polymer ? QX_ProcedureType::String(*polymer) : nullptr;
-    if (polymerText != nullptr && SUValue::CompareCI(polymerText, "Yes") == 0) return false;
+    return polymerText != nullptr && SUValue::CompareCI(polymerText, "Yes") == 0;
+}
+
+}  // namespace
+
+bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& vf) {
+    const Members find{model};
+    if (PolymerFlash(find)) return false;
+    if (find("LF1") != nullptr) {
+        TwoLiquidFlash d;
+        d.tInstead = t, d.pInstead = p;
+        if (d.Flash(model) != DirectFlash::kMade) return false;
+        h = d.h, vf = d.fraction[0];
+        return true;
+    }
+    auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
+    if (list == nullptr || find("LF") == nullptr || find("VF") == nullptr) return false;
+    const int32_t n = list->v().SetSize();
+    const std::vector<QX_VarParam*> z = ByComponent(model, "Z", *list);
+    if (n < 1 || z.size() != static_cast<size_t>(n) || !NamesFeed(model, z)) return false;
+    std::vector<double> in{t, p};
+    for (QX_VarParam* e : z) in.push_back(QX_ProcedureType::Real(*e));
+    // Outputs: Y, X, the vapour fraction, the vapour's and the liquid's enthalpies.
+    std::vector<double> out;
+    if (!CallProperties("VI55ZE_gpi2fe", *list, in, {n}, out, {n, n}, 5)) return false;
+    const auto at = static_cast<size_t>(2 * n);
+    vf = out[at], h = vf * out[at + 1] + (1.0 - vf) * out[at + 2];
+    return std::isfinite(h) && std::isfinite(vf);
+}
+
+bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value) {
+    const Members find{model};
+    if (PolymerFlash(find)) return false;
     QX_VarParam* t = find("T");
     if (find("LF1") != nullptr && find("VF") == nullptr) {
         // The liquids alone, at P and H: the temperature at which the split of the liquids has

@@ -174,6 +174,12 @@ struct FlashGiven {
 // feed, or the flash fails.
 bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value);
 
+// The enthalpy and the vapour fraction of the stand-in library's direct flash of the model's own
+// family (as FreeCondition's) at temperature t (C), pressure p (bar) and the model's feed; the
+// vapour fraction 0 for a model of the liquids alone. False where the flash fails or the model is
+// none of those families.
+bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& vf);
+
 // 0 C in kelvin: the size of a temperature in C, where a step is taken relative to it.
 inline constexpr double kZeroCelsius = 273.15;
 
@@ -209,11 +215,12 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 // where the direct flash fails, nothing can check the point, and that is what it reports.
 std::string OtherThanDirectFlash(QX_ModelType& model);
 
-// Why a model's phases do not hold each component's feed to within 1e-10 of it (a feed of 0
-// exactly), or empty where they do or the model has no feed and phases to compare: a fraction that
-// the equations give as a difference of larger ones keeps only their rounding. The feed is the
-// model's own where its equations or its procedures take it (a stream's flash sub-model, whose
-// feed the stream's equations tie to its own); a feed member that they leave aside holds nothing.
+// Why a model's phases do not hold each component's feed to within kBalance of it (relative to the
+// feed; a feed of 0 exactly), or empty where they do or the model has no feed and phases to
+// compare: a fraction that the equations give as a difference of larger ones keeps only their
+// rounding. The feed is the model's own where its equations or its procedures take it (a stream's
+// flash sub-model, whose feed the stream's equations tie to its own); a feed member that they
+// leave aside holds nothing.
 std::string UnbalancedFeed(QX_ModelType& model);
 
 // A phase fraction that the equations give only as what larger ones leave of 1 (a trace liquid
