@@ -244,7 +244,7 @@ TEST(Flash2Solve, NonSquareAndNonConvergingStartsSayWhy) {
          "the system is not square: 23 equations, 22 unknowns; equations in excess: Proc_flash[3] (equation 12)"},
         {"one iteration only", Join(pressureFree, {{"FLASHBASIS", "Procedure"}, {"H", "-0.01"}, {"H.SPEC", "4"}}), 1,
          Outcome::kNotConverged,
-         "no solution after 1 iteration: the iteration limit (1) was reached; the last residual norm is "},
+         "no solution after 1 iteration: the iteration limit (1) was reached (Proc_flash[5] (equation 14) is "},
         {"beyond the library's range", Join(outOfRange, {{"FLASHBASIS", "Procedure"}}), 100, Outcome::kNotConverged,
          "no solution: T = 6000 lies above the upper bound of its type, 5000: no flash takes it"},
         {"bubble point beyond P_MAX, procedure basis", Join(bubbleAboveLimit, {{"FLASHBASIS", "Procedure"}}), 20,

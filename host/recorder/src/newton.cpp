@@ -138,6 +138,7 @@ public:
                 result.message = "the iteration limit (" + std::to_string(limit) + ") was reached";
                 // The variables that the last step would have taken past the bounds they sit at.
                 result.held = HeldAtBounds(step);
+                Unmet(values, f, result);
                 break;
             }
             ++result.iterations;
@@ -145,6 +146,7 @@ public:
                 result.message = "no step lowers the residuals";
                 if (!m_lastError.empty()) result.message += " (the shortest step tried: " + m_lastError + ")";
                 result.held = HeldAtBounds(step);
+                Unmet(values, f, result);
                 break;
             }
         }
@@ -153,6 +155,14 @@ public:
     }
 
 private:
+    // Where the steps end short of an answer: the row that misses most over its terms at the
+    // variables' values, unless one was named already.
+    void Unmet(const std::vector<double>& values, const std::vector<double>& f, NewtonResult& result) const {
+        if (!result.met) return;
+        size_t worst = m_m;
+        if (ValueNorm(values, f, worst) > 0.0 && worst < m_m) result.met = false, result.unmetRow = worst;
+    }
+
     // By column: the shares of a component whose feed the fixed values alone make 0 (a feed that
     // is fixed, or a column that they determine exactly), feedOf telling each share's feed.
     std::vector<bool> AbsentShares(const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) const {
