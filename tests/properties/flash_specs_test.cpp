@@ -305,7 +305,9 @@ TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBa
 // so, on every family and both bases: an enthalpy beyond what T's range reaches at its P (the line
 // gives that reach), and a vapour fraction whose T needs a pressure above P's bound (the line names
 // the pressure and the bound), where the solve alone ended at its iteration limit or where no step
-// lowered the residuals.
+// lowered the residuals. A VFR beyond 0 and 1, to which only the phase factors of the equation
+// basis extend the vapour fraction, is answered on the procedure basis, or refused there in one
+// line that names VFR and says why.
 TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedInOneLine) {
     const Feed& hexane = Feeds()[0];
     const Feed nitrogen = {"nitrogen, 2 ppm of oxygen", {"NITROGEN", "OXYGEN"}, {0.999998, 2e-6}, 25.0, 1.0, false,
@@ -316,18 +318,21 @@ TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedIn
         double value;
         bool tFree;
         const char* says;
+        bool procedureOnly = false;  // said on the procedure basis where it gives no answer
     };
     const Case cases[] = {
         {&hexane, "H", 1e3, true, " lies outside what the states within T's bounds reach: H runs from "},
         {&hexane, "H", -1e3, true, " lies outside what the states within T's bounds reach: H runs from "},
         {&nitrogen, "VF", 0.4, false, "VF = 0.4 at T = 25 needs P = "},
+        {&hexane, "VFR", -0.5, true, "VFR = -0.5 lies outside 0 and 1, ", true},
+        {&hexane, "VFR", 1.5, true, "VFR = 1.5 lies outside 0 and 1, ", true},
     };
     // Under the address sanitizer a sample: every third combination of family and case.
     const size_t stride = props_test::GridStride(3);
     size_t count = 0;
     for (const Family& f : Families())
         for (const Case& c : cases) {
-            if (f.kind == Kind::kFreeWater && !c.feed->water) continue;
+            if ((f.kind == Kind::kFreeWater && !c.feed->water) || (c.procedureOnly && f.phases)) continue;
             if (count++ % stride != 0) continue;
             const props_test::Values given = {{"T", Number(c.tFree ? 25.0 : c.feed->t)},
                                               {"T.SPEC", c.tFree ? "1" : "4"},
@@ -339,6 +344,7 @@ TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedIn
                 SCOPED_TRACE(std::string(f.phases ? f.phases : f.type) + ", " + c.feed->label + ", " + c.member +
                              " = " + Number(c.value) + ", " + basis);
                 const std::string line = Solve(f, *c.feed, basis, given).line;
+                if (c.procedureOnly && (std::string(basis) == "Equation" || line.empty())) continue;
                 EXPECT_NE(line.find(c.says), std::string::npos) << line;
                 EXPECT_EQ(line.find('\n'), std::string::npos) << line;
                 if (!c.tFree) {

@@ -82,6 +82,20 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     // a range of pressures (the ideal liquid's at every pressure above the bubble point), where the
     // solve is to say that the answer is not unique rather than start at one of them.
     const bool byFraction = fraction >= 0.0 && fraction <= 1.0;
+    QX_VarParam* basis = find("FLASHBASIS");
+    const char* text = QX_ProcedureType::String(*basis);
+    const bool procedure = text != nullptr && SUValue::CompareCI(text, "Procedure") == 0;
+    // VFR beyond 0 and 1 asks for the phase factors to extend the vapour fraction (an incipient
+    // vapour whose fractions sum to less than 1 below the bubble point): the equation basis holds
+    // them to the state at T and P, the procedure basis does not, its flash at T and P giving a
+    // vapour fraction within 0 and 1 at every T and P beyond the phase border alike.
+    if (procedure && !byFraction && required != nullptr && known(required) && !(vf != nullptr && known(vf)) && m_jump)
+        m_jump(model, "VFR = " + Number(fraction) +
+                          " lies outside 0 and 1, where the flash procedure keeps the vapour fraction: on the "
+                          "procedure basis every " +
+                          (free == t ? "T" : "P") + " beyond the " + (fraction < 0.0 ? "bubble" : "dew") +
+                          " point meets it alike (only the equation basis's phase factors extend the vapour "
+                          "fraction beyond them)");
     if (!byFraction && (free != t || h == nullptr || !known(h) || (vf != nullptr && known(vf)) ||
                         (required != nullptr && known(required))))
         return;
@@ -113,9 +127,6 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
                               "'s bounds meets it");
         return;
     }
-    QX_VarParam* basis = find("FLASHBASIS");
-    const char* text = QX_ProcedureType::String(*basis);
-    const bool procedure = text != nullptr && SUValue::CompareCI(text, "Procedure") == 0;
     if (procedure && m_jump && !(byFraction && (fraction == 0.0 || fraction == 1.0))) {
         const std::string line =
             InsideAJump(model, free == t, value, other, byFraction, byFraction ? fraction : given.second);

@@ -473,11 +473,25 @@ private:
         return true;
     }
 
+    // Given values that no state within the bounds meets, or that the basis cannot tell a state by
+    // (a value inside a jump of the state, a VFR beyond 0 and 1 on the procedure basis), as the
+    // start found them: the reason the solve has no answer, said so. False where there are none.
+    bool GivenBeyondReach(int status) {
+        for (const ModelEntry& entry : m_models) {
+            const auto jump = m_jumps.find(entry.model);
+            if (jump == m_jumps.end()) continue;
+            Refuse(After() + (entry.prefix.empty() ? "" : entry.prefix + ": ") + jump->second +
+                   (status == 0 ? "; the last residual norm is " + Number(m_report.residualNorm) : ""));
+            return true;
+        }
+        return false;
+    }
+
     // A point that is not unique; a wrong state (two liquids alike are one liquid) is the more
     // telling reason. Not unique only where the residuals meet the tolerance over the variables'
     // own magnitudes: else the point is no solution, and the row that misses it by most says why.
     void NotUnique(const NewtonResult& newton, const std::vector<Row>& rows) {
-        if (!Checked()) return;
+        if (GivenBeyondReach(0) || !Checked()) return;
         std::vector<std::string> loose;
         for (size_t j : newton.loose) loose.push_back(m_state.PathFor(m_columns[j].front()));
         const std::string moving = Join(loose) + (loose.size() == 1 ? " moves" : " move");
@@ -498,14 +512,7 @@ private:
     // Why Newton's method found no point: its reason, the row that misses by most, the variables
     // held at their bounds, and the last residual norm where it can be computed.
     void NotConverged(const NewtonResult& newton, const std::vector<Row>& rows, const System& system, int status) {
-        // A given value that no temperature meets on the procedure basis says so.
-        for (const ModelEntry& entry : m_models) {
-            const auto jump = m_jumps.find(entry.model);
-            if (jump == m_jumps.end()) continue;
-            Refuse(After() + (entry.prefix.empty() ? "" : entry.prefix + ": ") + jump->second +
-                   (status == 0 ? "; the last residual norm is " + Number(m_report.residualNorm) : ""));
-            return;
-        }
+        if (GivenBeyondReach(status)) return;
         std::vector<std::string> held;
         for (size_t j : newton.held) held.push_back(m_state.PathFor(m_columns[j].front()));
         const std::string unmet =
@@ -547,7 +554,7 @@ private:
     const std::vector<ModelEntry> m_models;
     const std::function<bool(const QX_Containable*)> m_isUnknown;
     std::unordered_set<const QX_VarParam*> m_written;               // set by the initialisers
-    std::unordered_map<const QX_ModelType*, std::string> m_jumps;   // given values inside a jump
+    std::unordered_map<const QX_ModelType*, std::string> m_jumps;   // given values beyond reach
     std::unordered_map<const QX_VarParam*, QX_VarParam*> m_feedOf;  // a component's share: its feed
     std::vector<std::vector<bool>> m_decided;                       // by model: the conditionals' branches
     bool m_gathered = false;
