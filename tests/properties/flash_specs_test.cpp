@@ -307,9 +307,11 @@ TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBa
 // the pressure and the bound), where the solve alone ended at its iteration limit or where no step
 // lowered the residuals. A VFR beyond 0 and 1, to which only the phase factors of the equation
 // basis extend the vapour fraction, is answered on the procedure basis, or refused there in one
-// line that names VFR and says why.
+// line that names VFR and says why; so is a vapour fraction given at a pure component's boiling
+// point, where the state jumps from the liquid to the vapour.
 TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedInOneLine) {
     const Feed& hexane = Feeds()[0];
+    const Feed water = {"water alone", {"WATER"}, {1.0}, 25.0, 1.0, true, Feed::Points::kNone};
     const Feed nitrogen = {"nitrogen, 2 ppm of oxygen", {"NITROGEN", "OXYGEN"}, {0.999998, 2e-6}, 25.0, 1.0, false,
                            Feed::Points::kNone};
     struct Case {
@@ -324,6 +326,7 @@ TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedIn
         {&hexane, "H", 1e3, true, " lies outside what the states within T's bounds reach: H runs from "},
         {&hexane, "H", -1e3, true, " lies outside what the states within T's bounds reach: H runs from "},
         {&nitrogen, "VF", 0.4, false, "VF = 0.4 at T = 25 needs P = "},
+        {&water, "VF", 0.4, true, "VF = 0.4 lies inside the jump of the flash's state at T = ", true},
         {&hexane, "VFR", -0.5, true, "VFR = -0.5 lies outside 0 and 1, ", true},
         {&hexane, "VFR", 1.5, true, "VFR = 1.5 lies outside 0 and 1, ", true},
     };

@@ -594,18 +594,31 @@ TwoLiquidFlash MixOf(const TwoLiquidFlash& first, const TwoLiquidFlash& second, 
 
 std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
                         double target) {
-    TwoLiquidFlash at, jump[2];
-    (temperature ? at.tInstead : at.pInstead) = value;
-    (temperature ? at.pInstead : at.tInstead) = other;
-    if (at.Flash(model) != DirectFlash::kMade || at.vf == nullptr || !JumpEndsOf(model, at, temperature, jump))
-        return {};
-    const double h[2] = {jump[0].h, jump[1].h}, vf[2] = {jump[0].fraction[0], jump[1].fraction[0]};
+    double h[2] = {0.0, 0.0}, vf[2] = {0.0, 0.0};
+    const double t = temperature ? value : other, p = temperature ? other : value;
+    if (Members{model}("LF1") != nullptr) {
+        TwoLiquidFlash at, jump[2];
+        (temperature ? at.tInstead : at.pInstead) = value;
+        (temperature ? at.pInstead : at.tInstead) = other;
+        if (at.Flash(model) != DirectFlash::kMade || at.vf == nullptr || !JumpEndsOf(model, at, temperature, jump))
+            return {};
+        for (int k = 0; k < 2; ++k) h[k] = jump[k].h, vf[k] = jump[k].fraction[0];
+    } else {
+        // The two-phase flash: a pure component boils at one temperature at each pressure, and its
+        // state jumps there from the liquid to the vapour. The direct flashes a hair below and above.
+        for (int k = 0; k < 2; ++k) {
+            const double relative = (k == 0 ? -1.0 : 1.0) * kBesideJump;
+            const double tk = temperature ? t + relative * (t + kZeroCelsius) : t,
+                         pk = temperature ? p : p * (1.0 + relative);
+            if (!DirectStateAt(model, tk, pk, h[k], vf[k])) return {};
+        }
+        if (!(std::fabs(vf[1] - vf[0]) > kNearFraction)) return {};
+    }
     const double* ends = byFraction ? vf : h;
     if (!(target > std::min(ends[0], ends[1]) && target < std::max(ends[0], ends[1]))) return {};
     std::ostringstream line = MessageStream();
-    line << (byFraction ? "VF" : "H") << " = " << target
-         << " lies inside the jump of the flash's state at T = " << at.tValue << ", P = " << at.pValue
-         << ", where the vapour fraction takes every value from " << vf[0] << " to " << vf[1];
+    line << (byFraction ? "VF" : "H") << " = " << target << " lies inside the jump of the flash's state at T = " << t
+         << ", P = " << p << ", where the vapour fraction takes every value from " << vf[0] << " to " << vf[1];
     if (!byFraction) line << " (H from " << h[0] << " to " << h[1] << ")";
     line << ": the flash procedure at T and P gives only the ends; FLASHBASIS \"Equation\" solves such a state";
     return line.str();
