@@ -138,6 +138,12 @@ struct Refusal {
 
 TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
     Scratch scratch;
+    auto times = [](const std::string& text, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += text;
+        return out;
+    };
+    const std::string e = "\xC3\xA9";  // é, two bytes
     const std::vector<Refusal> cases = {
         {"option outside its valid set",
          {"PROPS_FLASH2", "--option", "FLASHBASIS=Nonsense"},
@@ -175,6 +181,11 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
         {"repeated component in a file",
          {"PROPS_FLASH2", "--components", "@" + scratch.Write("twice", "A\nB,C\r\n\na\n")},
          "twice line 4: the component \"a\" is given twice"},
+        // A byte-order mark that begins a file is no part of its first name.
+        {"repeated component after a byte-order mark",
+         {"PROPS_FLASH2", "--components",
+          "@" + scratch.Write("marked", std::string("\xEF\xBB\xBF") + "WATER\nwater\n")},
+         "marked line 2: the component \"water\" is given twice (\"WATER\" came first)"},
         {"empty component in a file",
          {"PROPS_FLASH2", "--components", "@" + scratch.Write("empty", "A,\nB\n")},
          "empty line 1: an empty component name"},
@@ -196,13 +207,17 @@ TEST(Driver, RefusesWhatAUserShouldNotGiveWithOneLine) {
          {"PROPS_FLASH2", "--components", "@" + scratch.dir},
          "cannot read the component file"},
         {"component file without a name", {"PROPS_FLASH2", "--components", "@"}, "needs a file name after @"},
-        // A name holds 40 characters at most, white space inside it too, and no NUL byte.
+        // A name holds 40 bytes at most, white space inside it too, and no NUL byte.
         {"component name past the longest",
          {"PROPS_FLASH2", "--components", "A," + std::string(41, 'N')},
-         "--components: the component name \"" + std::string(40, 'N') + "...\" is longer than 40 characters"},
+         "--components: the component name \"" + std::string(40, 'N') + "...\" is longer than 40 bytes"},
         {"component name past the longest in a file",
          {"PROPS_FLASH2", "--components", "@" + scratch.Write("long", "A\nB," + std::string(40, 'N') + " \t N\n")},
-         "long line 2: the component name \"" + std::string(40, 'N') + "...\" is longer than 40 characters"},
+         "long line 2: the component name \"" + std::string(40, 'N') + "...\" is longer than 40 bytes"},
+        // The quote of a name that passes the longest inside a character ends before that character.
+        {"component name past the longest inside a character",
+         {"PROPS_FLASH2", "--components", "A" + times(e, 20)},
+         "--components: the component name \"A" + times(e, 19) + "...\" is longer than 40 bytes"},
         {"NUL byte in a file",
          {"PROPS_FLASH2", "--components", "@" + scratch.Write("nul", std::string("A\nB\0C\n", 6))},
          "nul line 2: a component name holds a NUL byte"},
@@ -812,25 +827,49 @@ TEST(Driver, AComponentFileOfMoreNamesThanASetHoldsIsRefusedAsItIsRead) {
 
 // A component file whose line never ends is refused as soon as its reading comes to a NUL byte or
 // passes the longest name: one line and exit status 2, at once and in little memory, for endless
-// NUL bytes and for an endless name, which a writer keeps giving through a pipe.
+// NUL bytes and for an endless name, which a writer keeps giving through a pipe, and for a pipe
+// whose writer gives a name one byte past the longest, or a NUL byte, and then falls silent
+// without closing it (for longer than the refusal may take).
 TEST(Driver, AComponentFileWhoseLineNeverEndsIsRefusedAsItIsRead) {
     Scratch scratch;
-    const std::string pipe = scratch.dir + "/endless";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    const std::string name(65536, 'N');
-    const pid_t writer = fork();
-    if (writer == 0) {
-        const int fd = open(pipe.c_str(), O_WRONLY);
-        while (fd >= 0 && write(fd, name.data(), name.size()) > 0) {
+    struct Writers {
+        std::vector<pid_t> pids;
+        ~Writers() {
+            for (const pid_t pid : pids) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
         }
-        _exit(0);
-    }
-    ASSERT_GT(writer, 0);
+    } writers;
+    // A pipe whose writer gives text, again and again or once and then nothing more.
+    auto fifo = [&](const std::string& name, const std::string& text, bool again) {
+        const std::string path = scratch.dir + "/" + name;
+        if (mkfifo(path.c_str(), 0600) != 0) return std::string();
+        const pid_t writer = fork();
+        if (writer == 0) {
+            const int fd = open(path.c_str(), O_WRONLY);
+            while (fd >= 0 && write(fd, text.data(), text.size()) > 0 && again) {
+            }
+            if (!again) sleep(30);
+            _exit(0);
+        }
+        if (writer < 0) return std::string();
+        writers.pids.push_back(writer);
+        return path;
+    };
+    const std::string endless = fifo("endless", std::string(65536, 'N'), true);
+    const std::string silentLong = fifo("silent_long", std::string(41, 'N'), false);
+    const std::string silentNul = fifo("silent_nul", std::string("A\0", 2), false);
+    ASSERT_FALSE(endless.empty() || silentLong.empty() || silentNul.empty());
+    const std::string nul = " line 1: a component name holds a NUL byte (names are texts without one)";
+    const std::string tooLong = " line 1: the component name \"" + std::string(40, 'N') +
+                                "...\" is longer than 40 bytes, the most that a name holds (the property procedures "
+                                "read a name from a text field of 40 bytes)";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/dev/zero", "/dev/zero line 1: a component name holds a NUL byte (names are texts without one)"},
-        {pipe, pipe + " line 1: the component name \"" + std::string(40, 'N') +
-                   "...\" is longer than 40 characters, the most that a name holds (the property procedures read "
-                   "a name from a text field of 40)"},
+        {"/dev/zero", "/dev/zero" + nul},
+        {endless, endless + tooLong},
+        {silentLong, silentLong + tooLong},
+        {silentNul, silentNul + nul},
     };
     const rlim_t cap = kAddressSanitizer ? 0 : rlim_t{64} << 20;
     for (const auto& [file, line] : cases) {
@@ -843,8 +882,6 @@ TEST(Driver, AComponentFileWhoseLineNeverEndsIsRefusedAsItIsRead) {
         EXPECT_EQ(o.out, "");
         EXPECT_LT(seconds, 10.0);  // well under a second
     }
-    kill(writer, SIGKILL);
-    waitpid(writer, nullptr, 0);
 }
 
 // Time data whose times the user gives so that a time its statements read holds no data point
@@ -1518,6 +1555,14 @@ TEST(Driver, AGivenInputThatNoFlashTakesIsNamedInOneLine) {
         {fixed("PROPS_FLASH2W", three, {"--set", "Z(\"WATER\")=5e-324"}),
          "PROPS_FLASH2W: no solution: Z(\"WATER\") = 5e-324 lies below the smallest normal number, "
          "2.2250738585072014e-308, where no balance keeps it to its own size: give 0 or at least that"},
+        // A composition is summed over the elements of the components' own names, a backslash or a
+        // tab in them too.
+        {fixed("PROPS_FLASH2", "WATER,A\\B,METHANE", {"--set", "Z(\"METHANE\")=0.5"}),
+         "PROPS_FLASH2: no solution: Z sums to 1.1, where a feed's fractions sum to 1 (within 1e-09): no flash "
+         "takes it"},
+        {{"MATERIALSTREAM", "--components", "A\tB", "--sub-models", "--option", "COMPBASIS=Mole-Frac", "--set", "T=25",
+          "--set", "P=1", "--set", "FR=10", "--set", "ZR(\"A\tB\")=0"},
+         "MATERIALSTREAM: no solution: ZR sums to 0: the feed holds no component"},
         {{"MATERIALSTREAM",
           "--components",
           three,

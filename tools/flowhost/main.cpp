@@ -1,5 +1,6 @@
 // flowhost: uses the model library as the host would and prints what it hands over.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,8 +43,8 @@ const char* kUsage =
     "TYPE is an exported type without its QX_ prefix (WORKSTREAM). Component names are taken\n"
     "without the white space around them and are distinct without regard to case; --components\n"
     "@FILE reads them from a file, one per line or separated by commas (blank lines are skipped).\n"
-    "A name holds at most 40 characters (the width of the text field in which the property\n"
-    "procedures read it) and no NUL byte.\n"
+    "A name holds at most 40 bytes (the width of the text field in which the property procedures\n"
+    "read it) and no NUL byte.\n"
     "--option takes a text of the option's valid set (case ignored). --set takes a member\n"
     "path such as W, W.SPEC, IN_WS.FLAG or X(\"A\"), or a global parameter by its member's name\n"
     "(GLOBALRFLOW), and a finite number, a SPEC code (1, 2, 4 or 8), a text, true or false,\n"
@@ -132,6 +133,22 @@ std::string Trimmed(const std::string& text) {
 // text field of this width, which would cut a longer one short.
 constexpr size_t kMaxComponentName = ConstProcValue::kTextWidth;
 
+// The text without the end of a multi-byte UTF-8 character that it begins but does not hold whole:
+// a name cut at the longest is quoted so, so that the quote splits no character. Bytes that begin
+// no character are kept as they are.
+std::string WholeCharacters(const std::string& text) {
+    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its character begins further back
+        size_t length = 1;  // of the character that the byte begins: 1 for ASCII and a byte that begins none
+        if (byte >= 0xC2 && byte <= 0xDF) length = 2;
+        if (byte >= 0xE0 && byte <= 0xEF) length = 3;
+        if (byte >= 0xF0 && byte <= 0xF4) length = 4;
+        return length > back ? text.substr(0, text.size() - back) : text;
+    }
+    return text;
+}
+
 // Reads component names as their text comes, a piece at a time: names separated by commas, each
 // taken without the white space around it. The text of a file is lines (a line of white space
 // only holds no name, and a line's number tells where a name is); an argument is one line, a
@@ -144,19 +161,31 @@ class ComponentNameReader {
 public:
     // source names the text in a refusal: a file's path, followed by the line's number, or the
     // flag that gave the argument.
-    ComponentNameReader(std::string source, bool lines) : m_source(std::move(source)), m_lines(lines) {}
+    ComponentNameReader(std::string source, bool lines)
+        : m_source(std::move(source)), m_lines(lines), m_markHeld(lines ? 0 : sizeof kByteOrderMark) {}
 
     // False, with error saying where and why, at the first byte that ends the reading.
     bool Read(const char* text, size_t size, std::string& error) {
-        for (size_t i = 0; i < size; ++i)
+        for (size_t i = 0; i < size; ++i) {
+            // A file may begin with a byte-order mark, which some editors write to say that the
+            // text is UTF-8: it is no part of the first name. Its bytes are held until they are
+            // seen to be one, and taken as the text's own when they are not.
+            if (m_markHeld < sizeof kByteOrderMark) {
+                if (text[i] == kByteOrderMark[m_markHeld]) {
+                    ++m_markHeld;
+                    continue;
+                }
+                if (!NoMark(error)) return false;
+            }
             if (!Take(text[i], error)) return false;
+        }
         return true;
     }
 
     // The end of the text, which ends its last line: the names, or false with error saying where
     // and why.
     bool Finish(std::vector<std::string>& names, std::string& error) {
-        if (!EndLine(error)) return false;
+        if ((m_markHeld < sizeof kByteOrderMark && !NoMark(error)) || !EndLine(error)) return false;
         names.clear();
         names.reserve(static_cast<size_t>(m_count));
         std::unordered_map<std::string, size_t> seen;  // folded name -> where names holds it as first given
@@ -193,6 +222,16 @@ private:
     // line follows (seven bits a byte, the lowest first).
     static constexpr unsigned char kOnItsLine = 0x80;
     static_assert(kMaxComponentName < kOnItsLine);
+    static constexpr char kByteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
+
+    // The text does not begin with a byte-order mark: the bytes held as its start are the text's.
+    bool NoMark(std::string& error) {
+        const size_t held = m_markHeld;
+        m_markHeld = sizeof kByteOrderMark;
+        for (size_t i = 0; i < held; ++i)
+            if (!Take(kByteOrderMark[i], error)) return false;
+        return true;
+    }
 
     std::string Where(int64_t line) const { return m_lines ? m_source + " line " + std::to_string(line) : m_source; }
 
@@ -227,9 +266,9 @@ private:
             return false;
         }
         if (m_whiteBeyond || m_name.size() >= kMaxComponentName) {
-            error = Where(m_line) + ": the component name \"" + m_name + "...\" is longer than " +
-                    std::to_string(kMaxComponentName) + " characters, the most that a name holds (the property " +
-                    "procedures read a name from a text field of " + std::to_string(kMaxComponentName) + ")";
+            error = Where(m_line) + ": the component name \"" + WholeCharacters(m_name) + "...\" is longer than " +
+                    std::to_string(kMaxComponentName) + " bytes, the most that a name holds (the property " +
+                    "procedures read a name from a text field of " + std::to_string(kMaxComponentName) + " bytes)";
             return false;
         }
         m_name += c;
@@ -278,6 +317,8 @@ private:
 
     const std::string m_source;
     const bool m_lines;
+    size_t m_markHeld;           // the bytes of a byte-order mark read so far as the text's start; all of
+                                 // them once the start is past, and for an argument, which holds none
     std::string m_kept;          // the names kept, each after its first byte (and its line's step)
     int64_t m_count = 0;         // of the names kept
     int64_t m_keptLine = 0;      // the line of the last name kept
@@ -310,18 +351,25 @@ bool ComponentNames(const std::string& flag, const std::string& argument, std::v
                 " @FILE reads the names from a readable file)";
         return false;
     };
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return unreadable(errno);
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return unreadable(errno);
     ComponentNameReader reader(path, true);
+    // Each read takes what the file has at hand, up to a block: a pipe's bytes are judged as they
+    // come, so that a byte that ends the reading is refused when it arrives, not once a block is
+    // full or the writer stops; a regular file still comes a block at a time.
     char buffer[65536];
-    bool read = true;
-    size_t n = 0;
-    while (read && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) read = reader.Read(buffer, n, error);
-    const int code = errno;
-    const bool failed = read && std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) return unreadable(code);
-    return read && reader.Finish(names, error);
+    bool going = true;
+    int code = 0;
+    while (going) {
+        const ssize_t n = read(file, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) code = errno;
+        if (n <= 0) break;
+        going = reader.Read(buffer, static_cast<size_t>(n), error);
+    }
+    close(file);
+    if (code != 0) return unreadable(code);
+    return going && reader.Finish(names, error);
 }
 
 // Whether target is an internal index set, or one of its sub-properties: a set member that a
