@@ -93,6 +93,20 @@ TEST(Flash2Solve, ConvergesToTheLibrarysFlashOnBothBases) {
     }
 }
 
+// The host's start finds each component's elements by the name as it stands, a backslash or a tab in
+// it too: the equation basis then starts at the library's flash, with nothing left to iterate.
+TEST(Flash2Solve, TheStartFindsComponentsByTheirOwnNames) {
+    for (const char* other : {"A\\B", "A\tB"}) {
+        const std::vector<std::string> components = {"WATER", other};
+        Flash2Run two(components, Given(components, 25.0, 1.0, {0.5, 0.5}));
+        Flash3Run three(components, Given(components, 25.0, 1.0, {0.5, 0.5}));
+        for (const qxrec::SolveReport& r : {qxrec::Solve(two.model()), qxrec::Solve(three.model())}) {
+            ASSERT_EQ(r.outcome, Outcome::kConverged) << other << ": " << r.message;
+            EXPECT_EQ(r.iterations, 0) << other;
+        }
+    }
+}
+
 const std::vector<std::string> kFlash3Components = {"WATER", "METHANE", "N-HEXANE"};
 const std::vector<double> kFlash3Feed = {0.4, 0.2, 0.4};
 

@@ -362,7 +362,7 @@ void ElectrolyteInitialiser::Initialise(QX_ModelType& model) {
     std::vector<double> feed(un);
     std::vector<bool> solid(un);
     for (size_t i = 0; i < un; ++i) {
-        key[i] = JsonString(list->v().String(static_cast<int32_t>(i)));
+        key[i] = "\"" + std::string(list->v().String(static_cast<int32_t>(i))) + "\"";
         zf[i] = find(&model, "ZF(" + key[i] + ")");
         if (zf[i] == nullptr) return;
         feed[i] = QX_ProcedureType::Real(*zf[i]);

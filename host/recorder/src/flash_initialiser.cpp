@@ -75,7 +75,8 @@ struct Members {
     }
 };
 
-std::string Key(QX_COMPONENTLISTNAME& list, int32_t i) { return "(" + JsonString(list.v().String(i)) + ")"; }
+// An element's subscript by a component's name, as the name stands (looked up by its own bytes).
+std::string Key(QX_COMPONENTLISTNAME& list, int32_t i) { return "(\"" + std::string(list.v().String(i)) + "\")"; }
 
 // Which components form liquid 2 by the model's identification: the water, or the keys.
 std::vector<int32_t> Formers(QX_COMPONENTLISTNAME& list, const Identification& id) {
@@ -269,7 +270,7 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
     std::vector<QX_VarParam*> x(static_cast<size_t>(n)), y(x.size()), z(x.size());
     std::vector<double> in{QX_ProcedureType::Real(*t), QX_ProcedureType::Real(*p)};
     for (int32_t i = 0; i < n; ++i) {
-        const std::string key = "(" + JsonString(list->v().String(i)) + ")";
+        const std::string key = Key(*list, i);
         const auto k = static_cast<size_t>(i);
         x[k] = find("X" + key);
         y[k] = find("Y" + key);
