@@ -1,0 +1,449 @@
+// The runs of the sweep and the checks of their answers.
+#include "check.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <regex>
+#include <sstream>
+
+#include "qxrec/session.h"
+#include "qxrec/solve.h"
+#include "zktexp/procedure.h"
+
+namespace flowsweep {
+
+namespace {
+
+void* g_library = nullptr;
+
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+
+std::string LibraryPath() {
+    if (const char* env = std::getenv("FLOWHOST_LIBRARY"); env && *env) return env;
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return "libFlowlib270_1.so";
+    exe[n] = 0;
+    std::string dir(exe);
+    return dir.substr(0, dir.rfind('/')) + "/../lib/libFlowlib270_1.so";
+}
+
+QX_Container* Make(const std::string& type) {
+    using Factory = QX_Container* (*)();
+    const auto factory = reinterpret_cast<Factory>(dlsym(g_library, (type + "Factory").c_str()));
+    return factory ? factory() : nullptr;
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// The members of a family's phases: the vapour, liquid 1 and liquid 2 (the two-phase flash's
+// liquid is liquid 1); null where the family has no such phase.
+struct Phases {
+    const char* fraction[3];
+    const char* composition[3];
+};
+Phases PhasesOf(Split split) {
+    switch (split) {
+        case Split::kTwoPhase: return {{"VF", "LF", nullptr}, {"Y", "X", nullptr}};
+        case Split::kThreePhase:
+        case Split::kFreeWater: return {{"VF", "LF1", "LF2"}, {"Y", "X1", "X2"}};
+        default: return {{nullptr, "LF1", "LF2"}, {nullptr, "X1", "X2"}};
+    }
+}
+
+// An answer's values as the flash holds them: solved, or given to a model alone.
+struct Answer {
+    const Case& c;
+    const Run& run;
+    double operator()(const std::string& member) const {
+        const std::string prefix = c.family->flash ? std::string(c.family->flash) + "." : "";
+        if (auto at = run.values.find(prefix + member); at != run.values.end()) return at->second;
+        if (c.family->flash == nullptr)
+            for (auto& [path, text] : c.values)
+                if (path == member) return std::strtod(text.c_str(), nullptr);
+        return std::nan("");
+    }
+    double Of(const char* member, const std::string& component) const {
+        return (*this)(std::string(member) + "(\"" + component + "\")");
+    }
+};
+
+// Relative agreement of a and b, to their own size.
+bool Close(double a, double b, double relative) {
+    return std::fabs(a - b) <= relative * std::max(std::fabs(a), std::fabs(b)) + std::numeric_limits<double>::min();
+}
+
+double Density(const std::vector<std::string>& names, const std::vector<double>& x) {
+    double mass = 0.0, volume = 0.0;
+    for (size_t i = 0; i < names.size(); ++i)
+        mass += x[i] * MolarWeight(names[i]), volume += x[i] * LiquidVolume(names[i]);
+    return mass / volume;
+}
+
+double WaterShare(const std::vector<std::string>& names, const std::vector<double>& x) {
+    double w = 0.0;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (IsWaterName(names[i])) w += x[i];
+    return w;
+}
+
+double Spread(const std::vector<double>& a, const std::vector<double>& b) {
+    double d = 0.0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) d = std::max(d, std::fabs(a[i] - b[i]));
+    return d;
+}
+
+std::string Quoted(const std::string& text) {
+    if (text.find_first_of(" \"'()$\\*?&;<>|") == std::string::npos) return text;
+    std::string out = "'";
+    for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return out + "'";
+}
+
+}  // namespace
+
+const char* VerdictName(Verdict v) {
+    static const char* const kNames[] = {"right", "wrong",  "input", "bound", "K-bound",
+                                         "jump",  "unique", "check", "other", "no-reason"};
+    return kNames[static_cast<int>(v)];
+}
+
+bool LoadLibraries(std::string& why) {
+    bool noMemory = false;
+    g_library = zkt::OpenLibraryFile(LibraryPath(), why, noMemory);
+    if (g_library == nullptr) return false;
+    for (const char* name : {"pkprops", "QXPropMod", "flowlib", "CTLXif"}) zkt::LoadProcedureLibrary(name, &noMemory);
+    if (noMemory) why = "out of memory";
+    return !noMemory;
+}
+
+Run Solve(const Case& c, const std::string& basis) {
+    Run run;
+    qxrec::RunRequest request;
+    request.components = c.names;
+    request.options = c.options;
+    for (auto& [name, value] : request.options)
+        if (name == "FLASHBASIS") value = basis;
+    request.values = c.values;
+    request.subModels = c.family->phases != nullptr;
+    request.bind = c.family->bind;
+    request.structureFactory = Make;
+    const std::string type = c.family->type;
+    qxrec::Report report;
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    run.ran = qxrec::RunType([&] { return Make(type); }, request, report, error,
+                             [&](qxrec::Session& session) {
+                                 const qxrec::SolveReport solved = qxrec::Solve(session.Container());
+                                 run.converged = solved.outcome == qxrec::SolveReport::Outcome::kConverged;
+                                 run.message = solved.message;
+                                 for (auto& [path, value] : solved.values) run.values[path] = value;
+                             });
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!run.ran) run.message = "the host refused the request: " + error;
+    return run;
+}
+
+Verdict Refusal(const Run& run) {
+    const std::string& m = run.message;
+    if (!run.ran) return Verdict::kBare;  // the sweep's own fault: its request should run
+    if (m.rfind("no solution: ", 0) == 0) return Verdict::kInput;
+    if (Contains(m, "not unique")) return Verdict::kNotUnique;
+    if (Contains(m, "jump")) return Verdict::kJump;
+    const size_t held = m.find("held at their bounds: ");
+    if (held != std::string::npos) {
+        // K, K1, K2, KLL, KLW, K1W, K2W: the K-values of the flashes.
+        static const std::regex kValue(R"(\.K[0-9]?(LL|LW|W)?\(|(^|[ .])K[0-9]?(LL|LW|W)?\b)");
+        return std::regex_search(m.substr(held), kValue) ? Verdict::kKBound : Verdict::kBound;
+    }
+    if (Contains(m, "K-value")) return Verdict::kKBound;
+    if (Contains(m, "bound")) return Verdict::kBound;
+    if (Contains(m, "the iteration limit") || Contains(m, "no step lowers the residuals") || Contains(m, "failed (") ||
+        m.empty())
+        return Verdict::kBare;
+    if (Contains(m, "direct flash") || Contains(m, "the phases hold") || Contains(m, "liquid")) return Verdict::kCheck;
+    return Verdict::kOther;
+}
+
+std::string Check(const Case& c, const Run& run) {
+    const Answer get{c, run};
+    const Split split = c.family->split;
+    const Phases phases = PhasesOf(split);
+    const std::vector<std::string>& names = c.names;
+    const size_t n = names.size();
+    std::ostringstream why;
+    why.precision(17);
+    const double t = get("T"), p = get("P");
+    if (std::isnan(t) || std::isnan(p)) return "answer: no T or P among the values";
+
+    // The flash's feed, normalised, is the state's.
+    std::vector<double> feed(n);
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i) sum += feed[i] = get.Of("Z", names[i]);
+    for (size_t i = 0; i < n; ++i) {
+        feed[i] /= sum;
+        if (!Close(feed[i], c.z[i], 1e-9)) {
+            why << "feed: the flash's Z(" << names[i] << ") is " << feed[i] << " of its sum " << sum
+                << " where the state has " << c.z[i];
+            return why.str();
+        }
+    }
+
+    // A stream whose equations hand its flash a feed that sums to less than 1 (its flows over the
+    // flow plus a small constant) gives states that differ from the normalised feed's by as much.
+    const double slack = std::fabs(1.0 - sum);
+
+    State direct = Direct(split, names, t, p, feed);
+    if (!direct.ok) {
+        why << "direct flash: fails at T = " << t << ", P = " << p;
+        return why.str();
+    }
+    double f[3] = {0.0, 0.0, 0.0};
+    std::vector<double> x[3], raw[3];
+    for (int k = 0; k < 3; ++k) {
+        if (phases.fraction[k] == nullptr) continue;
+        f[k] = get(phases.fraction[k]);
+        double s = 0.0;
+        for (const std::string& name : names) {
+            raw[k].push_back(get.Of(phases.composition[k], name));
+            s += raw[k].back();
+        }
+        for (double e : raw[k]) x[k].push_back(e / s);
+        if (std::isnan(f[k]) || std::isnan(s)) {
+            why << "answer: " << phases.fraction[k] << " or " << phases.composition[k] << " missing";
+            return why.str();
+        }
+        if (f[k] > 0.0 && !(std::fabs(s - 1.0) <= 1e-9 || std::fabs(s - sum) <= 1e-9)) {
+            why << "composition sum: " << phases.composition[k] << " sums to " << s << " at " << phases.fraction[k]
+                << " = " << f[k];
+            return why.str();
+        }
+    }
+
+    // The state's own rounding: the answer's T (its P, where P is free) carries its last bits'
+    // rounding, and the state may change fast there (near a pure component's boiling point) or
+    // jump (at it, or where two liquids boil together), so that a T given within those bits of the
+    // jump has every state between its ends; the direct flash's own point of such a jump (a vapour
+    // pressure through its logarithm) carries some ten bits of rounding. Each value of the answer
+    // may lie as far from the direct flash's at the answer's T and P as the direct flash's own moves
+    // within 64 of those bits on either side.
+    State below = direct, above = direct;
+    {
+        const bool pFree = c.given == Kind::kTVF;
+        const double at = pFree ? p : t + 273.15;
+        const double bits = 64.0 * (std::nextafter(at, HUGE_VAL) - at);
+        below = pFree ? Direct(split, names, t, p + bits, feed) : Direct(split, names, t - bits, p, feed);
+        above = pFree ? Direct(split, names, t, p - bits, feed) : Direct(split, names, t + bits, p, feed);
+        if (!below.ok || !above.ok) below = above = direct;
+    }
+    auto reach = [&](auto of) {
+        return std::max(std::fabs(of(below) - of(direct)), std::fabs(of(above) - of(direct)));
+    };
+    for (int k = 0; k < 3; ++k) {
+        if (phases.fraction[k] == nullptr) continue;
+        const double moves = reach([k](const State& s) { return s.fraction[k]; });
+        if (std::fabs(f[k] - direct.fraction[k]) <= 1e-9 + moves + slack) continue;
+        State swapped = direct;
+        std::swap(swapped.fraction[1], swapped.fraction[2]);
+        bool numbering = split != Split::kTwoPhase;
+        for (int j = 0; j < 3; ++j)
+            if (phases.fraction[j] && !(std::fabs(f[j] - swapped.fraction[j]) <= 1e-9)) numbering = false;
+        why << (numbering ? "numbering: the liquids swapped against the direct flash's: " : "phase fraction: ");
+        for (int j = 0; j < 3; ++j)
+            if (phases.fraction[j])
+                why << phases.fraction[j] << " = " << f[j] << " (direct " << direct.fraction[j] << ") ";
+        why << "at T = " << t << ", P = " << p;
+        return why.str();
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (phases.fraction[k] == nullptr || !(f[k] > 0.0) || !(direct.fraction[k] > 0.0)) continue;
+        for (size_t i = 0; i < n; ++i) {
+            const double moves = reach([k, i](const State& s) { return s.c[k].at(i); });
+            // A phase's share of a component that the balance gives carries the other phases'
+            // fractions' absolute rounding over its own fraction: a trace of a heavy component in
+            // a vapour beside a liquid of 1e-15 is as uncertain as that liquid.
+            double elsewhere = 0.0;
+            for (int j = 0; j < 3; ++j)
+                if (j != k && phases.fraction[j]) elsewhere = std::max(elsewhere, x[j][i]);
+            if (std::fabs(x[k][i] - direct.c[k][i]) <= 1e-7 * std::max(std::fabs(x[k][i]), std::fabs(direct.c[k][i])) +
+                                                           moves + 16.0 * kEps * elsewhere / f[k] + DBL_MIN)
+                continue;
+            why << "composition: " << phases.composition[k] << "(" << names[i] << ") = " << x[k][i]
+                << " normalised where the direct flash has " << direct.c[k][i] << " (" << phases.fraction[k] << " = "
+                << f[k] << ", direct " << direct.fraction[k] << ") at T = " << t << ", P = " << p;
+            return why.str();
+        }
+    }
+    // Each component's balance to its own feed: relative, but for the absolute rounding that a
+    // fraction given by the closure of the fractions carries.
+    for (size_t i = 0; i < n; ++i) {
+        double held = 0.0, scale = 0.0;
+        for (int k = 0; k < 3; ++k)
+            if (phases.fraction[k]) held += f[k] * x[k][i], scale += x[k][i];
+        if (!(std::fabs(held - feed[i]) <= (1e-9 + slack) * feed[i] + 4.0 * kEps * scale)) {
+            why << "balance: the phases hold " << held << " of " << names[i] << " where the feed has " << feed[i];
+            return why.str();
+        }
+    }
+    // The given value, met by the direct flash's state.
+    switch (c.given) {
+        case Kind::kPH:
+            if (!(std::fabs(direct.h - c.value) <=
+                  (1e-9 + 2.0 * slack) * (1.0 + std::fabs(c.value)) + reach([](const State& s) { return s.h; }))) {
+                why << "given H: the direct flash's H is " << direct.h << ", not " << c.value;
+                return why.str();
+            }
+            break;
+        case Kind::kPVF:
+        case Kind::kTVF:
+            if (!(std::fabs(direct.fraction[0] - c.value) <= 1e-7 * std::min(c.value, 1.0 - c.value) + 1e-14 + slack +
+                                                                 reach([](const State& s) { return s.fraction[0]; }))) {
+                why << "given VF: the direct flash's VF is " << direct.fraction[0] << ", not " << c.value;
+                return why.str();
+            }
+            break;
+        case Kind::kBubble:
+        case Kind::kDew: {
+            // At the point the incipient phase is absent, and present 1e-9 of T beyond it.
+            const bool bubble = c.given == Kind::kBubble;
+            const double beyond = t + (bubble ? 1e-9 : -1e-9) * (t + 273.15);
+            const State there = Direct(split, names, beyond, p, feed);
+            const double moves = reach([](const State& s) { return s.fraction[0]; });
+            if (!(std::fabs(direct.fraction[0] - (bubble ? 0.0 : 1.0)) <= 1e-9 + moves + slack) ||
+                !(bubble ? there.fraction[0] > 0.0 : there.fraction[0] < 1.0)) {
+                why << (bubble ? "bubble point" : "dew point") << ": VF = " << direct.fraction[0] << " at T = " << t
+                    << " and " << there.fraction[0] << " at " << beyond;
+                return why.str();
+            }
+            break;
+        }
+        default: break;
+    }
+    // The numbering of the liquids: liquid 2 the denser of two (free water the water alone); one
+    // liquid that the rule cannot tell from the other, liquid 2 where it is mostly water.
+    if (split != Split::kTwoPhase) {
+        const bool decant = split == Split::kFreeWater || split == Split::kLiquidWater;
+        if (decant && f[2] > 0.0 && !(WaterShare(names, x[2]) >= 1.0 - 1e-12)) {
+            why << "numbering: the free water holds " << 1.0 - WaterShare(names, x[2]) << " besides water";
+            return why.str();
+        }
+        const bool alike = Spread(x[1], x[2]) <= 1e-9;
+        if (!decant && f[1] > 0.0 && f[2] > 0.0 && !alike &&
+            Density(names, x[2]) < Density(names, x[1]) * (1.0 - 1e-12)) {
+            why << "numbering: liquid 1 is the denser, " << Density(names, x[1]) << " against " << Density(names, x[2]);
+            return why.str();
+        }
+        if (!decant && alike && (f[1] > 0.0) != (f[2] > 0.0)) {
+            const int lone = f[1] > 0.0 ? 1 : 2;
+            if ((WaterShare(names, x[lone]) >= 0.5) != (lone == 2)) {
+                why << "numbering: one liquid of water share " << WaterShare(names, x[lone]) << " is liquid " << lone;
+                return why.str();
+            }
+        }
+    }
+    return {};
+}
+
+bool Jumps(const Case& c) {
+    const bool pFree = c.given == Kind::kTVF;
+    if (c.given != Kind::kPH && c.given != Kind::kPVF && !pFree) return true;
+    const bool enthalpy = c.given == Kind::kPH;
+    // The given value as the free variable rises: H and VF rise with T, VF falls with P.
+    auto value = [&](double x, bool& ok) {
+        const State s =
+            pFree ? Direct(c.family->split, c.names, c.t, x, c.z) : Direct(c.family->split, c.names, x, c.p, c.z);
+        ok = ok && s.ok;
+        return enthalpy ? s.h : pFree ? -s.fraction[0] : s.fraction[0];
+    };
+    const double target = pFree ? -c.value : c.value;
+    double lo = pFree ? 1e-5 : -246.0, hi = pFree ? 500.0 : 5000.0;
+    bool ok = true;
+    if (!(value(lo, ok) < target && target < value(hi, ok)) || !ok) return true;  // not met inside: no jump to judge
+    while (true) {
+        const double mid = 0.5 * (lo + hi);
+        if (mid <= lo || mid >= hi) break;
+        (value(mid, ok) < target ? lo : hi) = mid;
+    }
+    const double step = value(hi, ok) - value(lo, ok);
+    return !ok || step > 1e-6 * (enthalpy ? 1.0 + std::fabs(c.value) : 1.0);
+}
+
+std::string Differ(const Case& c, const Run& a, const Run& b) {
+    const Answer first{c, a}, second{c, b};
+    const Phases phases = PhasesOf(c.family->split);
+    std::ostringstream why;
+    why.precision(17);
+    // Two answers that both meet the direct flash compare only where the state is one: not where a
+    // stream's feed departs from 1 (the bases answer it as far apart as that makes them) unless T
+    // and P are given, and not where the state moves fast with T (P, where P is free) by 1e-6 or
+    // more of a fraction over 1e-9 of it: near a pure component's boiling point, at a jump.
+    double sum = 0.0;
+    for (const std::string& name : c.names) sum += first.Of("Z", name);
+    if (c.given != Kind::kTP && std::fabs(1.0 - sum) > 1e-12) return {};
+    {
+        const bool pFree = c.given == Kind::kTVF;
+        const double t = first("T"), p = first("P");
+        std::vector<double> feed;
+        for (const std::string& name : c.names) feed.push_back(first.Of("Z", name) / sum);
+        const double d = 1e-9 * (pFree ? p : t + 273.15);
+        const State here = Direct(c.family->split, c.names, t, p, feed);
+        for (double side : {-1.0, 1.0}) {
+            const State there = pFree ? Direct(c.family->split, c.names, t, p + side * d, feed)
+                                      : Direct(c.family->split, c.names, t + side * d, p, feed);
+            for (int k = 0; k < 3; ++k)
+                if (!here.ok || !there.ok || std::fabs(there.fraction[k] - here.fraction[k]) >= 1e-6) return {};
+        }
+    }
+    for (const char* member : {"T", "P"}) {
+        const double u = first(member), v = second(member);
+        const double scale = std::string(member) == "T" ? std::fabs(u) + 273.15 : std::fabs(u);
+        if (!(std::fabs(u - v) <= 1e-9 * scale)) {
+            why << member << " = " << u << " on the procedure basis, " << v << " on the equation basis";
+            return why.str();
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (phases.fraction[k] == nullptr) continue;
+        const double u = first(phases.fraction[k]), v = second(phases.fraction[k]);
+        if (!(std::fabs(u - v) <= 1e-8)) {
+            why << phases.fraction[k] << " = " << u << " on the procedure basis, " << v << " on the equation basis";
+            return why.str();
+        }
+        if (!(u > 1e-9 && v > 1e-9)) continue;
+        std::vector<double> x, y;
+        double sx = 0.0, sy = 0.0;
+        for (const std::string& name : c.names) {
+            x.push_back(first.Of(phases.composition[k], name)), sx += x.back();
+            y.push_back(second.Of(phases.composition[k], name)), sy += y.back();
+        }
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!Close(x[i] / sx, y[i] / sy, 1e-6)) {
+                why << phases.composition[k] << "(" << c.names[i] << ") = " << x[i] / sx << " on the procedure basis, "
+                    << y[i] / sy << " on the equation basis (normalised)";
+                return why.str();
+            }
+    }
+    return {};
+}
+
+std::string Command(const Case& c, const std::string& basis) {
+    std::string out = "./build/bin/flowhost " + std::string(c.family->type) + " --components ";
+    for (size_t i = 0; i < c.names.size(); ++i) out += (i ? "," : "") + c.names[i];
+    if (c.family->phases) out += " --sub-models";
+    if (c.family->bind) out += " --bind";
+    for (auto [name, value] : c.options) {
+        if (name == "FLASHBASIS") value = basis;
+        out += " --option " + Quoted(name + "=" + value);
+    }
+    for (auto& [path, value] : c.values) out += " --set " + Quoted(path + "=" + value);
+    return out + " --solve";
+}
+
+}  // namespace flowsweep

@@ -1,0 +1,61 @@
+// A drawn state solved on the host as flowhost --solve solves it, and its answer checked apart from
+// the solve: the direct flash at the answer's T and P, each component's balance to its own feed,
+// the given value, the numbering of the liquids, and the two bases against each other. A refusal is
+// sorted by its reason.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "cases.h"
+
+namespace flowsweep {
+
+// What became of one run: a right or wrong answer, or a refusal by the category of its reason.
+enum class Verdict {
+    kRight,
+    kWrong,
+    kInput,      // an input that no flash takes, refused before the solve
+    kBound,      // a bound named: a variable held at its bound, a given value beyond what the bounds reach
+    kKBound,     // K-values held at their type's bound
+    kJump,       // a value given inside a jump of the state
+    kNotUnique,  // the answer is not unique
+    kCheck,      // the solve's own checks refused its point (another state than the direct flash's, ...)
+    kOther,      // another reason, in words
+    kBare,       // no reason: a bare iteration limit, "no step lowers the residuals", a failure code
+};
+inline constexpr int kVerdicts = 10;
+const char* VerdictName(Verdict v);
+
+struct Run {
+    bool ran = false;  // the host took the request
+    bool converged = false;
+    std::string message;  // why there is no answer
+    std::map<std::string, double> values;
+    double seconds = 0.0;
+};
+
+// Loads the model library and the procedure libraries; false with why.
+bool LoadLibraries(std::string& why);
+
+// Solves the state on the basis, in this process.
+Run Solve(const Case& c, const std::string& basis);
+
+// Why the answer is wrong, as "what: detail", or empty where it is right.
+std::string Check(const Case& c, const Run& run);
+
+// The category of a refusal's reason.
+Verdict Refusal(const Run& run);
+
+// Whether the direct flash's state jumps where it meets the given H or VF, as the free T or P
+// rises: a value given inside the jump is met by no single state of the direct flash. True where
+// the kind has no such value or the value is not met inside the bounds.
+bool Jumps(const Case& c);
+
+// Where two answers of the same state differ, or empty.
+std::string Differ(const Case& c, const Run& procedure, const Run& equation);
+
+// The flowhost command that runs the state on the basis.
+std::string Command(const Case& c, const std::string& basis);
+
+}  // namespace flowsweep

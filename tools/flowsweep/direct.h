@@ -1,0 +1,47 @@
+// The stand-in property library's direct flash of each family's own model, called at its entry
+// points as the host's procedures call them, apart from the solve: the state at a given T and P,
+// and the bubble and dew temperatures that the sweep draws its states near.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace flowsweep {
+
+// How a family's direct flash splits a feed: a vapour and one liquid; a vapour and two liquids
+// numbered by density; a vapour, a liquid and the free water (liquid 2, the water alone); the two
+// liquids alone, whatever a vapour would do, numbered by density or with liquid 2 the free water.
+enum class Split { kTwoPhase, kThreePhase, kFreeWater, kLiquids, kLiquidWater };
+
+// A state: the fractions of the vapour, liquid 1 and liquid 2 (the two-phase flash's liquid is
+// liquid 1), their normalised compositions (incipient where a phase is absent; the two-phase
+// flash's liquid 2 is empty) and the mixture's enthalpy (GJ/kmol). ok is false where the entry
+// fails.
+struct State {
+    bool ok = false;
+    double fraction[3] = {0.0, 0.0, 0.0};
+    std::vector<double> c[3];
+    double h = 0.0;
+};
+
+// The direct flash at T (C) and P (bar) of the feed z (normalised by the entry).
+State Direct(Split split, const std::vector<std::string>& names, double t, double p, const std::vector<double>& z);
+
+// Whether the split has a vapour.
+inline bool HasVapour(Split split) { return split != Split::kLiquids && split != Split::kLiquidWater; }
+
+// The temperature (C) at P where the direct flash's vapour fraction first exceeds 0 (bubble) or
+// first reaches 1 (dew), within [lo, hi], by bisection to the doubles' resolution; NaN where the
+// fraction does not change sides inside the range.
+double Bubble(Split split, const std::vector<std::string>& names, double p, const std::vector<double>& z, double lo,
+              double hi);
+double Dew(Split split, const std::vector<std::string>& names, double p, const std::vector<double>& z, double lo,
+           double hi);
+
+// The molar weight (kg/kmol) and liquid molar volume (m3/kmol) of a component, as the stand-in's
+// component table holds them (water by either of its names; an unknown name the pseudo-component).
+double MolarWeight(const std::string& name);
+double LiquidVolume(const std::string& name);
+bool IsWaterName(const std::string& name);
+
+}  // namespace flowsweep
