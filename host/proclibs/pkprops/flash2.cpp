@@ -250,7 +250,8 @@ bool FlashTP(const Mixture& m, double tK, double p, Phases& out) {
             df = dg;
             return -g;
         };
-        if (!SolveIncreasing(rr, 0.0, 1.0, 0.5, 1e-15, vf)) return false;
+        // To the last places of vf itself: a vapour of 1e-9 is resolved as one of 0.5 is.
+        if (!SolveIncreasing(rr, 0.0, 1.0, 0.5, 0.0, vf)) return false;
     }
     return Finish(m, k, vf, out);
 }

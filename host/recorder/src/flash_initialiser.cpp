@@ -1176,10 +1176,119 @@ std::string OtherThan(const TwoLiquidFlash& d) {
 
 }  // namespace
 
+namespace {
+
+// How far a solved phase fraction may lie from the direct flash's beyond kNearFraction of its own
+// size and of its distance from 1: the rounding of fractions that sum to 1 (some units in the last
+// place of 1).
+constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
+
+// The two-phase flash's state (VF, Y and X at its T, P and feed) against the stand-in library's
+// direct flash there: the vapour fraction to its own size and to its distance from 1, within the
+// rounding of the fractions (a vapour of 1e-12 where the direct flash has none is no answer, nor
+// one of 1 - 1e-12 past the dew point), and the normalised compositions as OtherThan holds them, a
+// present phase's traces to their own size. Where the state jumps at T and P (a pure component's
+// boiling point), a state between the flashes a hair below and above, of their compositions, is
+// the direct flash's there. Empty where it is, or where the model is no two-phase flash whose
+// equations take its feed.
+std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
+    const Members find{model};
+    if (find("LF1") != nullptr || PolymerFlash(find)) return {};
+    QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF");
+    auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
+    if (t == nullptr || p == nullptr || vf == nullptr || find("LF") == nullptr || list == nullptr) return {};
+    const int32_t n = list->v().SetSize();
+    const auto un = static_cast<size_t>(std::max(n, 0));
+    const std::vector<QX_VarParam*> y = ByComponent(model, "Y", *list), x = ByComponent(model, "X", *list),
+                                    z = ByComponent(model, "Z", *list);
+    if (n < 1 || y.size() != un || x.size() != un || z.size() != un || !NamesFeed(model, z)) return {};
+    struct State {
+        double fraction = 0.0;
+        std::vector<double> c[2];  // the vapour's and the liquid's normalised compositions
+    };
+    auto direct = [&](double tValue, double pValue, State& s) {
+        std::vector<double> in{tValue, pValue}, out;
+        for (QX_VarParam* e : z) in.push_back(QX_ProcedureType::Real(*e));
+        if (!CallProperties("VI55ZE_gpi2fe", *list, in, {n}, out, {n, n}, 5)) return false;
+        s.c[0].assign(out.begin(), out.begin() + n);
+        s.c[1].assign(out.begin() + n, out.begin() + 2 * n);
+        s.fraction = out[2 * un];
+        return true;
+    };
+    State got;
+    got.fraction = QX_ProcedureType::Real(*vf);
+    for (int k = 0; k < 2; ++k) {
+        double sum = 0.0;
+        for (QX_VarParam* e : k == 0 ? y : x) got.c[k].push_back(QX_ProcedureType::Real(*e)), sum += got.c[k].back();
+        for (double& e : got.c[k]) e = sum > 0.0 ? e / sum : e;
+    }
+    const double tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
+    std::ostringstream why = MessageStream();
+    // Why the solved state is not s (the direct flash's at T, P), or empty.
+    auto unlike = [&](const State& s) -> std::string {
+        std::ostringstream line = MessageStream();
+        line << "the state is not the direct flash's at T = " << tValue << ", P = " << pValue << ": ";
+        const double want = s.fraction;
+        const double room = kNearFraction * std::min({1.0, want, 1.0 - want}) + kFractionRounding;
+        if (!(std::fabs(got.fraction - want) <= room)) {
+            line << "VF = " << got.fraction << " where the direct flash has " << want;
+            return line.str();
+        }
+        const char* names[2] = {"Y", "X"};
+        for (int k = 0; k < 2; ++k) {
+            const bool present =
+                (k == 0 ? want : 1.0 - want) > 0.0 && (k == 0 ? got.fraction : 1.0 - got.fraction) > 0.0;
+            for (size_t i = 0; i < un; ++i) {
+                const double g = got.c[k][i], w = s.c[k][i];
+                if (std::fabs(g - w) <= kNearComposition * (1.0 + std::fabs(w)) &&
+                    !(present && w >= DBL_MIN && !(std::fabs(g - w) <= kNearComposition * w)))
+                    continue;
+                line << names[k] << Key(*list, static_cast<int32_t>(i)) << " (normalised) = " << g
+                     << " where the direct flash has " << w;
+                return line.str();
+            }
+        }
+        return {};
+    };
+    State at;
+    if (!direct(tValue, pValue, at)) {
+        why << "the direct flash fails at T = " << tValue << ", P = " << pValue << ", so nothing can check the state";
+        return why.str();
+    }
+    std::string line = unlike(at);
+    if (line.empty()) return {};
+    // A hair below and above T, then P: a state on a jump is one of its ends, or between them of their
+    // compositions.
+    for (int side = 0; side < 2; ++side) {
+        State ends[2];
+        bool made = true;
+        for (int k = 0; k < 2 && made; ++k) {
+            const double relative = (k == 0 ? -1.0 : 1.0) * kBesideJump;
+            made = side == 0 ? direct(tValue + relative * (tValue + kZeroCelsius), pValue, ends[k])
+                             : direct(tValue, pValue * (1.0 + relative), ends[k]);
+            if (made && unlike(ends[k]).empty()) return {};
+        }
+        if (!made || !(std::fabs(ends[1].fraction - ends[0].fraction) > kNearFraction)) continue;
+        if (!(got.fraction > std::min(ends[0].fraction, ends[1].fraction) &&
+              got.fraction < std::max(ends[0].fraction, ends[1].fraction)))
+            continue;
+        State mix = ends[0];
+        mix.fraction = got.fraction;
+        bool alike = true;
+        for (int k = 0; k < 2; ++k)
+            for (size_t i = 0; i < un; ++i)
+                alike = alike && std::fabs(ends[0].c[k][i] - ends[1].c[k][i]) <= kNearComposition;
+        if (alike && unlike(mix).empty()) return {};
+    }
+    return line;
+}
+
+}  // namespace
+
 std::string OtherThanDirectFlash(QX_ModelType& model) {
     TwoLiquidFlash d;
     const DirectFlash made = d.Flash(model);
-    if (made == DirectFlash::kNone) return {};
+    if (made == DirectFlash::kNone) return OtherThanTwoPhaseFlash(model);
     if (made == DirectFlash::kFailed) {
         std::ostringstream why = MessageStream();
         why << "the direct flash fails at T = " << d.tValue << ", P = " << d.pValue
