@@ -357,6 +357,61 @@ TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedIn
         }
 }
 
+// A vapour fraction given within 1e-9 or 1e-12 of 0 or 1, T or P free, on the two-phase flash alone
+// and in its stream, on both bases: each answer's T and P give that vapour fraction in the direct
+// flash there, to its own size and to its distance from 1 (within the rounding of fractions that
+// sum to 1), never a state past the phase border; where there is no answer, one line says why.
+TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
+    const Family* families[] = {&Families()[0], &Families()[6]};
+    const double fractions[] = {1e-9, 1e-12, 1.0 - 1e-9, 1.0 - 1e-12};
+    std::map<std::string, int> answered;
+    for (const Family* f : families)
+        for (const Feed& feed : Feeds())
+            for (double vf : fractions)
+                for (bool tFree : {true, false}) {
+                    const props_test::Values given = {{"T", Number(tFree ? 25.0 : feed.t)},
+                                                      {"T.SPEC", tFree ? "1" : "4"},
+                                                      {"P", Number(tFree ? feed.p : 1.0)},
+                                                      {"P.SPEC", tFree ? "4" : "1"},
+                                                      {"VF", Number(vf)},
+                                                      {"VF.SPEC", "4"}};
+                    for (const char* basis : {"Procedure", "Equation"}) {
+                        const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + feed.label +
+                                                  ", VF = " + Number(vf) + (tFree ? ", T free, " : ", P free, ") +
+                                                  basis;
+                        const Solved run = Solve(*f, feed, basis, given);
+                        if (!run.line.empty()) {
+                            EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                            continue;
+                        }
+                        ++answered[basis];
+                        const std::string at = f->phases ? std::string(f->type) + "." : "";
+                        auto solved = [&](const char* member, double otherwise) {
+                            const auto it = run.values.find(at + member);
+                            return it == run.values.end() ? otherwise : it->second;
+                        };
+                        const double t = solved("T", feed.t), p = solved("P", feed.p);
+                        // The direct flash's vapour fraction there, and how far it moves within some
+                        // units in the last places of T (in kelvin) and P.
+                        const size_t at_vf = 2 * feed.names.size();
+                        const double there = DirectCall<QXProc_PFLASH>(feed.names, t, p, feed.z)[at_vf];
+                        double room = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON;
+                        for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
+                            const double tk = t + r * (t + 273.15), pk = p * (1.0 + r);
+                            for (double beside : {DirectCall<QXProc_PFLASH>(feed.names, tk, p, feed.z)[at_vf],
+                                                  DirectCall<QXProc_PFLASH>(feed.names, t, pk, feed.z)[at_vf]})
+                                room = std::max(room, std::fabs(beside - there) + 16.0 * DBL_EPSILON);
+                        }
+                        EXPECT_NEAR(there, vf, room) << label << " at T = " << Number(t) << ", P = " << Number(p);
+                    }
+                }
+    // Of the 80 on each basis 12 lie beyond P's bounds. The equation basis answers nearly all the
+    // rest; the procedure basis fewer, as its flash's derivatives, by differences of 1e-6 of T or P,
+    // span the phase border that a vapour fraction of 1e-9 lies a hair from.
+    EXPECT_GE(answered["Equation"], 68);
+    EXPECT_GE(answered["Procedure"], 36);
+}
+
 // Water and hexane, two liquids that boil together: at 5 bar their vapour forms at one temperature,
 // where the vapour fraction takes every value from 0 to some 0.72 (the state jumps there, and the
 // enthalpy with it). An enthalpy or a vapour fraction given between the ends is met there only:

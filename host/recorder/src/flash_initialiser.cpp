@@ -1182,6 +1182,8 @@ namespace {
 // size and of its distance from 1: the rounding of fractions that sum to 1 (some units in the last
 // place of 1).
 constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
+// The rounding of a solved T (in kelvin) or P, relative to it: some units in its last place.
+constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
 // The two-phase flash's state (VF, Y and X at its T, P and feed) against the stand-in library's
 // direct flash there: the vapour fraction to its own size and to its distance from 1, within the
@@ -1224,13 +1226,28 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
     }
     const double tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
     std::ostringstream why = MessageStream();
+    // How far the direct flash's vapour fraction moves within the rounding of T and P (a few units
+    // in their last places): near a phase border a fraction of 1e-9 moves by some 1e-14 there.
+    double spread = -1.0;
+    auto rounding = [&](const State& s) {
+        if (spread >= 0.0) return spread;
+        spread = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const double relative = (k % 2 == 0 ? -1.0 : 1.0) * kValueRounding;
+            State beside;
+            if (k < 2 ? direct(tValue + relative * (tValue + kZeroCelsius), pValue, beside)
+                      : direct(tValue, pValue * (1.0 + relative), beside))
+                spread = std::max(spread, std::fabs(beside.fraction - s.fraction));
+        }
+        return spread;
+    };
     // Why the solved state is not s (the direct flash's at T, P), or empty.
     auto unlike = [&](const State& s) -> std::string {
         std::ostringstream line = MessageStream();
         line << "the state is not the direct flash's at T = " << tValue << ", P = " << pValue << ": ";
         const double want = s.fraction;
         const double room = kNearFraction * std::min({1.0, want, 1.0 - want}) + kFractionRounding;
-        if (!(std::fabs(got.fraction - want) <= room)) {
+        if (!(std::fabs(got.fraction - want) <= room) && !(std::fabs(got.fraction - want) <= room + rounding(s))) {
             line << "VF = " << got.fraction << " where the direct flash has " << want;
             return line.str();
         }
