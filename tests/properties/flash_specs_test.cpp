@@ -360,13 +360,24 @@ TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedIn
 // A vapour fraction given within 1e-9 or 1e-12 of 0 or 1, T or P free, on the two-phase flash alone
 // and in its stream, on both bases: each answer's T and P give that vapour fraction in the direct
 // flash there, to its own size and to its distance from 1 (within the rounding of fractions that
-// sum to 1), never a state past the phase border; where there is no answer, one line says why.
+// sum to 1), never a state past the phase border; where there is no answer, one line says why, and
+// never that the value lies inside a jump.
 TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
     const Family* families[] = {&Families()[0], &Families()[6]};
     const double fractions[] = {1e-9, 1e-12, 1.0 - 1e-9, 1.0 - 1e-12};
+    // Beside the table's feeds, water with a little ethane and a trace of pentane, whose vapour
+    // fraction near 1 at 23.5 bar changes by 1e-5 within 1e-9 of T.
+    std::vector<Feed> feeds = Feeds();
+    feeds.push_back({"water, 0.09 % ethane, pentane",
+                     {"N-PENTANE", "ETHANE", "WATER"},
+                     {1.5318472620717135e-10, 0.000924258570910618, 0.99907574127590466},
+                     25.0,
+                     23.483553274543013,
+                     true,
+                     Feed::Points::kNone});
     std::map<std::string, int> answered;
     for (const Family* f : families)
-        for (const Feed& feed : Feeds())
+        for (const Feed& feed : feeds)
             for (double vf : fractions)
                 for (bool tFree : {true, false}) {
                     const props_test::Values given = {{"T", Number(tFree ? 25.0 : feed.t)},
@@ -381,6 +392,9 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                                                   basis;
                         const Solved run = Solve(*f, feed, basis, given);
                         if (!run.line.empty()) {
+                            // None of these mixtures boils at one temperature: a vapour fraction near
+                            // its ends changes steeply there, but no hair closes a jump.
+                            EXPECT_EQ(run.line.find("inside the jump"), std::string::npos) << label << ": " << run.line;
                             EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
                             continue;
                         }
@@ -405,8 +419,8 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                         EXPECT_NEAR(there, vf, room) << label << " at T = " << Number(t) << ", P = " << Number(p);
                     }
                 }
-    // Of the 80 on each basis 12 lie beyond P's bounds. The equation basis answers nearly all the
-    // rest; the procedure basis fewer, as its flash's derivatives, by differences of 1e-6 of T or P,
+    // Of the 96 on each basis a dozen lie beyond P's bounds. The equation basis answers nearly all
+    // the rest; the procedure basis fewer, as its flash's derivatives, by differences of 1e-6 of T or P,
     // span the phase border that a vapour fraction of 1e-9 lies a hair from.
     EXPECT_GE(answered["Equation"], 68);
     EXPECT_GE(answered["Procedure"], 36);

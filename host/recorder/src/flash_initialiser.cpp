@@ -390,6 +390,8 @@ constexpr double kNearFraction = 1e-7, kNearComposition = 1e-6;
 // may be taken where the state lies on a jump of it: far below any change of state, far above
 // where a solve puts a bubble or dew point.
 constexpr double kBesideJump = 1e-9;
+// The rounding of a solved T (in kelvin) or P, relative to it: some units in its last place.
+constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
 // A phase fraction below this may be one that the equations give as what larger ones leave of 1,
 // known only to their rounding beside its own size.
@@ -613,8 +615,18 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
                          pk = temperature ? p : p * (1.0 + relative);
             if (!DirectStateAt(model, tk, pk, h[k], vf[k])) return {};
         }
-        if (!(std::fabs(vf[1] - vf[0]) > kNearFraction)) return {};
     }
+    // A jump is one that no hair closes: the states some units in the last place of T or P below and
+    // above still differ, where a steep but smooth change (a vapour fraction near a phase border, a
+    // component all but pure) closes as the hair shrinks.
+    double hHair = 0.0, vfHair[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k) {
+        const double relative = (k == 0 ? -1.0 : 1.0) * kValueRounding;
+        const double tk = temperature ? t + relative * (t + kZeroCelsius) : t,
+                     pk = temperature ? p : p * (1.0 + relative);
+        if (!DirectStateAt(model, tk, pk, hHair, vfHair[k])) return {};
+    }
+    if (!(std::fabs(vfHair[1] - vfHair[0]) > kNearFraction)) return {};
     const double* ends = byFraction ? vf : h;
     if (!(target > std::min(ends[0], ends[1]) && target < std::max(ends[0], ends[1]))) return {};
     std::ostringstream line = MessageStream();
@@ -1182,8 +1194,6 @@ namespace {
 // size and of its distance from 1: the rounding of fractions that sum to 1 (some units in the last
 // place of 1).
 constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
-// The rounding of a solved T (in kelvin) or P, relative to it: some units in its last place.
-constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
 // The two-phase flash's state (VF, Y and X at its T, P and feed) against the stand-in library's
 // direct flash there: the vapour fraction to its own size and to its distance from 1, within the
@@ -1277,6 +1287,15 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
     // A hair below and above T, then P: a state on a jump is one of its ends, or between them of their
     // compositions.
     for (int side = 0; side < 2; ++side) {
+        // Only where no hair closes the jump (see InsideAJump): beside a steep but smooth change a
+        // state a hair away is another state.
+        State closest[2];
+        if (!direct(side == 0 ? tValue - kValueRounding * (tValue + kZeroCelsius) : tValue,
+                    side == 0 ? pValue : pValue * (1.0 - kValueRounding), closest[0]) ||
+            !direct(side == 0 ? tValue + kValueRounding * (tValue + kZeroCelsius) : tValue,
+                    side == 0 ? pValue : pValue * (1.0 + kValueRounding), closest[1]) ||
+            !(std::fabs(closest[1].fraction - closest[0].fraction) > kNearFraction))
+            continue;
         State ends[2];
         bool made = true;
         for (int k = 0; k < 2 && made; ++k) {
