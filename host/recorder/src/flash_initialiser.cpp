@@ -639,6 +639,28 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
 
 namespace {
 
+// A two-phase flash's component list and feed (Z), where it has its fractions (VF and LF) and its
+// equations or procedures take the feed: what the stand-in library's direct two-phase flash takes.
+struct TwoPhaseFeed {
+    QX_COMPONENTLISTNAME* list = nullptr;
+    std::vector<QX_VarParam*> z;
+    int32_t n = 0;
+
+    bool Make(QX_ModelType& model) {
+        const Members find{model};
+        list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
+        if (list == nullptr || find("LF") == nullptr || find("VF") == nullptr) return false;
+        n = list->v().SetSize();
+        z = ByComponent(model, "Z", *list);
+        return n >= 1 && z.size() == static_cast<size_t>(n) && NamesFeed(model, z);
+    }
+    std::vector<double> Values() const {
+        std::vector<double> feed;
+        for (QX_VarParam* e : z) feed.push_back(QX_ProcedureType::Real(*e));
+        return feed;
+    }
+};
+
 // Whether a flash takes the polymer properties, which the stand-in library's direct flashes do not.
 bool PolymerFlash(const Members& find) {
     QX_VarParam* polymer = find("POLYMERPROP");
@@ -658,17 +680,13 @@ bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& v
         h = d.h, vf = d.fraction[0];
         return true;
     }
-    auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
-    if (list == nullptr || find("LF") == nullptr || find("VF") == nullptr) return false;
-    const int32_t n = list->v().SetSize();
-    const std::vector<QX_VarParam*> z = ByComponent(model, "Z", *list);
-    if (n < 1 || z.size() != static_cast<size_t>(n) || !NamesFeed(model, z)) return false;
-    std::vector<double> in{t, p};
-    for (QX_VarParam* e : z) in.push_back(QX_ProcedureType::Real(*e));
+    TwoPhaseFeed f;
+    if (!f.Make(model)) return false;
+    std::vector<double> in{t, p}, out;
+    for (double e : f.Values()) in.push_back(e);
     // Outputs: Y, X, the vapour fraction, the vapour's and the liquid's enthalpies.
-    std::vector<double> out;
-    if (!CallProperties("VI55ZE_gpi2fe", *list, in, {n}, out, {n, n}, 5)) return false;
-    const auto at = static_cast<size_t>(2 * n);
+    if (!CallProperties("VI55ZE_gpi2fe", *f.list, in, {f.n}, out, {f.n, f.n}, 5)) return false;
+    const auto at = static_cast<size_t>(2 * f.n);
     vf = out[at], h = vf * out[at + 1] + (1.0 - vf) * out[at + 2];
     return std::isfinite(h) && std::isfinite(vf);
 }
@@ -723,13 +741,11 @@ bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value) 
         value = d.found;
         return true;
     }
-    auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
-    if (list == nullptr || find("LF") == nullptr || find("VF") == nullptr) return false;
-    const int32_t n = list->v().SetSize();
-    const std::vector<QX_VarParam*> z = ByComponent(model, "Z", *list);
-    if (n < 1 || z.size() != static_cast<size_t>(n) || !NamesFeed(model, z)) return false;
-    std::vector<double> feed;
-    for (QX_VarParam* e : z) feed.push_back(QX_ProcedureType::Real(*e));
+    TwoPhaseFeed f;
+    if (!f.Make(model)) return false;
+    const int32_t n = f.n;
+    auto* list = f.list;
+    const std::vector<double> feed = f.Values();
     // Outputs: the head, then Y, X and the two enthalpies.
     std::vector<int32_t> sizes(given.head, 0);
     sizes.insert(sizes.end(), {n, n, 0, 0});
@@ -1207,20 +1223,21 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
     const Members find{model};
     if (find("LF1") != nullptr || PolymerFlash(find)) return {};
     QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF");
-    auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
-    if (t == nullptr || p == nullptr || vf == nullptr || find("LF") == nullptr || list == nullptr) return {};
-    const int32_t n = list->v().SetSize();
-    const auto un = static_cast<size_t>(std::max(n, 0));
-    const std::vector<QX_VarParam*> y = ByComponent(model, "Y", *list), x = ByComponent(model, "X", *list),
-                                    z = ByComponent(model, "Z", *list);
-    if (n < 1 || y.size() != un || x.size() != un || z.size() != un || !NamesFeed(model, z)) return {};
+    TwoPhaseFeed f;
+    if (t == nullptr || p == nullptr || !f.Make(model)) return {};
+    QX_COMPONENTLISTNAME* list = f.list;
+    const int32_t n = f.n;
+    const auto un = static_cast<size_t>(n);
+    const std::vector<QX_VarParam*> y = ByComponent(model, "Y", *list), x = ByComponent(model, "X", *list);
+    if (y.size() != un || x.size() != un) return {};
+    const std::vector<double> feed = f.Values();
     struct State {
         double fraction = 0.0;
         std::vector<double> c[2];  // the vapour's and the liquid's normalised compositions
     };
     auto direct = [&](double tValue, double pValue, State& s) {
         std::vector<double> in{tValue, pValue}, out;
-        for (QX_VarParam* e : z) in.push_back(QX_ProcedureType::Real(*e));
+        in.insert(in.end(), feed.begin(), feed.end());
         if (!CallProperties("VI55ZE_gpi2fe", *list, in, {n}, out, {n, n}, 5)) return false;
         s.c[0].assign(out.begin(), out.begin() + n);
         s.c[1].assign(out.begin() + n, out.begin() + 2 * n);
