@@ -392,6 +392,9 @@ constexpr double kNearFraction = 1e-7, kNearComposition = 1e-6;
 constexpr double kBesideJump = 1e-9;
 // The rounding of a solved T (in kelvin) or P, relative to it: some units in its last place.
 constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::epsilon();
+// How far below and above T (in kelvin) or P, relative to it, the states of a jump still differ: a
+// unit or two in the last place, where no double lies between.
+constexpr double kJumpHair = 2.0 * std::numeric_limits<double>::epsilon();
 
 // A phase fraction below this may be one that the equations give as what larger ones leave of 1,
 // known only to their rounding beside its own size.
@@ -616,12 +619,12 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
             if (!DirectStateAt(model, tk, pk, h[k], vf[k])) return {};
         }
     }
-    // A jump is one that no hair closes: the states some units in the last place of T or P below and
-    // above still differ, where a steep but smooth change (a vapour fraction near a phase border, a
+    // A jump is one that no hair closes: the states a unit or two in the last place of T or P below
+    // and above still differ, where a steep but smooth change (a vapour fraction near a phase border, a
     // component all but pure) closes as the hair shrinks.
     double hHair = 0.0, vfHair[2] = {0.0, 0.0};
     for (int k = 0; k < 2; ++k) {
-        const double relative = (k == 0 ? -1.0 : 1.0) * kValueRounding;
+        const double relative = (k == 0 ? -1.0 : 1.0) * kJumpHair;
         const double tk = temperature ? t + relative * (t + kZeroCelsius) : t,
                      pk = temperature ? p : p * (1.0 + relative);
         if (!DirectStateAt(model, tk, pk, hHair, vfHair[k])) return {};
@@ -1307,10 +1310,10 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
         // Only where no hair closes the jump (see InsideAJump): beside a steep but smooth change a
         // state a hair away is another state.
         State closest[2];
-        if (!direct(side == 0 ? tValue - kValueRounding * (tValue + kZeroCelsius) : tValue,
-                    side == 0 ? pValue : pValue * (1.0 - kValueRounding), closest[0]) ||
-            !direct(side == 0 ? tValue + kValueRounding * (tValue + kZeroCelsius) : tValue,
-                    side == 0 ? pValue : pValue * (1.0 + kValueRounding), closest[1]) ||
+        if (!direct(side == 0 ? tValue - kJumpHair * (tValue + kZeroCelsius) : tValue,
+                    side == 0 ? pValue : pValue * (1.0 - kJumpHair), closest[0]) ||
+            !direct(side == 0 ? tValue + kJumpHair * (tValue + kZeroCelsius) : tValue,
+                    side == 0 ? pValue : pValue * (1.0 + kJumpHair), closest[1]) ||
             !(std::fabs(closest[1].fraction - closest[0].fraction) > kNearFraction))
             continue;
         State ends[2];
