@@ -357,13 +357,15 @@ TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedIn
         }
 }
 
-// A vapour fraction given within 1e-9 or 1e-12 of 0 or 1, T or P free, on the two-phase flash alone
-// and in its stream, on both bases: each answer's T and P give that vapour fraction in the direct
-// flash there, to its own size and to its distance from 1 (within the rounding of fractions that
-// sum to 1), never a state past the phase border; where there is no answer, one line says why, and
-// never that the value lies inside a jump.
+// A vapour fraction given within 1e-9 or 1e-12 of 0 or 1, T or P free, on the two-phase,
+// three-phase and free-water flashes alone and in their streams, on both bases: each answer's T and
+// P give that vapour fraction in the direct flash there, to its own size and to its distance from 1
+// (within the rounding of fractions that sum to 1), never a state past the phase border; where
+// there is no answer, one line says why, and on the two-phase flash never that the value lies
+// inside a jump.
 TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
-    const Family* families[] = {&Families()[0], &Families()[6]};
+    const Family* families[] = {&Families()[0], &Families()[2], &Families()[4],
+                                &Families()[6], &Families()[7], &Families()[8]};
     const double fractions[] = {1e-9, 1e-12, 1.0 - 1e-9, 1.0 - 1e-12};
     // Beside the table's feeds, water with a little ethane and a trace of pentane, whose vapour
     // fraction near 1 at 23.5 bar changes by 1e-5 within 1e-9 of T.
@@ -376,10 +378,14 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                      true,
                      Feed::Points::kNone});
     std::map<std::string, int> answered;
+    // Under the address sanitizer a sample: every third state.
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
     for (const Family* f : families)
         for (const Feed& feed : feeds)
             for (double vf : fractions)
                 for (bool tFree : {true, false}) {
+                    if ((f->kind == Kind::kFreeWater && !feed.water) || count++ % stride != 0) continue;
                     const props_test::Values given = {{"T", Number(tFree ? 25.0 : feed.t)},
                                                       {"T.SPEC", tFree ? "1" : "4"},
                                                       {"P", Number(tFree ? feed.p : 1.0)},
@@ -392,9 +398,14 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                                                   basis;
                         const Solved run = Solve(*f, feed, basis, given);
                         if (!run.line.empty()) {
-                            // None of these mixtures boils at one temperature: a vapour fraction near
-                            // its ends changes steeply there, but no hair closes a jump.
-                            EXPECT_EQ(run.line.find("inside the jump"), std::string::npos) << label << ": " << run.line;
+                            // None of these mixtures boils at one temperature in the two-phase flash: a
+                            // vapour fraction near its ends changes steeply there, but no hair closes a
+                            // jump. (Beside free water or a second liquid a component may: oxygen with
+                            // water.)
+                            if (f->kind == Kind::kTwoPhase) {
+                                EXPECT_EQ(run.line.find("inside the jump"), std::string::npos)
+                                    << label << ": " << run.line;
+                            }
                             EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
                             continue;
                         }
@@ -407,23 +418,25 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                         const double t = solved("T", feed.t), p = solved("P", feed.p);
                         // The direct flash's vapour fraction there, and how far it moves within some
                         // units in the last places of T (in kelvin) and P.
-                        const size_t at_vf = 2 * feed.names.size();
-                        const double there = DirectCall<QXProc_PFLASH>(feed.names, t, p, feed.z)[at_vf];
+                        auto vapour = [&](double tk, double pk) {
+                            return Direct(f->kind, feed.names, tk, pk, feed.z).fraction[0];
+                        };
+                        const double there = vapour(t, p);
                         double room = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON;
-                        for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
-                            const double tk = t + r * (t + 273.15), pk = p * (1.0 + r);
-                            for (double beside : {DirectCall<QXProc_PFLASH>(feed.names, tk, p, feed.z)[at_vf],
-                                                  DirectCall<QXProc_PFLASH>(feed.names, t, pk, feed.z)[at_vf]})
+                        for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON})
+                            for (double beside : {vapour(t + r * (t + 273.15), p), vapour(t, p * (1.0 + r))})
                                 room = std::max(room, std::fabs(beside - there) + 16.0 * DBL_EPSILON);
-                        }
                         EXPECT_NEAR(there, vf, room) << label << " at T = " << Number(t) << ", P = " << Number(p);
                     }
                 }
-    // Of the 96 on each basis a dozen lie beyond P's bounds. The equation basis answers nearly all
-    // the rest; the procedure basis fewer, as its flash's derivatives, by differences of 1e-6 of T or P,
-    // span the phase border that a vapour fraction of 1e-9 lies a hair from.
-    EXPECT_GE(answered["Equation"], 68);
-    EXPECT_GE(answered["Procedure"], 36);
+    // Of the 272 on each basis some lie beyond P's bounds or in a jump beside free water or a second
+    // liquid. The equation basis answers three in four; the procedure basis fewer, as its flash's
+    // derivatives, by differences of 1e-6 of T or P, span the phase border that a vapour fraction of
+    // 1e-9 lies a hair from.
+    if (stride == 1) {
+        EXPECT_GE(answered["Equation"], 200);
+        EXPECT_GE(answered["Procedure"], 100);
+    }
 }
 
 // Water and hexane, two liquids that boil together: at 5 bar their vapour forms at one temperature,

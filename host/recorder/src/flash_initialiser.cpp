@@ -390,6 +390,10 @@ constexpr double kNearFraction = 1e-7, kNearComposition = 1e-6;
 // may be taken where the state lies on a jump of it: far below any change of state, far above
 // where a solve puts a bubble or dew point.
 constexpr double kBesideJump = 1e-9;
+// How far a solved phase fraction may lie from the direct flash's beyond kNearFraction of its own
+// size and of its distance from 1: the rounding of fractions that sum to 1 (some units in the last
+// place of 1).
+constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
 // The rounding of a solved T (in kelvin) or P, relative to it: some units in its last place.
 constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::epsilon();
 // How far below and above T (in kelvin) or P, relative to it, the states of a jump still differ: a
@@ -1138,7 +1142,7 @@ ResolvedFraction FractionFromBalances(QX_ModelType& model) {
 namespace {
 
 // How the model's state differs from the direct flash d (made), in one line, or empty.
-std::string OtherThan(const TwoLiquidFlash& d) {
+std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int)>& spread = {}) {
     std::ostringstream why = MessageStream();
     const char* names[3] = {"Y", "X1", "X2"};
     QX_VarParam* fractions[3] = {d.vf, d.lf1, d.lf2};
@@ -1185,6 +1189,16 @@ std::string OtherThan(const TwoLiquidFlash& d) {
         }
         if (differs(fractionNames[k], QX_ProcedureType::Real(*fractions[k]), d.fraction[k], kNearFraction))
             return why.str();
+        // To its own size and to its distance from 1 as well (a vapour of 1e-9 where the direct flash
+        // has 1e-14), give or take what the direct flash's fraction moves within the rounding of T
+        // and P (spread).
+        const double gotFraction = QX_ProcedureType::Real(*fractions[k]), wantFraction = d.fraction[k];
+        const double gap = std::fabs(gotFraction - wantFraction),
+                     room = kNearFraction * std::min({1.0, wantFraction, 1.0 - wantFraction}) + kFractionRounding;
+        if (!(gap <= room) && !(spread && gap <= room + spread(k))) {
+            notDirect(fractionNames[k], gotFraction) << wantFraction;
+            return why.str();
+        }
         double sum = 0.0;
         for (QX_VarParam* v : *compositions[k]) sum += QX_ProcedureType::Real(*v);
         if (!(sum > 0.0)) continue;
@@ -1208,11 +1222,6 @@ std::string OtherThan(const TwoLiquidFlash& d) {
 }  // namespace
 
 namespace {
-
-// How far a solved phase fraction may lie from the direct flash's beyond kNearFraction of its own
-// size and of its distance from 1: the rounding of fractions that sum to 1 (some units in the last
-// place of 1).
-constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
 
 // The two-phase flash's state (VF, Y and X at its T, P and feed) against the stand-in library's
 // direct flash there: the vapour fraction to its own size and to its distance from 1, within the
@@ -1351,17 +1360,47 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
             << ", so nothing can check the state";
         return why.str();
     }
-    std::string why = OtherThan(d);
+    // How far each fraction of the direct flash moves within the rounding of T and P, where asked.
+    double moved[3] = {-1.0, -1.0, -1.0};
+    auto spread = [&](int k) {
+        if (moved[k] >= 0.0) return moved[k];
+        moved[0] = moved[1] = moved[2] = 0.0;
+        for (int side = 0; side < 4; ++side) {
+            TwoLiquidFlash beside;
+            if (beside.FlashBeside(model, d, side < 2, (side % 2 == 0 ? -1.0 : 1.0) * kValueRounding) !=
+                DirectFlash::kMade)
+                continue;
+            for (int q = 0; q < 3; ++q) moved[q] = std::max(moved[q], std::fabs(beside.fraction[q] - d.fraction[q]));
+        }
+        return moved[k];
+    };
+    std::string why = OtherThan(d, spread);
     // Where the state jumps at T and P (two liquids of water and one other component beside their
     // vapour, whose fraction takes any value from the bubble point's 0 to the dew point's at the one
     // temperature), a bubble or dew point there is the direct flash's state a hair to the one side:
     // the state is the flash's where it is that of one of the flashes a hair beside T or P.
+    // Only where no hair closes the jump (see InsideAJump): beside a steep but smooth change a state
+    // a hair away is another state.
+    auto jumps = [&](bool temperature) {
+        TwoLiquidFlash closest[2];
+        for (int k = 0; k < 2; ++k)
+            if (closest[k].FlashBeside(model, d, temperature, (k == 0 ? -1.0 : 1.0) * kJumpHair) != DirectFlash::kMade)
+                return false;
+        return std::fabs(closest[1].fraction[0] - closest[0].fraction[0]) > kNearFraction;
+    };
     TwoLiquidFlash beside[4];
     bool sideMade[4] = {false, false, false, false};
     for (int side = 0; side < 4 && !why.empty(); ++side) {
-        const double relative = (side % 2 == 0 ? -1.0 : 1.0) * kBesideJump;
-        sideMade[side] = beside[side].FlashBeside(model, d, side < 2, relative) == DirectFlash::kMade;
-        if (sideMade[side] && OtherThan(beside[side]).empty()) return {};
+        if (side % 2 == 0 && !jumps(side < 2)) {
+            ++side;
+            continue;
+        }
+        for (int k = side; k < side + 2; ++k) {
+            const double relative = (k % 2 == 0 ? -1.0 : 1.0) * kBesideJump;
+            sideMade[k] = beside[k].FlashBeside(model, d, k < 2, relative) == DirectFlash::kMade;
+            if (sideMade[k] && OtherThan(beside[k]).empty()) return {};
+        }
+        ++side;
     }
     // Between the two ends of such a jump the state is their mix: the three phases of the ends'
     // compositions (present at one end, incipient at the other), in fractions on the line between
