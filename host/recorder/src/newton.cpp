@@ -23,6 +23,11 @@ constexpr double kSubnormalGrains = 16.0;
 // step's own evaluation (a few units in the last place).
 constexpr double kStepRounding = 4.0 * std::numeric_limits<double>::epsilon();
 
+// A step that the line search cuts to this part of Newton's or less misjudges the slope; the finest
+// relative step of the differences that then take the procedures' place, whose rounding leaves some
+// 1e-4 of a derivative.
+constexpr double kShortStep = 1.0 / 16.0, kFinestDifference = 1e-12;
+
 // Moves what equals a moved column by a row of the two alone (entries 1 and -1, values being the
 // Jacobian's) and has its value at u, within tolerance of it (as the row is met), to the moved
 // column's value in x, where may allows it, until nothing more moves; moved marks the columns moved.
@@ -142,6 +147,7 @@ public:
                 break;
             }
             ++result.iterations;
+            const double fine = m_fine;
             if (!Step(values, f, step)) {
                 result.message = "no step lowers the residuals";
                 if (!m_lastError.empty()) result.message += " (the shortest step tried: " + m_lastError + ")";
@@ -149,7 +155,9 @@ public:
                 Unmet(values, f, result);
                 break;
             }
+            if (m_fine != fine) m_system.FineDifferences(m_fine);
         }
+        m_system.FineDifferences(0.0);
         m_system.Write(m_x.data());
         return result;
     }
@@ -784,6 +792,15 @@ private:
             const bool enough = slope < 0.0 ? next <= merit + 1e-4 * alpha * slope : next < merit;
             const bool kept = enough || ScaledNorm(ft) <= m_options.tolerance;
             if (kept) {
+                // A step cut far short of Newton's, the residuals being numbers all along the way, is
+                // one whose derivatives misjudge the slope where the point is: the procedures' then
+                // come from differences over steps of the size taken (see FineDifferences).
+                if (alpha <= kShortStep && m_lastError.empty()) {
+                    double moved = 0.0;
+                    for (size_t j = 0; j < m_n; ++j)
+                        moved = std::max(moved, std::fabs(trial[j] - m_x[j]) / std::max(std::fabs(m_x[j]), 1.0));
+                    m_fine = std::clamp(moved, kFinestDifference, 1e-6);
+                }
                 m_x.swap(trial);
                 f.swap(ft);
                 return true;
@@ -818,6 +835,7 @@ private:
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
+    double m_fine = 0.0;  // the relative step of the procedures' differences, once a step was cut short
 };
 
 }  // namespace

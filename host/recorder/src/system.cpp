@@ -283,7 +283,7 @@ int32_t System::Differences(Call& call, const Row& row, const int32_t* positions
         const double x = QX_ProcedureType::Real(*v);
         double lower = -HUGE_VAL, upper = HUGE_VAL;
         QX_ProcedureType::Bounds(*v, lower, upper);
-        const double h = std::fabs(x) > 1.0 ? std::fabs(x) * 1e-6 : 1e-6;
+        const double h = (std::fabs(x) > 1.0 ? std::fabs(x) : 1.0) * (m_fineStep > 0.0 ? m_fineStep : 1e-6);
         const double first = x + h <= upper ? h : -h;
         std::vector<double> steps;
         for (double s : {first, -first})

@@ -116,7 +116,8 @@ public:
                 if (!call.fresh) {
                     call.block.assign(static_cast<size_t>(std::max(p->HostOutputs(), 0)) * width, 0.0);
                     int32_t count = 0;
-                    call.status = p->Jacobian(call.block.data(), count);
+                    // With fine differences the host's own, over steps of the size the solve takes.
+                    call.status = m_fineStep > 0.0 ? -1 : p->Jacobian(call.block.data(), count);
                     // A probe of the procedure's own may leave the range it accepts: the host's
                     // differences step inward and try the other side of a refused value.
                     if (call.status < 0) call.status = Differences(call, row, positions, width, u);
@@ -164,6 +165,12 @@ public:
     // fixed values): by a row linear in them, or as a procedure's outputs; not those that Newton's
     // method in one variable brings only within its tolerance, nor what follows from them.
     void Settle(double* u, std::vector<bool>& settled, std::vector<bool>* exact = nullptr);
+
+    // The procedures' derivatives from the host's own differences over steps of relative (of a
+    // variable's magnitude, or of 1 below it) in place of theirs, which step by 1e-6: where the
+    // solve moves by far less, a phase border a hair away lies inside such a step, and the
+    // difference across it misjudges the slope where the solve is. 0 turns it off.
+    void FineDifferences(double relative) { m_fineStep = relative; }
 
     // By column: the phase factors that their phase-factor relation (1 + the smaller of a phase's
     // fraction and its factor) does not move at the point, values being the Jacobian's. Such a
@@ -237,6 +244,7 @@ private:
     std::vector<int32_t> m_start, m_row;  // the compressed columns
     std::vector<int32_t> m_positions;     // by row entry: its place in the values, or -1
     std::vector<double> m_gradient;
+    double m_fineStep = 0.0;  // see FineDifferences
 };
 
 }  // namespace qxrec::detail
