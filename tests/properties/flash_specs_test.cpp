@@ -330,8 +330,9 @@ TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedIn
         {&hexane, "VFR", -0.5, true, "VFR = -0.5 lies outside 0 and 1, ", true},
         {&hexane, "VFR", 1.5, true, "VFR = 1.5 lies outside 0 and 1, ", true},
     };
-    // Under the address sanitizer a sample: every third combination of family and case.
-    const size_t stride = props_test::GridStride(3);
+    // Under the address sanitizer a sample: every fifth combination of family and case (five is
+    // prime to the six cases, so each comes in turn).
+    const size_t stride = props_test::GridStride(5);
     size_t count = 0;
     for (const Family& f : Families())
         for (const Case& c : cases) {
@@ -378,8 +379,9 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                      true,
                      Feed::Points::kNone});
     std::map<std::string, int> answered;
-    // Under the address sanitizer a sample: every third state.
-    const size_t stride = props_test::GridStride(3);
+    // Under the address sanitizer a sample: every eleventh state (eleven is prime to the eight
+    // values and frees of each feed, so each comes in turn).
+    const size_t stride = props_test::GridStride(11);
     size_t count = 0;
     for (const Family* f : families)
         for (const Feed& feed : feeds)
