@@ -129,10 +129,13 @@ private:
 // an unknown T or P is set; it runs before the FlashInitialiser.
 //
 // On the procedure basis an enthalpy or a vapour fraction given inside a jump of the state (two
-// liquids of water and one other component beside their vapour at one temperature, whose vapour
-// fraction takes every value between the ends there) is met by no temperature: the flash procedure
-// at T and P gives only the ends. jump hears of such a model, with the line that says so, which
-// the solve gives where it finds no answer.
+// liquids of water and one other component beside their vapour at one temperature, or a pure
+// component at its boiling point, whose vapour fraction takes every value between the ends there)
+// is met by no temperature: the flash procedure at T and P gives only the ends; nor is a VFR beyond
+// 0 and 1, which every T beyond the phase border meets alike there. On both bases a given value
+// that no state within the free one's bounds meets (an enthalpy beyond what T's range reaches, a
+// vapour fraction whose pressure lies above P's bound) has no answer either. jump hears of such a
+// model, with the line that says so, which the solve gives where it finds no answer.
 class ConditionStart {
 public:
     // written hears of the variable set, so that the solve takes it as known.
