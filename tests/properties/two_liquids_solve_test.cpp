@@ -937,6 +937,9 @@ TEST(TwoLiquidsSolve, AStreamGivenByMassFlowsReachesOneStateOnBothBases) {
     const std::vector<std::string> others = {"METHANE", "ETHANE",   "PROPANE", "N-HEXANE", "BENZENE",
                                              "TOLUENE", "NITROGEN", "CO2",     "METHANOL"};
     const char* const phasesOf[] = {"Vapor-Liquid", "Vapor-Liquid-Liquid", "Vapor-Liquid-FreeWater"};
+    // Under the address sanitizer a sample: every fifth state (the draws are made for every state,
+    // so the sample's states are the whole run's).
+    const int stride = static_cast<int>(props_test::GridStride(5));
     for (int n = 0; n < 18; ++n) {
         std::vector<std::string> pool = others, components = {"WATER"};
         std::shuffle(pool.begin(), pool.end(), draw);
@@ -947,6 +950,7 @@ TEST(TwoLiquidsSolve, AStreamGivenByMassFlowsReachesOneStateOnBothBases) {
             masses.push_back(flow * (draw() % 5 == 0 ? std::pow(10.0, -uniform(6.0, 300.0)) : uniform(0.1, 1.0)));
         const double t = uniform(0.0, 150.0), p = std::pow(10.0, uniform(0.0, 1.3));
         const char* phases = phasesOf[n % 3];
+        if (n % stride != 0) continue;
         std::ostringstream label;
         label << phases << " at T = " << t << ", P = " << p << ", flow " << flow << " kg/h, " << components.size()
               << " components";
