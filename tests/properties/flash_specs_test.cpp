@@ -330,9 +330,10 @@ TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedIn
         {&hexane, "VFR", -0.5, true, "VFR = -0.5 lies outside 0 and 1, ", true},
         {&hexane, "VFR", 1.5, true, "VFR = 1.5 lies outside 0 and 1, ", true},
     };
-    // Under the address sanitizer a sample: every fifth combination of family and case (five is
-    // prime to the six cases, so each comes in turn).
-    const size_t stride = props_test::GridStride(5);
+    // Under the address sanitizer a sample: every seventeenth combination of family and case
+    // (seventeen is prime to the six cases, so each comes in turn); a refusal there runs the solve
+    // to its end first.
+    const size_t stride = props_test::GridStride(17);
     size_t count = 0;
     for (const Family& f : Families())
         for (const Case& c : cases) {
@@ -379,9 +380,9 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                      true,
                      Feed::Points::kNone});
     std::map<std::string, int> answered;
-    // Under the address sanitizer a sample: every eleventh state (eleven is prime to the eight
-    // values and frees of each feed, so each comes in turn).
-    const size_t stride = props_test::GridStride(11);
+    // Under the address sanitizer a sample: every thirty-seventh state (thirty-seven is prime to the
+    // eight values and frees of each feed, so each comes in turn).
+    const size_t stride = props_test::GridStride(37);
     size_t count = 0;
     for (const Family* f : families)
         for (const Feed& feed : feeds)
