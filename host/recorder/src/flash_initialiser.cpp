@@ -400,6 +400,15 @@ constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::epsilon();
 // unit or two in the last place, where no double lies between.
 constexpr double kJumpHair = 2.0 * std::numeric_limits<double>::epsilon();
 
+// The temperature (C) and pressure a hair beside t and p: T by relative of itself in kelvin
+// (temperature), else P by relative of itself.
+struct Condition {
+    double t, p;
+};
+Condition Beside(double t, double p, bool temperature, double relative) {
+    return temperature ? Condition{t + relative * (t + kZeroCelsius), p} : Condition{t, p * (1.0 + relative)};
+}
+
 // A phase fraction below this may be one that the equations give as what larger ones leave of 1,
 // known only to their rounding beside its own size.
 constexpr double kSmallFraction = 1e-3;
@@ -472,10 +481,8 @@ struct TwoLiquidFlash {
     // or P by relative, at its feed: where the state jumps at T and P, the flash there has one end
     // of the jump and these the other.
     DirectFlash FlashBeside(QX_ModelType& model, const TwoLiquidFlash& at, bool temperature, double relative) {
-        if (temperature)
-            tInstead = at.tValue + relative * (at.tValue + kZeroCelsius);
-        else
-            pInstead = at.pValue * (1.0 + relative);
+        const Condition moved = Beside(at.tValue, at.pValue, temperature, relative);
+        (temperature ? tInstead : pInstead) = temperature ? moved.t : moved.p;
         return Flash(model);
     }
 
@@ -602,6 +609,23 @@ TwoLiquidFlash MixOf(const TwoLiquidFlash& first, const TwoLiquidFlash& second, 
 
 }  // namespace
 
+namespace {
+
+// Whether the direct flash's state jumps at t and p along T (temperature) or P: a jump is one that
+// no hair closes, the vapour fractions a unit or two in the last place below and above still
+// differing, where a steep but smooth change (a vapour fraction near a phase border, a component
+// all but pure) closes as the hair shrinks.
+bool Jumps(QX_ModelType& model, double t, double p, bool temperature) {
+    double h = 0.0, vf[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k) {
+        const Condition c = Beside(t, p, temperature, (k == 0 ? -1.0 : 1.0) * kJumpHair);
+        if (!DirectStateAt(model, c.t, c.p, h, vf[k])) return false;
+    }
+    return std::fabs(vf[1] - vf[0]) > kNearFraction;
+}
+
+}  // namespace
+
 std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
                         double target) {
     double h[2] = {0.0, 0.0}, vf[2] = {0.0, 0.0};
@@ -617,23 +641,11 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
         // The two-phase flash: a pure component boils at one temperature at each pressure, and its
         // state jumps there from the liquid to the vapour. The direct flashes a hair below and above.
         for (int k = 0; k < 2; ++k) {
-            const double relative = (k == 0 ? -1.0 : 1.0) * kBesideJump;
-            const double tk = temperature ? t + relative * (t + kZeroCelsius) : t,
-                         pk = temperature ? p : p * (1.0 + relative);
-            if (!DirectStateAt(model, tk, pk, h[k], vf[k])) return {};
+            const Condition c = Beside(t, p, temperature, (k == 0 ? -1.0 : 1.0) * kBesideJump);
+            if (!DirectStateAt(model, c.t, c.p, h[k], vf[k])) return {};
         }
     }
-    // A jump is one that no hair closes: the states a unit or two in the last place of T or P below
-    // and above still differ, where a steep but smooth change (a vapour fraction near a phase border, a
-    // component all but pure) closes as the hair shrinks.
-    double hHair = 0.0, vfHair[2] = {0.0, 0.0};
-    for (int k = 0; k < 2; ++k) {
-        const double relative = (k == 0 ? -1.0 : 1.0) * kJumpHair;
-        const double tk = temperature ? t + relative * (t + kZeroCelsius) : t,
-                     pk = temperature ? p : p * (1.0 + relative);
-        if (!DirectStateAt(model, tk, pk, hHair, vfHair[k])) return {};
-    }
-    if (!(std::fabs(vfHair[1] - vfHair[0]) > kNearFraction)) return {};
+    if (!Jumps(model, t, p, temperature)) return {};
     const double* ends = byFraction ? vf : h;
     if (!(target > std::min(ends[0], ends[1]) && target < std::max(ends[0], ends[1]))) return {};
     std::ostringstream line = MessageStream();
@@ -1272,11 +1284,9 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
         if (spread >= 0.0) return spread;
         spread = 0.0;
         for (int k = 0; k < 4; ++k) {
-            const double relative = (k % 2 == 0 ? -1.0 : 1.0) * kValueRounding;
+            const Condition c = Beside(tValue, pValue, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * kValueRounding);
             State beside;
-            if (k < 2 ? direct(tValue + relative * (tValue + kZeroCelsius), pValue, beside)
-                      : direct(tValue, pValue * (1.0 + relative), beside))
-                spread = std::max(spread, std::fabs(beside.fraction - s.fraction));
+            if (direct(c.t, c.p, beside)) spread = std::max(spread, std::fabs(beside.fraction - s.fraction));
         }
         return spread;
     };
@@ -1316,21 +1326,14 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
     // A hair below and above T, then P: a state on a jump is one of its ends, or between them of their
     // compositions.
     for (int side = 0; side < 2; ++side) {
-        // Only where no hair closes the jump (see InsideAJump): beside a steep but smooth change a
-        // state a hair away is another state.
-        State closest[2];
-        if (!direct(side == 0 ? tValue - kJumpHair * (tValue + kZeroCelsius) : tValue,
-                    side == 0 ? pValue : pValue * (1.0 - kJumpHair), closest[0]) ||
-            !direct(side == 0 ? tValue + kJumpHair * (tValue + kZeroCelsius) : tValue,
-                    side == 0 ? pValue : pValue * (1.0 + kJumpHair), closest[1]) ||
-            !(std::fabs(closest[1].fraction - closest[0].fraction) > kNearFraction))
-            continue;
+        // Only where no hair closes the jump: beside a steep but smooth change a state a hair away
+        // is another state.
+        if (!Jumps(model, tValue, pValue, side == 0)) continue;
         State ends[2];
         bool made = true;
         for (int k = 0; k < 2 && made; ++k) {
-            const double relative = (k == 0 ? -1.0 : 1.0) * kBesideJump;
-            made = side == 0 ? direct(tValue + relative * (tValue + kZeroCelsius), pValue, ends[k])
-                             : direct(tValue, pValue * (1.0 + relative), ends[k]);
+            const Condition c = Beside(tValue, pValue, side == 0, (k == 0 ? -1.0 : 1.0) * kBesideJump);
+            made = direct(c.t, c.p, ends[k]);
             if (made && unlike(ends[k]).empty()) return {};
         }
         if (!made || !(std::fabs(ends[1].fraction - ends[0].fraction) > kNearFraction)) continue;
@@ -1379,28 +1382,17 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
     // vapour, whose fraction takes any value from the bubble point's 0 to the dew point's at the one
     // temperature), a bubble or dew point there is the direct flash's state a hair to the one side:
     // the state is the flash's where it is that of one of the flashes a hair beside T or P.
-    // Only where no hair closes the jump (see InsideAJump): beside a steep but smooth change a state
-    // a hair away is another state.
-    auto jumps = [&](bool temperature) {
-        TwoLiquidFlash closest[2];
-        for (int k = 0; k < 2; ++k)
-            if (closest[k].FlashBeside(model, d, temperature, (k == 0 ? -1.0 : 1.0) * kJumpHair) != DirectFlash::kMade)
-                return false;
-        return std::fabs(closest[1].fraction[0] - closest[0].fraction[0]) > kNearFraction;
-    };
+    // Only where no hair closes the jump (Jumps): beside a steep but smooth change a state a hair
+    // away is another state.
     TwoLiquidFlash beside[4];
     bool sideMade[4] = {false, false, false, false};
-    for (int side = 0; side < 4 && !why.empty(); ++side) {
-        if (side % 2 == 0 && !jumps(side < 2)) {
-            ++side;
-            continue;
-        }
-        for (int k = side; k < side + 2; ++k) {
+    for (int pair = 0; pair < 2 && !why.empty(); ++pair) {
+        if (!Jumps(model, d.tValue, d.pValue, pair == 0)) continue;
+        for (int k = 2 * pair; k < 2 * pair + 2; ++k) {
             const double relative = (k % 2 == 0 ? -1.0 : 1.0) * kBesideJump;
-            sideMade[k] = beside[k].FlashBeside(model, d, k < 2, relative) == DirectFlash::kMade;
+            sideMade[k] = beside[k].FlashBeside(model, d, pair == 0, relative) == DirectFlash::kMade;
             if (sideMade[k] && OtherThan(beside[k]).empty()) return {};
         }
-        ++side;
     }
     // Between the two ends of such a jump the state is their mix: the three phases of the ends'
     // compositions (present at one end, incipient at the other), in fractions on the line between
