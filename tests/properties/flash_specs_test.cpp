@@ -433,12 +433,10 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                     }
                 }
     // Of the 272 on each basis some lie beyond P's bounds or in a jump beside free water or a second
-    // liquid. The equation basis answers three in four; the procedure basis fewer: its residual of
-    // a vapour fraction of 1e-12 is small beside the rows' scales, so that a step past the phase
-    // border into the flat of a lone phase looks like progress.
+    // liquid. The equation basis answers three in four, the procedure basis two in three.
     if (stride == 1) {
         EXPECT_GE(answered["Equation"], 200);
-        EXPECT_GE(answered["Procedure"], 110);
+        EXPECT_GE(answered["Procedure"], 175);
     }
 }
 

@@ -1058,11 +1058,51 @@ struct PhaseBalance {
         for (size_t p = 0; p < 3; ++p) amount += Fraction(p) * In(k, p);
         return amount;
     }
-    bool Balanced(size_t k, double scale) const {
+    // Whether the phases hold component k's share to within kBalance of it, and beyond that by no
+    // more than spread (of each phase fraction) leaves of what the phases hold of it.
+    bool Balanced(size_t k, double scale, double spread = 0.0) const {
         const double feed = Share(k, scale);
-        return !(feed == 0.0 || feed >= DBL_MIN) || std::fabs(Amount(k) - feed) <= kBalance * feed;
+        double held = 0.0;
+        for (size_t p = 0; p < 3; ++p) held += std::fabs(In(k, p));
+        return !(feed == 0.0 || feed >= DBL_MIN) || std::fabs(Amount(k) - feed) <= kBalance * feed + spread * held;
     }
 };
+
+// The direct flash's phase fractions (the vapour's, then the liquids') at t and p.
+bool FractionsAt(QX_ModelType& model, double t, double p, double (&fractions)[3]) {
+    if (Members{model}("LF1") != nullptr) {
+        TwoLiquidFlash d;
+        d.tInstead = t, d.pInstead = p;
+        if (d.Flash(model) != DirectFlash::kMade) return false;
+        std::copy(std::begin(d.fraction), std::end(d.fraction), std::begin(fractions));
+        return true;
+    }
+    double h = 0.0, vf = 0.0;
+    if (!DirectStateAt(model, t, p, h, vf)) return false;
+    fractions[0] = vf, fractions[1] = 1.0 - vf, fractions[2] = 0.0;
+    return true;
+}
+
+// How far the direct flash's phase fractions move within the rounding of the model's T and P (a
+// few units in their last places): beside a phase border, what doubles cannot tell of them (a
+// liquid of 6e-7 a hair from the dew point of nearly pure water moves by some 1e-9 there), which
+// the balance of a component that a phase is rich in carries. 0 where the flash fails.
+double FractionSpread(QX_ModelType& model) {
+    const Members find{model};
+    QX_VarParam *t = find("T"), *p = find("P");
+    double at[3];
+    if (t == nullptr || p == nullptr) return 0.0;
+    const double tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
+    if (!FractionsAt(model, tValue, pValue, at)) return 0.0;
+    double spread = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const Condition c = Beside(tValue, pValue, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * kValueRounding);
+        double beside[3];
+        if (!FractionsAt(model, c.t, c.p, beside)) continue;
+        for (size_t q = 0; q < 3; ++q) spread = std::max(spread, std::fabs(beside[q] - at[q]));
+    }
+    return spread;
+}
 
 }  // namespace
 
@@ -1075,14 +1115,18 @@ std::string UnbalancedFeed(QX_ModelType& model) {
     if (!b.Make(model)) return {};
     std::ostringstream why = MessageStream();
     const double scale = b.Scale();
+    double spread = -1.0;  // FractionSpread, once a balance needs it
     for (size_t k = 0; k < b.feeds.size(); ++k) {
         if (b.Balanced(k, scale)) continue;
+        if (spread < 0.0) spread = FractionSpread(model);
+        if (b.Balanced(k, scale, spread)) continue;
         const double feed = b.Share(k, scale), amount = b.Amount(k);
         why << "the phases hold " << amount << " of " << b.list->v().String(static_cast<int32_t>(k))
             << " where the feed has " << feed;
         if (scale != 1.0) why << " (its fraction " << b.Feed(k) << " over the feed's sum, times the phases' total)";
         if (feed > 0.0) why << ", off by " << (amount - feed) / feed << " of it";
         why << ", beyond " << kBalance << " of its feed";
+        if (spread > 0.0) why << " and what the phase fractions move within the rounding of T and P (" << spread << ")";
         return why.str();
     }
     return {};

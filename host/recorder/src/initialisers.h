@@ -219,13 +219,15 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 std::string OtherThanDirectFlash(QX_ModelType& model);
 
 // Why a model's phases do not hold each component's feed to within kBalance of it (relative to the
-// feed; a feed of 0 exactly), or empty where they do or the model has no feed and phases to
-// compare: a fraction that the equations give as a difference of larger ones keeps only their
-// rounding. Each component's share is its feed fraction over the feed's sum, times what the
-// phases hold in all: a flash takes its feed's proportions (a stream's mass flows hand its flash
-// a feed that sums to less than 1, which the procedure flashes normalised). The feed is the
-// model's own where its equations or its procedures take it (a stream's flash sub-model, whose
-// feed the stream's equations tie to its own); a feed member that they leave aside holds nothing.
+// feed; a feed of 0 exactly), and beyond that to within what the direct flash's phase fractions
+// move in the rounding of T and P leaves of what the phases hold of it, or empty where they do or
+// the model has no feed and phases to compare: a fraction that the equations give as a difference
+// of larger ones keeps only their rounding. Each component's share is its feed fraction over the
+// feed's sum, times what the phases hold in all: a flash takes its feed's proportions (a stream's
+// mass flows hand its flash a feed that sums to less than 1, which the procedure flashes
+// normalised). The feed is the model's own where its equations or its procedures take it (a
+// stream's flash sub-model, whose feed the stream's equations tie to its own); a feed member that
+// they leave aside holds nothing.
 std::string UnbalancedFeed(QX_ModelType& model);
 
 // A phase fraction that the equations give only as what larger ones leave of 1 (a trace liquid

@@ -28,6 +28,10 @@ constexpr double kStepRounding = 4.0 * std::numeric_limits<double>::epsilon();
 // 1e-4 of a derivative.
 constexpr double kShortStep = 1.0 / 16.0, kFinestDifference = 1e-12;
 
+// How far beyond the size of its terms' change a procedure row's change may miss what its
+// derivatives foretold before they are taken to misjudge it.
+constexpr double kMisjudged = 64.0;
+
 // Moves what equals a moved column by a row of the two alone (entries 1 and -1, values being the
 // Jacobian's) and has its value at u, within tolerance of it (as the row is met), to the moved
 // column's value in x, where may allows it, until nothing more moves; moved marks the columns moved.
@@ -766,12 +770,15 @@ private:
         for (double s : step)
             if (!std::isfinite(s)) return false;
         // The slope of the merit along the step, from the scaled Jacobian.
-        std::vector<double> change(m_m, 0.0);
+        std::vector<double> change(m_m, 0.0), terms(m_m, 0.0);
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
         for (size_t j = 0; j < m_n; ++j)
-            for (int32_t k = start[j]; k < start[j + 1]; ++k)
-                change[static_cast<size_t>(row[k])] += scaled[static_cast<size_t>(k)] * step[j];
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                const double term = scaled[static_cast<size_t>(k)] * step[j];
+                change[static_cast<size_t>(row[k])] += term;
+                terms[static_cast<size_t>(row[k])] += std::fabs(term);
+            }
         double slope = 0.0;
         for (size_t i = 0; i < m_m; ++i) slope += f[i] / m_rowScale[i] * change[i];
         const double merit = Merit(f);
@@ -791,6 +798,10 @@ private:
             const double next = Merit(ft);
             const bool enough = slope < 0.0 ? next <= merit + 1e-4 * alpha * slope : next < merit;
             const bool kept = enough || ScaledNorm(ft) <= m_options.tolerance;
+            if (kept && Misjudged(f, ft, change, terms, alpha, trial)) {
+                m_system.Write(m_x.data());
+                return true;
+            }
             if (kept) {
                 // A step cut far short of Newton's, the residuals being numbers all along the way, is
                 // one whose derivatives misjudge the slope where the point is: the procedures' then
@@ -808,6 +819,33 @@ private:
         }
         m_system.Write(m_x.data());
         return false;
+    }
+
+    // Whether a procedure's row lands far from what its derivatives foretold at trial (alpha of the
+    // step, change and terms its rows' scaled change and the sum of its terms' sizes): the slope
+    // comes from differences whose step spans a phase border that lies nearer than it (a vapour
+    // fraction of 1e-12 a hair from its bubble point), so that Newton's step, however good its
+    // merit, lands in the flat of a lone phase where no derivative leads back. The procedures' then
+    // come from the host's own differences, over steps the size of the one tried, on both sides
+    // (see FineDifferences), and the step is taken again from the point; true where it is to be.
+    bool Misjudged(const std::vector<double>& f, const std::vector<double>& ft, const std::vector<double>& change,
+                   const std::vector<double>& terms, double alpha, const std::vector<double>& trial) {
+        if (m_fine > 0.0 && m_fine <= kFinestDifference) return false;
+        bool misjudged = false;
+        for (size_t i = 0; i < m_m && !misjudged; ++i) {
+            if (!m_system.FromProcedure(i)) continue;
+            const double off = std::fabs(ft[i] - f[i] - alpha * change[i] * m_rowScale[i]) / m_rowScale[i];
+            misjudged = off > m_options.tolerance && off > kMisjudged * alpha * terms[i] &&
+                        std::fabs(ft[i]) / m_rowScale[i] > m_options.tolerance;
+        }
+        if (!misjudged) return false;
+        double moved = 0.0;
+        for (size_t j = 0; j < m_n; ++j)
+            moved = std::max(moved, std::fabs(trial[j] - m_x[j]) / std::max(std::fabs(m_x[j]), 1.0));
+        const double fine = std::clamp(moved, kFinestDifference, 1e-6);
+        if (m_fine > 0.0 && fine >= m_fine) return false;
+        m_fine = fine;
+        return true;
     }
 
     // By column: whether the variable sits at a bound which the step would take it past.

@@ -466,6 +466,9 @@ private:
             if (why.empty()) why = OtherThanDirectFlash(*entry.model);
             if (why.empty()) why = UnbalancedFeed(*entry.model);
             if (why.empty()) continue;
+            // A given value inside a jump, as the start found it, is why the state is none of the
+            // direct flash's: a point that the procedure's rounding alone puts in it.
+            if (GivenBeyondReach(0)) return false;
             Refuse(After() + (entry.prefix.empty() ? "" : entry.prefix + ": ") + why + "; the last residual norm is " +
                    Number(m_report.residualNorm));
             return false;

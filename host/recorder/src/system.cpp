@@ -293,15 +293,25 @@ int32_t System::Differences(Call& call, const Row& row, const int32_t* positions
             if (farther != x) steps.push_back(farther - x);
         }
         status = steps.empty() ? 0 : zkt::kProcFailed;
+        bool found = false;
         for (double s : steps) {
             const double probe = x + s;
             QX_ProcedureType::SetCurrentValue(*v, probe);
             count = 0;
-            status = p->Residuals(moved.data(), count);
+            const int32_t tried = p->Residuals(moved.data(), count);
             Write(u);  // the input back, and any that the procedure wrote back
-            if (status < 0) continue;
-            for (size_t e = 0; e < outputs; ++e) call.block[e * width + k] = (moved[e] - at[e]) / (probe - x);
-            break;
+            if (tried < 0) {
+                if (!found) status = tried;
+                continue;
+            }
+            status = tried;
+            for (size_t e = 0; e < outputs; ++e) {
+                const double d = (moved[e] - at[e]) / (probe - x);
+                double& b = call.block[e * width + k];
+                if (!found || std::fabs(d) > std::fabs(b)) b = d;
+            }
+            if (m_fineStep <= 0.0) break;
+            found = true;
         }
     }
     // The procedure's outputs at the point again, for the calls that follow.

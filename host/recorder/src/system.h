@@ -169,7 +169,10 @@ public:
     // The procedures' derivatives from the host's own differences over steps of relative (of a
     // variable's magnitude, or of 1 below it) in place of theirs, which step by 1e-6: where the
     // solve moves by far less, a phase border a hair away lies inside such a step, and the
-    // difference across it misjudges the slope where the solve is. 0 turns it off.
+    // difference across it misjudges the slope where the solve is. Each input then steps to both
+    // sides, and each output takes the steeper difference: the one that stays on the side of the
+    // border where its phase is (the flat of a lone phase beyond it has no slope to lead back). 0
+    // turns it off.
     void FineDifferences(double relative) { m_fineStep = relative; }
 
     // By column: the phase factors that their phase-factor relation (1 + the smaller of a phase's
@@ -177,6 +180,9 @@ public:
     // factor belongs to an absent phase, and nothing but its own relation may hold it: it is free
     // along with what follows from it, whatever the state.
     std::vector<bool> IdleFactors(const double* values) const;
+
+    // Whether row i is a procedure's output.
+    bool FromProcedure(size_t i) const { return m_rows[i].procedure != nullptr; }
 
     // Whether row i's residual f at u is no more than what the rounding of its evaluation leaves:
     // such a row is met as far as doubles can tell. A procedure's rounding is its own, unknown here:
@@ -219,9 +225,10 @@ private:
     };
 
     // The derivatives of a procedure's outputs by differences of its residuals, where its own probes
-    // failed. Each free input that is an unknown moves by 1e-6 (relative above 1 in magnitude) to
-    // the inside of its bounds, and to the other side where the procedure refuses that value; where
-    // the bounds leave no room for either, to the farther bound. The rows of the block are the
+    // failed or the differences are fine. Each free input that is an unknown moves by 1e-6 (or the
+    // fine step; relative above 1 in magnitude) to the inside of its bounds, and to the other side
+    // where the procedure refuses that value, or with fine differences as well (see
+    // FineDifferences); where the bounds leave no room for either, to the farther bound. The rows of the block are the
     // outputs, each with 1 for its output and then the free inputs in the order of row's variables.
     // 0 on success, else the failure of the call at the point or of an input moved to both sides.
     int32_t Differences(Call& call, const Row& row, const int32_t* positions, size_t width, const double* u);
