@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,41 @@ TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedIn
                 }
             }
         }
+}
+
+// The bubble point of a feed of water, methanol, nitrogen and others at 0.51 bar lies near -191 C,
+// where water's K-values beside the liquids lie far below their type's bound of 1e-14: on the
+// three-phase and free-water flashes, alone and in their streams, neither basis has an answer within
+// the bounds, and each names the K-value that its bound holds, also where the K-value's row reads
+// the free T as well (as the equation basis's rows do).
+TEST(FlashSpecifications, AKValueThatTheStateAsksBeyondItsBoundIsNamedOnBothBases) {
+    const Feed feed = {"water, methanol, nitrogen",
+                       {"CO2", "N-HEXANE", "PROPANE", "WATER", "NITROGEN", "METHANOL"},
+                       {0.015381066027163527, 0.14622375480714467, 0.10521598011627188, 0.39588151327508725,
+                        0.18132946993822358, 0.15596821583610906},
+                       -191.0,
+                       0.50981702747600477,
+                       true,
+                       Feed::Points::kNone};
+    const props_test::Values given = {{"T", "25"},     {"T.SPEC", "1"}, {"P", Number(feed.p)},
+                                      {"P.SPEC", "4"}, {"VFR", "0"},    {"VFR.SPEC", "4"}};
+    // Under the address sanitizer every fifth family and basis in turn: each runs to the iteration
+    // limit first.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0;
+    for (const Family& f : Families()) {
+        if (f.kind == Kind::kTwoPhase) continue;
+        for (const char* basis : {"Procedure", "Equation"}) {
+            if (count++ % stride != 0) continue;
+            SCOPED_TRACE(std::string(f.phases ? f.phases : f.type) + ", " + basis);
+            const std::string line = Solve(f, feed, basis, given).line;
+            const size_t held = line.find("held at their bounds: ");
+            const bool named =
+                held != std::string::npos && std::regex_search(line.substr(held), std::regex(R"(K[12]?W?\("WATER"\))"));
+            EXPECT_TRUE(named) << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        }
+    }
 }
 
 // A vapour fraction given within 1e-9 or 1e-12 of 0 or 1, T or P free, on the two-phase,

@@ -282,12 +282,16 @@ std::string Check(const Case& c, const Run& run) {
         }
     }
     // Each component's balance to its own feed: relative, but for the absolute rounding that a
-    // fraction given by the closure of the fractions carries.
+    // fraction given by the closure of the fractions carries, and what the fractions may lie from
+    // the direct flash's (as above) leaves of what each phase holds of it.
     for (size_t i = 0; i < n; ++i) {
-        double held = 0.0, scale = 0.0;
+        double held = 0.0, scale = 0.0, moved = 0.0;
         for (int k = 0; k < 3; ++k)
-            if (phases.fraction[k]) held += f[k] * x[k][i], scale += x[k][i];
-        if (!(std::fabs(held - feed[i]) <= (1e-9 + slack) * feed[i] + 4.0 * kEps * scale)) {
+            if (phases.fraction[k]) {
+                held += f[k] * x[k][i], scale += x[k][i];
+                moved += reach([k](const State& s) { return s.fraction[k]; }) * x[k][i];
+            }
+        if (!(std::fabs(held - feed[i]) <= (1e-9 + slack) * feed[i] + 4.0 * kEps * scale + moved)) {
             why << "balance: the phases hold " << held << " of " << names[i] << " where the feed has " << feed[i];
             return why.str();
         }

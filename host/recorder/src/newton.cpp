@@ -173,6 +173,36 @@ private:
         if (!result.met) return;
         size_t worst = m_m;
         if (ValueNorm(values, f, worst) > 0.0 && worst < m_m) result.met = false, result.unmetRow = worst;
+        if (!result.met && result.held.empty()) result.held = HeldAgainst(values, f);
+    }
+
+    // The variables that sit at a bound which a row that misses over its terms at the values would
+    // move past by itself (its residual over their entry): a K-value at its type's bound where the
+    // state asks for one beyond it, whose row the other variables (T, P) move too, so that no
+    // state within the bounds meets it.
+    std::vector<size_t> HeldAgainst(const std::vector<double>& values, const std::vector<double>& f) const {
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        std::vector<double> sizes(m_m, kSmallestNormal);
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                double& r = sizes[static_cast<size_t>(row[k])];
+                r = std::max(r, std::fabs(values[static_cast<size_t>(k)] * m_x[j]));
+            }
+        std::vector<size_t> held;
+        for (size_t j = 0; j < m_n; ++j) {
+            const bool low = m_x[j] <= m_lower[j], high = m_x[j] >= m_upper[j];
+            bool against = false;
+            for (int32_t k = start[j]; (low || high) && !m_determined[j] && k < start[j + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                if (values[static_cast<size_t>(k)] == 0.0 || !(std::fabs(f[i]) > m_options.tolerance * sizes[i]))
+                    continue;
+                const double move = -f[i] / values[static_cast<size_t>(k)];
+                against = against || (low && move < 0.0) || (high && move > 0.0);
+            }
+            if (against) held.push_back(j);
+        }
+        return held;
     }
 
     // By column: the shares of a component whose feed the fixed values alone make 0 (a feed that
@@ -295,6 +325,7 @@ private:
         // K-value far below its type's lower bound), where the rows that read them cannot follow.
         HeldAtBounds(values, f, &result.held);
         if (result.held.empty()) result.held = beyond;
+        if (result.held.empty()) result.held = HeldAgainst(values, f);
         return true;
     }
 
