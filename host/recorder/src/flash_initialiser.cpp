@@ -1321,17 +1321,23 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
     }
     const double tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
     std::ostringstream why = MessageStream();
-    // How far the direct flash's vapour fraction moves within the rounding of T and P (a few units
-    // in their last places): near a phase border a fraction of 1e-9 moves by some 1e-14 there.
-    double spread = -1.0;
-    auto rounding = [&](const State& s) {
-        if (spread >= 0.0) return spread;
-        spread = 0.0;
-        for (int k = 0; k < 4; ++k) {
-            const Condition c = Beside(tValue, pValue, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * kValueRounding);
-            State beside;
-            if (direct(c.t, c.p, beside)) spread = std::max(spread, std::fabs(beside.fraction - s.fraction));
+    // The direct flashes within the rounding of T and P (a few units in their last places), made
+    // once: how far the direct flash's state moves there (near a phase border a vapour fraction of
+    // 1e-9 moves by some 1e-14; beside a nearly pure component's boiling point a fraction and a
+    // trace's composition by some 1e-6 of themselves).
+    std::vector<State> besides;
+    bool madeBesides = false;
+    auto rounding = [&](const State& s, const std::function<double(const State&)>& of) {
+        if (!madeBesides) {
+            madeBesides = true;
+            for (int k = 0; k < 4; ++k) {
+                const Condition c = Beside(tValue, pValue, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * kValueRounding);
+                State beside;
+                if (direct(c.t, c.p, beside)) besides.push_back(std::move(beside));
+            }
         }
+        double spread = 0.0;
+        for (const State& beside : besides) spread = std::max(spread, std::fabs(of(beside) - of(s)));
         return spread;
     };
     // Why the solved state is not s (the direct flash's at T, P), or empty.
@@ -1340,7 +1346,8 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
         line << "the state is not the direct flash's at T = " << tValue << ", P = " << pValue << ": ";
         const double want = s.fraction;
         const double room = kNearFraction * std::min({1.0, want, 1.0 - want}) + kFractionRounding;
-        if (!(std::fabs(got.fraction - want) <= room) && !(std::fabs(got.fraction - want) <= room + rounding(s))) {
+        if (!(std::fabs(got.fraction - want) <= room) &&
+            !(std::fabs(got.fraction - want) <= room + rounding(s, [](const State& b) { return b.fraction; }))) {
             line << "VF = " << got.fraction << " where the direct flash has " << want;
             return line.str();
         }
@@ -1350,9 +1357,11 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
                 (k == 0 ? want : 1.0 - want) > 0.0 && (k == 0 ? got.fraction : 1.0 - got.fraction) > 0.0;
             for (size_t i = 0; i < un; ++i) {
                 const double g = got.c[k][i], w = s.c[k][i];
-                if (std::fabs(g - w) <= kNearComposition * (1.0 + std::fabs(w)) &&
-                    !(present && w >= DBL_MIN && !(std::fabs(g - w) <= kNearComposition * w)))
-                    continue;
+                auto within = [&](double moved) {
+                    return std::fabs(g - w) <= kNearComposition * (1.0 + std::fabs(w)) + moved &&
+                           !(present && w >= DBL_MIN && !(std::fabs(g - w) <= kNearComposition * w + moved));
+                };
+                if (within(0.0) || within(rounding(s, [k, i](const State& b) { return b.c[k][i]; }))) continue;
                 line << names[k] << Key(*list, static_cast<int32_t>(i)) << " (normalised) = " << g
                      << " where the direct flash has " << w;
                 return line.str();

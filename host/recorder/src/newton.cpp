@@ -205,6 +205,27 @@ private:
         return held;
     }
 
+    // By row: the size of a given fraction that a procedure's row holds its output to (a vapour
+    // fraction given with T or P free, fixed or following from the fixed values alone, inside 0 and
+    // 1): the lesser of its distances from 0 and from 1; infinite for the other rows (a residual
+    // that a row holds at 0 has no size of its own). The polishing holds such a row over that size,
+    // as far as the rounding of its terms allows, not over its terms alone: a vapour fraction of
+    // 0.12 whose slope in T is steep (1e9 over T's size, beside a nearly pure component's boiling
+    // point) is otherwise met to 1e-3 of itself.
+    std::vector<double> OwnSizes() const {
+        std::vector<double> own(m_m, HUGE_VAL);
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t column = -1;
+            QX_VarParam* out = m_system.Output(i, column);
+            if (out == nullptr || (column >= 0 && !m_determined[static_cast<size_t>(column)])) continue;
+            const double v = column >= 0 ? m_x[static_cast<size_t>(column)] : QX_ProcedureType::Real(*out);
+            double lower = -HUGE_VAL, upper = HUGE_VAL;
+            QX_ProcedureType::Bounds(*out, lower, upper);
+            if (lower >= 0.0 && upper <= 1.0 && v > 0.0 && v < 1.0) own[i] = std::min(v, 1.0 - v);
+        }
+        return own;
+    }
+
     // By column: the shares of a component whose feed the fixed values alone make 0 (a feed that
     // is fixed, or a column that they determine exactly), feedOf telling each share's feed.
     std::vector<bool> AbsentShares(const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) const {
@@ -243,6 +264,7 @@ private:
             m_x[j] = Project(j, m_x[j]);
         }
         m_absent = AbsentShares(feedOf);
+        m_own = OwnSizes();
         const std::vector<double> determined = m_x;
         m_system.Write(m_x.data());
         if (prepare) {
@@ -579,7 +601,10 @@ private:
             // The residuals over the rows' sizes at the point the step leaves, at both ends of it
             // (but the rows that a bound holds): at the point reached a trace that the step takes
             // to 0 would have its row sized by its type's scale, and so seem met.
-            const std::vector<double> sizes = MagnitudeRows(values);
+            std::vector<double> sizes = MagnitudeRows(values);
+            // A given fraction's row over its own size, beside the rounding of its terms.
+            for (size_t i = 0; i < m_m; ++i)
+                sizes[i] = std::min(sizes[i], m_own[i] + kStepRounding / m_options.tolerance * sizes[i]);
             const double left = LargestOver(sizes, values, f, worst);
             if (!(left > m_options.tolerance)) break;
             // A Jacobian whose pivots span more than a step of the solve may take (K-values of
@@ -901,6 +926,7 @@ private:
     std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
     std::vector<bool> m_determined;  // by column: follows from the fixed values alone
     std::vector<bool> m_absent;      // by column: a share of a component whose feed the fixed values make 0
+    std::vector<double> m_own;       // by row: the size of a given fraction that it holds (OwnSizes)
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;

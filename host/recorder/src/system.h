@@ -183,6 +183,14 @@ public:
 
     // Whether row i is a procedure's output.
     bool FromProcedure(size_t i) const { return m_rows[i].procedure != nullptr; }
+    // A procedure row's output variable and its column (-1 where it is no unknown); null for a row
+    // of a token tree.
+    QX_VarParam* Output(size_t i, int64_t& column) const {
+        column = -1;
+        if (m_rows[i].procedure == nullptr || m_rows[i].record->tokens.empty()) return nullptr;
+        column = OutputColumn(i);
+        return dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(m_rows[i].record->tokens[0].object));
+    }
 
     // Whether row i's residual f at u is no more than what the rounding of its evaluation leaves:
     // such a row is met as far as doubles can tell. A procedure's rounding is its own, unknown here:
