@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -473,6 +474,82 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
     if (stride == 1) {
         EXPECT_GE(answered["Equation"], 200);
         EXPECT_GE(answered["Procedure"], 175);
+    }
+}
+
+// A vapour fraction given beside a nearly pure component's boiling point, where it changes by up
+// to 1e-6 of itself between adjacent doubles of the free T or P: states drawn from a seed (a major
+// component with a trace of 1e-12 to 1e-6 of another, a vapour fraction from 1e-12 to 0.5 or as far
+// from 1), on the two-phase flash alone and in the stream, on both bases. Each answer's free T or P
+// gives the vapour fraction in the direct flash there to its own size and to its distance from 1,
+// or to what the direct flash's moves within some units in the last place of that free one: not of
+// the one given, which is exact. The equation basis answers every state; the procedure basis
+// answers some and refuses the others in one line (beside the lone phase's flat its steps do not
+// always find the border).
+TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFarAsDoublesTell) {
+    struct Major {
+        const char* name;
+        double boils;  // near 1 bar, C
+    };
+    const Major majors[] = {{"WATER", 100.0}, {"ETHANOL", 78.0}, {"N-HEXANE", 69.0}, {"BENZENE", 80.0}};
+    const char* traces[] = {"N-BUTANE", "ETHANE", "TOLUENE", "METHANOL", "N-PENTANE"};
+    const Family* families[] = {&Families()[0], &Families()[6]};
+    std::mt19937_64 draw(20261214);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    std::map<std::string, int> answered;
+    const int states = 48;
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < states; ++n) {
+        const Major& major = majors[draw() % 4];
+        const char* trace = traces[draw() % 5];
+        if (std::string(major.name) == "WATER" && std::string(trace) == "METHANOL") trace = "N-BUTANE";
+        const double z = std::pow(10.0, uniform(-12.0, -6.0)), near = std::pow(10.0, uniform(-12.0, std::log10(0.5)));
+        const double vf = draw() % 2 ? near : 1.0 - near;
+        const bool tFree = draw() % 2;
+        const Feed feed = {"nearly pure", {major.name, trace}, {1.0 - z, z}, major.boils, 1.0,
+                           false,         Feed::Points::kNone};
+        const props_test::Values given = {{"T", Number(tFree ? 25.0 : feed.t)},
+                                          {"T.SPEC", tFree ? "1" : "4"},
+                                          {"P", Number(tFree ? feed.p : 1.0)},
+                                          {"P.SPEC", tFree ? "4" : "1"},
+                                          {"VF", Number(vf)},
+                                          {"VF.SPEC", "4"}};
+        for (const Family* f : families)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + major.name + " with " +
+                                          Number(z) + " of " + trace + ", VF = " + Number(vf) +
+                                          (tFree ? ", T free, " : ", P free, ") + basis;
+                const Solved run = Solve(*f, feed, basis, given);
+                if (!run.line.empty()) {
+                    EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                    EXPECT_EQ(std::string(basis), "Procedure") << label << ": " << run.line;
+                    continue;
+                }
+                ++answered[basis];
+                const std::string at = f->phases ? std::string(f->type) + "." : "";
+                auto solved = [&](const char* member, double otherwise) {
+                    const auto it = run.values.find(at + member);
+                    return it == run.values.end() ? otherwise : it->second;
+                };
+                const double t = solved("T", feed.t), p = solved("P", 1.0);
+                auto vapour = [&](double tk, double pk) {
+                    return Direct(f->kind, feed.names, tk, pk, feed.z).fraction[0];
+                };
+                const double there = vapour(t, p);
+                double room = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON;
+                for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
+                    const double beside = tFree ? vapour(t + r * (t + 273.15), p) : vapour(t, p * (1.0 + r));
+                    room = std::max(room, std::fabs(beside - there) + 16.0 * DBL_EPSILON);
+                }
+                EXPECT_NEAR(there, vf, room) << label << " at T = " << Number(t) << ", P = " << Number(p);
+            }
+    }
+    if (stride == 1) {
+        // The procedure basis answers 52 of the 96.
+        EXPECT_EQ(answered["Equation"], states * 2);
+        EXPECT_GE(answered["Procedure"], 44);
     }
 }
 

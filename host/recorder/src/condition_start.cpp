@@ -2,6 +2,7 @@
 // its known enthalpy or vapour fraction (see initialisers.h).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "initialisers.h"
@@ -48,6 +49,55 @@ std::string Unreachable(QX_ModelType& model, bool temperature, double other, boo
     if (ends[0] != lower || ends[1] != upper)
         line += " (where the flash answers; the bounds are " + Number(lower) + " and " + Number(upper) + ")";
     return line + ", so no state meets it";
+}
+
+// The free one (temperature: T, at other) moved from value, where the search for the given
+// vapour fraction left it, to where the direct flash meets the fraction to its own size and to its
+// distance from 1: the search holds the fraction to an absolute tolerance, so that a fraction of
+// 1e-12 may be left in the flat of the lone phase beyond its border, where no derivative leads
+// back. Steps that double outward from value find where the direct flash's fraction passes the
+// given one, and bisection closes on it down to adjacent doubles. value where it meets the
+// fraction already, or where no such passage lies within 1e-3 of it and inside [lower, upper].
+double Refined(QX_ModelType& model, bool temperature, double other, double fraction, double value, double lower,
+               double upper) {
+    const double room = 1e-9 * std::min(fraction, 1.0 - fraction) + 16.0 * std::numeric_limits<double>::epsilon();
+    auto miss = [&](double x, double& g) {
+        double h = 0.0, vf = 0.0;
+        if (!DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf)) return false;
+        g = vf - fraction;
+        return true;
+    };
+    double g = 0.0;
+    if (!miss(value, g) || std::fabs(g) <= room) return value;
+    const double size = std::fabs(temperature ? value + kZeroCelsius : value);
+    double near = value, far = value, gFar = g;
+    bool found = false;
+    for (double step = 4.0 * std::numeric_limits<double>::epsilon() * size; !found && step <= 1e-3 * size; step *= 2.0)
+        for (double sign : {1.0, -1.0}) {
+            const double x = value + sign * step;
+            double gx = 0.0;
+            if (x < lower || x > upper || !miss(x, gx)) continue;
+            if ((gx > 0.0) != (g > 0.0) || std::fabs(gx) <= room) {
+                far = x, gFar = gx, found = true;
+                break;
+            }
+        }
+    if (!found) return value;
+    if (std::fabs(gFar) <= room) return far;
+    // Bisection between near (the side of value) and far (the other side of the given fraction).
+    double gNear = g;
+    for (int k = 0; k < 200; ++k) {
+        const double middle = 0.5 * (near + far);
+        double gm = 0.0;
+        if (middle == near || middle == far || !miss(middle, gm)) break;
+        if (std::fabs(gm) <= room) return middle;
+        ((gm > 0.0) == (gNear > 0.0) ? near : far) = middle;
+        if ((gm > 0.0) == (gNear > 0.0)) gNear = gm;
+    }
+    // Adjacent doubles: the one whose fraction lies nearer the given one.
+    double gn = 0.0, gf = 0.0;
+    if (!miss(near, gn) || !miss(far, gf)) return value;
+    return std::fabs(gf) < std::fabs(gn) ? far : near;
 }
 
 }  // namespace
@@ -132,6 +182,8 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
             InsideAJump(model, free == t, value, other, byFraction, byFraction ? fraction : given.second);
         if (!line.empty()) m_jump(model, line);
     }
+    if (byFraction && fraction > 0.0 && fraction < 1.0)
+        value = Refined(model, free == t, other, fraction, value, lower, upper);
     if (procedure && (fraction == 0.0 || fraction == 1.0)) {
         const bool above = (fraction == 0.0) == (free == p);  // P above the bubble point, T above the dew point
         const double size = free == p ? value : value + kZeroCelsius;

@@ -396,6 +396,14 @@ constexpr double kBesideJump = 1e-9;
 constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
 // The rounding of a solved T (in kelvin) or P, relative to it: some units in its last place.
 constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::epsilon();
+
+// Whether the state's T (side < 2) or P carries the rounding of a solve, as solved tells (every one
+// where it is empty): where given values alone fix one, the state is to be met at that value itself.
+bool Rounded(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved, int side) {
+    if (!solved) return true;
+    const QX_VarParam* v = Members{model}(side < 2 ? "T" : "P");
+    return v == nullptr || solved(v);
+}
 // How far below and above T (in kelvin) or P, relative to it, the states of a jump still differ: a
 // unit or two in the last place, where no double lies between.
 constexpr double kJumpHair = 2.0 * std::numeric_limits<double>::epsilon();
@@ -1087,7 +1095,7 @@ bool FractionsAt(QX_ModelType& model, double t, double p, double (&fractions)[3]
 // few units in their last places): beside a phase border, what doubles cannot tell of them (a
 // liquid of 6e-7 a hair from the dew point of nearly pure water moves by some 1e-9 there), which
 // the balance of a component that a phase is rich in carries. 0 where the flash fails.
-double FractionSpread(QX_ModelType& model) {
+double FractionSpread(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved) {
     const Members find{model};
     QX_VarParam *t = find("T"), *p = find("P");
     double at[3];
@@ -1096,6 +1104,7 @@ double FractionSpread(QX_ModelType& model) {
     if (!FractionsAt(model, tValue, pValue, at)) return 0.0;
     double spread = 0.0;
     for (int k = 0; k < 4; ++k) {
+        if (!Rounded(model, solved, k)) continue;
         const Condition c = Beside(tValue, pValue, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * kValueRounding);
         double beside[3];
         if (!FractionsAt(model, c.t, c.p, beside)) continue;
@@ -1110,7 +1119,7 @@ double FractionSpread(QX_ModelType& model) {
 // a difference of larger ones (a trace liquid's, 1 less the others) keeps only their rounding,
 // which a comparison relative to 1 cannot see. A feed below the smallest normal double has no
 // relative rounding to hold it to.
-std::string UnbalancedFeed(QX_ModelType& model) {
+std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved) {
     PhaseBalance b;
     if (!b.Make(model)) return {};
     std::ostringstream why = MessageStream();
@@ -1118,7 +1127,7 @@ std::string UnbalancedFeed(QX_ModelType& model) {
     double spread = -1.0;  // FractionSpread, once a balance needs it
     for (size_t k = 0; k < b.feeds.size(); ++k) {
         if (b.Balanced(k, scale)) continue;
-        if (spread < 0.0) spread = FractionSpread(model);
+        if (spread < 0.0) spread = FractionSpread(model, solved);
         if (b.Balanced(k, scale, spread)) continue;
         const double feed = b.Share(k, scale), amount = b.Amount(k);
         why << "the phases hold " << amount << " of " << b.list->v().String(static_cast<int32_t>(k))
@@ -1198,7 +1207,8 @@ ResolvedFraction FractionFromBalances(QX_ModelType& model) {
 namespace {
 
 // How the model's state differs from the direct flash d (made), in one line, or empty.
-std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int)>& spread = {}) {
+std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int)>& spread = {},
+                      const std::function<bool(int)>& given = {}) {
     std::ostringstream why = MessageStream();
     const char* names[3] = {"Y", "X1", "X2"};
     QX_VarParam* fractions[3] = {d.vf, d.lf1, d.lf2};
@@ -1238,8 +1248,12 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int)>&
     const char* fractionNames[3] = {"VF", "LF1", "LF2"};
     for (int k = d.vf ? 0 : 1; k < 3; ++k) {
         // A phase that the direct flash has absent is absent: its fraction is 0 exactly, not a
-        // rounding leftover beside which its incipient composition would count as a present phase's.
-        if (d.fraction[k] == 0.0 && QX_ProcedureType::Real(*fractions[k]) != 0.0) {
+        // rounding leftover beside which its incipient composition would count as a present phase's;
+        // but for a given fraction, what the direct flash's moves within the rounding of T and P (a
+        // vapour fraction of 1e-12 given beside a nearly pure liquid's bubble point, where the direct
+        // flash has none at T and 1e-10 a unit in the last place of T away).
+        const double value = QX_ProcedureType::Real(*fractions[k]);
+        if (d.fraction[k] == 0.0 && value != 0.0 && !(given && given(k) && spread && std::fabs(value) <= spread(k))) {
             notDirect(fractionNames[k], QX_ProcedureType::Real(*fractions[k])) << "the phase absent (0)";
             return why.str();
         }
@@ -1287,7 +1301,7 @@ namespace {
 // boiling point), a state between the flashes a hair below and above, of their compositions, is
 // the direct flash's there. Empty where it is, or where the model is no two-phase flash whose
 // equations take its feed.
-std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
+std::string OtherThanTwoPhaseFlash(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved) {
     const Members find{model};
     if (find("LF1") != nullptr || PolymerFlash(find)) return {};
     QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF");
@@ -1331,6 +1345,7 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
         if (!madeBesides) {
             madeBesides = true;
             for (int k = 0; k < 4; ++k) {
+                if (!Rounded(model, solved, k)) continue;
                 const Condition c = Beside(tValue, pValue, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * kValueRounding);
                 State beside;
                 if (direct(c.t, c.p, beside)) besides.push_back(std::move(beside));
@@ -1406,10 +1421,10 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model) {
 
 }  // namespace
 
-std::string OtherThanDirectFlash(QX_ModelType& model) {
+std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved) {
     TwoLiquidFlash d;
     const DirectFlash made = d.Flash(model);
-    if (made == DirectFlash::kNone) return OtherThanTwoPhaseFlash(model);
+    if (made == DirectFlash::kNone) return OtherThanTwoPhaseFlash(model, solved);
     if (made == DirectFlash::kFailed) {
         std::ostringstream why = MessageStream();
         why << "the direct flash fails at T = " << d.tValue << ", P = " << d.pValue
@@ -1423,6 +1438,7 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
         moved[0] = moved[1] = moved[2] = 0.0;
         for (int side = 0; side < 4; ++side) {
             TwoLiquidFlash beside;
+            if (!Rounded(model, solved, side)) continue;
             if (beside.FlashBeside(model, d, side < 2, (side % 2 == 0 ? -1.0 : 1.0) * kValueRounding) !=
                 DirectFlash::kMade)
                 continue;
@@ -1430,7 +1446,8 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
         }
         return moved[k];
     };
-    std::string why = OtherThan(d, spread);
+    QX_VarParam* fractions[3] = {d.vf, d.lf1, d.lf2};
+    std::string why = OtherThan(d, spread, [&](int k) { return solved && fractions[k] && !solved(fractions[k]); });
     // Where the state jumps at T and P (two liquids of water and one other component beside their
     // vapour, whose fraction takes any value from the bubble point's 0 to the dew point's at the one
     // temperature), a bubble or dew point there is the direct flash's state a hair to the one side:
@@ -1459,7 +1476,6 @@ std::string OtherThanDirectFlash(QX_ModelType& model) {
                 std::fabs(above.fraction[widest] - below.fraction[widest]))
                 widest = k;
         const double span = above.fraction[widest] - below.fraction[widest];
-        QX_VarParam* fractions[3] = {d.vf, d.lf1, d.lf2};
         if (!(std::fabs(span) > kNearFraction) || fractions[widest] == nullptr) continue;
         const double lambda = (QX_ProcedureType::Real(*fractions[widest]) - below.fraction[widest]) / span;
         if (!(lambda > 0.0 && lambda < 1.0)) continue;

@@ -215,20 +215,23 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
 // fractions and the normalised compositions, incipient ones included. The equations of such a
 // flash have more solutions than the direct flash's state (liquids alike, a liquid of the other
 // class), and none of those is the answer. What the solve reports then, in one line, or empty;
-// where the direct flash fails, nothing can check the point, and that is what it reports.
-std::string OtherThanDirectFlash(QX_ModelType& model);
+// where the direct flash fails, nothing can check the point, and that is what it reports. Each
+// value may lie from the direct flash's as far as the direct flash's moves within the rounding of T
+// and P where solved tells that the solve chose them (all where it is empty); one that given values
+// alone fix is exact.
+std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved = {});
 
 // Why a model's phases do not hold each component's feed to within kBalance of it (relative to the
 // feed; a feed of 0 exactly), and beyond that to within what the direct flash's phase fractions
-// move in the rounding of T and P leaves of what the phases hold of it, or empty where they do or
-// the model has no feed and phases to compare: a fraction that the equations give as a difference
-// of larger ones keeps only their rounding. Each component's share is its feed fraction over the
-// feed's sum, times what the phases hold in all: a flash takes its feed's proportions (a stream's
-// mass flows hand its flash a feed that sums to less than 1, which the procedure flashes
-// normalised). The feed is the model's own where its equations or its procedures take it (a
-// stream's flash sub-model, whose feed the stream's equations tie to its own); a feed member that
+// move in the rounding of T and P (those that solved tells the solve chose) leaves of what the
+// phases hold of it, or empty where they do or the model has no feed and phases to compare: a
+// fraction that the equations give as a difference of larger ones keeps only their rounding. Each
+// component's share is its feed fraction over the feed's sum, times what the phases hold in all: a
+// flash takes its feed's proportions (a stream's mass flows hand its flash a feed that sums to
+// less than 1, which the procedure flashes normalised). The feed is the model's own where its equations or its
+// procedures take it (a stream's flash sub-model, whose feed the stream's equations tie to its own); a feed member that
 // they leave aside holds nothing.
-std::string UnbalancedFeed(QX_ModelType& model);
+std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved = {});
 
 // A phase fraction that the equations give only as what larger ones leave of 1 (a trace liquid
 // of some 1e-11 beside 0.8 and 0.2) keeps their rounding, some 1e-5 of its own size, and so does

@@ -134,6 +134,7 @@ public:
         NewtonResult result;
         std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
         if (!Start(prepare, written, feedOf, f, result)) return result;
+        result.determined = m_determined;
         m_analysed = false;
         const int32_t limit = std::max(m_options.maxIterations, 1);
         for (;;) {
@@ -224,6 +225,12 @@ private:
             if (lower >= 0.0 && upper <= 1.0 && v > 0.0 && v < 1.0) own[i] = std::min(v, 1.0 - v);
         }
         return own;
+    }
+
+    // Row i's size where it holds a given fraction: the fraction's own size (OwnSizes), beside the
+    // rounding of the row's terms (size), which is no less than its tolerance can tell; else size.
+    double OwnScale(size_t i, double size) const {
+        return std::min(size, m_own[i] + kStepRounding / m_options.tolerance * size);
     }
 
     // By column: the shares of a component whose feed the fixed values alone make 0 (a feed that
@@ -602,9 +609,7 @@ private:
             // (but the rows that a bound holds): at the point reached a trace that the step takes
             // to 0 would have its row sized by its type's scale, and so seem met.
             std::vector<double> sizes = MagnitudeRows(values);
-            // A given fraction's row over its own size, beside the rounding of its terms.
-            for (size_t i = 0; i < m_m; ++i)
-                sizes[i] = std::min(sizes[i], m_own[i] + kStepRounding / m_options.tolerance * sizes[i]);
+            for (size_t i = 0; i < m_m; ++i) sizes[i] = OwnScale(i, sizes[i]);
             const double left = LargestOver(sizes, values, f, worst);
             if (!(left > m_options.tolerance)) break;
             // A Jacobian whose pivots span more than a step of the solve may take (K-values of
@@ -890,9 +895,12 @@ private:
         bool misjudged = false;
         for (size_t i = 0; i < m_m && !misjudged; ++i) {
             if (!m_system.FromProcedure(i)) continue;
-            const double off = std::fabs(ft[i] - f[i] - alpha * change[i] * m_rowScale[i]) / m_rowScale[i];
-            misjudged = off > m_options.tolerance && off > kMisjudged * alpha * terms[i] &&
-                        std::fabs(ft[i]) / m_rowScale[i] > m_options.tolerance;
+            // Over the row's own size where it holds a given fraction (a vapour fraction of 1e-12
+            // that lands in the flat of the lone liquid misses by 1e-12, nothing beside its terms).
+            const double size = OwnScale(i, m_rowScale[i]);
+            const double off = std::fabs(ft[i] - f[i] - alpha * change[i] * m_rowScale[i]) / size;
+            misjudged = off > m_options.tolerance && off > kMisjudged * alpha * terms[i] * m_rowScale[i] / size &&
+                        std::fabs(ft[i]) / size > m_options.tolerance;
         }
         if (!misjudged) return false;
         double moved = 0.0;

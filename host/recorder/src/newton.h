@@ -27,6 +27,9 @@ struct NewtonResult {
     // else the row that is farthest from it.
     bool met = true;
     size_t unmetRow = 0;
+    // By column: what the fixed values alone determine (a given value itself, or one that rows
+    // linear in them settle exactly): no rounding of the solve's is in it.
+    std::vector<bool> determined;
 };
 
 // Newton's method from the variables' current values on system, over the unknowns by column (each

@@ -403,6 +403,7 @@ private:
                 return at == m_feedOf.end() ? nullptr : at->second;
             });
         m_report.iterations += newton.iterations;
+        m_determined = newton.determined;
         if (newton.converged && newton.loose.empty())
             ResolveFractions(system, m_columns, m_columnOf, m_models, m_isUnknown, m_options.tolerance);
         return newton;
@@ -461,10 +462,17 @@ private:
     // can check: the point is no answer, and the report says why. True where every model's state
     // stands.
     bool Checked() {
+        // What the solve chose: an unknown that the fixed values do not determine by themselves (a
+        // flash's T that a stream's given T settles is as exact as that).
+        const auto solved = [&](const QX_Containable* object) {
+            if (!m_isUnknown(object)) return false;
+            const auto at = m_columnOf.find(object);
+            return at == m_columnOf.end() || at->second >= m_determined.size() || !m_determined[at->second];
+        };
         for (const ModelEntry& entry : m_models) {
             std::string why = WrongLiquids(*entry.model);
-            if (why.empty()) why = OtherThanDirectFlash(*entry.model);
-            if (why.empty()) why = UnbalancedFeed(*entry.model);
+            if (why.empty()) why = OtherThanDirectFlash(*entry.model, solved);
+            if (why.empty()) why = UnbalancedFeed(*entry.model, solved);
             if (why.empty()) continue;
             // A given value inside a jump, as the start found it, is why the state is none of the
             // direct flash's: a point that the procedure's rounding alone puts in it.
@@ -564,6 +572,7 @@ private:
     // The round's unknowns: each a class of joined variables, by member and by the class's root.
     std::vector<std::vector<QX_VarParam*>> m_columns;
     std::unordered_map<const QX_Containable*, size_t> m_columnOf;
+    std::vector<bool> m_determined;  // by column: what the fixed values alone determine (NewtonResult)
     std::unordered_map<const QX_VarParam*, size_t> m_columnOfRoot;
     std::vector<double> m_residuals;  // at the last point
 };
