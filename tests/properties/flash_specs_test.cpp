@@ -249,6 +249,13 @@ std::string Check(const Family& f, const Feed& feed, Spec spec, double value, co
     return {};
 }
 
+// The given values of a flash whose T (tFree) or P is free, starting at 25 C or at 1 bar, the other
+// at the feed's: member fixed at value.
+props_test::Values Given(const Feed& feed, bool tFree, const std::string& member, double value) {
+    return {{"T", Number(tFree ? 25.0 : feed.t)}, {"T.SPEC", tFree ? "1" : "4"}, {"P", Number(tFree ? feed.p : 1.0)},
+            {"P.SPEC", tFree ? "4" : "1"},        {member, Number(value)},       {member + ".SPEC", "4"}};
+}
+
 TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBases) {
     const std::vector<Spec> specs = {Spec::kPH, Spec::kPVF, Spec::kTVF, Spec::kBubble, Spec::kDew};
     // Under the address sanitizer a sample: every third combination of family, feed and
@@ -274,12 +281,7 @@ TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBa
                 // The free one starts elsewhere: at 25 C, or at 1 bar.
                 const bool tFree = spec != Spec::kTVF;
                 const char* member = spec == Spec::kPH ? "H" : fraction ? "VF" : "VFR";
-                const props_test::Values given = {{"T", Number(tFree ? 25.0 : feed.t)},
-                                                  {"T.SPEC", tFree ? "1" : "4"},
-                                                  {"P", Number(tFree ? feed.p : 1.0)},
-                                                  {"P.SPEC", tFree ? "4" : "1"},
-                                                  {member, Number(value)},
-                                                  {std::string(member) + ".SPEC", "4"}};
+                const props_test::Values given = Given(feed, tFree, member, value);
                 for (const char* basis : {"Procedure", "Equation"}) {
                     SCOPED_TRACE(std::string(f.phases ? f.phases : f.type) + ", " + feed.label + ", " + Name(spec) +
                                  ", " + basis);
@@ -396,6 +398,30 @@ TEST(FlashSpecifications, AKValueThatTheStateAsksBeyondItsBoundIsNamedOnBothBase
     }
 }
 
+// Why the answer's T and P do not give the vapour fraction vf in the direct flash there, to its own
+// size and to its distance from 1 (within the rounding of fractions that sum to 1), or to what the
+// direct flash's moves within some units in the last places of T (in kelvin) and P, where rounded
+// (a given one is exact); empty where they do. The solved T and P, or else the feed's.
+std::string VapourFractionMissed(const Family& f, const Feed& feed, const Solved& run, double vf, bool tRounded,
+                                 bool pRounded) {
+    const std::string at = f.phases ? std::string(f.type) + "." : "";
+    auto solved = [&](const char* member, double otherwise) {
+        const auto it = run.values.find(at + member);
+        return it == run.values.end() ? otherwise : it->second;
+    };
+    const double t = solved("T", feed.t), p = solved("P", feed.p);
+    auto vapour = [&](double tk, double pk) { return Direct(f.kind, feed.names, tk, pk, feed.z).fraction[0]; };
+    const double there = vapour(t, p);
+    double room = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON;
+    for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
+        if (tRounded) room = std::max(room, std::fabs(vapour(t + r * (t + 273.15), p) - there) + 16.0 * DBL_EPSILON);
+        if (pRounded) room = std::max(room, std::fabs(vapour(t, p * (1.0 + r)) - there) + 16.0 * DBL_EPSILON);
+    }
+    if (std::fabs(there - vf) <= room) return {};
+    return "VF = " + Number(vf) + " where the direct flash at T = " + Number(t) + ", P = " + Number(p) + " has " +
+           Number(there) + ", beyond " + Number(room);
+}
+
 // A vapour fraction given within 1e-9 or 1e-12 of 0 or 1, T or P free, on the two-phase,
 // three-phase and free-water flashes alone and in their streams, on both bases: each answer's T and
 // P give that vapour fraction in the direct flash there, to its own size and to its distance from 1
@@ -426,12 +452,7 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
             for (double vf : fractions)
                 for (bool tFree : {true, false}) {
                     if ((f->kind == Kind::kFreeWater && !feed.water) || count++ % stride != 0) continue;
-                    const props_test::Values given = {{"T", Number(tFree ? 25.0 : feed.t)},
-                                                      {"T.SPEC", tFree ? "1" : "4"},
-                                                      {"P", Number(tFree ? feed.p : 1.0)},
-                                                      {"P.SPEC", tFree ? "4" : "1"},
-                                                      {"VF", Number(vf)},
-                                                      {"VF.SPEC", "4"}};
+                    const props_test::Values given = Given(feed, tFree, "VF", vf);
                     for (const char* basis : {"Procedure", "Equation"}) {
                         const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + feed.label +
                                                   ", VF = " + Number(vf) + (tFree ? ", T free, " : ", P free, ") +
@@ -450,23 +471,7 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                             continue;
                         }
                         ++answered[basis];
-                        const std::string at = f->phases ? std::string(f->type) + "." : "";
-                        auto solved = [&](const char* member, double otherwise) {
-                            const auto it = run.values.find(at + member);
-                            return it == run.values.end() ? otherwise : it->second;
-                        };
-                        const double t = solved("T", feed.t), p = solved("P", feed.p);
-                        // The direct flash's vapour fraction there, and how far it moves within some
-                        // units in the last places of T (in kelvin) and P.
-                        auto vapour = [&](double tk, double pk) {
-                            return Direct(f->kind, feed.names, tk, pk, feed.z).fraction[0];
-                        };
-                        const double there = vapour(t, p);
-                        double room = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON;
-                        for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON})
-                            for (double beside : {vapour(t + r * (t + 273.15), p), vapour(t, p * (1.0 + r))})
-                                room = std::max(room, std::fabs(beside - there) + 16.0 * DBL_EPSILON);
-                        EXPECT_NEAR(there, vf, room) << label << " at T = " << Number(t) << ", P = " << Number(p);
+                        EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, true, true), "") << label;
                     }
                 }
     // Of the 272 on each basis some lie beyond P's bounds or in a jump beside free water or a second
@@ -509,12 +514,7 @@ TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFar
         const bool tFree = draw() % 2;
         const Feed feed = {"nearly pure", {major.name, trace}, {1.0 - z, z}, major.boils, 1.0,
                            false,         Feed::Points::kNone};
-        const props_test::Values given = {{"T", Number(tFree ? 25.0 : feed.t)},
-                                          {"T.SPEC", tFree ? "1" : "4"},
-                                          {"P", Number(tFree ? feed.p : 1.0)},
-                                          {"P.SPEC", tFree ? "4" : "1"},
-                                          {"VF", Number(vf)},
-                                          {"VF.SPEC", "4"}};
+        const props_test::Values given = Given(feed, tFree, "VF", vf);
         for (const Family* f : families)
             for (const char* basis : {"Procedure", "Equation"}) {
                 if (count++ % stride != 0) continue;
@@ -528,22 +528,7 @@ TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFar
                     continue;
                 }
                 ++answered[basis];
-                const std::string at = f->phases ? std::string(f->type) + "." : "";
-                auto solved = [&](const char* member, double otherwise) {
-                    const auto it = run.values.find(at + member);
-                    return it == run.values.end() ? otherwise : it->second;
-                };
-                const double t = solved("T", feed.t), p = solved("P", 1.0);
-                auto vapour = [&](double tk, double pk) {
-                    return Direct(f->kind, feed.names, tk, pk, feed.z).fraction[0];
-                };
-                const double there = vapour(t, p);
-                double room = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON;
-                for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
-                    const double beside = tFree ? vapour(t + r * (t + 273.15), p) : vapour(t, p * (1.0 + r));
-                    room = std::max(room, std::fabs(beside - there) + 16.0 * DBL_EPSILON);
-                }
-                EXPECT_NEAR(there, vf, room) << label << " at T = " << Number(t) << ", P = " << Number(p);
+                EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, tFree, !tFree), "") << label;
             }
     }
     if (stride == 1) {
