@@ -475,10 +475,10 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                     }
                 }
     // Of the 272 on each basis some lie beyond P's bounds or in a jump beside free water or a second
-    // liquid. The equation basis answers three in four, the procedure basis two in three.
+    // liquid. The equation basis answers three in four (204), the procedure basis as many (209).
     if (stride == 1) {
         EXPECT_GE(answered["Equation"], 200);
-        EXPECT_GE(answered["Procedure"], 175);
+        EXPECT_GE(answered["Procedure"], 200);
     }
 }
 
@@ -489,7 +489,7 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
 // gives the vapour fraction in the direct flash there to its own size and to its distance from 1,
 // or to what the direct flash's moves within some units in the last place of that free one: not of
 // the one given, which is exact. The equation basis answers every state; the procedure basis
-// answers some and refuses the others in one line (beside the lone phase's flat its steps do not
+// answers most and refuses the others in one line (beside the lone phase's flat its steps do not
 // always find the border).
 TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFarAsDoublesTell) {
     struct Major {
@@ -532,9 +532,9 @@ TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFar
             }
     }
     if (stride == 1) {
-        // The procedure basis answers 52 of the 96.
+        // The procedure basis answers 82 of the 96.
         EXPECT_EQ(answered["Equation"], states * 2);
-        EXPECT_GE(answered["Procedure"], 44);
+        EXPECT_GE(answered["Procedure"], 76);
     }
 }
 

@@ -140,12 +140,14 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     // them to the state at T and P, the procedure basis does not, its flash at T and P giving a
     // vapour fraction within 0 and 1 at every T and P beyond the phase border alike.
     if (procedure && !byFraction && required != nullptr && known(required) && !(vf != nullptr && known(vf)) && m_jump)
-        m_jump(model, "VFR = " + Number(fraction) +
-                          " lies outside 0 and 1, where the flash procedure keeps the vapour fraction: on the "
-                          "procedure basis every " +
-                          (free == t ? "T" : "P") + " beyond the " + (fraction < 0.0 ? "bubble" : "dew") +
-                          " point meets it alike (only the equation basis's phase factors extend the vapour "
-                          "fraction beyond them)");
+        m_jump(model,
+               "VFR = " + Number(fraction) +
+                   " lies outside 0 and 1, where the flash procedure keeps the vapour fraction: on the "
+                   "procedure basis every " +
+                   (free == t ? "T" : "P") + " beyond the " + (fraction < 0.0 ? "bubble" : "dew") +
+                   " point meets it alike (only the equation basis's phase factors extend the vapour "
+                   "fraction beyond them)",
+               true);
     if (!byFraction && (free != t || h == nullptr || !known(h) || (vf != nullptr && known(vf)) ||
                         (required != nullptr && known(required))))
         return;
@@ -165,22 +167,23 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     if (!FreeCondition(model, given, value)) {
         const std::string line = Unreachable(model, free == t, other, byFraction, byFraction ? fraction : given.second,
                                              QX_ProcedureType::Real(*free), lower, upper);
-        if (m_jump && !line.empty()) m_jump(model, what + line);
+        if (m_jump && !line.empty()) m_jump(model, what + line, true);
         return;
     }
     if (value < lower || value > upper) {
         // Out of reach: the free one's bound holds the solve short of the one state that meets them.
         if (m_jump)
-            m_jump(model, what + " needs " + freeName + " = " + Number(value) + ", " +
-                              (value < lower ? "below its lower" : "above its upper") + " bound, " +
-                              Number(value < lower ? lower : upper) + ": no state within " + freeName +
-                              "'s bounds meets it");
+            m_jump(model,
+                   what + " needs " + freeName + " = " + Number(value) + ", " +
+                       (value < lower ? "below its lower" : "above its upper") + " bound, " +
+                       Number(value < lower ? lower : upper) + ": no state within " + freeName + "'s bounds meets it",
+                   true);
         return;
     }
     if (procedure && m_jump && !(byFraction && (fraction == 0.0 || fraction == 1.0))) {
         const std::string line =
             InsideAJump(model, free == t, value, other, byFraction, byFraction ? fraction : given.second);
-        if (!line.empty()) m_jump(model, line);
+        if (!line.empty()) m_jump(model, line, false);
     }
     if (byFraction && fraction > 0.0 && fraction < 1.0)
         value = Refined(model, free == t, other, fraction, value, lower, upper);

@@ -135,13 +135,15 @@ private:
 // 0 and 1, which every T beyond the phase border meets alike there. On both bases a given value
 // that no state within the free one's bounds meets (an enthalpy beyond what T's range reaches, a
 // vapour fraction whose pressure lies above P's bound) has no answer either. jump hears of such a
-// model, with the line that says so, which the solve gives where it finds no answer.
+// model, with the line that says so, which the solve gives where it finds no answer, and whether
+// the line holds whatever the steps do (beyond): a value inside a jump as the direct flashes a hair
+// beside tell it may still be met where the state changes steeply but smoothly.
 class ConditionStart {
 public:
     // written hears of the variable set, so that the solve takes it as known.
     ConditionStart(std::function<bool(const QX_Containable*)> isUnknown,
                    std::function<void(const QX_VarParam*)> written,
-                   std::function<void(QX_ModelType&, const std::string&)> jump = {})
+                   std::function<void(QX_ModelType&, const std::string&, bool beyond)> jump = {})
         : m_isUnknown(std::move(isUnknown)), m_written(std::move(written)), m_jump(std::move(jump)) {}
 
     // known tells the variables fixed or settled at the start.
@@ -150,7 +152,7 @@ public:
 private:
     std::function<bool(const QX_Containable*)> m_isUnknown;
     std::function<void(const QX_VarParam*)> m_written;
-    std::function<void(QX_ModelType&, const std::string&)> m_jump;
+    std::function<void(QX_ModelType&, const std::string&, bool beyond)> m_jump;
 };
 
 // Where a two-liquid flash's direct state jumps at its free T (temperature) or P = value, the

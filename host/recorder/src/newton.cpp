@@ -23,10 +23,8 @@ constexpr double kSubnormalGrains = 16.0;
 // step's own evaluation (a few units in the last place).
 constexpr double kStepRounding = 4.0 * std::numeric_limits<double>::epsilon();
 
-// A step that the line search cuts to this part of Newton's or less misjudges the slope; the finest
-// relative step of the differences that then take the procedures' place, whose rounding leaves some
-// 1e-4 of a derivative.
-constexpr double kShortStep = 1.0 / 16.0, kFinestDifference = 1e-12;
+// A step that the line search cuts to this part of Newton's or less misjudges the slope.
+constexpr double kShortStep = 1.0 / 16.0;
 
 // How far beyond the size of its terms' change a procedure row's change may miss what its
 // derivatives foretold before they are taken to misjudge it.
@@ -102,8 +100,14 @@ void SettleSoleColumns(System& system, std::vector<double>& x, const std::vector
 // is the regularised one of least squares, which leaves such a variable as it is.
 class Newton {
 public:
-    Newton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns, const SolveOptions& options)
-        : m_system(system), m_columns(columns), m_options(options), m_n(columns.size()), m_m(system.Rows()) {
+    Newton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns, const SolveOptions& options,
+           double fine)
+        : m_system(system),
+          m_columns(columns),
+          m_options(options),
+          m_n(columns.size()),
+          m_m(system.Rows()),
+          m_fine(fine) {
         m_x.resize(m_n);
         m_lower.assign(m_n, -HUGE_VAL);
         m_upper.assign(m_n, HUGE_VAL);
@@ -135,7 +139,9 @@ public:
         std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
         if (!Start(prepare, written, feedOf, f, result)) return result;
         result.determined = m_determined;
+        result.givenFraction = std::any_of(m_own.begin(), m_own.end(), [](double own) { return own < HUGE_VAL; });
         m_analysed = false;
+        m_system.FineDifferences(m_fine);
         const int32_t limit = std::max(m_options.maxIterations, 1);
         for (;;) {
             if (m_system.Jacobian(m_x.data(), values.data()) != 0) {
@@ -946,8 +952,8 @@ private:
 NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
                        const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,
                        const std::function<bool(const QX_VarParam*)>& written,
-                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) {
-    return Newton(system, columns, options).Run(prepare, written, feedOf);
+                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf, double fine) {
+    return Newton(system, columns, options, fine).Run(prepare, written, feedOf);
 }
 
 // A phase fraction that only the closure of the fractions gives, where it keeps only the rounding

@@ -13,6 +13,10 @@
 
 namespace qxrec::detail {
 
+// The finest relative step of the host's own differences that take the procedures' derivatives'
+// place (System::FineDifferences), whose rounding leaves some 1e-4 of a derivative.
+constexpr double kFinestDifference = 1e-12;
+
 // Newton's method with a line search from the variables' current values. The last point is left
 // in the variables; the result tells whether the solver met the tolerance, and why not.
 struct NewtonResult {
@@ -30,14 +34,19 @@ struct NewtonResult {
     // By column: what the fixed values alone determine (a given value itself, or one that rows
     // linear in them settle exactly): no rounding of the solve's is in it.
     std::vector<bool> determined;
+    // Whether a procedure's row holds its output to a given fraction inside 0 and 1 (a vapour
+    // fraction given with T or P free).
+    bool givenFraction = false;
 };
 
 // Newton's method from the variables' current values on system, over the unknowns by column (each
 // a class of joined variables); Newton::Run in newton.cpp tells what prepare, written and feedOf do.
+// fine, where above 0, has the procedures' derivatives from the host's own differences from the
+// start (System::FineDifferences), over steps of that relative size.
 NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
                        const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,
                        const std::function<bool(const QX_VarParam*)>& written = {},
-                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {});
+                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {}, double fine = 0.0);
 
 // A phase fraction that only the closure of the fractions gives, where it keeps only the rounding
 // of the larger ones beside its own size (FractionFromBalances): put where its model's balances

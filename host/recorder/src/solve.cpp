@@ -396,12 +396,31 @@ private:
                     return !m_isUnknown(v) || (at != m_columnOf.end() && settled[at->second]);
                 });
             };
-        newton = RunNewton(
-            system, m_columns, m_options, prepare, [&](const QX_VarParam* v) { return m_written.count(v) > 0; },
-            [&](const QX_VarParam* v) {
-                const auto at = m_feedOf.find(v);
-                return at == m_feedOf.end() ? nullptr : at->second;
-            });
+        auto run = [&](double fine, const SolveOptions& options) {
+            return RunNewton(
+                system, m_columns, options, prepare, [&](const QX_VarParam* v) { return m_written.count(v) > 0; },
+                [&](const QX_VarParam* v) {
+                    const auto at = m_feedOf.find(v);
+                    return at == m_feedOf.end() ? nullptr : at->second;
+                },
+                fine);
+        };
+        newton = run(0.0, m_options);
+        // Where the steps end short of an answer with a fraction given to a procedure's row, and no
+        // given value that the start found beyond reach (one inside a jump may be met), once more from the start with
+        // the procedures' derivatives from the host's own finest differences on both sides: beside a phase border that
+        // lies nearer than the procedures' own steps (a vapour fraction given within 1e-9 of 0 or 1, a nearly pure
+        // component's boiling point), theirs misjudge the slope from the first step on, and a step can land in the flat
+        // of a lone phase where no derivative leads back.
+        if (!newton.converged && newton.loose.empty() && newton.givenFraction && prepare && !m_beyondReach &&
+            system.HasProcedures()) {
+            const NewtonResult fine = run(detail::kFinestDifference, m_options);
+            if (fine.converged) {
+                const int32_t first = newton.iterations;
+                newton = fine;
+                newton.iterations += first;
+            }
+        }
         m_report.iterations += newton.iterations;
         m_determined = newton.determined;
         if (newton.converged && newton.loose.empty())
@@ -414,8 +433,10 @@ private:
         auto note = [&](const QX_VarParam* v) { m_written.insert(v); };
         FlashInitialiser flashes(m_isUnknown, note);
         ElectrolyteInitialiser electrolytes(m_isUnknown, note);
-        ConditionStart conditions(m_isUnknown, note,
-                                  [&](QX_ModelType& model, const std::string& line) { m_jumps[&model] = line; });
+        ConditionStart conditions(m_isUnknown, note, [&](QX_ModelType& model, const std::string& line, bool beyond) {
+            m_jumps[&model] = line;
+            m_beyondReach = m_beyondReach || beyond;
+        });
         // A free T or P first, so that the flash starts from the direct flash's state there.
         for (const ModelEntry& entry : m_models) conditions.Initialise(*entry.model, known);
         for (const ModelEntry& entry : m_models) flashes.Initialise(*entry.model, known);
@@ -566,6 +587,7 @@ private:
     const std::function<bool(const QX_Containable*)> m_isUnknown;
     std::unordered_set<const QX_VarParam*> m_written;               // set by the initialisers
     std::unordered_map<const QX_ModelType*, std::string> m_jumps;   // given values beyond reach
+    bool m_beyondReach = false;                                     // whether one of them is so whatever the steps do
     std::unordered_map<const QX_VarParam*, QX_VarParam*> m_feedOf;  // a component's share: its feed
     std::vector<std::vector<bool>> m_decided;                       // by model: the conditionals' branches
     bool m_gathered = false;

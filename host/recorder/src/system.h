@@ -181,6 +181,8 @@ public:
     // along with what follows from it, whatever the state.
     std::vector<bool> IdleFactors(const double* values) const;
 
+    // Whether a row is a procedure's output.
+    bool HasProcedures() const { return !m_calls.empty(); }
     // Whether row i is a procedure's output.
     bool FromProcedure(size_t i) const { return m_rows[i].procedure != nullptr; }
     // A procedure row's output variable and its column (-1 where it is no unknown); null for a row
