@@ -407,18 +407,24 @@ private:
         };
         newton = run(0.0, m_options);
         // Where the steps end short of an answer with a fraction given to a procedure's row, and no
-        // given value that the start found beyond reach (one inside a jump may be met), once more from the start with
-        // the procedures' derivatives from the host's own finest differences on both sides: beside a phase border that
-        // lies nearer than the procedures' own steps (a vapour fraction given within 1e-9 of 0 or 1, a nearly pure
-        // component's boiling point), theirs misjudge the slope from the first step on, and a step can land in the flat
-        // of a lone phase where no derivative leads back.
+        // given value that the start found beyond reach (one inside a jump may be met), once more
+        // from the start with the procedures' derivatives from the host's own finest differences on
+        // both sides: beside a phase border that lies nearer than the procedures' own steps (a vapour
+        // fraction given within 1e-9 of 0 or 1, a nearly pure component's boiling point), theirs
+        // misjudge the slope from the first step on, and a step can land in the flat of a lone phase
+        // where no derivative leads back. Where that ends short too, the first end stands, as its
+        // reason tells it.
         if (!newton.converged && newton.loose.empty() && newton.givenFraction && prepare && !m_beyondReach &&
             system.HasProcedures()) {
+            std::vector<double> ended(m_columns.size());
+            for (size_t j = 0; j < m_columns.size(); ++j) ended[j] = QX_ProcedureType::Real(*m_columns[j].front());
             const NewtonResult fine = run(detail::kFinestDifference, m_options);
             if (fine.converged) {
                 const int32_t first = newton.iterations;
                 newton = fine;
                 newton.iterations += first;
+            } else {
+                system.Write(ended.data());
             }
         }
         m_report.iterations += newton.iterations;

@@ -181,7 +181,7 @@ public:
     // along with what follows from it, whatever the state.
     std::vector<bool> IdleFactors(const double* values) const;
 
-    // Whether a row is a procedure's output.
+    // Whether any row is a procedure's output.
     bool HasProcedures() const { return !m_calls.empty(); }
     // Whether row i is a procedure's output.
     bool FromProcedure(size_t i) const { return m_rows[i].procedure != nullptr; }
@@ -238,8 +238,9 @@ private:
     // failed or the differences are fine. Each free input that is an unknown moves by 1e-6 (or the
     // fine step; relative above 1 in magnitude) to the inside of its bounds, and to the other side
     // where the procedure refuses that value, or with fine differences as well (see
-    // FineDifferences); where the bounds leave no room for either, to the farther bound. The rows of the block are the
-    // outputs, each with 1 for its output and then the free inputs in the order of row's variables.
+    // FineDifferences); where the bounds leave no room for either, to the farther bound. The rows
+    // of the block are the outputs, each with 1 for its output and then the free inputs in the
+    // order of row's variables.
     // 0 on success, else the failure of the call at the point or of an input moved to both sides.
     int32_t Differences(Call& call, const Row& row, const int32_t* positions, size_t width, const double* u);
 
