@@ -404,6 +404,7 @@ bool Rounded(QX_ModelType& model, const std::function<bool(const QX_Containable*
     const QX_VarParam* v = Members{model}(side < 2 ? "T" : "P");
     return v == nullptr || solved(v);
 }
+
 // How far below and above T (in kelvin) or P, relative to it, the states of a jump still differ: a
 // unit or two in the last place, where no double lies between.
 constexpr double kJumpHair = 2.0 * std::numeric_limits<double>::epsilon();
