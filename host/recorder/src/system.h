@@ -116,11 +116,21 @@ public:
                 if (!call.fresh) {
                     call.block.assign(static_cast<size_t>(std::max(p->HostOutputs(), 0)) * width, 0.0);
                     int32_t count = 0;
-                    // With fine differences the host's own, over steps of the size the solve takes.
-                    call.status = m_fineStep > 0.0 ? -1 : p->Jacobian(call.block.data(), count);
-                    // A probe of the procedure's own may leave the range it accepts: the host's
-                    // differences step inward and try the other side of a refused value.
-                    if (call.status < 0) call.status = Differences(call, row, positions, width, u);
+                    if (m_fineStep > 0.0) {
+                        // With fine differences the host's own, over steps of the size the solve
+                        // takes; where an input refuses every probe (a link that names a fitted set,
+                        // constant by design), the procedure's own.
+                        call.status = Differences(call, row, positions, width, u);
+                        if (call.status < 0) {
+                            call.block.assign(call.block.size(), 0.0);
+                            call.status = p->Jacobian(call.block.data(), count);
+                        }
+                    } else {
+                        call.status = p->Jacobian(call.block.data(), count);
+                        // A probe of the procedure's own may leave the range it accepts: the host's
+                        // differences step inward and try the other side of a refused value.
+                        if (call.status < 0) call.status = Differences(call, row, positions, width, u);
+                    }
                     call.fresh = true;
                 }
                 if (row.record->tokens.size() != width) {
