@@ -379,9 +379,9 @@ TEST(FlashSpecifications, AKValueThatTheStateAsksBeyondItsBoundIsNamedOnBothBase
                        Feed::Points::kNone};
     const props_test::Values given = {{"T", "25"},     {"T.SPEC", "1"}, {"P", Number(feed.p)},
                                       {"P.SPEC", "4"}, {"VFR", "0"},    {"VFR.SPEC", "4"}};
-    // Under the address sanitizer every fifth family and basis in turn: each runs to the iteration
-    // limit first.
-    const size_t stride = props_test::GridStride(5);
+    // Under the address sanitizer every seventh family and basis in turn (one on each basis): each
+    // runs to the iteration limit first.
+    const size_t stride = props_test::GridStride(7);
     size_t count = 0;
     for (const Family& f : Families()) {
         if (f.kind == Kind::kTwoPhase) continue;
@@ -503,7 +503,8 @@ TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFar
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
     std::map<std::string, int> answered;
     const int states = 48;
-    const size_t stride = props_test::GridStride(7);
+    // Under the address sanitizer every seventeenth state, family and basis in turn.
+    const size_t stride = props_test::GridStride(17);
     size_t count = 0;
     for (int n = 0; n < states; ++n) {
         const Major& major = majors[draw() % 4];
