@@ -418,6 +418,16 @@ Condition Beside(double t, double p, bool temperature, double relative) {
     return temperature ? Condition{t + relative * (t + kZeroCelsius), p} : Condition{t, p * (1.0 + relative)};
 }
 
+// The conditions a rounding away from t and p (kValueRounding below and above), of each of T and P
+// that carries a solve's rounding (Rounded): where a solved state's own rounding reaches.
+std::vector<Condition> RoundingBeside(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved,
+                                      double t, double p) {
+    std::vector<Condition> sides;
+    for (int k = 0; k < 4; ++k)
+        if (Rounded(model, solved, k)) sides.push_back(Beside(t, p, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * kValueRounding));
+    return sides;
+}
+
 // A phase fraction below this may be one that the equations give as what larger ones leave of 1,
 // known only to their rounding beside its own size.
 constexpr double kSmallFraction = 1e-3;
@@ -1104,9 +1114,7 @@ double FractionSpread(QX_ModelType& model, const std::function<bool(const QX_Con
     const double tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
     if (!FractionsAt(model, tValue, pValue, at)) return 0.0;
     double spread = 0.0;
-    for (int k = 0; k < 4; ++k) {
-        if (!Rounded(model, solved, k)) continue;
-        const Condition c = Beside(tValue, pValue, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * kValueRounding);
+    for (const Condition& c : RoundingBeside(model, solved, tValue, pValue)) {
         double beside[3];
         if (!FractionsAt(model, c.t, c.p, beside)) continue;
         for (size_t q = 0; q < 3; ++q) spread = std::max(spread, std::fabs(beside[q] - at[q]));
@@ -1345,9 +1353,7 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model, const std::function<bool
     auto rounding = [&](const State& s, const std::function<double(const State&)>& of) {
         if (!madeBesides) {
             madeBesides = true;
-            for (int k = 0; k < 4; ++k) {
-                if (!Rounded(model, solved, k)) continue;
-                const Condition c = Beside(tValue, pValue, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * kValueRounding);
+            for (const Condition& c : RoundingBeside(model, solved, tValue, pValue)) {
                 State beside;
                 if (direct(c.t, c.p, beside)) besides.push_back(std::move(beside));
             }
@@ -1437,12 +1443,10 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
     auto spread = [&](int k) {
         if (moved[k] >= 0.0) return moved[k];
         moved[0] = moved[1] = moved[2] = 0.0;
-        for (int side = 0; side < 4; ++side) {
+        for (const Condition& c : RoundingBeside(model, solved, d.tValue, d.pValue)) {
             TwoLiquidFlash beside;
-            if (!Rounded(model, solved, side)) continue;
-            if (beside.FlashBeside(model, d, side < 2, (side % 2 == 0 ? -1.0 : 1.0) * kValueRounding) !=
-                DirectFlash::kMade)
-                continue;
+            beside.tInstead = c.t, beside.pInstead = c.p;
+            if (beside.Flash(model) != DirectFlash::kMade) continue;
             for (int q = 0; q < 3; ++q) moved[q] = std::max(moved[q], std::fabs(beside.fraction[q] - d.fraction[q]));
         }
         return moved[k];

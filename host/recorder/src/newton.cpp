@@ -190,12 +190,7 @@ private:
     std::vector<size_t> HeldAgainst(const std::vector<double>& values, const std::vector<double>& f) const {
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
-        std::vector<double> sizes(m_m, kSmallestNormal);
-        for (size_t j = 0; j < m_n; ++j)
-            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
-                double& r = sizes[static_cast<size_t>(row[k])];
-                r = std::max(r, std::fabs(values[static_cast<size_t>(k)] * m_x[j]));
-            }
+        const std::vector<double> sizes = ValueRows(values, kSmallestNormal);
         std::vector<size_t> held;
         for (size_t j = 0; j < m_n; ++j) {
             const bool low = m_x[j] <= m_lower[j], high = m_x[j] >= m_upper[j];
@@ -563,6 +558,11 @@ private:
     // is met. worst tells its row.
     double ValueNorm(const std::vector<double>& values, const std::vector<double>& f, size_t& worst,
                      double floor = kSmallestNormal) const {
+        return LargestOver(ValueRows(values, floor), values, f, worst);
+    }
+
+    // By row: the largest of its entries times the variables' values, no less than floor.
+    std::vector<double> ValueRows(const std::vector<double>& values, double floor) const {
         std::vector<double> rows(m_m, floor);
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
@@ -571,7 +571,7 @@ private:
                 double& r = rows[static_cast<size_t>(row[k])];
                 r = std::max(r, std::fabs(values[static_cast<size_t>(k)] * m_x[j]));
             }
-        return LargestOver(rows, values, f, worst);
+        return rows;
     }
 
     // Moves to x (held inside the bounds) where keep(values, f) holds there, with the Jacobian's
@@ -874,10 +874,7 @@ private:
                 // one whose derivatives misjudge the slope where the point is: the procedures' then
                 // come from differences over steps of the size taken (see FineDifferences).
                 if (alpha <= kShortStep && m_lastError.empty()) {
-                    double moved = 0.0;
-                    for (size_t j = 0; j < m_n; ++j)
-                        moved = std::max(moved, std::fabs(trial[j] - m_x[j]) / std::max(std::fabs(m_x[j]), 1.0));
-                    m_fine = std::clamp(moved, kFinestDifference, 1e-6);
+                    m_fine = std::clamp(RelativeMove(trial), kFinestDifference, 1e-6);
                 }
                 m_x.swap(trial);
                 f.swap(ft);
@@ -886,6 +883,15 @@ private:
         }
         m_system.Write(m_x.data());
         return false;
+    }
+
+    // The largest move from the point to trial, relative to each variable's magnitude (or to 1
+    // below it): the size of the differences that match a step.
+    double RelativeMove(const std::vector<double>& trial) const {
+        double moved = 0.0;
+        for (size_t j = 0; j < m_n; ++j)
+            moved = std::max(moved, std::fabs(trial[j] - m_x[j]) / std::max(std::fabs(m_x[j]), 1.0));
+        return moved;
     }
 
     // Whether a procedure's row lands far from what its derivatives foretold at trial (alpha of the
@@ -909,10 +915,7 @@ private:
                         std::fabs(ft[i]) / size > m_options.tolerance;
         }
         if (!misjudged) return false;
-        double moved = 0.0;
-        for (size_t j = 0; j < m_n; ++j)
-            moved = std::max(moved, std::fabs(trial[j] - m_x[j]) / std::max(std::fabs(m_x[j]), 1.0));
-        const double fine = std::clamp(moved, kFinestDifference, 1e-6);
+        const double fine = std::clamp(RelativeMove(trial), kFinestDifference, 1e-6);
         if (m_fine > 0.0 && fine >= m_fine) return false;
         m_fine = fine;
         return true;
