@@ -355,28 +355,84 @@ std::string Check(const Case& c, const Run& run) {
     return {};
 }
 
-bool Jumps(const Case& c) {
-    const bool pFree = c.given == Kind::kTVF;
-    if (c.given != Kind::kPH && c.given != Kind::kPVF && !pFree) return true;
+namespace {
+
+// The free T or P that meets the given H or VF: the adjacent doubles lo and hi where the value,
+// rising with the free variable (H and VF rise with T, VF falls with P), passes the given one.
+// False where the kind gives no such value or the value is not met inside the bounds.
+struct Bracket {
+    bool pFree = false;
+    double lo = 0.0, hi = 0.0, below = 0.0, above = 0.0;  // the free variable and the value at each side
+};
+bool Bracketed(const Case& c, Bracket& b, bool& ok) {
+    b.pFree = c.given == Kind::kTVF;
+    if (c.given != Kind::kPH && c.given != Kind::kPVF && !b.pFree) return false;
     const bool enthalpy = c.given == Kind::kPH;
-    // The given value as the free variable rises: H and VF rise with T, VF falls with P.
-    auto value = [&](double x, bool& ok) {
-        const State s =
-            pFree ? Direct(c.family->split, c.names, c.t, x, c.z) : Direct(c.family->split, c.names, x, c.p, c.z);
+    auto value = [&](double x) {
+        const State s = b.pFree ? Direct(c.family->split, c.names, c.t, x, c.z)
+                                : Direct(c.family->split, c.names, x, c.p, c.z);
         ok = ok && s.ok;
-        return enthalpy ? s.h : pFree ? -s.fraction[0] : s.fraction[0];
+        return enthalpy ? s.h : b.pFree ? -s.fraction[0] : s.fraction[0];
     };
-    const double target = pFree ? -c.value : c.value;
-    double lo = pFree ? 1e-5 : -246.0, hi = pFree ? 500.0 : 5000.0;
-    bool ok = true;
-    if (!(value(lo, ok) < target && target < value(hi, ok)) || !ok) return true;  // not met inside: no jump to judge
+    const double target = b.pFree ? -c.value : c.value;
+    b.lo = b.pFree ? 1e-5 : -246.0, b.hi = b.pFree ? 500.0 : 5000.0;
+    if (!(value(b.lo) < target && target < value(b.hi)) || !ok) return false;
     while (true) {
-        const double mid = 0.5 * (lo + hi);
-        if (mid <= lo || mid >= hi) break;
-        (value(mid, ok) < target ? lo : hi) = mid;
+        const double mid = 0.5 * (b.lo + b.hi);
+        if (mid <= b.lo || mid >= b.hi) break;
+        (value(mid) < target ? b.lo : b.hi) = mid;
     }
-    const double step = value(hi, ok) - value(lo, ok);
-    return !ok || step > 1e-6 * (enthalpy ? 1.0 + std::fabs(c.value) : 1.0);
+    b.below = value(b.lo), b.above = value(b.hi);
+    return true;
+}
+
+}  // namespace
+
+bool Jumps(const Case& c) {
+    Bracket b;
+    bool ok = true;
+    if (!Bracketed(c, b, ok)) return true;  // no value to judge
+    return !ok || b.above - b.below > 1e-6 * (c.given == Kind::kPH ? 1.0 + std::fabs(c.value) : 1.0);
+}
+
+bool BeyondKBound(const Case& c) {
+    // Where the drawn state lies: the given T and P, the point that the bubble or dew point lies
+    // at, or the free variable that meets the given value.
+    const Split split = c.family->split;
+    double t = c.t, p = c.p;
+    if (c.given == Kind::kBubble || c.given == Kind::kDew) {
+        t = c.given == Kind::kBubble ? Bubble(split, c.names, p, c.z, -246.0, 5000.0)
+                                     : Dew(split, c.names, p, c.z, -246.0, 5000.0);
+        if (std::isnan(t)) return false;
+    } else if (c.given != Kind::kTP) {
+        Bracket b;
+        bool ok = true;
+        if (!Bracketed(c, b, ok) || !ok) return false;
+        (b.pFree ? p : t) = b.hi;
+    }
+    // A trace far below any the state feels is raised, so that its incipient amounts in the phases
+    // stay normal doubles whose ratio tells its K-value.
+    std::vector<double> z = c.z;
+    for (double& v : z) v = std::max(v, 1e-100);
+    const State s = Direct(split, c.names, t, p, z);
+    if (!s.ok) return false;
+    // The K-values between the phases that the flash's K-values join: the vapour and each liquid,
+    // or the two liquids alone (the free water holds water only).
+    std::vector<std::pair<int, int>> pairs;
+    switch (split) {
+        case Split::kTwoPhase: pairs = {{0, 1}}; break;
+        case Split::kThreePhase:
+        case Split::kFreeWater: pairs = {{0, 1}, {0, 2}}; break;
+        case Split::kLiquids:
+        case Split::kLiquidWater: pairs = {{1, 2}}; break;
+    }
+    for (auto [a, b] : pairs)
+        for (size_t i = 0; i < c.names.size() && i < s.c[a].size() && i < s.c[b].size(); ++i) {
+            if (!(s.c[a][i] > 0.0 && s.c[b][i] > 0.0)) continue;
+            const double k = s.c[a][i] / s.c[b][i];
+            if (k < kKLow || k > kKHigh) return true;
+        }
+    return false;
 }
 
 std::string Differ(const Case& c, const Run& a, const Run& b) {

@@ -615,14 +615,39 @@ bool JumpEndsOf(QX_ModelType& model, const TwoLiquidFlash& d, bool temperature, 
     return std::fabs(ends[1].fraction[0] - ends[0].fraction[0]) > kNearFraction;
 }
 
-// The state between the ends of a jump at lambda (0 the first end, 1 the second): the ends'
-// compositions (present at one end, incipient at the other), in fractions on the line between the
-// ends', at at's T and P.
+// The state between the ends of a jump at lambda (0 the first end, 1 the second): in fractions on
+// the line between the ends', at at's T and P, each component shared between the phases as the
+// first end's compositions share it (present there or incipient: the ratios of one T and P, the
+// same at both ends) and met to the feed. A major component's compositions are the ends'; a trace
+// spreads over the phases as their fractions do (a trace in a nearly pure component's vapour lies
+// between its incipient share at the bubble point and its feed at the dew point).
 TwoLiquidFlash MixOf(const TwoLiquidFlash& first, const TwoLiquidFlash& second, double lambda,
                      const TwoLiquidFlash& at) {
     TwoLiquidFlash mix = first;
     for (int k = 0; k < 3; ++k) mix.fraction[k] = first.fraction[k] + lambda * (second.fraction[k] - first.fraction[k]);
     mix.tValue = at.tValue, mix.pValue = at.pValue;
+    const size_t n = first.c[0].size();
+    if (first.c[1].size() != n || first.c[2].size() != n) return mix;
+    for (size_t i = 0; i < n; ++i) {
+        size_t richest = 0;
+        double feed = 0.0;
+        for (size_t k = 0; k < 3; ++k) {
+            feed += first.fraction[k] * first.c[k][i];
+            if (first.c[k][i] > first.c[richest][i]) richest = k;
+        }
+        const double reference = first.c[richest][i];
+        if (!(reference > 0.0)) continue;
+        double spread = 0.0;  // the mix's amount over the richest phase's composition
+        for (size_t k = 0; k < 3; ++k) spread += mix.fraction[k] * (first.c[k][i] / reference);
+        if (!(spread > 0.0)) continue;
+        for (size_t k = 0; k < 3; ++k) mix.c[k][i] = feed / spread * (first.c[k][i] / reference);
+    }
+    for (std::vector<double>& c : mix.c) {
+        double sum = 0.0;
+        for (double v : c) sum += v;
+        if (sum > 0.0)
+            for (double& v : c) v /= sum;
+    }
     return mix;
 }
 
@@ -1456,40 +1481,40 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
     // Where the state jumps at T and P (two liquids of water and one other component beside their
     // vapour, whose fraction takes any value from the bubble point's 0 to the dew point's at the one
     // temperature), a bubble or dew point there is the direct flash's state a hair to the one side:
-    // the state is the flash's where it is that of one of the flashes a hair beside T or P.
-    // Only where no hair closes the jump (Jumps): beside a steep but smooth change a state a hair
-    // away is another state.
-    TwoLiquidFlash beside[4];
-    bool sideMade[4] = {false, false, false, false};
-    for (int pair = 0; pair < 2 && !why.empty(); ++pair) {
-        if (!Jumps(model, d.tValue, d.pValue, pair == 0)) continue;
-        for (int k = 2 * pair; k < 2 * pair + 2; ++k) {
-            const double relative = (k % 2 == 0 ? -1.0 : 1.0) * kBesideJump;
-            sideMade[k] = beside[k].FlashBeside(model, d, pair == 0, relative) == DirectFlash::kMade;
-            if (sideMade[k] && OtherThan(beside[k]).empty()) return {};
-        }
-    }
+    // the state is the flash's where it is that of one of the flashes a hair beside T or P. Only
+    // where no hair closes the jump (Jumps): beside a steep but smooth change a state a hair away is
+    // another state. So too the flashes a rounding beside a T or P that the solve chose, where the
+    // state jumps inside that rounding (beside a nearly pure component's boiling point).
     // Between the two ends of such a jump the state is their mix: the three phases of the ends'
     // compositions (present at one end, incipient at the other), in fractions on the line between
     // the ends' (an enthalpy or a vapour fraction given between the bubble and the dew point there).
-    for (int pair = 0; pair < 2 && !why.empty(); ++pair) {
-        const TwoLiquidFlash &below = beside[2 * pair], &above = beside[2 * pair + 1];
-        if (!sideMade[2 * pair] || !sideMade[2 * pair + 1]) continue;
+    auto endsOrMix = [&](bool temperature, double relative) {
+        TwoLiquidFlash ends[2];
+        for (int k = 0; k < 2; ++k) {
+            if (ends[k].FlashBeside(model, d, temperature, (k == 0 ? -1.0 : 1.0) * relative) != DirectFlash::kMade)
+                return false;
+            if (OtherThan(ends[k]).empty()) return true;
+        }
+        const TwoLiquidFlash &below = ends[0], &above = ends[1];
         int widest = 0;
         for (int k = 1; k < 3; ++k)
             if (std::fabs(above.fraction[k] - below.fraction[k]) >
                 std::fabs(above.fraction[widest] - below.fraction[widest]))
                 widest = k;
         const double span = above.fraction[widest] - below.fraction[widest];
-        if (!(std::fabs(span) > kNearFraction) || fractions[widest] == nullptr) continue;
+        if (!(std::fabs(span) > kNearFraction) || fractions[widest] == nullptr) return false;
         const double lambda = (QX_ProcedureType::Real(*fractions[widest]) - below.fraction[widest]) / span;
-        if (!(lambda > 0.0 && lambda < 1.0)) continue;
+        if (!(lambda > 0.0 && lambda < 1.0)) return false;
         bool alike = true;  // the ends' compositions, phase by phase
         for (int k = 0; k < 3; ++k)
             for (size_t i = 0; i < below.c[k].size(); ++i)
                 alike = alike && std::fabs(below.c[k][i] - above.c[k][i]) <= kNearComposition;
-        if (alike && OtherThan(MixOf(below, above, lambda, d)).empty()) return {};
-    }
+        return alike && OtherThan(MixOf(below, above, lambda, d)).empty();
+    };
+    for (int pair = 0; pair < 2 && !why.empty(); ++pair)
+        if (Jumps(model, d.tValue, d.pValue, pair == 0) && endsOrMix(pair == 0, kBesideJump)) return {};
+    for (int pair = 0; pair < 2 && !why.empty(); ++pair)
+        if (Rounded(model, solved, 2 * pair) && endsOrMix(pair == 0, kValueRounding)) return {};
     return why;
 }
 

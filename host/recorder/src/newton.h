@@ -31,9 +31,13 @@ struct NewtonResult {
     // else the row that is farthest from it.
     bool met = true;
     size_t unmetRow = 0;
-    // By column: what the fixed values alone determine (a given value itself, or one that rows
-    // linear in them settle exactly): no rounding of the solve's is in it.
+    // By column: what the fixed values alone determine (a given value itself, one that rows
+    // linear in them settle exactly, or a procedure's output from them): no rounding of the
+    // solve's is in it.
     std::vector<bool> determined;
+    // By column: determined as a procedure's answer or from one (the T that a flash finds for a
+    // given VF), which carries the procedure's own rounding.
+    std::vector<bool> answered;
     // Whether a procedure's row holds its output to a given fraction inside 0 and 1 (a vapour
     // fraction given with T or P free).
     bool givenFraction = false;
