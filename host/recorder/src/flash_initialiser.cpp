@@ -670,9 +670,44 @@ bool Jumps(QX_ModelType& model, double t, double p, bool temperature) {
 
 }  // namespace
 
+namespace {
+
+// The free T (temperature) or P where the direct flash's state meets target (its vapour fraction,
+// byFraction, or its enthalpy) between adjacent doubles, where that lies within a rounding
+// (kValueRounding) of value: a search that found value met the target only to its own tolerance,
+// and beside a pure component's boiling point the jump lies some units in the last place away, out
+// of a hair's reach. value itself where the target is not met there.
+double MetBetweenAdjacent(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
+                          double target) {
+    auto at = [&](double x, double& g) {
+        double h = 0.0, vf = 0.0;
+        const bool made = DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf);
+        g = byFraction ? vf : h;
+        return made;
+    };
+    auto moved = [&](double relative) {
+        const Condition c = Beside(temperature ? value : other, temperature ? other : value, temperature, relative);
+        return temperature ? c.t : c.p;
+    };
+    double lo = moved(-kValueRounding), hi = moved(kValueRounding), gLo = 0.0, gHi = 0.0;
+    if (!at(lo, gLo) || !at(hi, gHi) || !((target - gLo) * (gHi - target) > 0.0)) return value;
+    const bool rising = gHi > gLo;
+    for (int k = 0; k < 200; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        double g = 0.0;
+        if (mid <= lo || mid >= hi || !at(mid, g)) break;
+        ((g < target) == rising ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+}  // namespace
+
 std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
                         double target) {
     double h[2] = {0.0, 0.0}, vf[2] = {0.0, 0.0};
+    if (!Jumps(model, temperature ? value : other, temperature ? other : value, temperature))
+        value = MetBetweenAdjacent(model, temperature, value, other, byFraction, target);
     const double t = temperature ? value : other, p = temperature ? other : value;
     if (Members{model}("LF1") != nullptr) {
         TwoLiquidFlash at, jump[2];
