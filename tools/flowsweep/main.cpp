@@ -270,9 +270,9 @@ int main(int argc, char** argv) {
     }
 
     // The table: the answers right and wrong, the refusals by their reasons and the pairs of bases
-    // that differ; right% counts the right answers, the refusals that name a K-value that the direct
-    // flash has beyond its type's bound, and, on values that no state meets, the refusals that say
-    // why.
+    // that differ; right% counts the right answers, the refusals whose reason the direct flash
+    // confirms (a K-value beyond its type's bound; on the procedure basis a value inside a jump),
+    // and, on values that no state meets, the refusals that say why.
     std::printf("seed %llu, %d states per family and kind, %d solves (%d states not drawn)\n",
                 static_cast<unsigned long long>(o.seed), o.count, solves, undrawn);
     std::printf("%-30s %-7s %-9s %-11s %6s %6s %5s", "family", "path", "basis", "kind", "states", "right", "wrong");
@@ -284,13 +284,16 @@ int main(int argc, char** argv) {
     for (auto& [key, cell] : cells) {
         const auto& [fi, basis, kind] = key;
         const Family& family = families[fi];
-        // A K-value beyond its type's bound is confirmed above: no state within the bounds.
+        // A K-value beyond its type's bound and, on the procedure basis (whose flash at T and P gives
+        // only a jump's ends), a value inside a jump are confirmed above against the direct flash.
         int right = cell.verdicts[0];
-        if (static_cast<Kind>(kind) == Kind::kUnreachable)
+        if (static_cast<Kind>(kind) == Kind::kUnreachable) {
             for (int v = static_cast<int>(Verdict::kInput); v < static_cast<int>(Verdict::kBare); ++v)
                 right += cell.verdicts[static_cast<size_t>(v)];
-        else
+        } else {
             right += cell.verdicts[static_cast<size_t>(Verdict::kKBound)];
+            if (basis == 0) right += cell.verdicts[static_cast<size_t>(Verdict::kJump)];
+        }
         std::printf("%-30s %-7s %-9s %-11s %6d %6d %5d", family.name, family.phases ? "stream" : "alone",
                     basis == 0 ? "Procedure" : "Equation", KindName(static_cast<Kind>(kind)), cell.States(),
                     cell.verdicts[0], cell.verdicts[1]);
