@@ -23,6 +23,10 @@ constexpr double kSubnormalGrains = 16.0;
 // step's own evaluation (a few units in the last place).
 constexpr double kStepRounding = 4.0 * std::numeric_limits<double>::epsilon();
 
+// The span of one band of a step's right-hand side (MagnitudeStep): rows whose residuals lie
+// within it are solved together, well inside what a solve keeps of the smaller beside the larger.
+constexpr double kStepBand = 1e-8;
+
 // A step that the line search cuts to this part of Newton's or less misjudges the slope.
 constexpr double kShortStep = 1.0 / 16.0;
 
@@ -409,8 +413,26 @@ private:
         if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), row, scaled.data(), m_analysed, false))
             return false;
         m_analysed = true;
-        for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / rows[i];
-        m_lu.Solve(step.data());
+        // The right-hand side in bands of its magnitudes, each solved apart and the steps added: in
+        // one solve a row whose residual is far below the others' (a trace's balance at 1e-145
+        // beside rows at 1) would be lost in the rounding of theirs.
+        std::vector<double> rhs(m_m), part(m_m);
+        for (size_t i = 0; i < m_m; ++i) rhs[i] = -f[i] / rows[i];
+        std::fill(step.begin(), step.end(), 0.0);
+        double top = 0.0;
+        for (double v : rhs) top = std::max(top, std::fabs(v));
+        while (top > 0.0 && std::isfinite(top)) {
+            const double floor = top * kStepBand;
+            double next = 0.0;
+            for (size_t i = 0; i < m_m; ++i) {
+                const double size = std::fabs(rhs[i]);
+                part[i] = size > floor && size <= top ? rhs[i] : 0.0;
+                if (size <= floor) next = std::max(next, size);
+            }
+            m_lu.Solve(part.data());
+            for (size_t j = 0; j < m_n; ++j) step[j] += part[j];
+            top = next;
+        }
         return true;
     }
 
