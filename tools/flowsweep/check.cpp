@@ -392,7 +392,15 @@ bool Jumps(const Case& c) {
     Bracket b;
     bool ok = true;
     if (!Bracketed(c, b, ok)) return true;  // no value to judge
-    return !ok || b.above - b.below > 1e-6 * (c.given == Kind::kPH ? 1.0 + std::fabs(c.value) : 1.0);
+    if (!ok) return true;
+    if (c.given == Kind::kPH) return b.above - b.below > 1e-6 * (1.0 + std::fabs(c.value));
+    // A vapour fraction that neither of the adjacent doubles meets as the checks hold it, to 1e-7 of
+    // its own size and of its distance from 1 (beside a nearly pure component's boiling point, the
+    // fraction may move by more than that from one double to the next): no double tells its state.
+    const double v = std::fabs(c.value),
+                 room = 1e-7 * std::min({1.0, v, 1.0 - v}) + 16.0 * std::numeric_limits<double>::epsilon();
+    return std::fabs(b.below - b.above) > 1e-6 ||
+           (std::fabs(std::fabs(b.below) - v) > room && std::fabs(std::fabs(b.above) - v) > room);
 }
 
 bool BeyondKBound(const Case& c) {

@@ -48,8 +48,9 @@ std::string Check(const Case& c, const Run& run);
 Verdict Refusal(const Run& run);
 
 // Whether the direct flash's state jumps where it meets the given H or VF, as the free T or P
-// rises: a value given inside the jump is met by no single state of the direct flash. True where
-// the kind has no such value or the value is not met inside the bounds.
+// rises: a value given inside the jump is met by no single state of the direct flash, nor a
+// vapour fraction that neither adjacent double of the free T or P meets to the checks' measure.
+// True where the kind has no such value or the value is not met inside the bounds.
 bool Jumps(const Case& c);
 
 // The bounds of the flashes' K-values, as their type holds them.
