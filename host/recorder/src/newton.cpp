@@ -143,7 +143,6 @@ public:
         std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
         if (!Start(prepare, written, feedOf, f, result)) return result;
         result.determined = m_determined;
-        result.answered = m_answered;
         result.givenFraction = std::any_of(m_own.begin(), m_own.end(), [](double own) { return own < HUGE_VAL; });
         m_analysed = false;
         m_system.FineDifferences(m_fine);
@@ -267,7 +266,7 @@ private:
                const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf, std::vector<double>& f,
                NewtonResult& result) {
         std::vector<bool> settled, exact;
-        m_system.Settle(m_x.data(), settled, &exact, &m_answered);
+        m_system.Settle(m_x.data(), settled, &exact);
         // What follows from the fixed values alone is known exactly: no step moves it, so that a
         // feed given as 0 stays 0 rather than take up the rounding of the factorisation (which a
         // trace component's incipient composition, over a K-value far from 1, magnifies).
@@ -965,7 +964,6 @@ private:
     size_t m_n, m_m;
     std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
     std::vector<bool> m_determined;  // by column: follows from the fixed values alone
-    std::vector<bool> m_answered;    // by column: settled as a procedure's answer, or from one
     std::vector<bool> m_absent;      // by column: a share of a component whose feed the fixed values make 0
     std::vector<double> m_own;       // by row: the size of a given fraction that it holds (OwnSizes)
     SparseLU m_lu;

@@ -35,9 +35,6 @@ struct NewtonResult {
     // linear in them settle exactly, or a procedure's output from them): no rounding of the
     // solve's is in it.
     std::vector<bool> determined;
-    // By column: determined as a procedure's answer or from one (the T that a flash finds for a
-    // given VF), which carries the procedure's own rounding.
-    std::vector<bool> answered;
     // Whether a procedure's row holds its output to a given fraction inside 0 and 1 (a vapour
     // fraction given with T or P free).
     bool givenFraction = false;

@@ -429,7 +429,6 @@ private:
         }
         m_report.iterations += newton.iterations;
         m_determined = newton.determined;
-        m_answered = newton.answered;
         if (newton.converged && newton.loose.empty())
             ResolveFractions(system, m_columns, m_columnOf, m_models, m_isUnknown, m_options.tolerance);
         return newton;
@@ -491,13 +490,11 @@ private:
     // stands.
     bool Checked() {
         // What the solve chose: an unknown that the fixed values do not determine by themselves (a
-        // flash's T that a stream's given T settles is as exact as that), or that a procedure's
-        // answer determines (it carries that procedure's rounding).
+        // flash's T that a stream's given T settles is as exact as that).
         const auto solved = [&](const QX_Containable* object) {
             if (!m_isUnknown(object)) return false;
             const auto at = m_columnOf.find(object);
-            return at == m_columnOf.end() || at->second >= m_determined.size() || !m_determined[at->second] ||
-                   (at->second < m_answered.size() && m_answered[at->second]);
+            return at == m_columnOf.end() || at->second >= m_determined.size() || !m_determined[at->second];
         };
         for (const ModelEntry& entry : m_models) {
             std::string why = WrongLiquids(*entry.model);
@@ -604,7 +601,6 @@ private:
     std::vector<std::vector<QX_VarParam*>> m_columns;
     std::unordered_map<const QX_Containable*, size_t> m_columnOf;
     std::vector<bool> m_determined;  // by column: what the fixed values alone determine (NewtonResult)
-    std::vector<bool> m_answered;    // by column: determined as a procedure's answer (NewtonResult)
     std::unordered_map<const QX_VarParam*, size_t> m_columnOfRoot;
     std::vector<double> m_residuals;  // at the last point
 };

@@ -146,16 +146,15 @@ bool System::StartProcedures(double* u) {
     return any;
 }
 
-void System::Settle(double* u, std::vector<bool>& settled, std::vector<bool>* exact, std::vector<bool>* answered) {
+void System::Settle(double* u, std::vector<bool>& settled, std::vector<bool>* exact) {
     settled.resize(m_columns.size(), false);
     if (exact) exact->resize(m_columns.size(), false);
-    if (answered) answered->resize(m_columns.size(), false);
     std::vector<bool> tried(m_calls.size(), false);
     for (bool changed = true; changed;) {
         changed = false;
         for (size_t i = 0; i < m_rows.size(); ++i) {
             if (m_rows[i].procedure != nullptr) {
-                changed = SettleCall(m_shape[i].call, u, settled, tried, exact, answered) || changed;
+                changed = SettleCall(m_shape[i].call, u, settled, tried, exact) || changed;
                 continue;
             }
             const size_t tree = m_shape[i].tree;
@@ -206,8 +205,6 @@ void System::Settle(double* u, std::vector<bool>& settled, std::vector<bool>* ex
             if (solved) {
                 settled[j] = true;
                 if (exact) (*exact)[j] = linear;
-                for (size_t k = 0; answered && k < m_trees.ColumnCount(tree); ++k)
-                    if (k != slot && (*answered)[static_cast<size_t>(columns[k])]) (*answered)[j] = true;
                 changed = true;
             } else {
                 u[j] = old;
@@ -331,7 +328,7 @@ int64_t System::OutputColumn(size_t i) const {
 }
 
 bool System::SettleCall(size_t c, double* u, std::vector<bool>& settled, std::vector<bool>& tried,
-                        std::vector<bool>* exact, std::vector<bool>* answered) {
+                        std::vector<bool>* exact) {
     if (tried[c]) return false;
     Call& call = m_calls[c];
     std::vector<std::pair<size_t, size_t>> open;  // (row, output column)
@@ -389,7 +386,6 @@ bool System::SettleCall(size_t c, double* u, std::vector<bool>& settled, std::ve
         if (ok) {
             settled[open[k].second] = true;
             if (exact) (*exact)[open[k].second] = fromExact;
-            if (answered) (*answered)[open[k].second] = true;
         } else
             u[open[k].second] = old[k];
     }

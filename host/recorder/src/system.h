@@ -174,10 +174,7 @@ public:
     // exact, where given, gains the columns settled exactly from exact ones (the first being the
     // fixed values): by a row linear in them, or as a procedure's outputs; not those that Newton's
     // method in one variable brings only within its tolerance, nor what follows from them.
-    // answered, where given, gains the columns settled as a procedure's outputs or from them: a
-    // procedure's answer carries its own rounding (the T that a flash finds for a given VF).
-    void Settle(double* u, std::vector<bool>& settled, std::vector<bool>* exact = nullptr,
-                std::vector<bool>* answered = nullptr);
+    void Settle(double* u, std::vector<bool>& settled, std::vector<bool>* exact = nullptr);
 
     // The procedures' derivatives from the host's own differences over steps of relative (of a
     // variable's magnitude, or of 1 below it) in place of theirs, which step by 1e-6: where the
@@ -265,7 +262,7 @@ private:
     // value keeps only the rounding of the start after the first), and they stay where each
     // residual is then gone to the output's own size. Each procedure is tried once.
     bool SettleCall(size_t c, double* u, std::vector<bool>& settled, std::vector<bool>& tried,
-                    std::vector<bool>* exact, std::vector<bool>* answered);
+                    std::vector<bool>* exact);
 
     const std::vector<Row>& m_rows;
     const std::vector<std::vector<QX_VarParam*>>& m_columns;
