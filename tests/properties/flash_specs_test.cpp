@@ -312,7 +312,7 @@ TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBa
 // lowered the residuals. A VFR beyond 0 and 1, to which only the phase factors of the equation
 // basis extend the vapour fraction, is answered on the procedure basis, or refused there in one
 // line that names VFR and says why; so is a vapour fraction given at a pure component's boiling
-// point, where the state jumps from the liquid to the vapour.
+// point, T or P free, where the state jumps from the liquid to the vapour.
 TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedInOneLine) {
     const Feed& hexane = Feeds()[0];
     const Feed water = {"water alone", {"WATER"}, {1.0}, 25.0, 1.0, true, Feed::Points::kNone};
@@ -331,11 +331,12 @@ TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedIn
         {&hexane, "H", -1e3, true, " lies outside what the states within T's bounds reach: H runs from "},
         {&nitrogen, "VF", 0.4, false, "VF = 0.4 at T = 25 needs P = "},
         {&water, "VF", 0.4, true, "VF = 0.4 lies inside the jump of the flash's state at T = ", true},
+        {&water, "VF", 0.4, false, "VF = 0.4 lies inside the jump of the flash's state at T = ", true},
         {&hexane, "VFR", -0.5, true, "VFR = -0.5 lies outside 0 and 1, ", true},
         {&hexane, "VFR", 1.5, true, "VFR = 1.5 lies outside 0 and 1, ", true},
     };
     // Under the address sanitizer a sample: every seventeenth combination of family and case
-    // (seventeen is prime to the six cases, so each comes in turn); a refusal there runs the solve
+    // (seventeen is prime to the seven cases, so each comes in turn); a refusal there runs the solve
     // to its end first.
     const size_t stride = props_test::GridStride(17);
     size_t count = 0;
@@ -356,7 +357,7 @@ TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedIn
                 if (c.procedureOnly && (std::string(basis) == "Equation" || line.empty())) continue;
                 EXPECT_NE(line.find(c.says), std::string::npos) << line;
                 EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-                if (!c.tFree) {
+                if (c.feed == &nitrogen) {
                     EXPECT_NE(line.find(", above its upper bound, 500: "), std::string::npos) << line;
                 }
             }
@@ -611,6 +612,81 @@ TEST(FlashSpecifications, AValueGivenInsideTheJumpOfThreePhasesIsTheirMix) {
                 }
             }
         }
+    }
+}
+
+// A nearly pure component's boiling point beside a deep trace (1e-150 to 1e-30 of another
+// component), drawn from a seed, with a vapour fraction given inside it and T free, on the
+// three-phase flashes: the state jumps there from the liquid to the vapour.
+// The equation basis answers with the ends' mix: T at the jump, the trace shared between the vapour
+// and the liquid as the ends' compositions share it (their K-value there) and met to its feed to its
+// own size; the procedure basis, whose flash gives only the ends, refuses in one line that says so.
+// The equation basis answers most states and refuses the others in one line.
+TEST(FlashSpecifications, ATraceAtANearlyPureBoilingPointIsSharedByTheJumpsEnds) {
+    const char* majors[] = {"TOLUENE", "BENZENE", "PROPANE", "N-HEXANE", "N-PENTANE"};
+    const char* traces[] = {"WATER", "ETHANOL", "METHANOL", "N-BUTANE", "ETHANE"};
+    const Family* families[] = {&Families()[2], &Families()[3]};
+    std::mt19937_64 draw(20261215);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth state and family in turn.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0;
+    const int states = 40;
+    int answered = 0;
+    for (int n = 0; n < states; ++n) {
+        const char* major = majors[draw() % 5];
+        const char* trace = traces[draw() % 5];
+        const double z = std::pow(10.0, uniform(-150.0, -30.0)), p = std::exp(uniform(std::log(0.2), std::log(10.0)));
+        const double vf = uniform(0.05, 0.95);
+        const Feed feed = {"nearly pure", {major, trace}, {1.0, z}, 25.0, p, false, Feed::Points::kNone};
+        // The jump's temperature: the adjacent doubles between the direct flash's liquid and vapour.
+        double below = -200.0, above = 400.0;
+        while (true) {
+            const double mid = 0.5 * (below + above);
+            if (mid <= below || mid >= above) break;
+            (Direct(Kind::kThreePhase, feed.names, mid, p, feed.z).fraction[0] > 0.5 ? above : below) = mid;
+        }
+        const State ends[2] = {Direct(Kind::kThreePhase, feed.names, below, p, feed.z),
+                               Direct(Kind::kThreePhase, feed.names, above, p, feed.z)};
+        ASSERT_EQ(ends[0].fraction[0], 0.0) << major << " at " << p << " bar";
+        ASSERT_EQ(ends[1].fraction[0], 1.0) << major << " at " << p << " bar";
+        const size_t liquid = ends[0].fraction[1] > ends[0].fraction[2] ? 1 : 2;
+        const double k = ends[0].c[0][1] / ends[0].c[liquid][1];  // the trace's, incipient vapour over liquid
+        ASSERT_NEAR(ends[1].c[0][1] / ends[1].c[liquid][1], k, 1e-9 * k);
+        const props_test::Values given = Given(feed, true, "VF", vf);
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + major + " with " +
+                                      Number(z) + " of " + trace + " at " + Number(p) + " bar, VF = " + Number(vf);
+            const Solved procedure = Solve(*f, feed, "Procedure", given);
+            EXPECT_NE(procedure.line.find("lies inside the jump of the flash's state"), std::string::npos)
+                << label << ": " << procedure.line;
+            const Solved equation = Solve(*f, feed, "Equation", given);
+            if (!equation.line.empty()) {
+                EXPECT_EQ(equation.line.find('\n'), std::string::npos) << label;
+                continue;
+            }
+            ++answered;
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            auto of = [&](const char* member, size_t i) {
+                return equation.values.at(at + member + "(\"" + feed.names[i] + "\")");
+            };
+            const double t = equation.values.at(at + "T");
+            EXPECT_NEAR(t, below, 1e-12 * (below + 273.15)) << label;
+            const double fractions[3] = {vf, equation.values.at(at + "LF1"), equation.values.at(at + "LF2")};
+            EXPECT_NEAR(fractions[liquid], 1.0 - vf, 1e-12) << label;
+            const char* compositions[3] = {"Y", "X1", "X2"};
+            double held = 0.0;
+            for (size_t q = 0; q < 3; ++q) held += fractions[q] * of(compositions[q], 1);
+            EXPECT_NEAR(held, z, 1e-9 * z) << label;
+            const double ratio = of("Y", 1) / of(compositions[liquid], 1);
+            EXPECT_NEAR(ratio, k, 1e-6 * k) << label;
+        }
+    }
+    if (stride == 1) {
+        // The equation basis answers 73 of the 80; the others end at its iteration limit with the
+        // trace's balance unmet to its own size, in one line.
+        EXPECT_GE(answered, 70);
     }
 }
 
