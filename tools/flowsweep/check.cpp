@@ -369,8 +369,8 @@ bool Bracketed(const Case& c, Bracket& b, bool& ok) {
     if (c.given != Kind::kPH && c.given != Kind::kPVF && !b.pFree) return false;
     const bool enthalpy = c.given == Kind::kPH;
     auto value = [&](double x) {
-        const State s = b.pFree ? Direct(c.family->split, c.names, c.t, x, c.z)
-                                : Direct(c.family->split, c.names, x, c.p, c.z);
+        const State s =
+            b.pFree ? Direct(c.family->split, c.names, c.t, x, c.z) : Direct(c.family->split, c.names, x, c.p, c.z);
         ok = ok && s.ok;
         return enthalpy ? s.h : b.pFree ? -s.fraction[0] : s.fraction[0];
     };

@@ -244,8 +244,7 @@ int main(int argc, char** argv) {
                             fail("a jump where the direct flash has none", run.message, c, basis);
                         } else if (verdict == Verdict::kKBound && kind != Kind::kUnreachable && !BeyondKBound(c)) {
                             verdict = Verdict::kBare;
-                            fail("K-values at their bound where the direct flash's lie within", run.message, c,
-                                 basis);
+                            fail("K-values at their bound where the direct flash's lie within", run.message, c, basis);
                         } else if (verdict == Verdict::kBare) {
                             fail("no reason", run.message, c, basis);
                         } else if (o.refusals) {
