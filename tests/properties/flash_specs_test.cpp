@@ -476,22 +476,23 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                     }
                 }
     // Of the 272 on each basis some lie beyond P's bounds or in a jump beside free water or a second
-    // liquid. The equation basis answers three in four (204), the procedure basis as many (209).
+    // liquid. The equation basis answers 215, the procedure basis 210.
     if (stride == 1) {
-        EXPECT_GE(answered["Equation"], 200);
-        EXPECT_GE(answered["Procedure"], 200);
+        EXPECT_GE(answered["Equation"], 210);
+        EXPECT_GE(answered["Procedure"], 205);
     }
 }
 
 // A vapour fraction given beside a nearly pure component's boiling point, where it changes by up
 // to 1e-6 of itself between adjacent doubles of the free T or P: states drawn from a seed (a major
 // component with a trace of 1e-12 to 1e-6 of another, a vapour fraction from 1e-12 to 0.5 or as far
-// from 1), on the two-phase flash alone and in the stream, on both bases. Each answer's free T or P
-// gives the vapour fraction in the direct flash there to its own size and to its distance from 1,
-// or to what the direct flash's moves within some units in the last place of that free one: not of
-// the one given, which is exact. The equation basis answers every state; the procedure basis
-// answers most and refuses the others in one line (beside the lone phase's flat its steps do not
-// always find the border).
+// from 1), on the two-phase flash alone and in the stream and on the three-phase flash (where the
+// liquid that a vapour given near 1 leaves is as given as the vapour), on both bases. Each answer's
+// free T or P gives the vapour fraction in the direct flash there to its own size and to its
+// distance from 1, or to what the direct flash's moves within some units in the last place of that
+// free one: not of the one given, which is exact. The equation basis answers every state; the
+// procedure basis answers most and refuses the others in one line (beside the lone phase's flat its
+// steps do not always find the border).
 TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFarAsDoublesTell) {
     struct Major {
         const char* name;
@@ -499,7 +500,7 @@ TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFar
     };
     const Major majors[] = {{"WATER", 100.0}, {"ETHANOL", 78.0}, {"N-HEXANE", 69.0}, {"BENZENE", 80.0}};
     const char* traces[] = {"N-BUTANE", "ETHANE", "TOLUENE", "METHANOL", "N-PENTANE"};
-    const Family* families[] = {&Families()[0], &Families()[6]};
+    const Family* families[] = {&Families()[0], &Families()[6], &Families()[2]};
     std::mt19937_64 draw(20261214);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
     std::map<std::string, int> answered;
@@ -534,9 +535,9 @@ TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFar
             }
     }
     if (stride == 1) {
-        // The procedure basis answers 82 of the 96.
-        EXPECT_EQ(answered["Equation"], states * 2);
-        EXPECT_GE(answered["Procedure"], 76);
+        // The procedure basis answers 108 of the 144.
+        EXPECT_EQ(answered["Equation"], states * 3);
+        EXPECT_GE(answered["Procedure"], 100);
     }
 }
 

@@ -1317,12 +1317,27 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int)>&
     const char* fractionNames[3] = {"VF", "LF1", "LF2"};
     for (int k = d.vf ? 0 : 1; k < 3; ++k) {
         // A phase that the direct flash has absent is absent: its fraction is 0 exactly, not a
-        // rounding leftover beside which its incipient composition would count as a present phase's;
-        // but for a given fraction, what the direct flash's moves within the rounding of T and P (a
-        // vapour fraction of 1e-12 given beside a nearly pure liquid's bubble point, where the direct
-        // flash has none at T and 1e-10 a unit in the last place of T away).
+        // rounding leftover beside which its incipient composition would count as a present phase's
+        // (at a dew point, one that lies past it); but for a given fraction, or one that given ones
+        // leave of 1, what the direct flash's moves within the rounding of T and P (a vapour
+        // fraction of 1e-12 given beside a nearly pure liquid's bubble point, where the direct flash
+        // has none at T and 1e-10 a unit in the last place of T away; the liquid of 1e-12 beside a
+        // vapour given at 1 - 1e-12).
         const double value = QX_ProcedureType::Real(*fractions[k]);
-        if (d.fraction[k] == 0.0 && value != 0.0 && !(given && given(k) && spread && std::fabs(value) <= spread(k))) {
+        auto givenOrLeft = [&]() {
+            if (!given) return false;
+            if (given(k)) return true;
+            bool any = false;
+            for (int q = 0; q < 3; ++q) {
+                if (q == k || fractions[q] == nullptr) continue;
+                if (given(q))
+                    any = true;
+                else if (QX_ProcedureType::Real(*fractions[q]) != 0.0)
+                    return false;
+            }
+            return any;
+        };
+        if (d.fraction[k] == 0.0 && value != 0.0 && !(givenOrLeft() && spread && std::fabs(value) <= spread(k))) {
             notDirect(fractionNames[k], QX_ProcedureType::Real(*fractions[k])) << "the phase absent (0)";
             return why.str();
         }
