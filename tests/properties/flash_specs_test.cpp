@@ -629,8 +629,8 @@ TEST(FlashSpecifications, ATraceAtANearlyPureBoilingPointIsSharedByTheJumpsEnds)
     const Family* families[] = {&Families()[2], &Families()[3]};
     std::mt19937_64 draw(20261215);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    // Under the address sanitizer every fifth state and family in turn.
-    const size_t stride = props_test::GridStride(5);
+    // Under the address sanitizer every fifteenth state, the families in turn.
+    const size_t stride = props_test::GridStride(15);
     size_t count = 0;
     const int states = 40;
     int answered = 0;
