@@ -416,7 +416,10 @@ private:
         // one solve a row whose residual is far below the others' (a trace's balance at 1e-145
         // beside rows at 1) would be lost in the rounding of theirs.
         std::vector<double> rhs(m_m), part(m_m);
-        for (size_t i = 0; i < m_m; ++i) rhs[i] = -f[i] / rows[i];
+        for (size_t i = 0; i < m_m; ++i) {
+            rhs[i] = -f[i] / rows[i];
+            if (!std::isfinite(rhs[i])) return false;
+        }
         std::fill(step.begin(), step.end(), 0.0);
         double top = 0.0;
         for (double v : rhs) top = std::max(top, std::fabs(v));
