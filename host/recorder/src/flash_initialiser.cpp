@@ -706,8 +706,15 @@ double MetBetweenAdjacent(QX_ModelType& model, bool temperature, double value, d
 std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
                         double target) {
     double h[2] = {0.0, 0.0}, vf[2] = {0.0, 0.0};
-    if (!Jumps(model, temperature ? value : other, temperature ? other : value, temperature))
-        value = MetBetweenAdjacent(model, temperature, value, other, byFraction, target);
+    // The jump at value, or else at the adjacent doubles near it that meet the target.
+    auto jumpsAt = [&](double x) {
+        return Jumps(model, temperature ? x : other, temperature ? other : x, temperature);
+    };
+    if (!jumpsAt(value)) {
+        const double moved = MetBetweenAdjacent(model, temperature, value, other, byFraction, target);
+        if (moved == value || !jumpsAt(moved)) return {};
+        value = moved;
+    }
     const double t = temperature ? value : other, p = temperature ? other : value;
     if (Members{model}("LF1") != nullptr) {
         TwoLiquidFlash at, jump[2];
@@ -724,7 +731,6 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
             if (!DirectStateAt(model, c.t, c.p, h[k], vf[k])) return {};
         }
     }
-    if (!Jumps(model, t, p, temperature)) return {};
     const double* ends = byFraction ? vf : h;
     if (!(target > std::min(ends[0], ends[1]) && target < std::max(ends[0], ends[1]))) return {};
     std::ostringstream line = MessageStream();
