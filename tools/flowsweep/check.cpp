@@ -315,13 +315,15 @@ std::string Check(const Case& c, const Run& run) {
             break;
         case Kind::kBubble:
         case Kind::kDew: {
-            // At the point the incipient phase is absent, and present 1e-9 of T beyond it.
+            // At the point the incipient phase is absent, and present 1e-9 of T beyond it: a dew
+            // point's liquid by the liquids' own fractions, as a trace's first liquid (2e-17) leaves
+            // the vapour at 1 to the last bit.
             const bool bubble = c.given == Kind::kBubble;
             const double beyond = t + (bubble ? 1e-9 : -1e-9) * (t + 273.15);
             const State there = Direct(split, names, beyond, p, feed);
             const double moves = reach([](const State& s) { return s.fraction[0]; });
             if (!(std::fabs(direct.fraction[0] - (bubble ? 0.0 : 1.0)) <= 1e-9 + moves + slack) ||
-                !(bubble ? there.fraction[0] > 0.0 : there.fraction[0] < 1.0)) {
+                !(bubble ? there.fraction[0] > 0.0 : HoldsLiquid(there))) {
                 why << (bubble ? "bubble point" : "dew point") << ": VF = " << direct.fraction[0] << " at T = " << t
                     << " and " << there.fraction[0] << " at " << beyond;
                 return why.str();

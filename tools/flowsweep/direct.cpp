@@ -182,7 +182,7 @@ double Dew(Split split, const std::vector<std::string>& names, double p, const s
     return Boundary(
         [&](double t) {
             const State s = Direct(split, names, t, p, z);
-            return s.ok ? (s.fraction[0] >= 1.0 ? 1 : 0) : -1;
+            return s.ok ? (HoldsLiquid(s) ? 0 : 1) : -1;
         },
         lo, hi);
 }

@@ -30,9 +30,13 @@ State Direct(Split split, const std::vector<std::string>& names, double t, doubl
 // Whether the split has a vapour.
 inline bool HasVapour(Split split) { return split != Split::kLiquids && split != Split::kLiquidWater; }
 
+// Whether a liquid is present: the two-phase flash's by its vapour fraction below 1, the others' by
+// their liquids' fractions (a trace's first liquid of 2e-17 leaves the vapour at 1 to the last bit).
+inline bool HoldsLiquid(const State& s) { return s.fraction[1] > 0.0 || s.fraction[2] > 0.0; }
+
 // The temperature (C) at P where the direct flash's vapour fraction first exceeds 0 (bubble) or
-// first reaches 1 (dew), within [lo, hi], by bisection to the doubles' resolution; NaN where the
-// fraction does not change sides inside the range.
+// where the last liquid goes (dew), within [lo, hi], by bisection to the doubles' resolution; NaN
+// where the state does not change sides inside the range.
 double Bubble(Split split, const std::vector<std::string>& names, double p, const std::vector<double>& z, double lo,
               double hi);
 double Dew(Split split, const std::vector<std::string>& names, double p, const std::vector<double>& z, double lo,

@@ -1322,9 +1322,11 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int)>&
     };
     const char* fractionNames[3] = {"VF", "LF1", "LF2"};
     for (int k = d.vf ? 0 : 1; k < 3; ++k) {
-        // A phase that the direct flash has absent is absent: its fraction is 0 exactly, not a
-        // rounding leftover beside which its incipient composition would count as a present phase's
-        // (at a dew point, one that lies past it); but for a given fraction, or one that given ones
+        // A phase that the direct flash has absent is absent: its fraction is 0, not a leftover
+        // beside which its incipient composition would count as a present phase's (at a dew point,
+        // one that lies past it); a liquid to the closure's rounding, to which the direct flash's
+        // own liquids are taken as well (a trace's liquid of 2e-17 a hair inside its dew point,
+        // where the vapour is 1 to the last bit); and for a given fraction, or one that given ones
         // leave of 1, what the direct flash's moves within the rounding of T and P (a vapour
         // fraction of 1e-12 given beside a nearly pure liquid's bubble point, where the direct flash
         // has none at T and 1e-10 a unit in the last place of T away; the liquid of 1e-12 beside a
@@ -1343,7 +1345,8 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int)>&
             }
             return any;
         };
-        if (d.fraction[k] == 0.0 && value != 0.0 && !(givenOrLeft() && spread && std::fabs(value) <= spread(k))) {
+        if (d.fraction[k] == 0.0 && value != 0.0 && !(k > 0 && RoundingOfAbsentPhase(value)) &&
+            !(givenOrLeft() && spread && std::fabs(value) <= spread(k))) {
             notDirect(fractionNames[k], QX_ProcedureType::Real(*fractions[k])) << "the phase absent (0)";
             return why.str();
         }

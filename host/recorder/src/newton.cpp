@@ -238,6 +238,22 @@ private:
         return std::min(size, m_own[i] + kStepRounding / m_options.tolerance * size);
     }
 
+    // Row i's size in the polishing: OwnScale; and where it is a procedure's whose output is a free
+    // unknown, its two terms (the output and the procedure's value, the output off by f) beside the
+    // rounding of its slopes' terms. A procedure's entries for its inputs are slopes, not terms:
+    // where they are steep (a vapour fraction that moves by 7e6 per kelvin of T beside a nearly
+    // pure component's boiling point) a point met over them may leave the output off its
+    // procedure's value by far more than the inputs' rounding moves it (4.7e-5 there, where the
+    // rounding of T moves it by some 1e-7), and the polishing's steps bring it down.
+    double PolishScale(size_t i, double size, const std::vector<double>& f) const {
+        int64_t column = -1;
+        if (m_own[i] < HUGE_VAL || m_system.Output(i, column) == nullptr || column < 0 ||
+            m_determined[static_cast<size_t>(column)])
+            return OwnScale(i, size);
+        const double terms = std::fabs(m_x[static_cast<size_t>(column)]) + std::fabs(f[i]);
+        return std::min(size, terms + kStepRounding / m_options.tolerance * size);
+    }
+
     // By column: the shares of a component whose feed the fixed values alone make 0 (a feed that
     // is fixed, or a column that they determine exactly), feedOf telling each share's feed.
     std::vector<bool> AbsentShares(const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) const {
@@ -640,7 +656,7 @@ private:
             // (but the rows that a bound holds): at the point reached a trace that the step takes
             // to 0 would have its row sized by its type's scale, and so seem met.
             std::vector<double> sizes = MagnitudeRows(values);
-            for (size_t i = 0; i < m_m; ++i) sizes[i] = OwnScale(i, sizes[i]);
+            for (size_t i = 0; i < m_m; ++i) sizes[i] = PolishScale(i, sizes[i], f);
             const double left = LargestOver(sizes, values, f, worst);
             if (!(left > m_options.tolerance)) break;
             // A Jacobian whose pivots span more than a step of the solve may take (K-values of
