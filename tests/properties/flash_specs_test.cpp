@@ -691,6 +691,147 @@ TEST(FlashSpecifications, ATraceAtANearlyPureBoilingPointIsSharedByTheJumpsEnds)
     }
 }
 
+// An enthalpy given beside a nearly pure component's boiling point, where the vapour fraction moves
+// by up to 1e7 per kelvin of T: states drawn from a seed (a major component with 1e-9 to 1e-6 of
+// another, at 0.5 to 30 bar, the enthalpy of a vapour fraction from 0.02 to 0.98), T free, on the
+// two-phase flashes alone and in the stream, on both bases. Each answer is the direct flash's state
+// at its T: the vapour fraction and the given enthalpy, to what they move within some units in the
+// last place of T. Where there is none, one line says why: beside nearly pure water the state jumps
+// between adjacent doubles of T, and the procedure basis's flash gives only the ends.
+TEST(FlashSpecifications, AnEnthalpyBesideANearlyPureBoilingPointIsTheDirectFlashsStateAtItsT) {
+    const char* majors[] = {"WATER", "ETHANOL", "N-HEXANE", "BENZENE"};
+    const char* traces[] = {"N-BUTANE", "ETHANE", "TOLUENE", "N-PENTANE"};
+    const Family* families[] = {&Families()[0], &Families()[1], &Families()[6]};
+    std::mt19937_64 draw(20261216);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state, family and basis in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    std::map<std::string, int> answered;
+    const int states = 64;
+    for (int n = 0; n < states; ++n) {
+        const char* major = majors[draw() % 4];
+        const char* trace = traces[draw() % 4];
+        const double z = std::pow(10.0, uniform(-9.0, -6.0)), p = std::exp(uniform(std::log(0.5), std::log(30.0)));
+        const double target = uniform(0.02, 0.98);
+        const Feed feed = {"nearly pure", {major, trace}, {1.0 - z, z}, 25.0, p, false, Feed::Points::kNone};
+        // The temperature where the direct flash's vapour fraction reaches the target, and its H.
+        double below = -100.0, above = 400.0;
+        while (true) {
+            const double mid = 0.5 * (below + above);
+            if (mid <= below || mid >= above) break;
+            (Direct(Kind::kTwoPhase, feed.names, mid, p, feed.z).fraction[0] >= target ? above : below) = mid;
+        }
+        const double h = Direct(Kind::kTwoPhase, feed.names, above, p, feed.z).h;
+        const props_test::Values given = Given(feed, true, "H", h);
+        for (const Family* f : families)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + major + " with " +
+                                          Number(z) + " of " + trace + " at " + Number(p) + " bar, H = " + Number(h) +
+                                          ", " + basis;
+                const Solved run = Solve(*f, feed, basis, given);
+                if (!run.line.empty()) {
+                    EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                    continue;
+                }
+                ++answered[basis];
+                const std::string at = f->phases ? std::string(f->type) + "." : "";
+                const double t = run.values.at(at + "T"), vf = run.values.at(at + "VF");
+                const State there = Direct(Kind::kTwoPhase, feed.names, t, p, feed.z);
+                double roomVF = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON, roomH = 1e-9 * (1.0 + std::fabs(h));
+                for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
+                    const State s = Direct(Kind::kTwoPhase, feed.names, t + r * (t + 273.15), p, feed.z);
+                    roomVF = std::max(roomVF, std::fabs(s.fraction[0] - there.fraction[0]) + 16.0 * DBL_EPSILON);
+                    roomH = std::max(roomH, std::fabs(s.h - there.h) + 1e-9 * (1.0 + std::fabs(h)));
+                }
+                EXPECT_LE(std::fabs(there.fraction[0] - vf), roomVF)
+                    << label << ": VF = " << Number(vf) << " where the direct flash at T = " << Number(t) << " has "
+                    << Number(there.fraction[0]);
+                EXPECT_LE(std::fabs(there.h - h), roomH)
+                    << label << ": the direct flash's H at T = " << Number(t) << " is " << Number(there.h);
+            }
+    }
+    if (stride == 1) {
+        // The equation basis answers all 192. The procedure basis answers 186: beside water with
+        // 1e-9 of pentane at 16 bar the state jumps between adjacent doubles of T, and beside
+        // benzene with 5e-7 of ethane at 1.7 bar its flash's vapour fraction moves by more than the
+        // rounding of T between its steps, so that they end at the iteration limit.
+        EXPECT_EQ(answered["Equation"], states * 3);
+        EXPECT_GE(answered["Procedure"], states * 3 - 8);
+    }
+}
+
+// The liquid of the direct flash's state s of the feed z: its liquids' fractions, or where the
+// vapour is 1 to the last bit, what its balances tell of a liquid below that rounding (the vapour
+// then differs from the feed by it): the largest over the components of (z - y) / (x - y), x the
+// incipient liquid that holds the component farthest from the vapour.
+double Liquid(const State& s, const std::vector<double>& z) {
+    if (s.fraction[1] > 0.0 || s.fraction[2] > 0.0) return s.fraction[1] + s.fraction[2];
+    double sum = 0.0, liquid = 0.0;
+    for (double v : z) sum += v;
+    for (size_t i = 0; i < z.size(); ++i) {
+        double apart = 0.0;
+        for (size_t k = 1; k < 3; ++k)
+            if (i < s.c[k].size() && std::fabs(s.c[k][i] - s.c[0][i]) > std::fabs(apart)) apart = s.c[k][i] - s.c[0][i];
+        if (std::fabs(apart) > 1e-3 * s.c[0][i]) liquid = std::max(liquid, (z[i] / sum - s.c[0][i]) / apart);
+    }
+    return liquid;
+}
+
+// A dew point whose first liquid is a trace's: water at 1e-10 to 1e-6 in oxygen, nitrogen or
+// methane, at 0.05 to 10 bar, where a hair below the point the water's liquid is some 1e-17 and the
+// vapour fraction 1 to the last bit. States drawn from a seed, VFR = 1 with T free, on the
+// three-phase and free-water flashes alone and in their streams, on both bases: each answer's T has
+// the direct flash's vapour alone there (its liquids within the closure's rounding of 0) and a
+// liquid 1e-9 of T below. Where there is none, one line says why.
+TEST(FlashSpecifications, ATracesDewPointIsWhereItsLiquidForms) {
+    const char* gases[] = {"OXYGEN", "NITROGEN", "METHANE"};
+    const Family* families[] = {&Families()[2], &Families()[3], &Families()[4],
+                                &Families()[5], &Families()[7], &Families()[8]};
+    std::mt19937_64 draw(20261217);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state, family and basis in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    std::map<std::string, int> answered;
+    const int states = 8;
+    for (int n = 0; n < states; ++n) {
+        const char* first = gases[draw() % 3];
+        const char* second = gases[draw() % 3];
+        if (std::string(first) == second) second = "ETHANE";
+        const double w = std::pow(10.0, uniform(-10.0, -6.0)), a = uniform(0.1, 0.9);
+        const double p = std::exp(uniform(std::log(0.05), std::log(10.0)));
+        const Feed feed = {"water in gas", {first, second, "WATER"}, {a * (1.0 - w), (1.0 - a) * (1.0 - w), w},
+                           25.0,          p,                         true,
+                           Feed::Points::kNone};
+        const props_test::Values given = Given(feed, true, "VFR", 1.0);
+        for (const Family* f : families)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + Number(w) +
+                                          " of water in " + Number(a) + " of " + first + " and " + second + " at " +
+                                          Number(p) + " bar, " + basis;
+                const Solved run = Solve(*f, feed, basis, given);
+                if (!run.line.empty()) {
+                    EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                    continue;
+                }
+                ++answered[basis];
+                const double t = run.values.at(std::string(f->phases ? std::string(f->type) + "." : "") + "T");
+                const State there = Direct(f->kind, feed.names, t, p, feed.z);
+                const State below = Direct(f->kind, feed.names, t - 1e-9 * (t + 273.15), p, feed.z);
+                EXPECT_EQ(there.fraction[0], 1.0) << label << " at T = " << Number(t);
+                EXPECT_LE(Liquid(there, feed.z), 4.0 * DBL_EPSILON) << label << " at T = " << Number(t);
+                EXPECT_GT(Liquid(below, feed.z), 0.0) << label << " below T = " << Number(t);
+            }
+    }
+    if (stride == 1) {
+        EXPECT_GE(answered["Equation"], states * 6 - 2);
+        EXPECT_GE(answered["Procedure"], states * 6 - 4);
+    }
+}
+
 // The liquid and free-water model takes P and H with T free as well: its temperature is where the
 // split of its liquids has the enthalpy, and its state the one that T and P given there make, on
 // both bases, from a start far from it.

@@ -23,6 +23,10 @@ constexpr double kSubnormalGrains = 16.0;
 // step's own evaluation (a few units in the last place).
 constexpr double kStepRounding = 4.0 * std::numeric_limits<double>::epsilon();
 
+// The rounding that a procedure's inputs carry into its outputs, relative to the inputs: some units in
+// the last place of each, as many as the checks after the solve allow a value that the solve chose.
+constexpr double kInputRounding = 64.0 * std::numeric_limits<double>::epsilon();
+
 // The span of one band of a step's right-hand side (MagnitudeStep): rows whose residuals lie
 // within it are solved together, well inside what a solve keeps of the smaller beside the larger.
 constexpr double kStepBand = 1e-8;
@@ -238,20 +242,23 @@ private:
         return std::min(size, m_own[i] + kStepRounding / m_options.tolerance * size);
     }
 
-    // Row i's size in the polishing: OwnScale; and where it is a procedure's whose output is a free
-    // unknown, its two terms (the output and the procedure's value, the output off by f) beside the
-    // rounding of its slopes' terms. A procedure's entries for its inputs are slopes, not terms:
-    // where they are steep (a vapour fraction that moves by 7e6 per kelvin of T beside a nearly
-    // pure component's boiling point) a point met over them may leave the output off its
-    // procedure's value by far more than the inputs' rounding moves it (4.7e-5 there, where the
-    // rounding of T moves it by some 1e-7), and the polishing's steps bring it down.
+    // Row i's size in the polishing and in the answer's measure: OwnScale; and where it is a
+    // procedure's whose output is a free unknown, its two terms (the output and the procedure's
+    // value, the output off by f) beside what the inputs' rounding (kInputRounding) moves it by. A
+    // procedure's entries for its inputs are slopes, not terms: where they are steep (a vapour
+    // fraction that moves by 7e6 per kelvin of T beside a nearly pure component's boiling point) a
+    // point met over them may leave the output off its procedure's value by far more than that
+    // (4.7e-5 there, where the rounding of T moves it by some 2e-5; 1.8e-3 beside nearly pure
+    // water, where the state jumps between adjacent doubles of T).
     double PolishScale(size_t i, double size, const std::vector<double>& f) const {
+        return m_own[i] < HUGE_VAL ? OwnScale(i, size) : ProcedureScale(i, size, f);
+    }
+    double ProcedureScale(size_t i, double size, const std::vector<double>& f) const {
         int64_t column = -1;
-        if (m_own[i] < HUGE_VAL || m_system.Output(i, column) == nullptr || column < 0 ||
-            m_determined[static_cast<size_t>(column)])
-            return OwnScale(i, size);
+        if (m_system.Output(i, column) == nullptr || column < 0 || m_determined[static_cast<size_t>(column)])
+            return size;
         const double terms = std::fabs(m_x[static_cast<size_t>(column)]) + std::fabs(f[i]);
-        return std::min(size, terms + kStepRounding / m_options.tolerance * size);
+        return std::min(size, terms + kInputRounding / m_options.tolerance * size);
     }
 
     // By column: the shares of a component whose feed the fixed values alone make 0 (a feed that
@@ -358,6 +365,14 @@ private:
             return true;
         }
         result.met = ValueNorm(values, f, unmet) <= m_options.tolerance;
+        if (result.met) {
+            // A procedure's output, and a given fraction that a procedure's row holds, to its own
+            // terms too (PolishScale): over steep slopes the values' measure would take a vapour
+            // fraction that misses by 1e-3.
+            std::vector<double> sizes = ValueRows(values, kSmallestNormal);
+            for (size_t i = 0; i < m_m; ++i) sizes[i] = PolishScale(i, sizes[i], f);
+            result.met = LargestOver(sizes, values, f, unmet) <= m_options.tolerance;
+        }
         result.unmetRow = unmet;
         // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
         // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
