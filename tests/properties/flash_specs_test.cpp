@@ -802,9 +802,8 @@ TEST(FlashSpecifications, ATracesDewPointIsWhereItsLiquidForms) {
         if (std::string(first) == second) second = "ETHANE";
         const double w = std::pow(10.0, uniform(-10.0, -6.0)), a = uniform(0.1, 0.9);
         const double p = std::exp(uniform(std::log(0.05), std::log(10.0)));
-        const Feed feed = {"water in gas", {first, second, "WATER"}, {a * (1.0 - w), (1.0 - a) * (1.0 - w), w},
-                           25.0,          p,                         true,
-                           Feed::Points::kNone};
+        const Feed feed = {"water in gas", {first, second, "WATER"}, {a * (1.0 - w), (1.0 - a) * (1.0 - w), w}, 25.0, p,
+                           true,           Feed::Points::kNone};
         const props_test::Values given = Given(feed, true, "VFR", 1.0);
         for (const Family* f : families)
             for (const char* basis : {"Procedure", "Equation"}) {
