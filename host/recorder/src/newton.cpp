@@ -242,14 +242,39 @@ private:
         return std::min(size, m_own[i] + kStepRounding / m_options.tolerance * size);
     }
 
-    // Row i's size in the polishing and in the answer's measure: OwnScale; and where it is a
-    // procedure's whose output is a free unknown, its two terms (the output and the procedure's
-    // value, the output off by f) beside what the inputs' rounding (kInputRounding) moves it by. A
+    // Row i's size in the polishing: OwnScale; and where it is a procedure's whose output is a free
+    // unknown, its two terms (the output and the procedure's value, the output off by f) beside what
+    // the inputs' rounding (kInputRounding) moves it by, as AnswerRows has it over the magnitudes. A
     // procedure's entries for its inputs are slopes, not terms: where they are steep (a vapour
     // fraction that moves by 7e6 per kelvin of T beside a nearly pure component's boiling point) a
     // point met over them may leave the output off its procedure's value by far more than that
     // (4.7e-5 there, where the rounding of T moves it by some 2e-5; 1.8e-3 beside nearly pure
     // water, where the state jumps between adjacent doubles of T).
+    // By row: its size in the values' measure (ValueRows), but a procedure's that holds a given
+    // fraction or whose output is a free unknown no more than its own terms (the given fraction's
+    // size, or the output and the procedure's value) beside what the rounding of every variable that
+    // it reads (kInputRounding, over the variables' scales) moves it by. The measure that an answer
+    // meets besides the values'.
+    std::vector<double> AnswerRows(const std::vector<double>& values, const std::vector<double>& f) const {
+        std::vector<double> rows = ValueRows(values, kSmallestNormal), inputs(m_m, 0.0);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                double& r = inputs[static_cast<size_t>(row[k])];
+                r = std::max(r, std::fabs(values[static_cast<size_t>(k)]) * ColumnScale(j));
+            }
+        for (size_t i = 0; i < m_m; ++i) {
+            double own = m_own[i];
+            int64_t column = -1;
+            if (own == HUGE_VAL && m_system.Output(i, column) != nullptr && column >= 0 &&
+                !m_determined[static_cast<size_t>(column)])
+                own = std::fabs(m_x[static_cast<size_t>(column)]) + std::fabs(f[i]);
+            if (own < HUGE_VAL) rows[i] = std::min(rows[i], own + kInputRounding / m_options.tolerance * inputs[i]);
+        }
+        return rows;
+    }
+
     double PolishScale(size_t i, double size, const std::vector<double>& f) const {
         return m_own[i] < HUGE_VAL ? OwnScale(i, size) : ProcedureScale(i, size, f);
     }
@@ -367,11 +392,9 @@ private:
         result.met = ValueNorm(values, f, unmet) <= m_options.tolerance;
         if (result.met) {
             // A procedure's output, and a given fraction that a procedure's row holds, to its own
-            // terms too (PolishScale): over steep slopes the values' measure would take a vapour
+            // terms too (AnswerRows): over steep slopes the values' measure would take a vapour
             // fraction that misses by 1e-3.
-            std::vector<double> sizes = ValueRows(values, kSmallestNormal);
-            for (size_t i = 0; i < m_m; ++i) sizes[i] = PolishScale(i, sizes[i], f);
-            result.met = LargestOver(sizes, values, f, unmet) <= m_options.tolerance;
+            result.met = LargestOver(AnswerRows(values, f), values, f, unmet) <= m_options.tolerance;
         }
         result.unmetRow = unmet;
         // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
