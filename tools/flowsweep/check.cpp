@@ -323,7 +323,7 @@ std::string Check(const Case& c, const Run& run) {
             const State there = Direct(split, names, beyond, p, feed);
             const double moves = reach([](const State& s) { return s.fraction[0]; });
             if (!(std::fabs(direct.fraction[0] - (bubble ? 0.0 : 1.0)) <= 1e-9 + moves + slack) ||
-                !(bubble ? there.fraction[0] > 0.0 : HoldsLiquid(there))) {
+                !(bubble ? there.fraction[0] > 0.0 : HoldsLiquid(there, feed))) {
                 why << (bubble ? "bubble point" : "dew point") << ": VF = " << direct.fraction[0] << " at T = " << t
                     << " and " << there.fraction[0] << " at " << beyond;
                 return why.str();

@@ -109,6 +109,16 @@ bool IsWaterName(const std::string& name) { return Upper(name) == "WATER" || Upp
 double MolarWeight(const std::string& name) { return DataOf(name).mw; }
 double LiquidVolume(const std::string& name) { return DataOf(name).vliq; }
 
+bool HoldsLiquid(const State& s, const std::vector<double>& z) {
+    if (s.fraction[1] > 0.0 || s.fraction[2] > 0.0) return true;
+    double sum = 0.0;
+    for (double v : z) sum += v;
+    for (size_t i = 0; i < z.size() && i < s.c[0].size(); ++i)
+        if (std::fabs(s.c[0][i] - z[i] / sum) > 16.0 * std::numeric_limits<double>::epsilon() * (z[i] / sum))
+            return true;
+    return false;
+}
+
 State Direct(Split split, const std::vector<std::string>& names, double t, double p, const std::vector<double>& z) {
     const auto n = static_cast<int32_t>(names.size());
     const auto un = static_cast<size_t>(n);
@@ -182,7 +192,7 @@ double Dew(Split split, const std::vector<std::string>& names, double p, const s
     return Boundary(
         [&](double t) {
             const State s = Direct(split, names, t, p, z);
-            return s.ok ? (HoldsLiquid(s) ? 0 : 1) : -1;
+            return s.ok ? (HoldsLiquid(s, z) ? 0 : 1) : -1;
         },
         lo, hi);
 }

@@ -30,9 +30,11 @@ State Direct(Split split, const std::vector<std::string>& names, double t, doubl
 // Whether the split has a vapour.
 inline bool HasVapour(Split split) { return split != Split::kLiquids && split != Split::kLiquidWater; }
 
-// Whether a liquid is present: the two-phase flash's by its vapour fraction below 1, the others' by
-// their liquids' fractions (a trace's first liquid of 2e-17 leaves the vapour at 1 to the last bit).
-inline bool HoldsLiquid(const State& s) { return s.fraction[1] > 0.0 || s.fraction[2] > 0.0; }
+// Whether the direct flash's state s of the feed z holds a liquid: the two-phase flash's by its
+// vapour fraction below 1, the others' by their liquids' fractions, or where a trace's first liquid
+// (some 1e-17) leaves the vapour at 1 to the last bit and liquid 1 at 0, by the vapour's composition
+// that it leaves apart from the feed's.
+bool HoldsLiquid(const State& s, const std::vector<double>& z);
 
 // The temperature (C) at P where the direct flash's vapour fraction first exceeds 0 (bubble) or
 // where the last liquid goes (dew), within [lo, hi], by bisection to the doubles' resolution; NaN

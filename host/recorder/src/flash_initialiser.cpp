@@ -394,6 +394,8 @@ constexpr double kBesideJump = 1e-9;
 // size and of its distance from 1: the rounding of fractions that sum to 1 (some units in the last
 // place of 1).
 constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
+// How far a present phase's composition may sum from 1: what its closure's row, met, leaves.
+constexpr double kClosedComposition = 1e-9;
 // The rounding of a solved T (in kelvin) or P, relative to it: some units in its last place.
 constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
@@ -1345,7 +1347,15 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int)>&
             }
             return any;
         };
-        if (d.fraction[k] == 0.0 && value != 0.0 && !(k > 0 && RoundingOfAbsentPhase(value)) &&
+        // A liquid at the closure's rounding is such a trace's where its composition is a phase's
+        // (summing to 1): an absent phase's that the equations leave short of 1 is no liquid.
+        auto rounding = [&]() {
+            if (k == 0 || !RoundingOfAbsentPhase(value)) return false;
+            double sum = 0.0;
+            for (QX_VarParam* v : *compositions[k]) sum += QX_ProcedureType::Real(*v);
+            return std::fabs(sum - 1.0) <= kClosedComposition;
+        };
+        if (d.fraction[k] == 0.0 && value != 0.0 && !rounding() &&
             !(givenOrLeft() && spread && std::fabs(value) <= spread(k))) {
             notDirect(fractionNames[k], QX_ProcedureType::Real(*fractions[k])) << "the phase absent (0)";
             return why.str();

@@ -242,14 +242,6 @@ private:
         return std::min(size, m_own[i] + kStepRounding / m_options.tolerance * size);
     }
 
-    // Row i's size in the polishing: OwnScale; and where it is a procedure's whose output is a free
-    // unknown, its two terms (the output and the procedure's value, the output off by f) beside what
-    // the inputs' rounding (kInputRounding) moves it by, as AnswerRows has it over the magnitudes. A
-    // procedure's entries for its inputs are slopes, not terms: where they are steep (a vapour
-    // fraction that moves by 7e6 per kelvin of T beside a nearly pure component's boiling point) a
-    // point met over them may leave the output off its procedure's value by far more than that
-    // (4.7e-5 there, where the rounding of T moves it by some 2e-5; 1.8e-3 beside nearly pure
-    // water, where the state jumps between adjacent doubles of T).
     // By row: its size in the values' measure (ValueRows), but a procedure's that holds a given
     // fraction or whose output is a free unknown no more than its own terms (the given fraction's
     // size, or the output and the procedure's value) beside what the rounding of every variable that
@@ -275,6 +267,14 @@ private:
         return rows;
     }
 
+    // Row i's size in the polishing: OwnScale; and where it is a procedure's whose output is a free
+    // unknown, its two terms (the output and the procedure's value, the output off by f) beside what
+    // the inputs' rounding (kInputRounding) moves it by, as AnswerRows has it over the magnitudes. A
+    // procedure's entries for its inputs are slopes, not terms: where they are steep (a vapour
+    // fraction that moves by 7e6 per kelvin of T beside a nearly pure component's boiling point) a
+    // point met over them may leave the output off its procedure's value by far more than that
+    // (4.7e-5 there, where the rounding of T moves it by some 2e-5; 1.8e-3 beside nearly pure
+    // water, where the state jumps between adjacent doubles of T).
     double PolishScale(size_t i, double size, const std::vector<double>& f) const {
         return m_own[i] < HUGE_VAL ? OwnScale(i, size) : ProcedureScale(i, size, f);
     }
