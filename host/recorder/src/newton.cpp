@@ -693,8 +693,12 @@ private:
             // The residuals over the rows' sizes at the point the step leaves, at both ends of it
             // (but the rows that a bound holds): at the point reached a trace that the step takes
             // to 0 would have its row sized by its type's scale, and so seem met.
+            // A row is sized by its terms at the values where they are smaller than at the
+            // magnitudes: a trace's balance whose shares the main steps took to 0 has its feed for
+            // a term, not the shares' type scale, which would make its residual seem met.
             std::vector<double> sizes = MagnitudeRows(values);
-            for (size_t i = 0; i < m_m; ++i) sizes[i] = PolishScale(i, sizes[i], f);
+            const std::vector<double> terms = ValueRows(values, kSmallestNormal);
+            for (size_t i = 0; i < m_m; ++i) sizes[i] = PolishScale(i, std::min(sizes[i], terms[i]), f);
             const double left = LargestOver(sizes, values, f, worst);
             if (!(left > m_options.tolerance)) break;
             // A Jacobian whose pivots span more than a step of the solve may take (K-values of
