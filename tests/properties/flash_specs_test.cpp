@@ -762,6 +762,75 @@ TEST(FlashSpecifications, AnEnthalpyBesideANearlyPureBoilingPointIsTheDirectFlas
     }
 }
 
+// A deep trace (1e-300 to 1e-30 of one component beside two or three others), drawn from a seed,
+// with a vapour fraction given inside the two phases or within 1e-9 or 1e-12 of 0 or 1, T or P free, on the two-phase
+// and three-phase flashes alone and in the stream, on the equation basis, where the main steps, sized by the variables'
+// types, can take the trace's shares to 0. Each answer is the direct flash's state at its T and P, and the phases hold
+// the trace's feed to 1e-9 of it; where there is none, one line says why.
+TEST(FlashSpecifications, ADeepTraceIsHeldToItsFeedOnTheEquationBasis) {
+    // No water: beside water's liquid the three-phase flash's state may jump, which Check does not
+    // know.
+    const char* names[] = {"METHANE", "ETHANE",   "PROPANE", "N-BUTANE", "N-PENTANE", "N-HEXANE", "BENZENE",
+                           "TOLUENE", "NITROGEN", "CO2",     "METHANOL", "ETHANOL",   "OXYGEN"};
+    const Family* families[] = {&Families()[0], &Families()[2], &Families()[6]};
+    std::mt19937_64 draw(20261218);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth state and family in turn.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0;
+    int answered = 0, states = 0;
+    while (states < 32) {
+        std::vector<std::string> list;
+        while (list.size() < 3 + draw() % 2) {
+            const std::string name = names[draw() % 13];
+            if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+        }
+        std::vector<double> z;
+        double sum = 0.0;
+        for (size_t i = 0; i + 1 < list.size(); ++i) z.push_back(uniform(0.1, 1.0)), sum += z.back();
+        for (double& v : z) v /= sum;
+        const double trace = std::pow(10.0, uniform(-300.0, -30.0));
+        z.push_back(trace);
+        const double t = uniform(-150.0, 250.0), p = std::exp(uniform(std::log(0.5), std::log(30.0)));
+        const Feed feed = {"deep trace", list, z, t, p, false, Feed::Points::kNone};
+        const double ends[] = {1e-9, 1e-12, 1.0 - 1e-9, 1.0 - 1e-12};
+        const double vf = draw() % 2 ? ends[draw() % 4] : Direct(Kind::kTwoPhase, list, t, p, z).fraction[0];
+        if (!(vf > 0.0 && vf < 1.0)) continue;
+        ++states;
+        const bool tFree = draw() % 2;
+        const props_test::Values given = Given(feed, tFree, "VF", vf);
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + Number(trace) + " of " +
+                                      list.back() + " at T = " + Number(t) + ", P = " + Number(p) +
+                                      ", VF = " + Number(vf) + (tFree ? ", T free" : ", P free");
+            const Solved run = Solve(*f, feed, "Equation", given);
+            if (!run.line.empty()) {
+                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                continue;
+            }
+            ++answered;
+            EXPECT_EQ(Check(*f, feed, tFree ? Spec::kPVF : Spec::kTVF, vf, run), "") << label;
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            const bool two = f->kind == Kind::kTwoPhase;
+            const char* fractions[3] = {"VF", two ? "LF" : "LF1", "LF2"};
+            const char* compositions[3] = {"Y", two ? "X" : "X1", "X2"};
+            double held = 0.0;
+            for (int k = 0; k < (two ? 2 : 3); ++k) {
+                const auto fraction = run.values.find(at + fractions[k]);
+                held += (fraction == run.values.end() ? vf : fraction->second) *
+                        run.values.at(at + compositions[k] + "(\"" + list.back() + "\")");
+            }
+            EXPECT_NEAR(held, trace, 1e-9 * trace) << label;
+        }
+    }
+    if (stride == 1) {
+        // The equation basis answers 74 of the 96; the others end at its iteration limit with a
+        // trace's row unmet to its own size, in one line.
+        EXPECT_GE(answered, 72);
+    }
+}
+
 // The liquid of the direct flash's state s of the feed z: its liquids' fractions, or where the
 // vapour is 1 to the last bit, what its balances tell of a liquid below that rounding (the vapour
 // then differs from the feed by it): the largest over the components of (z - y) / (x - y), x the
