@@ -831,6 +831,56 @@ TEST(FlashSpecifications, ADeepTraceIsHeldToItsFeedOnTheEquationBasis) {
     }
 }
 
+// Nearly pure water with light components at 1e-8 to 1e-5 of it, drawn from a seed, T and P given
+// beside its bubble point at 1 to 300 bar, on the free-water and three-phase flashes alone and in
+// their streams, on both bases: the liquid of the others, where it forms, is some 1e-6 and what the
+// other phases leave of 1, so that it carries the closure's rounding (some 4e-16), which the
+// balance of a component that it holds carries too. Each state is answered, and is the direct
+// flash's.
+TEST(FlashSpecifications, NearlyPureWaterBesideItsBubblePointKeepsEveryBalance) {
+    const char* lights[] = {"METHANE", "ETHANE", "N-PENTANE", "N-HEXANE", "BENZENE", "OXYGEN", "NITROGEN", "CO2"};
+    const Family* families[] = {&Families()[4], &Families()[2], &Families()[8]};
+    std::mt19937_64 draw(20261219);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth state, family and basis in turn.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0;
+    const int states = 12;
+    for (int n = 0; n < states; ++n) {
+        std::vector<std::string> list = {"WATER"};
+        std::vector<double> z = {1.0};
+        while (list.size() < 3 + draw() % 3) {
+            const std::string name = lights[draw() % 8];
+            if (std::find(list.begin(), list.end(), name) != list.end()) continue;
+            list.push_back(name);
+            z.push_back(std::pow(10.0, uniform(-8.0, -5.0)));
+            z[0] -= z.back();
+        }
+        const double p = std::exp(uniform(0.0, std::log(300.0)));
+        // The bubble point of the three-phase flash, by bisection, and T beside it.
+        double below = -50.0, above = 450.0;
+        while (true) {
+            const double mid = 0.5 * (below + above);
+            if (mid <= below || mid >= above) break;
+            (Direct(Kind::kThreePhase, list, mid, p, z).fraction[0] > 0.0 ? above : below) = mid;
+        }
+        const double t = above + (draw() % 2 ? 1.0 : -1.0) * std::pow(10.0, uniform(-9.0, -3.0)) * (above + 273.15);
+        const Feed feed = {"nearly pure water", list, z, t, p, true, Feed::Points::kNone};
+        const props_test::Values given = {{"T", Number(t)}, {"T.SPEC", "4"}, {"P", Number(p)}, {"P.SPEC", "4"}};
+        for (const Family* f : families)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + feed.label +
+                                          " at T = " + Number(t) + ", P = " + Number(p) + ", " + basis;
+                const Solved run = Solve(*f, feed, basis, given);
+                EXPECT_EQ(run.line, "") << label;
+                if (run.line.empty()) {
+                    EXPECT_EQ(Check(*f, feed, Spec::kPH, Direct(f->kind, list, t, p, z).h, run), "") << label;
+                }
+            }
+    }
+}
+
 // The liquid of the direct flash's state s of the feed z: its liquids' fractions, or where the
 // vapour is 1 to the last bit, what its balances tell of a liquid below that rounding (the vapour
 // then differs from the feed by it): the largest over the components of (z - y) / (x - y), x the

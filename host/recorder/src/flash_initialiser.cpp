@@ -438,6 +438,9 @@ constexpr double kSmallFraction = 1e-3;
 // far below what a trace keeps of its balance where its phase's fraction is the rounding left of
 // larger ones (some 1e-6 of it).
 constexpr double kBalance = 1e-12;
+// The absolute rounding of a phase fraction that the closure of the fractions gives (1 less the
+// others): some units in the last place of 1, as the direct flash's absent liquids are taken to.
+constexpr double kClosureRounding = 4.0 * std::numeric_limits<double>::epsilon();
 
 // Phase p's fraction from the balances, where the fraction is what the other phases leave of 1
 // and so keeps only their rounding beside its own size (a liquid of 1e-11 beside 0.8 and 0.2, or
@@ -1146,12 +1149,16 @@ struct PhaseBalance {
         return amount;
     }
     // Whether the phases hold component k's share to within kBalance of it, and beyond that by no
-    // more than spread (of each phase fraction) leaves of what the phases hold of it.
+    // more than the rounding of the phase fractions leaves of what the phases hold of it: a fraction
+    // that the closure gives (1 less the others) carries its rounding absolute (some 4e-16 of a
+    // nearly pure water's liquid of the others at 1e-6, which holds a trace's share), and spread
+    // (of each fraction) what the rounding of T and P moves them by.
     bool Balanced(size_t k, double scale, double spread = 0.0) const {
         const double feed = Share(k, scale);
         double held = 0.0;
         for (size_t p = 0; p < 3; ++p) held += std::fabs(In(k, p));
-        return !(feed == 0.0 || feed >= DBL_MIN) || std::fabs(Amount(k) - feed) <= kBalance * feed + spread * held;
+        return !(feed == 0.0 || feed >= DBL_MIN) ||
+               std::fabs(Amount(k) - feed) <= kBalance * feed + (kClosureRounding + spread) * held;
     }
 };
 
@@ -1211,7 +1218,7 @@ std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const Q
             << " where the feed has " << feed;
         if (scale != 1.0) why << " (its fraction " << b.Feed(k) << " over the feed's sum, times the phases' total)";
         if (feed > 0.0) why << ", off by " << (amount - feed) / feed << " of it";
-        why << ", beyond " << kBalance << " of its feed";
+        why << ", beyond " << kBalance << " of its feed and the rounding of the phase fractions";
         if (spread > 0.0) why << " and what the phase fractions move within the rounding of T and P (" << spread << ")";
         return why.str();
     }
