@@ -763,10 +763,11 @@ TEST(FlashSpecifications, AnEnthalpyBesideANearlyPureBoilingPointIsTheDirectFlas
 }
 
 // A deep trace (1e-300 to 1e-30 of one component beside two or three others), drawn from a seed,
-// with a vapour fraction given inside the two phases or within 1e-9 or 1e-12 of 0 or 1, T or P free, on the two-phase
-// and three-phase flashes alone and in the stream, on the equation basis, where the main steps, sized by the variables'
-// types, can take the trace's shares to 0. Each answer is the direct flash's state at its T and P, and the phases hold
-// the trace's feed to 1e-9 of it; where there is none, one line says why.
+// with a vapour fraction given inside the two phases or within 1e-9 or 1e-12 of 0 or 1, T or P
+// free, on the two-phase and three-phase flashes alone and in the stream, on the equation basis,
+// where the main steps, sized by the variables' types, can take the trace's shares to 0. Each
+// answer is the direct flash's state at its T and P, and the phases hold the trace's feed to 1e-9
+// of it; where there is none, one line says why.
 TEST(FlashSpecifications, ADeepTraceIsHeldToItsFeedOnTheEquationBasis) {
     // No water: beside water's liquid the three-phase flash's state may jump, which Check does not
     // know.
@@ -945,8 +946,9 @@ TEST(FlashSpecifications, ATracesDewPointIsWhereItsLiquidForms) {
             }
     }
     if (stride == 1) {
-        // The equation basis answers 45 of the 48: three end with a liquid of some 1e-35 whose
-        // composition, an absent phase's, sums to less than 1, and are refused in one line.
+        // The procedure basis answers all 48 and the equation basis 47: one ends with a liquid of
+        // 3e-25 whose composition, an absent phase's, sums to less than 1, and is refused in one
+        // line.
         EXPECT_GE(answered["Equation"], states * 6 - 4);
         EXPECT_GE(answered["Procedure"], states * 6 - 4);
     }
