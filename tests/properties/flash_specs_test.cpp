@@ -704,8 +704,8 @@ TEST(FlashSpecifications, AnEnthalpyBesideANearlyPureBoilingPointIsTheDirectFlas
     const Family* families[] = {&Families()[0], &Families()[1], &Families()[6]};
     std::mt19937_64 draw(20261216);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    // Under the address sanitizer every seventh state, family and basis in turn.
-    const size_t stride = props_test::GridStride(7);
+    // Under the address sanitizer every thirteenth state, family and basis in turn.
+    const size_t stride = props_test::GridStride(13);
     size_t count = 0;
     std::map<std::string, int> answered;
     const int states = 64;
@@ -715,6 +715,10 @@ TEST(FlashSpecifications, AnEnthalpyBesideANearlyPureBoilingPointIsTheDirectFlas
         const double z = std::pow(10.0, uniform(-9.0, -6.0)), p = std::exp(uniform(std::log(0.5), std::log(30.0)));
         const double target = uniform(0.02, 0.98);
         const Feed feed = {"nearly pure", {major, trace}, {1.0 - z, z}, 25.0, p, false, Feed::Points::kNone};
+        if (count / stride == (count + 5) / stride && count % stride != 0) {  // none of its six runs sampled
+            count += 6;
+            continue;
+        }
         // The temperature where the direct flash's vapour fraction reaches the target, and its H.
         double below = -100.0, above = 400.0;
         while (true) {
@@ -776,8 +780,9 @@ TEST(FlashSpecifications, ADeepTraceIsHeldToItsFeedOnTheEquationBasis) {
     const Family* families[] = {&Families()[0], &Families()[2], &Families()[6]};
     std::mt19937_64 draw(20261218);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    // Under the address sanitizer every fifth state and family in turn.
-    const size_t stride = props_test::GridStride(5);
+    // Under the address sanitizer every twenty-ninth state and family in turn (a trace that ends at
+    // the iteration limit costs some seconds there).
+    const size_t stride = props_test::GridStride(29);
     size_t count = 0;
     int answered = 0, states = 0;
     while (states < 32) {
@@ -911,8 +916,8 @@ TEST(FlashSpecifications, ATracesDewPointIsWhereItsLiquidForms) {
                                 &Families()[5], &Families()[7], &Families()[8]};
     std::mt19937_64 draw(20261217);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    // Under the address sanitizer every seventh state, family and basis in turn.
-    const size_t stride = props_test::GridStride(7);
+    // Under the address sanitizer every eleventh state, family and basis in turn.
+    const size_t stride = props_test::GridStride(11);
     size_t count = 0;
     std::map<std::string, int> answered;
     const int states = 8;
