@@ -396,8 +396,6 @@ constexpr double kBesideJump = 1e-9;
 constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
 // How far a present phase's composition may sum from 1: what its closure's row, met, leaves.
 constexpr double kClosedComposition = 1e-9;
-// The rounding of a solved T (in kelvin) or P, relative to it: some units in its last place.
-constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
 // Whether the state's T (side < 2) or P carries the rounding of a solve, as solved tells (every one
 // where it is empty): where given values alone fix one, the state is to be met at that value itself.
@@ -438,9 +436,6 @@ constexpr double kSmallFraction = 1e-3;
 // far below what a trace keeps of its balance where its phase's fraction is the rounding left of
 // larger ones (some 1e-6 of it).
 constexpr double kBalance = 1e-12;
-// The absolute rounding of a phase fraction that the closure of the fractions gives (1 less the
-// others): some units in the last place of 1, as the direct flash's absent liquids are taken to.
-constexpr double kClosureRounding = 4.0 * std::numeric_limits<double>::epsilon();
 
 // Phase p's fraction from the balances, where the fraction is what the other phases leave of 1
 // and so keeps only their rounding beside its own size (a liquid of 1e-11 beside 0.8 and 0.2, or

@@ -188,14 +188,21 @@ bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& v
 // 0 C in kelvin: the size of a temperature in C, where a step is taken relative to it.
 inline constexpr double kZeroCelsius = 273.15;
 
+// The rounding of a solved T (in kelvin) or P, relative to it, that the checks after the solve
+// allow a value that the solve chose; the solve holds a procedure's output to what that rounding of
+// its inputs moves it by. Some units in its last place.
+inline constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::epsilon();
+
+// The absolute rounding of a phase fraction that the closure of fractions that sum to 1 gives (1
+// less the others): some units in the last place of 1.
+inline constexpr double kClosureRounding = 4.0 * std::numeric_limits<double>::epsilon();
+
 // Whether a phase fraction is what the closure of fractions that sum to 1 leaves of an absent
-// phase: at most some units in the last place of 1 (the direct flash's liquid 1 is 1 less the
-// others; a solve's fraction that its equations hold only through such a closure). Such a phase
-// is absent, its fraction 0 exactly, wherever a fraction is judged: in the direct flash, in the
-// liquids' numbering and in the solve's polishing.
-inline bool RoundingOfAbsentPhase(double fraction) {
-    return std::fabs(fraction) <= 4.0 * std::numeric_limits<double>::epsilon();
-}
+// phase: at most kClosureRounding (the direct flash's liquid 1 is 1 less the others; a solve's
+// fraction that its equations hold only through such a closure). Such a phase is absent, its
+// fraction 0 exactly, wherever a fraction is judged: in the direct flash, in the liquids'
+// numbering and in the solve's polishing.
+inline bool RoundingOfAbsentPhase(double fraction) { return std::fabs(fraction) <= kClosureRounding; }
 
 // A flash with two liquids at a point that no answer has, by the numbering rule of its liquids
 // (pkprops' components.h): one liquid split in two (two present liquids of one composition, where

@@ -23,10 +23,6 @@ constexpr double kSubnormalGrains = 16.0;
 // step's own evaluation (a few units in the last place).
 constexpr double kStepRounding = 4.0 * std::numeric_limits<double>::epsilon();
 
-// The rounding that a procedure's inputs carry into its outputs, relative to the inputs: some units in
-// the last place of each, as many as the checks after the solve allow a value that the solve chose.
-constexpr double kInputRounding = 64.0 * std::numeric_limits<double>::epsilon();
-
 // The span of one band of a step's right-hand side (MagnitudeStep): rows whose residuals lie
 // within it are solved together, well inside what a solve keeps of the smaller beside the larger.
 constexpr double kStepBand = 1e-8;
@@ -242,11 +238,25 @@ private:
         return std::min(size, m_own[i] + kStepRounding / m_options.tolerance * size);
     }
 
-    // By row: its size in the values' measure (ValueRows), but a procedure's that holds a given
-    // fraction or whose output is a free unknown no more than its own terms (the given fraction's
-    // size, or the output and the procedure's value) beside what the rounding of every variable that
-    // it reads (kInputRounding, over the variables' scales) moves it by. The measure that an answer
-    // meets besides the values'.
+    // Row i's own terms: a given fraction's size where the row holds one (OwnSizes); where it is a
+    // procedure's whose output is a free unknown, the output and the procedure's value (the output
+    // off by f); infinite for the other rows. A procedure's entries for its inputs are slopes, not
+    // terms: where they are steep (a vapour fraction that moves by 7e6 per kelvin of T beside a
+    // nearly pure component's boiling point) a point met over them may leave the output off its
+    // procedure's value by far more than the inputs' rounding moves it (4.7e-5 there, where the
+    // rounding of T moves it by some 2e-5; 1.8e-3 beside nearly pure water, where the state jumps
+    // between adjacent doubles of T).
+    double OwnTerms(size_t i, const std::vector<double>& f) const {
+        if (m_own[i] < HUGE_VAL) return m_own[i];
+        int64_t column = -1;
+        if (m_system.Output(i, column) == nullptr || column < 0 || m_determined[static_cast<size_t>(column)])
+            return HUGE_VAL;
+        return std::fabs(m_x[static_cast<size_t>(column)]) + std::fabs(f[i]);
+    }
+
+    // By row: its size in the values' measure (ValueRows), but no more than its own terms (OwnTerms)
+    // beside what the rounding of every variable that it reads (kValueRounding, over the variables'
+    // scales) moves it by. The measure that an answer meets besides the values'.
     std::vector<double> AnswerRows(const std::vector<double>& values, const std::vector<double>& f) const {
         std::vector<double> rows = ValueRows(values, kSmallestNormal), inputs(m_m, 0.0);
         const int32_t* start = m_system.Start();
@@ -256,34 +266,17 @@ private:
                 double& r = inputs[static_cast<size_t>(row[k])];
                 r = std::max(r, std::fabs(values[static_cast<size_t>(k)]) * ColumnScale(j));
             }
-        for (size_t i = 0; i < m_m; ++i) {
-            double own = m_own[i];
-            int64_t column = -1;
-            if (own == HUGE_VAL && m_system.Output(i, column) != nullptr && column >= 0 &&
-                !m_determined[static_cast<size_t>(column)])
-                own = std::fabs(m_x[static_cast<size_t>(column)]) + std::fabs(f[i]);
-            if (own < HUGE_VAL) rows[i] = std::min(rows[i], own + kInputRounding / m_options.tolerance * inputs[i]);
-        }
+        for (size_t i = 0; i < m_m; ++i)
+            rows[i] = std::min(rows[i], OwnTerms(i, f) + kValueRounding / m_options.tolerance * inputs[i]);
         return rows;
     }
 
-    // Row i's size in the polishing: OwnScale; and where it is a procedure's whose output is a free
-    // unknown, its two terms (the output and the procedure's value, the output off by f) beside what
-    // the inputs' rounding (kInputRounding) moves it by, as AnswerRows has it over the magnitudes. A
-    // procedure's entries for its inputs are slopes, not terms: where they are steep (a vapour
-    // fraction that moves by 7e6 per kelvin of T beside a nearly pure component's boiling point) a
-    // point met over them may leave the output off its procedure's value by far more than that
-    // (4.7e-5 there, where the rounding of T moves it by some 2e-5; 1.8e-3 beside nearly pure
-    // water, where the state jumps between adjacent doubles of T).
+    // Row i's size in the polishing: OwnScale where it holds a given fraction; else no more than its
+    // own terms beside what the inputs' rounding moves it by, as AnswerRows has it, over the
+    // magnitudes (size).
     double PolishScale(size_t i, double size, const std::vector<double>& f) const {
-        return m_own[i] < HUGE_VAL ? OwnScale(i, size) : ProcedureScale(i, size, f);
-    }
-    double ProcedureScale(size_t i, double size, const std::vector<double>& f) const {
-        int64_t column = -1;
-        if (m_system.Output(i, column) == nullptr || column < 0 || m_determined[static_cast<size_t>(column)])
-            return size;
-        const double terms = std::fabs(m_x[static_cast<size_t>(column)]) + std::fabs(f[i]);
-        return std::min(size, terms + kInputRounding / m_options.tolerance * size);
+        if (m_own[i] < HUGE_VAL) return OwnScale(i, size);
+        return std::min(size, OwnTerms(i, f) + kValueRounding / m_options.tolerance * size);
     }
 
     // By column: the shares of a component whose feed the fixed values alone make 0 (a feed that
