@@ -887,6 +887,64 @@ TEST(FlashSpecifications, NearlyPureWaterBesideItsBubblePointKeepsEveryBalance) 
     }
 }
 
+// A vapour fraction of 1e-12 to 1e-8 given beside the bubble point of a nearly pure liquid (1e-7
+// to 1e-5 of another component), drawn from a seed, P given from 0.002 to 30 bar and T free, on
+// the two-phase and three-phase flashes alone and in the stream, on the procedure basis. There a
+// unit in the last place of T moves the vapour fraction by more than it is, so that its row is met
+// only as far as T's rounding allows. Each answer's T is within that rounding of the point (the
+// direct flash's vapour fraction reaches the given one within 64 units in the last place of T),
+// and the liquid's composition is its procedure's at T and P, each component's to 1e-9 of itself.
+// Where there is no answer, one line says why.
+TEST(FlashSpecifications, ATinyVapourFractionBesideANearlyPureBubblePointLeavesEveryOutputAtItsProceduresValue) {
+    const char* majors[] = {"N-BUTANE", "BENZENE", "N-HEXANE", "ETHANOL"};
+    const char* traces[] = {"WATER", "METHANE", "TOLUENE", "N-PENTANE"};
+    const Family* families[] = {&Families()[0], &Families()[3], &Families()[7]};
+    std::mt19937_64 draw(20261220);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 24; ++n) {
+        const char* major = majors[draw() % 4];
+        const char* trace = traces[draw() % 4];
+        const double z = std::pow(10.0, uniform(-7.0, -5.0)), p = std::exp(uniform(std::log(0.002), std::log(30.0)));
+        const double vf = std::pow(10.0, uniform(-12.0, -8.0));
+        const Feed feed = {"nearly pure", {major, trace}, {1.0 - z, z}, 25.0, p, false, Feed::Points::kNone};
+        const props_test::Values given = Given(feed, true, "VF", vf);
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + major + " with " +
+                                      Number(z) + " of " + trace + " at " + Number(p) + " bar, VF = " + Number(vf);
+            const Solved run = Solve(*f, feed, "Procedure", given);
+            if (!run.line.empty()) {
+                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                continue;
+            }
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            const bool two = f->kind == Kind::kTwoPhase;
+            const double t = run.values.at(at + "T");
+            const State d = Direct(f->kind, feed.names, t, p, feed.z);
+            // The given VF within what the direct flash's moves by within 64 units in the last
+            // place of T (in kelvin) on either side.
+            const double kelvin = t + 273.15, units = 64.0 * (std::nextafter(kelvin, HUGE_VAL) - kelvin);
+            double reach = 0.0;
+            for (double beside : {t - units, t + units})
+                reach = std::max(reach,
+                                 std::fabs(Direct(f->kind, feed.names, beside, p, feed.z).fraction[0] - d.fraction[0]));
+            EXPECT_LE(std::fabs(d.fraction[0] - vf), reach)
+                << label << ": the direct flash at T = " << Number(t) << " has VF = " << Number(d.fraction[0]);
+            // The liquid's composition: its procedure's at T and P, each component to its own size.
+            const size_t liquid = two || d.fraction[1] >= d.fraction[2] ? 1 : 2;
+            const std::string x = two ? "X" : liquid == 1 ? "X1" : "X2";
+            for (size_t i = 0; i < 2; ++i) {
+                const double got = run.values.at(at + x + "(\"" + feed.names[i] + "\")"), want = d.c[liquid][i];
+                EXPECT_NEAR(got, want, 1e-9 * want)
+                    << label << ": " << x << "(" << feed.names[i] << ") at T = " << Number(t);
+            }
+        }
+    }
+}
+
 // The liquid of the direct flash's state s of the feed z: its liquids' fractions, or where the
 // vapour is 1 to the last bit, what its balances tell of a liquid below that rounding (the vapour
 // then differs from the feed by it): the largest over the components of (z - y) / (x - y), x the

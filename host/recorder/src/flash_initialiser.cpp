@@ -418,13 +418,24 @@ Condition Beside(double t, double p, bool temperature, double relative) {
     return temperature ? Condition{t + relative * (t + kZeroCelsius), p} : Condition{t, p * (1.0 + relative)};
 }
 
-// The conditions a rounding away from t and p (kValueRounding below and above), of each of T and P
-// that carries a solve's rounding (Rounded): where a solved state's own rounding reaches.
+// A solved value's rounding relative to it, for Beside: as many units in the last place of T (in
+// kelvin, as the procedures take it) or of P as kValueRounding counts. kValueRounding of the value
+// itself may be up to twice as many of its units, and so took a T some 75 units below a nearly pure
+// liquid's bubble point, where the direct flash has no vapour, for one that meets a vapour fraction
+// of 5e-10 given there to its rounding.
+double RoundingOf(double t, double p, bool temperature) {
+    const double at = temperature ? t + kZeroCelsius : p;
+    return kValueRounding / std::numeric_limits<double>::epsilon() * (std::nextafter(at, HUGE_VAL) - at) / at;
+}
+
+// The conditions a rounding away from t and p (RoundingOf below and above), of each of T and P that
+// carries a solve's rounding (Rounded): where a solved state's own rounding reaches.
 std::vector<Condition> RoundingBeside(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved,
                                       double t, double p) {
     std::vector<Condition> sides;
     for (int k = 0; k < 4; ++k)
-        if (Rounded(model, solved, k)) sides.push_back(Beside(t, p, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * kValueRounding));
+        if (Rounded(model, solved, k))
+            sides.push_back(Beside(t, p, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * RoundingOf(t, p, k < 2)));
     return sides;
 }
 
@@ -1585,7 +1596,8 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
     for (int pair = 0; pair < 2 && !why.empty(); ++pair)
         if (Jumps(model, d.tValue, d.pValue, pair == 0) && endsOrMix(pair == 0, kBesideJump)) return {};
     for (int pair = 0; pair < 2 && !why.empty(); ++pair)
-        if (Rounded(model, solved, 2 * pair) && endsOrMix(pair == 0, kValueRounding)) return {};
+        if (Rounded(model, solved, 2 * pair) && endsOrMix(pair == 0, RoundingOf(d.tValue, d.pValue, pair == 0)))
+            return {};
     return why;
 }
 

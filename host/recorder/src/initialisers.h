@@ -188,9 +188,9 @@ bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& v
 // 0 C in kelvin: the size of a temperature in C, where a step is taken relative to it.
 inline constexpr double kZeroCelsius = 273.15;
 
-// The rounding of a solved T (in kelvin) or P, relative to it, that the checks after the solve
-// allow a value that the solve chose; the solve holds a procedure's output to what that rounding of
-// its inputs moves it by. Some units in its last place.
+// The rounding of a value that the solve chose, as a multiple of the unit roundoff: the checks after
+// the solve allow a solved T (in kelvin) or P as many units in its last place; the solve holds a
+// procedure's output to what this much of its inputs' scales moves it by.
 inline constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
 // The absolute rounding of a phase fraction that the closure of fractions that sum to 1 gives (1

@@ -711,21 +711,34 @@ private:
                 return ScaledNorm(ft) <= m_options.tolerance && ValueNorm(vt, ft, worst) <= bound;
             };
         };
-        // Where the Jacobian leaves a direction free (the point is not isolated) no full step is
-        // found, and an output can keep what the steps left of its residual (an absent phase's
-        // fraction at some 1e-21 where its procedure gives 0): each output is then put at its
-        // procedure's value, kept where that brings the residuals over the values down and the
-        // tolerance over the scales stays met.
+        // Each output is then put at its procedure's value. Where the point is not met over the
+        // values (the Jacobian leaves a direction free, so that no full step is found, and an output
+        // keeps what the steps left of its residual: an absent phase's fraction at some 1e-21 where
+        // its procedure gives 0), that is kept where it brings the residuals over the values down and
+        // the tolerance over the scales stays met. Where it is met, it is kept where the answer's
+        // measure stays met as well: that measure's allowance for what the inputs' rounding moves an
+        // output by does not leave an output off its procedure's value at the answer's own inputs (a
+        // trace's composition 5e-9 of itself off it beside a nearly pure liquid's bubble point, where
+        // a unit in the last place of T moves it by more), which would leave the balances off.
         const double before = ValueNorm(values, f, worst);
         x = m_x;
-        if (before > m_options.tolerance && m_system.Substitute(x.data(), f.data(), m_determined)) {
+        if (m_system.Substitute(x.data(), f.data(), m_determined)) {
             // What equals an output by an equation of the two alone (a stream's composition and its
             // flash's) moves with it.
             std::vector<bool> moved(m_n);
             for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != m_x[j];
             SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, moved,
                                  [&](size_t j) { return !m_determined[j]; });
-            Try(x, values, f, valuesWithin(std::nextafter(before, 0.0)));
+            if (before > m_options.tolerance) {
+                Try(x, values, f, valuesWithin(std::nextafter(before, 0.0)));
+            } else {
+                const double answer =
+                    std::max(LargestOver(AnswerRows(values, f), values, f, worst), m_options.tolerance);
+                Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+                    return valuesWithin(m_options.tolerance)(vt, ft) &&
+                           LargestOver(AnswerRows(vt, ft), vt, ft, worst) <= answer;
+                });
+            }
         }
         // An absent phase's fraction that the steps left at rounding, where its phase-factor
         // relation cannot tell it from 0 (an all-vapour feed's liquid at 6e-17), a present phase's
