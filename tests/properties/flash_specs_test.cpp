@@ -888,15 +888,17 @@ TEST(FlashSpecifications, NearlyPureWaterBesideItsBubblePointKeepsEveryBalance) 
 }
 
 // A vapour fraction of 1e-12 to 1e-8 given beside the bubble point of a nearly pure liquid (1e-7
-// to 1e-5 of another component), drawn from a seed, P given from 0.002 to 30 bar and T free, on
-// the two-phase and three-phase flashes alone and in the stream, on the procedure basis. There a
+// to 1e-5 of another component, and in half the states 1e-4 to 1e-3 of water, which the three-phase
+// flashes hold in a liquid of its own), drawn from a seed, P given from 0.002 to 30 bar and T free,
+// on the two-phase and three-phase flashes alone and in the stream, on the procedure basis. There a
 // unit in the last place of T moves the vapour fraction by more than it is, so that its row is met
 // only as far as T's rounding allows. Each answer's T is within that rounding of the point (the
-// direct flash's vapour fraction reaches the given one within 64 units in the last place of T),
-// and the liquid's composition is its procedure's at T and P, each component's to 1e-9 of itself.
-// Where there is no answer, one line says why.
+// direct flash's vapour fraction reaches the given one within 64 units in the last place of T), the
+// major liquid's composition is its procedure's at T and P, each component's to 1e-9 of itself, and
+// each component's balance holds to 1e-9 of its feed beside what each phase's fraction moves within
+// that rounding times the phase's share of it. Where there is no answer, one line says why.
 TEST(FlashSpecifications, ATinyVapourFractionBesideANearlyPureBubblePointLeavesEveryOutputAtItsProceduresValue) {
-    const char* majors[] = {"N-BUTANE", "BENZENE", "N-HEXANE", "ETHANOL"};
+    const char* majors[] = {"N-BUTANE", "BENZENE", "N-HEXANE", "ETHANOL", "OXYGEN"};
     const char* traces[] = {"WATER", "METHANE", "TOLUENE", "N-PENTANE"};
     const Family* families[] = {&Families()[0], &Families()[3], &Families()[7]};
     std::mt19937_64 draw(20261220);
@@ -904,17 +906,24 @@ TEST(FlashSpecifications, ATinyVapourFractionBesideANearlyPureBubblePointLeavesE
     // Under the address sanitizer every seventh state and family in turn.
     const size_t stride = props_test::GridStride(7);
     size_t count = 0;
-    for (int n = 0; n < 24; ++n) {
-        const char* major = majors[draw() % 4];
+    for (int n = 0; n < 32; ++n) {
+        const char* major = majors[draw() % 5];
         const char* trace = traces[draw() % 4];
         const double z = std::pow(10.0, uniform(-7.0, -5.0)), p = std::exp(uniform(std::log(0.002), std::log(30.0)));
-        const double vf = std::pow(10.0, uniform(-12.0, -8.0));
-        const Feed feed = {"nearly pure", {major, trace}, {1.0 - z, z}, 25.0, p, false, Feed::Points::kNone};
+        const double vf = std::pow(10.0, uniform(-12.0, -8.0)), water = std::pow(10.0, uniform(-4.0, -3.0));
+        Feed feed = {"nearly pure", {major, trace}, {1.0 - z, z}, 25.0, p, false, Feed::Points::kNone};
+        if (draw() % 2 && feed.names[1] != "WATER") {
+            feed.names.push_back("WATER");
+            feed.z.push_back(water);
+            feed.z[0] -= water;
+        }
         const props_test::Values given = Given(feed, true, "VF", vf);
         for (const Family* f : families) {
             if (count++ % stride != 0) continue;
             const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + major + " with " +
-                                      Number(z) + " of " + trace + " at " + Number(p) + " bar, VF = " + Number(vf);
+                                      Number(z) + " of " + trace +
+                                      (feed.names.size() > 2 ? " and " + Number(water) + " of water" : "") + " at " +
+                                      Number(p) + " bar, VF = " + Number(vf);
             const Solved run = Solve(*f, feed, "Procedure", given);
             if (!run.line.empty()) {
                 EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
@@ -924,22 +933,32 @@ TEST(FlashSpecifications, ATinyVapourFractionBesideANearlyPureBubblePointLeavesE
             const bool two = f->kind == Kind::kTwoPhase;
             const double t = run.values.at(at + "T");
             const State d = Direct(f->kind, feed.names, t, p, feed.z);
-            // The given VF within what the direct flash's moves by within 64 units in the last
-            // place of T (in kelvin) on either side.
+            // The direct flash 64 units in the last place of T (in kelvin) on either side.
             const double kelvin = t + 273.15, units = 64.0 * (std::nextafter(kelvin, HUGE_VAL) - kelvin);
-            double reach = 0.0;
-            for (double beside : {t - units, t + units})
-                reach = std::max(reach,
-                                 std::fabs(Direct(f->kind, feed.names, beside, p, feed.z).fraction[0] - d.fraction[0]));
-            EXPECT_LE(std::fabs(d.fraction[0] - vf), reach)
+            const State beside[2] = {Direct(f->kind, feed.names, t - units, p, feed.z),
+                                     Direct(f->kind, feed.names, t + units, p, feed.z)};
+            double reach[3] = {0.0, 0.0, 0.0};
+            for (const State& b : beside)
+                for (size_t q = 0; q < 3; ++q) reach[q] = std::max(reach[q], std::fabs(b.fraction[q] - d.fraction[q]));
+            EXPECT_LE(std::fabs(d.fraction[0] - vf), reach[0])
                 << label << ": the direct flash at T = " << Number(t) << " has VF = " << Number(d.fraction[0]);
-            // The liquid's composition: its procedure's at T and P, each component to its own size.
             const size_t liquid = two || d.fraction[1] >= d.fraction[2] ? 1 : 2;
-            const std::string x = two ? "X" : liquid == 1 ? "X1" : "X2";
-            for (size_t i = 0; i < 2; ++i) {
-                const double got = run.values.at(at + x + "(\"" + feed.names[i] + "\")"), want = d.c[liquid][i];
-                EXPECT_NEAR(got, want, 1e-9 * want)
-                    << label << ": " << x << "(" << feed.names[i] << ") at T = " << Number(t);
+            const char* fractions[3] = {"VF", two ? "LF" : "LF1", "LF2"};
+            const char* compositions[3] = {"Y", two ? "X" : "X1", "X2"};
+            for (size_t i = 0; i < feed.names.size(); ++i) {
+                auto of = [&](size_t q) { return run.values.at(at + compositions[q] + "(\"" + feed.names[i] + "\")"); };
+                const double want = d.c[liquid][i];
+                double moves = 0.0;
+                for (const State& b : beside) moves = std::max(moves, std::fabs(b.c[liquid][i] - want));
+                EXPECT_NEAR(of(liquid), want, 1e-9 * want + moves)
+                    << label << ": " << compositions[liquid] << "(" << feed.names[i] << ") at T = " << Number(t);
+                double held = 0.0, room = 1e-9 * feed.z[i];
+                for (size_t q = 0; q < (two ? 2 : 3); ++q) {
+                    const auto fraction = run.values.find(at + fractions[q]);
+                    held += (fraction == run.values.end() ? vf : fraction->second) * of(q);
+                    room += (reach[q] + 4.0 * DBL_EPSILON) * of(q);
+                }
+                EXPECT_NEAR(held, feed.z[i], room) << label << ": the balance of " << feed.names[i];
             }
         }
     }

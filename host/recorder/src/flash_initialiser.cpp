@@ -1157,14 +1157,16 @@ struct PhaseBalance {
     // Whether the phases hold component k's share to within kBalance of it, and beyond that by no
     // more than the rounding of the phase fractions leaves of what the phases hold of it: a fraction
     // that the closure gives (1 less the others) carries its rounding absolute (some 4e-16 of a
-    // nearly pure water's liquid of the others at 1e-6, which holds a trace's share), and spread
-    // (of each fraction) what the rounding of T and P moves them by.
-    bool Balanced(size_t k, double scale, double spread = 0.0) const {
+    // nearly pure water's liquid of the others at 1e-6, which holds a trace's share), and each
+    // phase's composition by what the rounding of T and P moves that phase's fraction (spread, by
+    // phase): a fraction that does not move there (a water's liquid beside the bubble point of
+    // nearly pure oxygen, whose vapour takes its share from the oxygen's liquid) lends its
+    // composition no room, however far the others move.
+    bool Balanced(size_t k, double scale, const double (&spread)[3] = {0.0, 0.0, 0.0}) const {
         const double feed = Share(k, scale);
-        double held = 0.0;
-        for (size_t p = 0; p < 3; ++p) held += std::fabs(In(k, p));
-        return !(feed == 0.0 || feed >= DBL_MIN) ||
-               std::fabs(Amount(k) - feed) <= kBalance * feed + (kClosureRounding + spread) * held;
+        double room = 0.0;
+        for (size_t p = 0; p < 3; ++p) room += (kClosureRounding + spread[p]) * std::fabs(In(k, p));
+        return !(feed == 0.0 || feed >= DBL_MIN) || std::fabs(Amount(k) - feed) <= kBalance * feed + room;
     }
 };
 
@@ -1183,24 +1185,25 @@ bool FractionsAt(QX_ModelType& model, double t, double p, double (&fractions)[3]
     return true;
 }
 
-// How far the direct flash's phase fractions move within the rounding of the model's T and P (a
-// few units in their last places): beside a phase border, what doubles cannot tell of them (a
-// liquid of 6e-7 a hair from the dew point of nearly pure water moves by some 1e-9 there), which
-// the balance of a component that a phase is rich in carries. 0 where the flash fails.
-double FractionSpread(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved) {
+// How far each of the direct flash's phase fractions (the vapour's, then the liquids') moves within
+// the rounding of the model's T and P (a few units in their last places): beside a phase border,
+// what doubles cannot tell of them (a liquid of 6e-7 a hair from the dew point of nearly pure water
+// moves by some 1e-9 there), which the balance of a component that the phase is rich in carries. 0
+// where the flash fails.
+void FractionSpread(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved,
+                    double (&spread)[3]) {
+    std::fill(std::begin(spread), std::end(spread), 0.0);
     const Members find{model};
     QX_VarParam *t = find("T"), *p = find("P");
     double at[3];
-    if (t == nullptr || p == nullptr) return 0.0;
+    if (t == nullptr || p == nullptr) return;
     const double tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
-    if (!FractionsAt(model, tValue, pValue, at)) return 0.0;
-    double spread = 0.0;
+    if (!FractionsAt(model, tValue, pValue, at)) return;
     for (const Condition& c : RoundingBeside(model, solved, tValue, pValue)) {
         double beside[3];
         if (!FractionsAt(model, c.t, c.p, beside)) continue;
-        for (size_t q = 0; q < 3; ++q) spread = std::max(spread, std::fabs(beside[q] - at[q]));
+        for (size_t q = 0; q < 3; ++q) spread[q] = std::max(spread[q], std::fabs(beside[q] - at[q]));
     }
-    return spread;
 }
 
 }  // namespace
@@ -1214,10 +1217,10 @@ std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const Q
     if (!b.Make(model)) return {};
     std::ostringstream why = MessageStream();
     const double scale = b.Scale();
-    double spread = -1.0;  // FractionSpread, once a balance needs it
+    double spread[3] = {-1.0, 0.0, 0.0};  // FractionSpread, once a balance needs it
     for (size_t k = 0; k < b.feeds.size(); ++k) {
         if (b.Balanced(k, scale)) continue;
-        if (spread < 0.0) spread = FractionSpread(model, solved);
+        if (spread[0] < 0.0) FractionSpread(model, solved, spread);
         if (b.Balanced(k, scale, spread)) continue;
         const double feed = b.Share(k, scale), amount = b.Amount(k);
         why << "the phases hold " << amount << " of " << b.list->v().String(static_cast<int32_t>(k))
@@ -1225,7 +1228,9 @@ std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const Q
         if (scale != 1.0) why << " (its fraction " << b.Feed(k) << " over the feed's sum, times the phases' total)";
         if (feed > 0.0) why << ", off by " << (amount - feed) / feed << " of it";
         why << ", beyond " << kBalance << " of its feed and the rounding of the phase fractions";
-        if (spread > 0.0) why << " and what the phase fractions move within the rounding of T and P (" << spread << ")";
+        const double moved = *std::max_element(std::begin(spread), std::end(spread));
+        if (moved > 0.0)
+            why << " and what the phase fractions move within the rounding of T and P (up to " << moved << ")";
         return why.str();
     }
     return {};
