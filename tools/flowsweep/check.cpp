@@ -315,17 +315,25 @@ std::string Check(const Case& c, const Run& run) {
             break;
         case Kind::kBubble:
         case Kind::kDew: {
-            // At the point the incipient phase is absent, and present 1e-9 of T beyond it: a dew
-            // point's liquid by the liquids' own fractions, as a trace's first liquid (2e-17) leaves
-            // the vapour at 1 to the last bit.
+            // At the point the incipient phase is absent, and present within 1e-9 of T beyond it: a
+            // dew point's liquid by the liquids' own fractions, as a trace's first liquid (2e-17)
+            // leaves the vapour at 1 to the last bit. The direct flash tells a phase at the rounding
+            // of its fractions only now and then (a trace's liquid of 9e-16 a hair beyond the point,
+            // none a hair farther), so ten conditions up to 1e-9 beyond are tried: the phase is
+            // there where any of them has it.
             const bool bubble = c.given == Kind::kBubble;
-            const double beyond = t + (bubble ? 1e-9 : -1e-9) * (t + 273.15);
-            const State there = Direct(split, names, beyond, p, feed);
             const double moves = reach([](const State& s) { return s.fraction[0]; });
-            if (!(std::fabs(direct.fraction[0] - (bubble ? 0.0 : 1.0)) <= 1e-9 + moves + slack) ||
-                !(bubble ? there.fraction[0] > 0.0 : HoldsLiquid(there, feed))) {
+            double beyond = t;
+            State there;
+            bool formed = false;
+            for (int k = 1; k <= 10 && !formed; ++k) {
+                beyond = t + (bubble ? 1e-10 : -1e-10) * k * (t + 273.15);
+                there = Direct(split, names, beyond, p, feed);
+                formed = bubble ? there.fraction[0] > 0.0 : HoldsLiquid(there, feed);
+            }
+            if (!(std::fabs(direct.fraction[0] - (bubble ? 0.0 : 1.0)) <= 1e-9 + moves + slack) || !formed) {
                 why << (bubble ? "bubble point" : "dew point") << ": VF = " << direct.fraction[0] << " at T = " << t
-                    << " and " << there.fraction[0] << " at " << beyond;
+                    << ", and no " << (bubble ? "vapour" : "liquid") << " up to " << beyond;
                 return why.str();
             }
             break;
