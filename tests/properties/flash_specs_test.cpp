@@ -476,9 +476,9 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                     }
                 }
     // Of the 272 on each basis some lie beyond P's bounds or in a jump beside free water or a second
-    // liquid. The equation basis answers 215, the procedure basis 210.
+    // liquid. The equation basis answers 232, the procedure basis 219.
     if (stride == 1) {
-        EXPECT_GE(answered["Equation"], 210);
+        EXPECT_GE(answered["Equation"], 228);
         EXPECT_GE(answered["Procedure"], 205);
     }
 }
@@ -831,9 +831,8 @@ TEST(FlashSpecifications, ADeepTraceIsHeldToItsFeedOnTheEquationBasis) {
         }
     }
     if (stride == 1) {
-        // The equation basis answers 74 of the 96; the others end at its iteration limit with a
-        // trace's row unmet to its own size, in one line.
-        EXPECT_GE(answered, 72);
+        // The equation basis answers all 96.
+        EXPECT_EQ(answered, 96);
     }
 }
 
@@ -1028,11 +1027,9 @@ TEST(FlashSpecifications, ATracesDewPointIsWhereItsLiquidForms) {
             }
     }
     if (stride == 1) {
-        // The procedure basis answers all 48 and the equation basis 47: one ends with a liquid of
-        // 3e-25 whose composition, an absent phase's, sums to less than 1, and is refused in one
-        // line.
-        EXPECT_GE(answered["Equation"], states * 6 - 4);
-        EXPECT_GE(answered["Procedure"], states * 6 - 4);
+        // Both bases answer all 48.
+        EXPECT_EQ(answered["Equation"], states * 6);
+        EXPECT_EQ(answered["Procedure"], states * 6);
     }
 }
 

@@ -27,6 +27,9 @@ constexpr double kStepRounding = 4.0 * std::numeric_limits<double>::epsilon();
 // within it are solved together, well inside what a solve keeps of the smaller beside the larger.
 constexpr double kStepBand = 1e-8;
 
+// How many bands of its right-hand side a full step of the polishing solves at most (MagnitudeStep).
+constexpr int kStepBands = 64;
+
 // A step that the line search cuts to this part of Newton's or less misjudges the slope.
 constexpr double kShortStep = 1.0 / 16.0;
 
@@ -461,26 +464,41 @@ private:
         m_analysed = true;
         // The right-hand side in bands of its magnitudes, each solved apart and the steps added: in
         // one solve a row whose residual is far below the others' (a trace's balance at 1e-145
-        // beside rows at 1) would be lost in the rounding of theirs.
-        std::vector<double> rhs(m_m), part(m_m);
+        // beside rows at 1) would be lost in the rounding of theirs. After each band, what the
+        // step leaves of every row's right-hand side is worked out again, and the next band is
+        // taken from what is left beyond the rounding of that row's terms: a band's solve leaves the
+        // rounding of its own rows in a trace's columns (6e-44 in the shares of a trace whose feed
+        // is 4e-260), which the following bands take away, some sixteen digits each.
+        std::vector<double> rhs(m_m), left(m_m), terms(m_m), part(m_m);
         for (size_t i = 0; i < m_m; ++i) {
             rhs[i] = -f[i] / rows[i];
             if (!std::isfinite(rhs[i])) return false;
         }
         std::fill(step.begin(), step.end(), 0.0);
-        double top = 0.0;
-        for (double v : rhs) top = std::max(top, std::fabs(v));
-        while (top > 0.0 && std::isfinite(top)) {
-            const double floor = top * kStepBand;
-            double next = 0.0;
+        left = rhs;
+        std::fill(terms.begin(), terms.end(), 0.0);
+        const int32_t* start = m_system.Start();
+        for (int band = 0; band < kStepBands; ++band) {
+            double top = 0.0;
+            for (size_t i = 0; i < m_m; ++i)
+                if (std::fabs(left[i]) > kStepRounding * (std::fabs(rhs[i]) + terms[i]))
+                    top = std::max(top, std::fabs(left[i]));
+            if (!(top > 0.0) || !std::isfinite(top)) break;
             for (size_t i = 0; i < m_m; ++i) {
-                const double size = std::fabs(rhs[i]);
-                part[i] = size > floor && size <= top ? rhs[i] : 0.0;
-                if (size <= floor) next = std::max(next, size);
+                const double size = std::fabs(left[i]);
+                part[i] = size > top * kStepBand && size > kStepRounding * (std::fabs(rhs[i]) + terms[i]) ? left[i]
+                                                                                                          : 0.0;
             }
             m_lu.Solve(part.data());
             for (size_t j = 0; j < m_n; ++j) step[j] += part[j];
-            top = next;
+            left = rhs;
+            std::fill(terms.begin(), terms.end(), 0.0);
+            for (size_t j = 0; j < m_n; ++j)
+                for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                    const double term = scaled[static_cast<size_t>(k)] * step[j];
+                    left[static_cast<size_t>(row[k])] -= term;
+                    terms[static_cast<size_t>(row[k])] += std::fabs(term);
+                }
         }
         return true;
     }
