@@ -478,17 +478,21 @@ private:
         left = rhs;
         std::fill(terms.begin(), terms.end(), 0.0);
         const int32_t* start = m_system.Start();
-        for (int band = 0; band < kStepBands; ++band) {
+        // Whether row i still has more left than the rounding of its terms.
+        auto open = [&](size_t i) { return std::fabs(left[i]) > kStepRounding * (std::fabs(rhs[i]) + terms[i]); };
+        // The largest that an open row has left.
+        auto largest = [&]() {
             double top = 0.0;
             for (size_t i = 0; i < m_m; ++i)
-                if (std::fabs(left[i]) > kStepRounding * (std::fabs(rhs[i]) + terms[i]))
-                    top = std::max(top, std::fabs(left[i]));
-            if (!(top > 0.0) || !std::isfinite(top)) break;
-            for (size_t i = 0; i < m_m; ++i) {
-                const double size = std::fabs(left[i]);
-                part[i] = size > top * kStepBand && size > kStepRounding * (std::fabs(rhs[i]) + terms[i]) ? left[i]
-                                                                                                          : 0.0;
-            }
+                if (open(i)) top = std::max(top, std::fabs(left[i]));
+            return top;
+        };
+        // The step that leaves least: a band's solve may leave more than it took where the Jacobian
+        // is too ill-conditioned for its rows' rounding.
+        std::vector<double> best = step;
+        double top = largest(), least = top;
+        for (int band = 0; band < kStepBands && top > 0.0 && std::isfinite(top); ++band) {
+            for (size_t i = 0; i < m_m; ++i) part[i] = open(i) && std::fabs(left[i]) > top * kStepBand ? left[i] : 0.0;
             m_lu.Solve(part.data());
             for (size_t j = 0; j < m_n; ++j) step[j] += part[j];
             left = rhs;
@@ -499,7 +503,10 @@ private:
                     left[static_cast<size_t>(row[k])] -= term;
                     terms[static_cast<size_t>(row[k])] += std::fabs(term);
                 }
+            top = largest();
+            if (top < least) least = top, best = step;
         }
+        step = std::move(best);
         return true;
     }
 
