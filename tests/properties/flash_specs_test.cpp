@@ -963,6 +963,46 @@ TEST(FlashSpecifications, ATinyVapourFractionBesideANearlyPureBubblePointLeavesE
     }
 }
 
+// Pure water a little above its boiling point at 0.05 to 150 bar, drawn from a seed, with the
+// enthalpy of its vapour there given and T free, on the free-water flash alone and in its stream,
+// on both bases. The free-water flash's liquid 1 is the others' liquid, in which water is dissolved
+// as its own K-value over that liquid has it (some 20 to 700 of the vapour's over the free
+// water's), so that the start's incipient liquid 1 holds that much less water. Each state is
+// answered and is the direct flash's.
+TEST(FlashSpecifications, PureWaterVapourBesideItsBoilingPointOnTheFreeWaterFlash) {
+    const Family* families[] = {&Families()[4], &Families()[8]};
+    std::mt19937_64 draw(20261221);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state, family and basis in turn.
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
+    for (int n = 0; n < 8; ++n) {
+        const double p = std::exp(uniform(std::log(0.05), std::log(150.0)));
+        const Feed probe = {"water", {"WATER"}, {1.0}, 25.0, p, true, Feed::Points::kNone};
+        // The boiling point, by bisection on the direct flash's vapour, and T above it.
+        double below = 0.0, above = 400.0;
+        while (true) {
+            const double mid = 0.5 * (below + above);
+            if (mid <= below || mid >= above) break;
+            (Direct(Kind::kFreeWater, probe.names, mid, p, probe.z).fraction[0] > 0.5 ? above : below) = mid;
+        }
+        const double t = above + std::pow(10.0, uniform(-9.0, -3.0)) * (above + 273.15);
+        const double h = Direct(Kind::kFreeWater, probe.names, t, p, probe.z).h;
+        const Feed feed = {"water", {"WATER"}, {1.0}, t, p, true, Feed::Points::kNone};
+        for (const Family* f : families)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                const std::string label = std::string(f->phases ? f->phases : f->type) + ", water at " + Number(p) +
+                                          " bar, H = " + Number(h) + ", " + basis;
+                const Solved run = Solve(*f, feed, basis, Given(feed, true, "H", h));
+                EXPECT_EQ(run.line, "") << label;
+                if (run.line.empty()) {
+                    EXPECT_EQ(Check(*f, feed, Spec::kPH, h, run), "") << label;
+                }
+            }
+    }
+}
+
 // The liquid of the direct flash's state s of the feed z: its liquids' fractions, or where the
 // vapour is 1 to the last bit, what its balances tell of a liquid below that rounding (the vapour
 // then differs from the feed by it): the largest over the components of (z - y) / (x - y), x the

@@ -932,8 +932,9 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
     kIn.insert(kIn.end(), c[2].begin(), c[2].end());
     const bool haveIdeal = CallProperties("VI55ZE_gpid0kx", *list, kIn, {n, n}, ideal, {n}, 1);
     bool haveRatio = false;
+    std::vector<double> waterK;  // the water's K-values over liquid 1 and over the free water
     if (d.freeWater) {
-        std::vector<double> wIn = {tValue, pValue}, waterK;
+        std::vector<double> wIn = {tValue, pValue};
         wIn.insert(wIn.end(), c[1].begin(), c[1].end());
         // The vapour's composition only sizes the call (a model without a vapour passes liquid 1's).
         wIn.insert(wIn.end(), c[vf ? 0 : 1].begin(), c[vf ? 0 : 1].end());
@@ -958,6 +959,8 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
                 value = ideal[i] * c[q][i];
             else if (q == 0 && a != 0 && haveIdeal && idealIn(a, i) && ideal[i] > 0.0)
                 value = c[0][i] / ideal[i];
+            else if (q == 0 && a == 1 && d.freeWater && water[i] && haveRatio && waterK[0] > 0.0)
+                value = c[0][i] / waterK[0];  // water dissolved in the others' liquid, as its K-value there has it
             else if (a != 0 && q != 0 && haveRatio && ratio[i] > 0.0)
                 value = a == 2 ? ratio[i] * c[1][i] : c[2][i] / ratio[i];
             if (c[a][i] > best && value > 0.0) best = c[a][i], s = value / c[a][i];
