@@ -444,12 +444,18 @@ bool BeyondKBound(const Case& c) {
         case Split::kLiquids:
         case Split::kLiquidWater: pairs = {{1, 2}}; break;
     }
-    for (auto [a, b] : pairs)
+    // Between the vapour and a liquid, the K-value procedure's: where either phase is absent its
+    // composition is normalised, and the ratio is the K-value over the normalising sum.
+    for (auto [a, b] : pairs) {
+        const std::vector<double> k = a == 0 ? KValues(c.names, t, p, s.c[b], s.c[a]) : std::vector<double>{};
         for (size_t i = 0; i < c.names.size() && i < s.c[a].size() && i < s.c[b].size(); ++i) {
             if (!(s.c[a][i] > 0.0 && s.c[b][i] > 0.0)) continue;
-            const double k = s.c[a][i] / s.c[b][i];
-            if (k < kKLow || k > kKHigh) return true;
+            // The free water's K-value is the water's alone, which the ratio tells.
+            const bool own = i < k.size() && !(split == Split::kFreeWater && b == 2);
+            const double ki = own ? k[i] : s.c[a][i] / s.c[b][i];
+            if (ki < kKLow || ki > kKHigh) return true;
         }
+    }
     return false;
 }
 

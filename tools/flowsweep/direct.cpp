@@ -119,6 +119,11 @@ bool HoldsLiquid(const State& s, const std::vector<double>& z) {
     return false;
 }
 
+std::vector<double> KValues(const std::vector<std::string>& names, double t, double p, const std::vector<double>& x,
+                            const std::vector<double>& y) {
+    return Call("VI55ZE_gpid0kx", names, {Real(t), Real(p), Array(x), Array(y)}, {static_cast<int32_t>(names.size())});
+}
+
 State Direct(Split split, const std::vector<std::string>& names, double t, double p, const std::vector<double>& z) {
     const auto n = static_cast<int32_t>(names.size());
     const auto un = static_cast<size_t>(n);

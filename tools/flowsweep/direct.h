@@ -36,6 +36,13 @@ inline bool HasVapour(Split split) { return split != Split::kLiquids && split !=
 // that it leaves apart from the feed's.
 bool HoldsLiquid(const State& s, const std::vector<double>& z);
 
+// The K-values between a vapour of composition y and a liquid of composition x at t and p, as the
+// flashes' K-value procedure gives them (not the ratio of the compositions, which for an absent
+// phase's normalised incipient composition is the K-value over the sum that normalises it); empty
+// where it fails.
+std::vector<double> KValues(const std::vector<std::string>& names, double t, double p, const std::vector<double>& x,
+                            const std::vector<double>& y);
+
 // The temperature (C) at P where the direct flash's vapour fraction first exceeds 0 (bubble) or
 // where the last liquid goes (dew), within [lo, hi], by bisection to the doubles' resolution; NaN
 // where the state does not change sides inside the range.
