@@ -1003,6 +1003,55 @@ TEST(FlashSpecifications, PureWaterVapourBesideItsBoilingPointOnTheFreeWaterFlas
     }
 }
 
+// A pure component's enthalpy given inside its boiling point's jump, drawn from a seed (one of six
+// components at 0.1 to 30 bar, the enthalpy of a vapour fraction from 0.02 to 0.98 between the
+// jump's ends), T free, on the two-phase flash alone and in the stream, on the equation basis: the
+// answer is the ends' mix at the boiling point, in the stream as alone, where the direct flash at
+// T gives only an end. The procedure basis's flash gives only the ends, and says so in one line.
+TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMixAloneAndInTheStream) {
+    const char* names[] = {"WATER", "BENZENE", "N-HEXANE", "ETHANOL", "TOLUENE", "METHANOL"};
+    const Family* families[] = {&Families()[0], &Families()[6]};
+    std::mt19937_64 draw(20261222);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state, family and basis in turn.
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
+    for (int n = 0; n < 8; ++n) {
+        const char* name = names[draw() % 6];
+        const double p = std::exp(uniform(std::log(0.1), std::log(30.0))), vf = uniform(0.02, 0.98);
+        const Feed feed = {"pure", {name}, {1.0}, 25.0, p, false, Feed::Points::kNone};
+        // The boiling point: the adjacent doubles between the direct flash's liquid and vapour.
+        double below = -100.0, above = 400.0;
+        while (true) {
+            const double mid = 0.5 * (below + above);
+            if (mid <= below || mid >= above) break;
+            (Direct(Kind::kTwoPhase, feed.names, mid, p, feed.z).fraction[0] > 0.5 ? above : below) = mid;
+        }
+        const State liquid = Direct(Kind::kTwoPhase, feed.names, below, p, feed.z),
+                    vapour = Direct(Kind::kTwoPhase, feed.names, above, p, feed.z);
+        ASSERT_EQ(liquid.fraction[0], 0.0) << name << " at " << p << " bar";
+        ASSERT_EQ(vapour.fraction[0], 1.0) << name << " at " << p << " bar";
+        const double h = liquid.h + vf * (vapour.h - liquid.h);
+        for (const Family* f : families)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + name + " at " +
+                                          Number(p) + " bar, H = " + Number(h) + ", " + basis;
+                const Solved run = Solve(*f, feed, basis, Given(feed, true, "H", h));
+                if (std::string(basis) == "Procedure") {
+                    EXPECT_NE(run.line.find("lies inside the jump of the flash's state"), std::string::npos)
+                        << label << ": " << run.line;
+                    continue;
+                }
+                EXPECT_EQ(run.line, "") << label;
+                if (!run.line.empty()) continue;
+                const std::string at = f->phases ? std::string(f->type) + "." : "";
+                EXPECT_NEAR(run.values.at(at + "T"), below, 1e-12 * (below + 273.15)) << label;
+                EXPECT_NEAR(run.values.at(at + "VF"), vf, 1e-9) << label;
+            }
+    }
+}
+
 // The liquid of the direct flash's state s of the feed z: its liquids' fractions, or where the
 // vapour is 1 to the last bit, what its balances tell of a liquid below that rounding (the vapour
 // then differs from the feed by it): the largest over the components of (z - y) / (x - y), x the

@@ -246,6 +246,12 @@ GivenValue GivenInside(const Members& find, const std::function<bool(const QX_Va
     return {};
 }
 
+// The two-phase flash's start where a given vapour fraction or enthalpy lies between the ends of a
+// jump of the state at T and P (in: T, P and the feed; T free, else P): vapour, ys and xs the ends'
+// mix that meets it. Leaves them where there is no such jump.
+void TwoPhaseJumpMix(QX_COMPONENTLISTNAME& list, const std::vector<double>& in, bool tFree, const GivenValue& given,
+                     double& vapour, std::vector<double>& ys, std::vector<double>& xs);
+
 }  // namespace
 
 void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known) {
@@ -282,8 +288,9 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
     // Outputs: Y, X, the vapour fraction, the vapour's and the liquid's enthalpies.
     std::vector<double> out(2 * x.size() + 3, 0.0);
     if (!CallProperties("VI55ZE_gpi2fe", *list, in, {n}, out, {n, n}, 5)) return;
-    const double vapour = point >= 0.0 ? point : out[2 * x.size()];
+    double vapour = point >= 0.0 ? point : out[2 * x.size()];
     std::vector<double> ys(out.begin(), out.begin() + n), xs(out.begin() + n, out.begin() + 2 * n);
+    if (point < 0.0) TwoPhaseJumpMix(*list, in, !known(t), GivenInside(find, known), vapour, ys, xs);
     // An absent phase takes the composition that equilibrium with the present one gives
     // (y = K x), unnormalised: its slack is what its fractions lack of 1.
     double vSlack = 0.0, lSlack = 0.0;
@@ -437,6 +444,39 @@ std::vector<Condition> RoundingBeside(QX_ModelType& model, const std::function<b
         if (Rounded(model, solved, k))
             sides.push_back(Beside(t, p, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * RoundingOf(t, p, k < 2)));
     return sides;
+}
+
+void TwoPhaseJumpMix(QX_COMPONENTLISTNAME& list, const std::vector<double>& in, bool tFree, const GivenValue& given,
+                     double& vapour, std::vector<double>& ys, std::vector<double>& xs) {
+    // A pure component's boiling point, where the direct flash at T and P gives one end: the start
+    // is the ends' mix, the vapour of the upper end's vapour and the liquid of the lower end's
+    // liquid, as the two-liquid start has it.
+    if (!given.known) return;
+    const auto n = static_cast<int32_t>(ys.size());
+    const auto f = static_cast<size_t>(2 * n);
+    std::vector<double> ends[2];
+    for (int k = 0; k < 2; ++k) {
+        const Condition c = Beside(in[0], in[1], tFree, (k == 0 ? -1.0 : 1.0) * kBesideJump);
+        std::vector<double> at(in);
+        at[0] = c.t, at[1] = c.p;
+        if (!CallProperties("VI55ZE_gpi2fe", list, at, {n}, ends[k], {n, n}, 5)) return;
+    }
+    if (!(std::fabs(ends[1][f] - ends[0][f]) > kNearFraction)) return;
+    auto value = [&](const std::vector<double>& e) {
+        return given.fraction ? e[f] : e[f] * e[f + 1] + (1.0 - e[f]) * e[f + 2];
+    };
+    const double e0 = value(ends[0]), e1 = value(ends[1]);
+    if (!(given.value > std::min(e0, e1) && given.value < std::max(e0, e1))) return;
+    // A mix within kNearFraction of an end is that end's state a hair beside the jump (a vapour a
+    // hair above the boiling point), where the direct flash's start, its incipient phase's slack
+    // told by its K-values, serves.
+    const double mixed = ends[0][f] + (given.value - e0) / (e1 - e0) * (ends[1][f] - ends[0][f]);
+    if (!(mixed > kNearFraction && mixed < 1.0 - kNearFraction)) return;
+    vapour = mixed;
+    const std::vector<double>& upper = ends[1][f] > ends[0][f] ? ends[1] : ends[0];
+    const std::vector<double>& lower = ends[1][f] > ends[0][f] ? ends[0] : ends[1];
+    std::copy(upper.begin(), upper.begin() + n, ys.begin());
+    std::copy(lower.begin() + n, lower.begin() + 2 * n, xs.begin());
 }
 
 // A phase fraction below this may be one that the equations give as what larger ones leave of 1,
