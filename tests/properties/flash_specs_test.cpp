@@ -1052,6 +1052,46 @@ TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMi
     }
 }
 
+// Nearly pure water with 1e-13 to 1e-10 of a light component, drawn from a seed, T given from 100
+// to 340 C and a vapour fraction from 0.05 to 0.95, P free, on the three-phase flash alone and in
+// the stream given by mass fractions, on the equation basis. The two phases span a band of P some
+// 1e-8 of it wide, where the vapour fraction moves by some 1e-6 a unit in the last place of P: a
+// steep but smooth change, no jump. Each answer's vapour fraction is the direct flash's at its P,
+// to what that moves within 64 units in the last place of P; where there is none, one line says
+// why.
+TEST(FlashSpecifications, NearlyPureWatersNarrowTwoPhaseBandIsNoJump) {
+    const char* lights[] = {"METHANE", "NITROGEN", "ETHANE", "OXYGEN"};
+    const Family* families[] = {&Families()[2], &Families()[7]};
+    std::mt19937_64 draw(20261223);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state and family in turn.
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
+    for (int n = 0; n < 8; ++n) {
+        const char* light = lights[draw() % 4];
+        const double z = std::pow(10.0, uniform(-13.0, -10.0)), t = uniform(100.0, 340.0), vf = uniform(0.05, 0.95);
+        const Feed feed = {"nearly pure water", {"WATER", light}, {1.0 - z, z}, t, 1.0, true, Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", water with " + Number(z) +
+                                      " of " + light + " at " + Number(t) + " C, VF = " + Number(vf);
+            const Solved run = Solve(*f, feed, "Equation", Given(feed, false, "VF", vf));
+            if (!run.line.empty()) {
+                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                continue;
+            }
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            const double p = run.values.at(at + "P"), units = 64.0 * (std::nextafter(p, HUGE_VAL) - p);
+            const double direct = Direct(f->kind, feed.names, t, p, feed.z).fraction[0];
+            double reach = 0.0;
+            for (double beside : {p - units, p + units})
+                reach = std::max(reach, std::fabs(Direct(f->kind, feed.names, t, beside, feed.z).fraction[0] - direct));
+            EXPECT_LE(std::fabs(direct - vf), 1e-9 + reach)
+                << label << ": the direct flash at P = " << Number(p) << " has VF = " << Number(direct);
+        }
+    }
+}
+
 // The liquid of the direct flash's state s of the feed z: its liquids' fractions, or where the
 // vapour is 1 to the last bit, what its balances tell of a liquid below that rounding (the vapour
 // then differs from the feed by it): the largest over the components of (z - y) / (x - y), x the

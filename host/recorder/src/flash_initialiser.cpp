@@ -415,6 +415,9 @@ bool Rounded(QX_ModelType& model, const std::function<bool(const QX_Containable*
 // How far below and above T (in kelvin) or P, relative to it, the states of a jump still differ: a
 // unit or two in the last place, where no double lies between.
 constexpr double kJumpHair = 2.0 * std::numeric_limits<double>::epsilon();
+// How far, relative to a jump, its ends a hair away may lie from the states kBesideJump away: the
+// slope of the phases beside it over that span.
+constexpr double kJumpEnds = 1e-3;
 
 // The temperature (C) and pressure a hair beside t and p: T by relative of itself in kelvin
 // (temperature), else P by relative of itself.
@@ -709,14 +712,22 @@ namespace {
 // Whether the direct flash's state jumps at t and p along T (temperature) or P: a jump is one that
 // no hair closes, the vapour fractions a unit or two in the last place below and above still
 // differing, where a steep but smooth change (a vapour fraction near a phase border, a component
-// all but pure) closes as the hair shrinks.
+// all but pure) closes as the hair shrinks. The states a hair beside are the jump's ends, those
+// kBesideJump away too: a narrow but smooth band (the two phases of nearly pure water with 1e-12
+// of methane span some 1e-8 bar, where the vapour fraction moves by some 3e-6 a unit in the last
+// place of P) differs there by far more than at the hair, and is no jump.
 bool Jumps(QX_ModelType& model, double t, double p, bool temperature) {
-    double h = 0.0, vf[2] = {0.0, 0.0};
+    double h = 0.0, vf[2] = {0.0, 0.0}, beside[2] = {0.0, 0.0};
     for (int k = 0; k < 2; ++k) {
-        const Condition c = Beside(t, p, temperature, (k == 0 ? -1.0 : 1.0) * kJumpHair);
-        if (!DirectStateAt(model, c.t, c.p, h, vf[k])) return false;
+        const double sign = k == 0 ? -1.0 : 1.0;
+        const Condition c = Beside(t, p, temperature, sign * kJumpHair),
+                        far = Beside(t, p, temperature, sign * kBesideJump);
+        if (!DirectStateAt(model, c.t, c.p, h, vf[k]) || !DirectStateAt(model, far.t, far.p, h, beside[k]))
+            return false;
     }
-    return std::fabs(vf[1] - vf[0]) > kNearFraction;
+    const double jump = std::fabs(vf[1] - vf[0]);
+    return jump > kNearFraction && std::fabs(beside[0] - vf[0]) <= kJumpEnds * jump &&
+           std::fabs(beside[1] - vf[1]) <= kJumpEnds * jump;
 }
 
 }  // namespace
@@ -1344,8 +1355,10 @@ ResolvedFraction FractionFromBalances(QX_ModelType& model) {
 
 namespace {
 
-// How the model's state differs from the direct flash d (made), in one line, or empty.
-std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int)>& spread = {},
+// How the model's state differs from the direct flash d (made), in one line, or empty. spread(k, i)
+// tells how far phase k's fraction (i < 0) or its normalised composition of component i moves within
+// the rounding of T and P, which each may lie off the direct flash's beside its own rounding.
+std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int, int)>& spread = {},
                       const std::function<bool(int)>& given = {}) {
     std::ostringstream why = MessageStream();
     const char* names[3] = {"Y", "X1", "X2"};
@@ -1417,19 +1430,24 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int)>&
             return std::fabs(sum - 1.0) <= kClosedComposition;
         };
         if (d.fraction[k] == 0.0 && value != 0.0 && !rounding() &&
-            !(givenOrLeft() && spread && std::fabs(value) <= spread(k))) {
+            !(givenOrLeft() && spread && std::fabs(value) <= spread(k, -1))) {
             notDirect(fractionNames[k], QX_ProcedureType::Real(*fractions[k])) << "the phase absent (0)";
             return why.str();
         }
-        if (differs(fractionNames[k], QX_ProcedureType::Real(*fractions[k]), d.fraction[k], kNearFraction))
-            return why.str();
-        // To its own size and to its distance from 1 as well (a vapour of 1e-9 where the direct flash
-        // has 1e-14), give or take what the direct flash's fraction moves within the rounding of T
-        // and P (spread).
+        // To kNearFraction, to its own size and to its distance from 1 (a vapour of 1e-9 where the
+        // direct flash has 1e-14), give or take what the direct flash's fraction moves within the
+        // rounding of T and P (spread: beside a narrow band of two phases, some 1e-4 of a vapour
+        // fraction within 64 units in the last place of P).
         const double gotFraction = QX_ProcedureType::Real(*fractions[k]), wantFraction = d.fraction[k];
+        if (!(std::fabs(gotFraction - wantFraction) <= kNearFraction * (1.0 + std::fabs(wantFraction))) &&
+            !(spread && std::fabs(gotFraction - wantFraction) <=
+                            kNearFraction * (1.0 + std::fabs(wantFraction)) + spread(k, -1))) {
+            notDirect(fractionNames[k], gotFraction) << wantFraction;
+            return why.str();
+        }
         const double gap = std::fabs(gotFraction - wantFraction),
                      room = kNearFraction * std::min({1.0, wantFraction, 1.0 - wantFraction}) + kFractionRounding;
-        if (!(gap <= room) && !(spread && gap <= room + spread(k))) {
+        if (!(gap <= room) && !(spread && gap <= room + spread(k, -1))) {
             notDirect(fractionNames[k], gotFraction) << wantFraction;
             return why.str();
         }
@@ -1443,8 +1461,11 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int)>&
         for (size_t i = 0; i < d.c[k].size(); ++i) {
             const std::string what = std::string(names[k]) + Key(*d.list, static_cast<int32_t>(i)) + " (normalised)";
             const double got = QX_ProcedureType::Real(*(*compositions[k])[i]) / sum, want = d.c[k][i];
-            if (differs(what, got, want, kNearComposition)) return why.str();
-            if (present && want >= DBL_MIN && !(std::fabs(got - want) <= kNearComposition * want)) {
+            // Beside a narrow band of two phases a trace's share moves with the fractions (a
+            // nitrogen trace's in the vapour by some 2e-3 of itself within the rounding of P).
+            const double moves = spread ? spread(k, static_cast<int>(i)) : 0.0;
+            if (!(std::fabs(got - want) <= moves) && differs(what, got, want, kNearComposition)) return why.str();
+            if (present && want >= DBL_MIN && !(std::fabs(got - want) <= kNearComposition * want + moves)) {
                 notDirect(what, got) << want << ", off by " << (got - want) / want << " of it";
                 return why.str();
             }
@@ -1593,18 +1614,27 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
             << ", so nothing can check the state";
         return why.str();
     }
-    // How far each fraction of the direct flash moves within the rounding of T and P, where asked.
-    double moved[3] = {-1.0, -1.0, -1.0};
-    auto spread = [&](int k) {
-        if (moved[k] >= 0.0) return moved[k];
-        moved[0] = moved[1] = moved[2] = 0.0;
-        for (const Condition& c : RoundingBeside(model, solved, d.tValue, d.pValue)) {
-            TwoLiquidFlash beside;
-            beside.tInstead = c.t, beside.pInstead = c.p;
-            if (beside.Flash(model) != DirectFlash::kMade) continue;
-            for (int q = 0; q < 3; ++q) moved[q] = std::max(moved[q], std::fabs(beside.fraction[q] - d.fraction[q]));
+    // How far each fraction of the direct flash (i < 0), and each of its normalised compositions,
+    // moves within the rounding of T and P, where asked.
+    bool besides = false;
+    double moved[3] = {0.0, 0.0, 0.0};
+    std::vector<double> movedC[3];
+    auto spread = [&](int k, int i) {
+        if (!besides) {
+            besides = true;
+            for (int q = 0; q < 3; ++q) movedC[q].assign(d.c[q].size(), 0.0);
+            for (const Condition& c : RoundingBeside(model, solved, d.tValue, d.pValue)) {
+                TwoLiquidFlash beside;
+                beside.tInstead = c.t, beside.pInstead = c.p;
+                if (beside.Flash(model) != DirectFlash::kMade) continue;
+                for (int q = 0; q < 3; ++q) {
+                    moved[q] = std::max(moved[q], std::fabs(beside.fraction[q] - d.fraction[q]));
+                    for (size_t j = 0; j < movedC[q].size() && j < beside.c[q].size(); ++j)
+                        movedC[q][j] = std::max(movedC[q][j], std::fabs(beside.c[q][j] - d.c[q][j]));
+                }
+            }
         }
-        return moved[k];
+        return i < 0 ? moved[k] : static_cast<size_t>(i) < movedC[k].size() ? movedC[k][static_cast<size_t>(i)] : 0.0;
     };
     QX_VarParam* fractions[3] = {d.vf, d.lf1, d.lf2};
     std::string why = OtherThan(d, spread, [&](int k) { return solved && fractions[k] && !solved(fractions[k]); });
