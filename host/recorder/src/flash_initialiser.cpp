@@ -712,22 +712,25 @@ namespace {
 // Whether the direct flash's state jumps at t and p along T (temperature) or P: a jump is one that
 // no hair closes, the vapour fractions a unit or two in the last place below and above still
 // differing, where a steep but smooth change (a vapour fraction near a phase border, a component
-// all but pure) closes as the hair shrinks. The states a hair beside are the jump's ends, those
-// kBesideJump away too: a narrow but smooth band (the two phases of nearly pure water with 1e-12
-// of methane span some 1e-8 bar, where the vapour fraction moves by some 3e-6 a unit in the last
-// place of P) differs there by far more than at the hair, and is no jump.
-bool Jumps(QX_ModelType& model, double t, double p, bool temperature) {
+// all but pure) closes as the hair shrinks. Where whole, the states a hair beside must also be the
+// jump's ends kBesideJump away, for a state between those to be a mix of the jump's ends: a narrow
+// but smooth band (the two phases of nearly pure water with 1e-12 of methane span some 1e-8 bar,
+// where the vapour fraction moves by some 3e-6 a unit in the last place of P) differs there by far
+// more than at the hair. Doubles cannot tell its state to the hair either, so that it jumps as a
+// flash procedure at T and P has it.
+bool Jumps(QX_ModelType& model, double t, double p, bool temperature, bool whole = false) {
     double h = 0.0, vf[2] = {0.0, 0.0}, beside[2] = {0.0, 0.0};
     for (int k = 0; k < 2; ++k) {
         const double sign = k == 0 ? -1.0 : 1.0;
-        const Condition c = Beside(t, p, temperature, sign * kJumpHair),
-                        far = Beside(t, p, temperature, sign * kBesideJump);
-        if (!DirectStateAt(model, c.t, c.p, h, vf[k]) || !DirectStateAt(model, far.t, far.p, h, beside[k]))
-            return false;
+        const Condition c = Beside(t, p, temperature, sign * kJumpHair);
+        if (!DirectStateAt(model, c.t, c.p, h, vf[k])) return false;
+        if (!whole) continue;
+        const Condition far = Beside(t, p, temperature, sign * kBesideJump);
+        if (!DirectStateAt(model, far.t, far.p, h, beside[k])) return false;
     }
     const double jump = std::fabs(vf[1] - vf[0]);
-    return jump > kNearFraction && std::fabs(beside[0] - vf[0]) <= kJumpEnds * jump &&
-           std::fabs(beside[1] - vf[1]) <= kJumpEnds * jump;
+    return jump > kNearFraction && (!whole || (std::fabs(beside[0] - vf[0]) <= kJumpEnds * jump &&
+                                               std::fabs(beside[1] - vf[1]) <= kJumpEnds * jump));
 }
 
 }  // namespace
@@ -1579,7 +1582,7 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model, const std::function<bool
     for (int side = 0; side < 2; ++side) {
         // Only where no hair closes the jump: beside a steep but smooth change a state a hair away
         // is another state.
-        if (!Jumps(model, tValue, pValue, side == 0)) continue;
+        if (!Jumps(model, tValue, pValue, side == 0, true)) continue;
         State ends[2];
         bool made = true;
         for (int k = 0; k < 2 && made; ++k) {
@@ -1672,7 +1675,7 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
         return alike && OtherThan(MixOf(below, above, lambda, d)).empty();
     };
     for (int pair = 0; pair < 2 && !why.empty(); ++pair)
-        if (Jumps(model, d.tValue, d.pValue, pair == 0) && endsOrMix(pair == 0, kBesideJump)) return {};
+        if (Jumps(model, d.tValue, d.pValue, pair == 0, true) && endsOrMix(pair == 0, kBesideJump)) return {};
     for (int pair = 0; pair < 2 && !why.empty(); ++pair)
         if (Rounded(model, solved, 2 * pair) && endsOrMix(pair == 0, RoundingOf(d.tValue, d.pValue, pair == 0)))
             return {};
