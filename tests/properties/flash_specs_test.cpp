@@ -902,8 +902,9 @@ TEST(FlashSpecifications, ATinyVapourFractionBesideANearlyPureBubblePointLeavesE
     const Family* families[] = {&Families()[0], &Families()[3], &Families()[7]};
     std::mt19937_64 draw(20261220);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    // Under the address sanitizer every seventh state and family in turn.
-    const size_t stride = props_test::GridStride(7);
+    // Under the address sanitizer every forty-first state and family in turn (a state that ends at
+    // the iteration limit costs some seconds there).
+    const size_t stride = props_test::GridStride(41);
     size_t count = 0;
     for (int n = 0; n < 32; ++n) {
         const char* major = majors[draw() % 5];
@@ -1013,8 +1014,8 @@ TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMi
     const Family* families[] = {&Families()[0], &Families()[6]};
     std::mt19937_64 draw(20261222);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    // Under the address sanitizer every third state, family and basis in turn.
-    const size_t stride = props_test::GridStride(3);
+    // Under the address sanitizer every seventh state, family and basis in turn.
+    const size_t stride = props_test::GridStride(7);
     size_t count = 0;
     for (int n = 0; n < 8; ++n) {
         const char* name = names[draw() % 6];
