@@ -1437,17 +1437,11 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int, i
             notDirect(fractionNames[k], QX_ProcedureType::Real(*fractions[k])) << "the phase absent (0)";
             return why.str();
         }
-        // To kNearFraction, to its own size and to its distance from 1 (a vapour of 1e-9 where the
+        // To kNearFraction of its own size and of its distance from 1 (a vapour of 1e-9 where the
         // direct flash has 1e-14), give or take what the direct flash's fraction moves within the
         // rounding of T and P (spread: beside a narrow band of two phases, some 1e-4 of a vapour
         // fraction within 64 units in the last place of P).
         const double gotFraction = QX_ProcedureType::Real(*fractions[k]), wantFraction = d.fraction[k];
-        if (!(std::fabs(gotFraction - wantFraction) <= kNearFraction * (1.0 + std::fabs(wantFraction))) &&
-            !(spread && std::fabs(gotFraction - wantFraction) <=
-                            kNearFraction * (1.0 + std::fabs(wantFraction)) + spread(k, -1))) {
-            notDirect(fractionNames[k], gotFraction) << wantFraction;
-            return why.str();
-        }
         const double gap = std::fabs(gotFraction - wantFraction),
                      room = kNearFraction * std::min({1.0, wantFraction, 1.0 - wantFraction}) + kFractionRounding;
         if (!(gap <= room) && !(spread && gap <= room + spread(k, -1))) {
