@@ -3,7 +3,9 @@
 // calls end to end through the host's loader into the stand-in property library.
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -691,4 +693,47 @@ TEST(Flash3Balance, ATraceAloneHasAPhaseOfItsOwn) {
                     EXPECT_NEAR(r[3], 1.0 - s1, 1e-12);
                 }
             }
+}
+
+// Water with 1e-10 to 1e-7 of one other component, drawn from a seed at 0.001 to 60 bar: the bubble
+// point that the flash at P and VF = 0 gives is where the flash at T and P first holds a vapour,
+// none 1e-9 of T (in kelvin) below it and some 1e-9 above, on the free-water (DECANT) and the
+// three-phase (FULL) flash. With two components the vapour forms where liquid 1 vanishes, at one
+// temperature, and the phase split there cannot tell the three phases apart by their curvature; a
+// flash that kept liquid 1 above it met its bubble point some 1e-8 of T from where its vapour forms.
+TEST(Flash3Balance, TheBubblePointIsWhereTheFlashAtTAndPFirstHoldsAVapour) {
+    std::mt19937_64 draw(20261224);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const char* others[] = {"ETHANOL", "BENZENE", "N-HEXANE", "TOLUENE", "METHANOL", "N-PENTANE", "N-BUTANE"};
+    const size_t stride = flowtest::SanitizerStride(4);
+    for (size_t k = 0; k < 96; ++k) {
+        const char* other = others[draw() % std::size(others)];
+        const double trace = std::pow(10.0, uniform(-10.0, -7.0)), p = std::pow(10.0, uniform(-3.0, std::log10(60.0)));
+        const char* rigour = k % 2 == 0 ? "DECANT" : "FULL";
+        if (k % stride != 0) continue;
+        std::ostringstream at;
+        at << rigour << ", " << trace << " of " << other << " at " << p << " bar";
+        SCOPED_TRACE(at.str());
+        Members m((std::string("WATER\"") + other + "\"").c_str(), {"WATER"}, 2);
+        Members::Text(m.RIGOR, rigour);
+        Set(m.Z[0], 1.0 - trace);
+        Set(m.Z[1], trace);
+        Set(m.P, p);
+        Set(m.VF, 0.0);
+        const Case& pv = Named("PFLASH3PV");
+        const Evaluated bubble = pv.evaluate(m, pv.args);
+        ASSERT_EQ(bubble.status, 0);
+        const double tK = bubble.results[0] + 273.15;
+        for (double side : {-1.0, 1.0}) {
+            Set(m.T, tK * (1.0 + side * 1e-9) - 273.15);
+            const Case& tp = Named("PFLASH3");
+            const Evaluated e = tp.evaluate(m, tp.args);
+            ASSERT_EQ(e.status, 0);
+            const double vf = e.results[6];  // Y, X1, X2, then VF
+            if (side < 0.0)
+                EXPECT_EQ(vf, 0.0) << "below the bubble point at " << bubble.results[0] << " C";
+            else
+                EXPECT_GT(vf, 0.0) << "above the bubble point at " << bubble.results[0] << " C";
+        }
+    }
 }

@@ -363,6 +363,69 @@ private:
         return true;
     }
 
+    // Where G's curvature cannot tell the active phases apart (two components in three phases, one
+    // in two: the Hessian singular over them), G is linear along the direction n that keeps every
+    // t_i (sum_p n_p E_pi = 0), with the slope sum_p n_p (1 - s_p). Taken downhill, n carries one
+    // phase's share to the others until a present phase empties: at two components' three-phase
+    // temperature the vapour forms as liquid 1 vanishes, where Newton's step has no answer. The
+    // state then has a phase fewer, and Newton's steps go on from there. d is that move, the
+    // emptying phase's share taken whole; false where no such direction lowers G.
+    static bool Exchange(const Local& r, const std::array<bool, 3>& active, const std::array<double, 3>& b,
+                         std::array<double, 3>& d) {
+        std::array<size_t, 3> idx{};
+        size_t m = 0;
+        for (size_t p = 0; p < 3; ++p)
+            if (active[p]) idx[m++] = p;
+        std::array<double, 3> n{};
+        if (m == 2) {
+            // H = [[a, c], [c, e]] of rank 1: (c, -a) or (e, -c), the larger.
+            const double a = r.h[idx[0]][idx[0]], c = r.h[idx[0]][idx[1]], e = r.h[idx[1]][idx[1]];
+            if (a >= e)
+                n[idx[0]] = c, n[idx[1]] = -a;
+            else
+                n[idx[0]] = e, n[idx[1]] = -c;
+        } else if (m == 3) {
+            // The cross product of the two rows that span H's rows best.
+            double largest = 0.0;
+            for (size_t u = 0; u < 3; ++u)
+                for (size_t v = u + 1; v < 3; ++v) {
+                    const auto& f = r.h[u];
+                    const auto& g = r.h[v];
+                    const std::array<double, 3> c{f[1] * g[2] - f[2] * g[1], f[2] * g[0] - f[0] * g[2],
+                                                  f[0] * g[1] - f[1] * g[0]};
+                    const double size = std::fabs(c[0]) + std::fabs(c[1]) + std::fabs(c[2]);
+                    if (size > largest) largest = size, n = c;
+                }
+        } else {
+            return false;
+        }
+        // A null direction of H to well within its rounding, or no such move.
+        for (size_t u = 0; u < m; ++u) {
+            double sum = 0.0, size = 0.0;
+            for (size_t v = 0; v < m; ++v) {
+                sum += r.h[idx[u]][idx[v]] * n[idx[v]];
+                size += std::fabs(r.h[idx[u]][idx[v]] * n[idx[v]]);
+            }
+            if (!(std::fabs(sum) <= 1e-8 * size)) return false;
+        }
+        double slope = 0.0;
+        for (size_t p = 0; p < 3; ++p) slope += n[p] * (1.0 - r.s[p]);
+        if (!(slope != 0.0) || !std::isfinite(slope)) return false;
+        if (slope > 0.0)
+            for (double& v : n) v = -v;
+        size_t emptying = 3;
+        double step = HUGE_VAL;
+        for (size_t p = 0; p < 3; ++p) {
+            if (n[p] >= 0.0) continue;
+            if (b[p] == 0.0) return false;  // a phase at 0 cannot give
+            if (b[p] / -n[p] < step) step = b[p] / -n[p], emptying = p;
+        }
+        if (emptying == 3) return false;
+        for (size_t p = 0; p < 3; ++p) d[p] = n[p] * step;
+        d[emptying] = -b[emptying];
+        return true;
+    }
+
     // Newton's method on G over b >= 0 from the nested solution. Its minimum is F's (there
     // sum_p b_p = 1), and each present phase's composition sums to 1 there, with liquid 1's fraction
     // a variable of its own: a liquid 1 that holds only a trace (some 1e-12 of the feed) is resolved
@@ -380,7 +443,23 @@ private:
             std::array<double, 3> d{};
             bool solved = false;
             for (int tries = 0; tries < 3 && !solved; ++tries) {
-                if (!Step(r, active, d)) return Distance(b, r);
+                if (!Step(r, active, d)) {
+                    // G's curvature cannot tell the active phases apart. Until the present phases
+                    // are at their own minimum they go on alone; there one of them gives way.
+                    std::array<bool, 3> present{};
+                    bool settled = true;
+                    for (size_t p = 0; p < 3; ++p) {
+                        present[p] = b[p] > 0.0;
+                        if (present[p] && !(std::fabs(r.s[p] - 1.0) <= kMet)) settled = false;
+                    }
+                    if (!settled && present != active && Step(r, present, d)) {
+                        active = present;
+                    } else {
+                        if (!Exchange(r, active, b, d)) return Distance(b, r);
+                        solved = true;
+                        break;
+                    }
+                }
                 solved = true;
                 for (size_t p = 0; p < 3; ++p)
                     if (active[p] && b[p] == 0.0 && d[p] <= 0.0) active[p] = false, solved = false;
