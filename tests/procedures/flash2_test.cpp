@@ -7,6 +7,8 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <random>
+#include <string>
 
 #include "test_procedures.h"
 
@@ -322,6 +324,56 @@ TEST_F(Flash2Call, APureComponentBoilsAtOneTemperature) {
             Results<QXProc_PFLASH>(&list, {{t + dt}, {p}, one, {0.0}, {0.0}, {0.0}, {0.0}, {0.0}});
         EXPECT_EQ(split[2], dt < 0 ? 0.0 : 1.0);
     }
+}
+
+// A phase of 1e-11 to 1e-5 of the feed beside the other (a liquid near the dew point, a vapour near
+// the bubble point), drawn from a seed: 2 to 4 components, some of them traces, at the pressure that
+// the flash at T and VF gives. The flash at T and P answers it with y_i = K_i x_i, K_i the
+// K-value procedure's, to the last places of y_i, and each phase's composition summing to 1: the
+// smaller phase's fraction is resolved to its own size. Where the liquid's was taken as 1 less the
+// vapour's, a liquid of 7e-9 of nitrogen and propane at -202 C had its nitrogen 2.7e-8 off the
+// K-value.
+TEST_F(Flash2Call, ASmallPhaseBesideTheOtherKeepsEveryKValue) {
+    std::mt19937_64 draw(20261225);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const std::vector<std::string> pool = {"NITROGEN", "METHANE", "PROPANE", "N-BUTANE", "N-HEXANE",
+                                           "BENZENE",  "TOLUENE", "ETHANOL", "WATER"};
+    int answered = 0;
+    for (int k = 0; k < 64; ++k) {
+        std::vector<std::string> names = pool;
+        std::shuffle(names.begin(), names.end(), draw);
+        names.resize(2 + draw() % 3);
+        std::string text;
+        for (const std::string& name : names) text += name + "\"";
+        std::vector<double> z;
+        for (size_t i = 0; i < names.size(); ++i) z.push_back(std::pow(10.0, i == 0 ? 0.0 : uniform(-10.0, 0.0)));
+        const double small = std::pow(10.0, uniform(-11.0, -5.0)), t = uniform(-150.0, 150.0);
+        const double vf = k % 2 == 0 ? 1.0 - small : small;
+        QX_COMPONENTLISTNAME list;
+        list.Reset(QX_StrSetValue(text.c_str()));
+        const size_t n = z.size();
+        Bench<QXProc_PFLASHTV> tv(&list, {{t}, {vf}, z, {0.0}, Zeros(n), Zeros(n), {0.0}, {0.0}});
+        int32_t result = 0;
+        const std::vector<double> state = tv.Residuals(result);
+        const double p = -state[0];
+        if (result != 0 || !(p > 1e-4 && p < 1e3)) continue;  // no such state within the range
+        ++answered;
+        SCOPED_TRACE(testing::Message() << text << " at " << t << " C, " << p << " bar, VF = " << vf);
+        const std::vector<double> r =
+            Results<QXProc_PFLASH>(&list, {{t}, {p}, z, Zeros(n), Zeros(n), {0.0}, {0.0}, {0.0}});
+        const std::vector<double> y(r.begin(), r.begin() + static_cast<long>(n));
+        const std::vector<double> x(r.begin() + static_cast<long>(n), r.begin() + static_cast<long>(2 * n));
+        const std::vector<double> kv = Results<QXProc_PKVALUES>(&list, {{t}, {p}, x, y, Zeros(n)});
+        double sumY = 0.0, sumX = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            sumY += y[i];
+            sumX += x[i];
+            EXPECT_NEAR(y[i], kv[i] * x[i], 64 * 2.2e-16 * y[i]) << names[i];
+        }
+        EXPECT_NEAR(sumY, 1.0, 8 * 2.2e-16);
+        EXPECT_NEAR(sumX, 1.0, 8 * 2.2e-16);
+    }
+    EXPECT_GE(answered, 32);
 }
 
 // The K-values' own derivatives against central differences of their residuals; the flash's

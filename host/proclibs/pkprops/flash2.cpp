@@ -158,14 +158,15 @@ void Normalise(std::vector<double>& v) {
 // of K.
 double Denominator(double k, double vf) { return (1.0 - vf) + vf * k; }
 
-// The phase compositions at vapour fraction vf: x_i = z_i / (1 + vf (K_i - 1)), y_i = K_i x_i; each
-// normalised, so that an absent phase takes its incipient composition.
-void Split(const Mixture& m, const std::vector<double>& k, double vf, Phases& r) {
+// The phase compositions at vapour fraction vf and liquid fraction lf = 1 - vf: x_i = z_i / (lf +
+// vf K_i), y_i = K_i x_i; each normalised, so that an absent phase takes its incipient composition.
+// lf is given apart where it is smaller than the last places of vf can tell.
+void Split(const Mixture& m, const std::vector<double>& k, double vf, double lf, Phases& r) {
     r.vf = vf;
     r.x.resize(m.Size());
     r.y.resize(m.Size());
     for (size_t i = 0; i < m.Size(); ++i) {
-        r.x[i] = m.z[i] / Denominator(k[i], vf);
+        r.x[i] = m.z[i] / (lf + vf * k[i]);
         r.y[i] = k[i] * r.x[i];
     }
     Normalise(r.x);
@@ -198,10 +199,14 @@ double Imbalance(const Mixture& m, const std::vector<double>& k, double vf, cons
     return std::log(sy) - std::log(sx);
 }
 
-bool Finish(const Mixture& m, const std::vector<double>& k, double vf, Phases& r) {
-    Split(m, k, vf, r);
+bool Finish(const Mixture& m, const std::vector<double>& k, double vf, double lf, Phases& r) {
+    Split(m, k, vf, lf, r);
     Enthalpies(m, r);
     return std::isfinite(r.H());
+}
+
+bool Finish(const Mixture& m, const std::vector<double>& k, double vf, Phases& r) {
+    return Finish(m, k, vf, 1.0 - vf, r);
 }
 
 }  // namespace
@@ -234,26 +239,38 @@ bool FlashTP(const Mixture& m, double tK, double p, Phases& out) {
     }
     out.tK = tK;
     out.p = p;
-    double vf;
+    double vf, lf;
     if (bubble <= 1.0) {
-        vf = 0.0;
+        vf = 0.0, lf = 1.0;
     } else if (dew <= 1.0) {
-        vf = 1.0;
+        vf = 1.0, lf = 0.0;
     } else {
-        auto rr = [&](double v, double& df) {
-            double g = 0.0, dg = 0.0;
+        // g = sum z_i (K_i - 1) / (lf + vf K_i), which falls with vf, and S = sum z_i (K_i - 1)^2 /
+        // (lf + vf K_i)^2, its slope's size.
+        auto rachford = [&](double v, double l, double& slope) {
+            double g = 0.0;
+            slope = 0.0;
             for (size_t i = 0; i < m.Size(); ++i) {
-                const double a = k[i] - 1.0, d = Denominator(k[i], v);
+                const double a = k[i] - 1.0, d = l + v * k[i];
                 g += m.z[i] * a / d;
-                dg += m.z[i] * a * a / (d * d);
+                slope += m.z[i] * a * a / (d * d);
             }
-            df = dg;
-            return -g;
+            return g;
         };
-        // To the last places of vf itself: a vapour of 1e-9 is resolved as one of 0.5 is.
-        if (!SolveIncreasing(rr, 0.0, 1.0, 0.5, 0.0, vf)) return false;
+        // The root in the smaller fraction, to its own last places: a liquid of 1e-9 beside its
+        // vapour is resolved as a vapour of 1e-9 beside its liquid is, and as one of 0.5.
+        double ignored = 0.0;
+        const bool liquidSmaller = rachford(0.5, 0.5, ignored) > 0.0;
+        auto rr = [&](double small, double& df) {
+            const double g = liquidSmaller ? rachford(1.0 - small, small, df) : rachford(small, 1.0 - small, df);
+            return liquidSmaller ? g : -g;
+        };
+        double small = 0.0;
+        if (!SolveIncreasing(rr, 0.0, 0.5, 0.25, 0.0, small)) return false;
+        vf = liquidSmaller ? 1.0 - small : small;
+        lf = liquidSmaller ? small : 1.0 - small;
     }
-    return Finish(m, k, vf, out);
+    return Finish(m, k, vf, lf, out);
 }
 
 // The temperature at which the mixture splits with vapour fraction vf at p: the root of the
