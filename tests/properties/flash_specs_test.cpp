@@ -476,10 +476,10 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                     }
                 }
     // Of the 272 on each basis some lie beyond P's bounds or in a jump beside free water or a second
-    // liquid. The equation basis answers 232, the procedure basis 219.
+    // liquid. The equation basis answers 232, the procedure basis 221.
     if (stride == 1) {
         EXPECT_GE(answered["Equation"], 228);
-        EXPECT_GE(answered["Procedure"], 205);
+        EXPECT_GE(answered["Procedure"], 215);
     }
 }
 
@@ -535,9 +535,9 @@ TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFar
             }
     }
     if (stride == 1) {
-        // The procedure basis answers 108 of the 144.
+        // The procedure basis answers 129 of the 144.
         EXPECT_EQ(answered["Equation"], states * 3);
-        EXPECT_GE(answered["Procedure"], 100);
+        EXPECT_GE(answered["Procedure"], 125);
     }
 }
 

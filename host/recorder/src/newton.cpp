@@ -695,6 +695,64 @@ private:
         return false;
     }
 
+    // A row that holds a given fraction (OwnSizes), which a step of the polishing took from one side
+    // of its root to the other, there missing it by some of the fraction's own size: the step went
+    // past a phase border, where the procedure's fraction has a kink (a vapour fraction of 1 up to
+    // the dew point's pressure, falling steeply beyond it) and lies flat at the end of its range.
+    // The step's slope tells nothing across the kink, and the flat side may miss by less than the
+    // near one and still be no answer: a given VF of 1 - 1e-9 is missed by 1e-9 at every P below the
+    // dew point, hundreds of units in the last place away, where the direct flash has no liquid
+    // within the rounding of P. The root is then sought on the step by halving, and the point
+    // kept is the end of the last bracket whose row lies nearer its root, while the tolerance over
+    // the scales stays met: the two adjacent states across the kink where doubles cannot tell it.
+    void Crossing(const std::vector<double>& from, const std::vector<double>& fFrom, std::vector<double>& values,
+                  std::vector<double>& f, const std::vector<double>& sizes) {
+        size_t row = m_m;
+        double worst = 0.0;
+        for (size_t i = 0; i < m_m; ++i) {
+            if (!(m_own[i] < HUGE_VAL) || !((fFrom[i] < 0.0 && f[i] > 0.0) || (fFrom[i] > 0.0 && f[i] < 0.0)) ||
+                !(std::fabs(f[i]) >= 0.5 * m_own[i]))
+                continue;
+            const double e = std::fabs(f[i]) / sizes[i];
+            if (e > m_options.tolerance && e > worst) worst = e, row = i;
+        }
+        if (row == m_m) return;
+        // Its sign tells the points between apart, whatever the other rows there: the outputs are
+        // put at their procedures' values at the point kept.
+        const bool negative = fFrom[row] < 0.0;
+        std::vector<double> near = from, far = m_x, x(m_n), fx(m_m), fNear = fFrom, fFar = f;
+        for (int k = 0; k < 64; ++k) {
+            for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, near[j] + 0.5 * (far[j] - near[j]));
+            if (x == near || x == far || m_system.Residuals(x.data(), fx.data()) != 0) break;
+            if ((fx[row] < 0.0) == negative && fx[row] != 0.0) {
+                near.swap(x), fNear.swap(fx);
+            } else {
+                far.swap(x), fFar.swap(fx);
+                if (fFar[row] == 0.0) break;
+            }
+        }
+        const bool nearer = std::fabs(fNear[row]) < std::fabs(fFar[row]);
+        x = nearer ? near : far;
+        if (x == m_x || std::fabs((nearer ? fNear : fFar)[row]) > std::fabs(f[row])) {
+            m_system.Write(m_x.data());
+            return;
+        }
+        // The outputs there at their procedures' values, and what equals one by an equation of the
+        // two alone with it.
+        fx = nearer ? fNear : fFar;
+        const std::vector<double> at = x;
+        if (m_system.Substitute(x.data(), fx.data(), m_determined)) {
+            std::vector<bool> moved(m_n);
+            for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != at[j];
+            SpreadOverEqualities(m_system, values, at, m_options.tolerance, x, moved,
+                                 [&](size_t j) { return !m_determined[j]; });
+        }
+        const double missed = std::fabs(f[row]);
+        Try(x, values, f, [&](const std::vector<double>&, const std::vector<double>& ft) {
+            return ScaledNorm(ft) <= m_options.tolerance && std::fabs(ft[row]) <= missed;
+        });
+    }
+
     // At a point that meets the tolerance over the variables' scales: full Newton steps while the
     // residuals over the variables' magnitudes still fall and the tolerance stays met; then the
     // outputs at their procedures' values, and what the steps left at rounding beside 0 at 0. Leaves
@@ -725,11 +783,13 @@ private:
             if (!MagnitudeStep(values, f, sizes, step)) break;
             KeepDetermined(step);
             for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + step[j];
+            const std::vector<double> from = m_x, fFrom = f;
             const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
                 return LargestOver(sizes, vt, ft, worst) < left && ScaledNorm(ft) <= m_options.tolerance &&
                        (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance);
             });
             if (!kept) break;
+            Crossing(from, fFrom, values, f, sizes);
         }
         auto valuesWithin = [&](double bound) {
             return [&, bound](const std::vector<double>& vt, const std::vector<double>& ft) {
