@@ -30,6 +30,13 @@ constexpr double kStepBand = 1e-8;
 // How many bands of its right-hand side a full step of the polishing solves at most (MagnitudeStep).
 constexpr int kStepBands = 64;
 
+// The most that a given fraction may move between adjacent doubles of its inputs for a kink that
+// doubles cannot tell (beyond it the state jumps there, as the flash checks have a jump), and the
+// farthest from the end of its range that a given fraction lies for its phase border's kink to be
+// taken so: farther, a step that lands on the flat beyond the border is an overshoot that the
+// next steps take back.
+constexpr double kKinkSpan = 1e-7;
+
 // A step that the line search cuts to this part of Newton's or less misjudges the slope.
 constexpr double kShortStep = 1.0 / 16.0;
 
@@ -321,6 +328,8 @@ private:
         }
         m_absent = AbsentShares(feedOf);
         m_own = OwnSizes();
+        m_pinned.assign(m_n, false);
+        m_kink.assign(m_m, 0.0);
         const std::vector<double> determined = m_x;
         m_system.Write(m_x.data());
         if (prepare) {
@@ -567,7 +576,8 @@ private:
     }
     double ScaledNorm(const std::vector<double>& f) const {
         double norm = 0.0;
-        for (size_t i = 0; i < m_m; ++i) norm = std::max(norm, std::fabs(f[i]) / m_rowScale[i]);
+        for (size_t i = 0; i < m_m; ++i)
+            if (!(std::fabs(f[i]) <= m_kink[i])) norm = std::max(norm, std::fabs(f[i]) / m_rowScale[i]);
         return norm;
     }
 
@@ -621,7 +631,7 @@ private:
         const std::vector<bool> held = HeldAtBounds(values, f);
         double norm = 0.0;
         for (size_t i = 0; i < m_m; ++i) {
-            if (held[i] || WithinGrains(f[i], grains[i])) continue;
+            if (held[i] || WithinGrains(f[i], grains[i]) || std::fabs(f[i]) <= m_kink[i]) continue;
             const double e = std::fabs(f[i]) / (sizes[i] > 0.0 && std::isfinite(sizes[i]) ? sizes[i] : 1.0);
             if ((e > norm || !std::isfinite(e)) &&
                 !(e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), f[i])))
@@ -695,35 +705,45 @@ private:
         return false;
     }
 
-    // A row that holds a given fraction (OwnSizes), which a step of the polishing took from one side
-    // of its root to the other, there missing it by some of the fraction's own size: the step went
-    // past a phase border, where the procedure's fraction has a kink (a vapour fraction of 1 up to
-    // the dew point's pressure, falling steeply beyond it) and lies flat at the end of its range.
-    // The step's slope tells nothing across the kink, and the flat side may miss by less than the
-    // near one and still be no answer: a given VF of 1 - 1e-9 is missed by 1e-9 at every P below the
-    // dew point, hundreds of units in the last place away, where the direct flash has no liquid
-    // within the rounding of P. The root is then sought on the step by halving, and the point
-    // kept is the end of the last bracket whose row lies nearer its root, while the tolerance over
-    // the scales stays met: the two adjacent states across the kink where doubles cannot tell it.
-    void Crossing(const std::vector<double>& from, const std::vector<double>& fFrom, std::vector<double>& values,
-                  std::vector<double>& f, const std::vector<double>& sizes) {
+    // The row that holds a given fraction (OwnSizes) which a move took from one side of its root (f)
+    // to the other (ft), there missing it by some of the fraction's own size, and by more than the
+    // tolerance over size(i); m_m where none. Such a move went past a phase border, where the
+    // procedure's fraction has a kink (a vapour fraction of 1 up to the dew point's pressure, falling
+    // steeply beyond it) and lies flat at the end of its range: the move's slope tells nothing
+    // across the kink, and the flat side may miss by less than the near one and still be no answer
+    // (a given VF of 1 - 1e-9 is missed by 1e-9 at every P below the dew point, hundreds of units in
+    // the last place away, where the direct flash has no liquid within the rounding of P).
+    template <class Size>
+    size_t FlatLanding(const std::vector<double>& f, const std::vector<double>& ft, const Size& size) const {
         size_t row = m_m;
         double worst = 0.0;
         for (size_t i = 0; i < m_m; ++i) {
-            if (!(m_own[i] < HUGE_VAL) || !((fFrom[i] < 0.0 && f[i] > 0.0) || (fFrom[i] > 0.0 && f[i] < 0.0)) ||
-                !(std::fabs(f[i]) >= 0.5 * m_own[i]))
+            if (!(m_own[i] < HUGE_VAL) || !((f[i] < 0.0 && ft[i] > 0.0) || (f[i] > 0.0 && ft[i] < 0.0)) ||
+                !(std::fabs(ft[i]) >= 0.5 * m_own[i]))
                 continue;
-            const double e = std::fabs(f[i]) / sizes[i];
+            const double e = std::fabs(ft[i]) / size(i);
             if (e > m_options.tolerance && e > worst) worst = e, row = i;
         }
-        if (row == m_m) return;
-        // Its sign tells the points between apart, whatever the other rows there: the outputs are
-        // put at their procedures' values at the point kept.
-        const bool negative = fFrom[row] < 0.0;
-        std::vector<double> near = from, far = m_x, x(m_n), fx(m_m), fNear = fFrom, fFar = f;
+        return row;
+    }
+
+    // The root of the row on the move of the columns `moving` from the point near (residuals fNear)
+    // to the point far (fFar), the other columns as at far, by halving: its sign tells the points
+    // between apart, whatever the other rows there. near and far become the last bracket's ends;
+    // false where the row does not change sign between them. adjacent tells that no point lies
+    // between the ends: the root is as close as doubles tell it.
+    bool Bracket(size_t row, const std::vector<bool>& moving, std::vector<double>& near, std::vector<double>& fNear,
+                 std::vector<double>& far, std::vector<double>& fFar, bool& adjacent) {
+        adjacent = false;
+        for (size_t j = 0; j < m_n; ++j)
+            if (!moving[j]) near[j] = far[j];
+        if (!((fNear[row] < 0.0 && fFar[row] > 0.0) || (fNear[row] > 0.0 && fFar[row] < 0.0))) return false;
+        const bool negative = fNear[row] < 0.0;
+        std::vector<double> x(m_n), fx(m_m);
         for (int k = 0; k < 64; ++k) {
             for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, near[j] + 0.5 * (far[j] - near[j]));
-            if (x == near || x == far || m_system.Residuals(x.data(), fx.data()) != 0) break;
+            adjacent = x == near || x == far;
+            if (adjacent || m_system.Residuals(x.data(), fx.data()) != 0) break;
             if ((fx[row] < 0.0) == negative && fx[row] != 0.0) {
                 near.swap(x), fNear.swap(fx);
             } else {
@@ -731,15 +751,26 @@ private:
                 if (fFar[row] == 0.0) break;
             }
         }
+        m_system.Write(m_x.data());
+        return true;
+    }
+
+    // A step of the polishing that landed on the flat of an absent phase (FlatLanding): the state
+    // kept is the one at the end of the root's last bracket on the step that misses the row least,
+    // with the outputs at their procedures' values there, while the tolerance over the scales stays
+    // met: the two adjacent states across the kink, where doubles cannot tell it.
+    void Crossing(const std::vector<double>& from, const std::vector<double>& fFrom, std::vector<double>& values,
+                  std::vector<double>& f, const std::vector<double>& sizes) {
+        const size_t row = FlatLanding(fFrom, f, [&](size_t i) { return sizes[i]; });
+        if (row == m_m) return;
+        std::vector<double> near = from, fNear = fFrom, far = m_x, fFar = f;
+        bool adjacent = false;
+        if (!Bracket(row, std::vector<bool>(m_n, true), near, fNear, far, fFar, adjacent)) return;
         const bool nearer = std::fabs(fNear[row]) < std::fabs(fFar[row]);
-        x = nearer ? near : far;
-        if (x == m_x || std::fabs((nearer ? fNear : fFar)[row]) > std::fabs(f[row])) {
-            m_system.Write(m_x.data());
-            return;
-        }
+        std::vector<double> x = nearer ? near : far, fx = nearer ? fNear : fFar;
+        if (x == m_x || std::fabs(fx[row]) > std::fabs(f[row])) return;
         // The outputs there at their procedures' values, and what equals one by an equation of the
         // two alone with it.
-        fx = nearer ? fNear : fFar;
         const std::vector<double> at = x;
         if (m_system.Substitute(x.data(), fx.data(), m_determined)) {
             std::vector<bool> moved(m_n);
@@ -747,10 +778,62 @@ private:
             SpreadOverEqualities(m_system, values, at, m_options.tolerance, x, moved,
                                  [&](size_t j) { return !m_determined[j]; });
         }
-        const double missed = std::fabs(f[row]);
-        Try(x, values, f, [&](const std::vector<double>&, const std::vector<double>& ft) {
-            return ScaledNorm(ft) <= m_options.tolerance && std::fabs(ft[row]) <= missed;
-        });
+        const double missed = std::fabs(f[row]), span = std::fabs(fNear[row] - fFar[row]);
+        if (Try(x, values, f,
+                [&](const std::vector<double>&, const std::vector<double>& ft) {
+                    return ScaledNorm(ft) <= m_options.tolerance && std::fabs(ft[row]) <= missed;
+                }) &&
+            adjacent && span <= kKinkSpan && m_own[row] <= kKinkSpan)
+            m_kink[row] = std::max(m_kink[row], span);
+    }
+
+    // A step of the main iterations that landed on the flat of an absent phase (FlatLanding) takes
+    // that row's inputs (its procedure's, as T and P; not its output) only as far as the end of the
+    // root's last bracket on the step that misses the row least, and the other variables the whole
+    // step: where the row's slope across the kink is no slope at all, it may carry T or P far into
+    // the flat while the other rows' residuals fall (a vapour fraction of 1e-12 beside a nearly
+    // pure liquid's bubble point, whose pressure the start had to a unit in its last place, moved
+    // by 1.5e-5 bar in a stream, where no step leads back): a fraction given within kKinkSpan of
+    // the end of its range, whose kink doubles cannot tell. Those inputs are then held where they
+    // are: the next steps' slope across the kink would carry them off again. Where the bracket's
+    // ends are adjacent doubles, the row is met as far as doubles tell it: within the jump of its
+    // residual between them (m_kink), in every measure.
+    void BackToCrossing(std::vector<double>& trial, std::vector<double>& ft, const std::vector<double>& f) {
+        const size_t row = FlatLanding(f, ft, [&](size_t i) { return OwnScale(i, m_rowScale[i]); });
+        if (row == m_m || !(m_own[row] <= kKinkSpan)) return;
+        int64_t output = -1;
+        m_system.Output(row, output);
+        std::vector<bool> moving(m_n, false);
+        bool any = false;
+        const int32_t* start = m_system.Start();
+        const int32_t* index = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                if (static_cast<size_t>(index[k]) == row && static_cast<int64_t>(j) != output && trial[j] != m_x[j])
+                    moving[j] = any = true;
+        if (!any) return;
+        std::vector<double> near = m_x, fNear(m_m), far = trial, fFar = ft;
+        for (size_t j = 0; j < m_n; ++j)
+            if (!moving[j]) near[j] = far[j];
+        bool adjacent = false;
+        if (m_system.Residuals(near.data(), fNear.data()) != 0 ||
+            !Bracket(row, moving, near, fNear, far, fFar, adjacent)) {
+            m_system.Write(m_x.data());
+            return;
+        }
+        // Only a kink that doubles cannot tell: where the fraction jumps between adjacent doubles by
+        // more (the three phases of water and hexane at their one temperature), the state jumps, and
+        // the checks tell that.
+        const double span = std::fabs(fNear[row] - fFar[row]);
+        if (!adjacent || !(span <= kKinkSpan)) {
+            m_system.Write(m_x.data());
+            return;
+        }
+        const bool nearer = std::fabs(fNear[row]) < std::fabs(fFar[row]);
+        trial = nearer ? near : far;
+        ft = nearer ? fNear : fFar;
+        for (size_t j = 0; j < m_n; ++j) m_pinned[j] = m_pinned[j] || moving[j];
+        m_kink[row] = std::max(m_kink[row], span);
     }
 
     // At a point that meets the tolerance over the variables' scales: full Newton steps while the
@@ -1050,6 +1133,7 @@ private:
                 if (alpha <= kShortStep && m_lastError.empty()) {
                     m_fine = std::clamp(RelativeMove(trial), kFinestDifference, 1e-6);
                 }
+                BackToCrossing(trial, ft, f);
                 m_x.swap(trial);
                 f.swap(ft);
                 return true;
@@ -1099,7 +1183,8 @@ private:
     std::vector<bool> Outward(const std::vector<double>& step) const {
         std::vector<bool> held(m_n, false);
         for (size_t j = 0; j < m_n; ++j)
-            held[j] = (m_x[j] <= m_lower[j] && step[j] < 0.0) || (m_x[j] >= m_upper[j] && step[j] > 0.0);
+            held[j] = (m_x[j] <= m_lower[j] && step[j] < 0.0) || (m_x[j] >= m_upper[j] && step[j] > 0.0) ||
+                      (m_pinned[j] && step[j] != 0.0);
         return held;
     }
     // The variables that sit at a bound which the step would take them past.
@@ -1118,6 +1203,8 @@ private:
     std::vector<bool> m_determined;  // by column: follows from the fixed values alone
     std::vector<bool> m_absent;      // by column: a share of a component whose feed the fixed values make 0
     std::vector<double> m_own;       // by row: the size of a given fraction that it holds (OwnSizes)
+    std::vector<bool> m_pinned;      // by column: held where a step left a given fraction's kink (BackToCrossing)
+    std::vector<double> m_kink;      // by row: the jump of its residual across that kink, where doubles tell no more
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
