@@ -476,10 +476,10 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
                     }
                 }
     // Of the 272 on each basis some lie beyond P's bounds or in a jump beside free water or a second
-    // liquid. The equation basis answers 232, the procedure basis 221.
+    // liquid. The equation basis answers 232, the procedure basis 222.
     if (stride == 1) {
         EXPECT_GE(answered["Equation"], 228);
-        EXPECT_GE(answered["Procedure"], 215);
+        EXPECT_GE(answered["Procedure"], 218);
     }
 }
 
@@ -535,9 +535,65 @@ TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFar
             }
     }
     if (stride == 1) {
-        // The procedure basis answers 129 of the 144.
+        // The procedure basis answers 130 of the 144.
         EXPECT_EQ(answered["Equation"], states * 3);
-        EXPECT_GE(answered["Procedure"], 125);
+        EXPECT_GE(answered["Procedure"], 126);
+    }
+}
+
+// A vapour fraction given within 1e-9 or 1e-12 of 0 or 1 beside a nearly pure liquid (a major
+// component with 1e-9 to 1e-6 of two others), drawn from a seed at 0.5 to 0.9 of the major's
+// critical temperature, P free, in the two-phase and the three-phase stream on the procedure basis.
+// The phase border's pressure lies within some units in the last place of where the given fraction
+// is met, and a step whose slope across the border is none carries P far into the lone phase's
+// flat, where no step leads back (1.5e-5 bar beside nearly pure butane at 145 C). Each answer's P
+// gives the vapour fraction in the direct flash there to what it moves within some units in the
+// last place of P; where there is none, one line says why.
+TEST(FlashSpecifications, AVapourFractionAtItsPhaseBordersKinkInTheStream) {
+    struct Major {
+        const char* name;
+        double critical;  // K
+    };
+    const Major majors[] = {
+        {"N-BUTANE", 425.1}, {"N-HEXANE", 507.6}, {"BENZENE", 562.0}, {"WATER", 647.1}, {"ETHANOL", 513.9}};
+    const char* traces[] = {"OXYGEN", "METHANE", "TOLUENE", "N-PENTANE", "ETHANE"};
+    const double fractions[] = {1e-12, 1e-9, 1.0 - 1e-9, 1.0 - 1e-12};
+    const Family* families[] = {&Families()[6], &Families()[7]};
+    std::mt19937_64 draw(20261226);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const int states = 24;
+    int answered = 0;
+    // Under the address sanitizer every fifth run.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0;
+    for (int n = 0; n < states; ++n) {
+        const Major& major = majors[draw() % std::size(majors)];
+        const char* first = traces[draw() % std::size(traces)];
+        const char* second = traces[draw() % std::size(traces)];
+        if (std::string(first) == second) second = std::string(first) == "ETHANE" ? "OXYGEN" : "ETHANE";
+        const double a = std::pow(10.0, uniform(-9.0, -6.0)), b = std::pow(10.0, uniform(-9.0, -6.0));
+        const double t = uniform(0.5, 0.9) * major.critical - 273.15;
+        const double vf = fractions[draw() % 4];
+        const Feed feed = {"nearly pure", {major.name, first, second}, {1.0 - a - b, a, b}, t, 1.0,
+                           false,         Feed::Points::kNone};
+        const props_test::Values given = Given(feed, false, "VF", vf);
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases) + ", " + major.name + " with " + Number(a) + " of " +
+                                      first + " and " + Number(b) + " of " + second + " at " + Number(t) +
+                                      " C, VF = " + Number(vf);
+            const Solved run = Solve(*f, feed, "Procedure", given);
+            if (!run.line.empty()) {
+                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                continue;
+            }
+            ++answered;
+            EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, false, true), "") << label;
+        }
+    }
+    // The streams answer 46 of the 48.
+    if (stride == 1) {
+        EXPECT_GE(answered, 44);
     }
 }
 
