@@ -505,8 +505,8 @@ TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFar
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
     std::map<std::string, int> answered;
     const int states = 48;
-    // Under the address sanitizer every seventeenth state, family and basis in turn.
-    const size_t stride = props_test::GridStride(17);
+    // Under the address sanitizer every twenty-third state, family and basis in turn.
+    const size_t stride = props_test::GridStride(23);
     size_t count = 0;
     for (int n = 0; n < states; ++n) {
         const Major& major = majors[draw() % 4];
@@ -563,8 +563,8 @@ TEST(FlashSpecifications, AVapourFractionAtItsPhaseBordersKinkInTheStream) {
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
     const int states = 24;
     int answered = 0;
-    // Under the address sanitizer every fifth run.
-    const size_t stride = props_test::GridStride(5);
+    // Under the address sanitizer every eleventh run, the two streams in turn.
+    const size_t stride = props_test::GridStride(11);
     size_t count = 0;
     for (int n = 0; n < states; ++n) {
         const Major& major = majors[draw() % std::size(majors)];
