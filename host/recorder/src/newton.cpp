@@ -815,25 +815,20 @@ private:
         std::vector<double> near = m_x, fNear(m_m), far = trial, fFar = ft;
         for (size_t j = 0; j < m_n; ++j)
             if (!moving[j]) near[j] = far[j];
-        bool adjacent = false;
-        if (m_system.Residuals(near.data(), fNear.data()) != 0 ||
-            !Bracket(row, moving, near, fNear, far, fFar, adjacent)) {
-            m_system.Write(m_x.data());
-            return;
-        }
         // Only a kink that doubles cannot tell: where the fraction jumps between adjacent doubles by
         // more (the three phases of water and hexane at their one temperature), the state jumps, and
-        // the checks tell that.
-        const double span = std::fabs(fNear[row] - fFar[row]);
-        if (!adjacent || !(span <= kKinkSpan)) {
-            m_system.Write(m_x.data());
-            return;
+        // the checks tell that. The variables hold the point that the step takes.
+        bool adjacent = false;
+        if (m_system.Residuals(near.data(), fNear.data()) == 0 &&
+            Bracket(row, moving, near, fNear, far, fFar, adjacent) && adjacent &&
+            std::fabs(fNear[row] - fFar[row]) <= kKinkSpan) {
+            const bool nearer = std::fabs(fNear[row]) < std::fabs(fFar[row]);
+            m_kink[row] = std::max(m_kink[row], std::fabs(fNear[row] - fFar[row]));
+            trial = nearer ? near : far;
+            ft = nearer ? fNear : fFar;
+            for (size_t j = 0; j < m_n; ++j) m_pinned[j] = m_pinned[j] || moving[j];
         }
-        const bool nearer = std::fabs(fNear[row]) < std::fabs(fFar[row]);
-        trial = nearer ? near : far;
-        ft = nearer ? fNear : fFar;
-        for (size_t j = 0; j < m_n; ++j) m_pinned[j] = m_pinned[j] || moving[j];
-        m_kink[row] = std::max(m_kink[row], span);
+        m_system.Write(trial.data());
     }
 
     // At a point that meets the tolerance over the variables' scales: full Newton steps while the
