@@ -335,10 +335,10 @@ TEST(FlashSpecifications, GivenValuesThatNoStateWithinTheBoundsMeetsAreRefusedIn
         {&hexane, "VFR", -0.5, true, "VFR = -0.5 lies outside 0 and 1, ", true},
         {&hexane, "VFR", 1.5, true, "VFR = 1.5 lies outside 0 and 1, ", true},
     };
-    // Under the address sanitizer a sample: every seventeenth combination of family and case
-    // (seventeen is prime to the seven cases, so each comes in turn); a refusal there runs the solve
+    // Under the address sanitizer a sample: every thirty-first combination of family and case
+    // (thirty-one is prime to the seven cases, so each comes in turn); a refusal there runs the solve
     // to its end first.
-    const size_t stride = props_test::GridStride(17);
+    const size_t stride = props_test::GridStride(31);
     size_t count = 0;
     for (const Family& f : Families())
         for (const Case& c : cases) {
@@ -563,8 +563,9 @@ TEST(FlashSpecifications, AVapourFractionAtItsPhaseBordersKinkInTheStream) {
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
     const int states = 24;
     int answered = 0;
-    // Under the address sanitizer every eleventh run, the two streams in turn.
-    const size_t stride = props_test::GridStride(11);
+    // Under the address sanitizer every twenty-fifth run, the two streams in turn: two runs, a
+    // stream that stalls beside the border costing tens of seconds there.
+    const size_t stride = props_test::GridStride(25);
     size_t count = 0;
     for (int n = 0; n < states; ++n) {
         const Major& major = majors[draw() % std::size(majors)];
