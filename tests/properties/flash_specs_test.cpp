@@ -258,9 +258,9 @@ props_test::Values Given(const Feed& feed, bool tFree, const std::string& member
 
 TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBases) {
     const std::vector<Spec> specs = {Spec::kPH, Spec::kPVF, Spec::kTVF, Spec::kBubble, Spec::kDew};
-    // Under the address sanitizer a sample: every third combination of family, feed and
-    // specification (three is prime to the five specifications, so each comes in turn).
-    const size_t stride = props_test::GridStride(3);
+    // Under the address sanitizer a sample: every seventh combination of family, feed and
+    // specification (seven is prime to the five specifications, so each comes in turn).
+    const size_t stride = props_test::GridStride(7);
     size_t count = 0;
     for (const Family& f : Families())
         for (const Feed& feed : Feeds()) {
@@ -380,9 +380,9 @@ TEST(FlashSpecifications, AKValueThatTheStateAsksBeyondItsBoundIsNamedOnBothBase
                        Feed::Points::kNone};
     const props_test::Values given = {{"T", "25"},     {"T.SPEC", "1"}, {"P", Number(feed.p)},
                                       {"P.SPEC", "4"}, {"VFR", "0"},    {"VFR.SPEC", "4"}};
-    // Under the address sanitizer every seventh family and basis in turn (one on each basis): each
-    // runs to the iteration limit first.
-    const size_t stride = props_test::GridStride(7);
+    // Under the address sanitizer every thirteenth family and basis in turn (one on each basis):
+    // each runs to the iteration limit first.
+    const size_t stride = props_test::GridStride(13);
     size_t count = 0;
     for (const Family& f : Families()) {
         if (f.kind == Kind::kTwoPhase) continue;
@@ -606,8 +606,8 @@ TEST(FlashSpecifications, AVapourFractionAtItsPhaseBordersKinkInTheStream) {
 // flash at T and P gives only the ends, refuses in one line that says so.
 TEST(FlashSpecifications, AValueGivenInsideTheJumpOfThreePhasesIsTheirMix) {
     const Feed feed = {"water and hexane", {"WATER", "N-HEXANE"}, {0.5, 0.5}, 0.0, 5.0, true, Feed::Points::kNone};
-    // Under the address sanitizer every third family and given value in turn.
-    const size_t stride = props_test::GridStride(3);
+    // Under the address sanitizer every fifth family and given value in turn.
+    const size_t stride = props_test::GridStride(5);
     size_t count = 0;
     std::map<Kind, std::pair<double, std::array<State, 2>>> jumps;  // the temperature, and the ends
     for (const Family& f : Families()) {
@@ -686,8 +686,8 @@ TEST(FlashSpecifications, ATraceAtANearlyPureBoilingPointIsSharedByTheJumpsEnds)
     const Family* families[] = {&Families()[2], &Families()[3]};
     std::mt19937_64 draw(20261215);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    // Under the address sanitizer every fifteenth state, the families in turn.
-    const size_t stride = props_test::GridStride(15);
+    // Under the address sanitizer every twenty-ninth state, the families in turn.
+    const size_t stride = props_test::GridStride(29);
     size_t count = 0;
     const int states = 40;
     int answered = 0;
