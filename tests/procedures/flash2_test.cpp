@@ -4,6 +4,7 @@
 // one two-phase state, the K-values' derivatives agree with forward differences and the flashes'
 // forward differences with the K-values' derivatives, and inputs outside the model's range fail.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -368,10 +369,10 @@ TEST_F(Flash2Call, ASmallPhaseBesideTheOtherKeepsEveryKValue) {
         for (size_t i = 0; i < n; ++i) {
             sumY += y[i];
             sumX += x[i];
-            EXPECT_NEAR(y[i], kv[i] * x[i], 64 * 2.2e-16 * y[i]) << names[i];
+            EXPECT_NEAR(y[i], kv[i] * x[i], 64 * DBL_EPSILON * y[i]) << names[i];
         }
-        EXPECT_NEAR(sumY, 1.0, 8 * 2.2e-16);
-        EXPECT_NEAR(sumX, 1.0, 8 * 2.2e-16);
+        EXPECT_NEAR(sumY, 1.0, 8 * DBL_EPSILON);
+        EXPECT_NEAR(sumX, 1.0, 8 * DBL_EPSILON);
     }
     EXPECT_GE(answered, 32);
 }
