@@ -37,6 +37,10 @@ constexpr int kStepBands = 64;
 // next steps take back.
 constexpr double kKinkSpan = 1e-7;
 
+// How far ToBorder looks for a phase border from a point on the flat beyond it: moves of its inputs
+// that double from a unit in their last place, up to 2^41 of them (some 1e-4 of themselves).
+constexpr int kBorderDoublings = 42;
+
 // A step that the line search cuts to this part of Newton's or less misjudges the slope.
 constexpr double kShortStep = 1.0 / 16.0;
 
@@ -277,8 +281,27 @@ private:
                 r = std::max(r, std::fabs(values[static_cast<size_t>(k)]) * ColumnScale(j));
             }
         for (size_t i = 0; i < m_m; ++i)
-            rows[i] = std::min(rows[i], OwnTerms(i, f) + kValueRounding / m_options.tolerance * inputs[i]);
+            rows[i] = std::min(rows[i], OwnTerms(i, f) + (OnFlat(i, f) ? 0.0 : kValueRounding / m_options.tolerance *
+                                                                                   inputs[i]));
         return rows;
+    }
+
+    // Whether row i holds a given fraction (OwnSizes) whose procedure gives the end of its range
+    // there (0 or 1: the phase absent), which the given one is not. Its slopes are then taken across
+    // the phase border's kink, or are none on the flat beyond it: they tell nothing of what the
+    // rounding of the inputs moves the fraction by. Such a row is met to its own size, or within the
+    // kink that doubles cannot tell (m_kink), not within a slope's reach: a given VF of 1 - 1e-12 is
+    // missed by 1e-12 at every P some hundred units in the last place below the dew point.
+    bool OnFlat(size_t i, const std::vector<double>& f) const {
+        if (!(m_own[i] <= kKinkSpan) || (m_bordered[i] && !(m_kink[i] > 0.0))) return false;
+        int64_t column = -1;
+        QX_VarParam* out = m_system.Output(i, column);
+        if (out == nullptr) return false;
+        double lower = -HUGE_VAL, upper = HUGE_VAL;
+        QX_ProcedureType::Bounds(*out, lower, upper);
+        const double given = column >= 0 ? m_x[static_cast<size_t>(column)] : QX_ProcedureType::Real(*out);
+        const double procedure = given - f[i];
+        return procedure <= std::max(lower, 0.0) || procedure >= std::min(upper, 1.0);
     }
 
     // Row i's size in the polishing: OwnScale where it holds a given fraction; else no more than its
@@ -330,6 +353,7 @@ private:
         m_own = OwnSizes();
         m_pinned.assign(m_n, false);
         m_kink.assign(m_m, 0.0);
+        m_bordered.assign(m_m, false);
         const std::vector<double> determined = m_x;
         m_system.Write(m_x.data());
         if (prepare) {
@@ -406,6 +430,16 @@ private:
         // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
         // would move no variable beyond its own rounding: the state can gain nothing more.
         std::vector<size_t> beyond;
+        // A given fraction missed on the flat beyond its phase border: the steps go on from the
+        // border, where doubles tell one within kKinkSpan. Where they do not (a jump: a nearly pure
+        // component's boiling point, where the fraction goes from 0 to 1 between adjacent doubles of
+        // T), the row is met within what the rounding of its inputs moves it by, as the others.
+        if (!result.met && unmet < m_m && !m_bordered[unmet] && OnFlat(unmet, f)) {
+            if (ToBorder(unmet, values, f)) return false;
+            result.met = ValueNorm(values, f, unmet) <= m_options.tolerance &&
+                         LargestOver(AnswerRows(values, f), values, f, unmet) <= m_options.tolerance;
+            result.unmetRow = unmet;
+        }
         if (!result.met && factored && !Gains(f, beyond)) result.met = true;
         if (result.met) return result.converged = true;
         const int32_t limit = std::max(m_options.maxIterations, 1);
@@ -831,6 +865,74 @@ private:
         m_system.Write(trial.data());
     }
 
+    // A given fraction within kKinkSpan of the end of its range whose procedure gives that end at
+    // the point (OnFlat): the point lies on the flat beyond the phase border, where the row has no
+    // slope and the steps, whose other rows are met, do not reach the border (a given VF of 1 - 1e-12
+    // some seventy units in the last place of P below the dew point). The row's inputs (T or P; not
+    // its output) go out from the point each way, by moves that double from a unit in their last
+    // place, the other variables as they are, until the row's residual changes sign; then by halving
+    // to the adjacent doubles across the kink, where the state is kept as BackToCrossing keeps it,
+    // with the outputs at their procedures' values there. Tried once per row; true where it moved.
+    bool ToBorder(size_t r, std::vector<double>& values, std::vector<double>& f) {
+        if (m_bordered[r] || m_kink[r] > 0.0 || !OnFlat(r, f)) return false;
+        m_bordered[r] = true;
+        int64_t output = -1;
+        m_system.Output(r, output);
+        std::vector<bool> moving(m_n, false);
+        bool any = false;
+        const int32_t* start = m_system.Start();
+        const int32_t* index = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                if (static_cast<size_t>(index[k]) == r && static_cast<int64_t>(j) != output && !m_determined[j] &&
+                    !m_pinned[j])
+                    moving[j] = any = true;
+        if (!any) return false;
+        std::vector<double> far(m_n), fFar(m_m);
+        for (const double side : {1.0, -1.0})
+            for (int k = 0; k < kBorderDoublings; ++k) {
+                const double units = std::ldexp(1.0, k);
+                for (size_t j = 0; j < m_n; ++j) {
+                    const double at = std::fabs(m_x[j]), unit = std::nextafter(at, HUGE_VAL) - at;
+                    far[j] = moving[j] ? Project(j, m_x[j] + side * units * unit) : m_x[j];
+                }
+                if (far == m_x) continue;
+                if (m_system.Residuals(far.data(), fFar.data()) != 0) break;
+                if (!((f[r] < 0.0 && fFar[r] > 0.0) || (f[r] > 0.0 && fFar[r] < 0.0))) continue;
+                // A border within the rounding of the inputs (as many units in their last place as
+                // kValueRounding counts): the point is at it as far as the checks tell, and the row
+                // is met as the others are.
+                if (units <= kValueRounding / std::numeric_limits<double>::epsilon()) {
+                    m_system.Write(m_x.data());
+                    return false;
+                }
+                std::vector<double> near = m_x, fNear = f;
+                bool adjacent = false;
+                if (!Bracket(r, moving, near, fNear, far, fFar, adjacent) || !adjacent ||
+                    !(std::fabs(fNear[r] - fFar[r]) <= kKinkSpan)) {
+                    m_system.Write(m_x.data());
+                    return false;
+                }
+                const bool nearer = std::fabs(fNear[r]) < std::fabs(fFar[r]);
+                std::vector<double> x = nearer ? near : far, fx = nearer ? fNear : fFar;
+                const std::vector<double> at = x;
+                if (m_system.Substitute(x.data(), fx.data(), m_determined)) {
+                    std::vector<bool> moved(m_n);
+                    for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != at[j];
+                    SpreadOverEqualities(m_system, values, at, m_options.tolerance, x, moved,
+                                         [&](size_t j) { return !m_determined[j]; });
+                }
+                const double span = std::fabs(fNear[r] - fFar[r]);
+                if (!Try(x, values, f, [](const std::vector<double>&, const std::vector<double>&) { return true; }))
+                    return false;
+                m_kink[r] = span;
+                for (size_t j = 0; j < m_n; ++j) m_pinned[j] = m_pinned[j] || moving[j];
+                return true;
+            }
+        m_system.Write(m_x.data());
+        return false;
+    }
+
     // At a point that meets the tolerance over the variables' scales: full Newton steps while the
     // residuals over the variables' magnitudes still fall and the tolerance stays met; then the
     // outputs at their procedures' values, and what the steps left at rounding beside 0 at 0. Leaves
@@ -1200,6 +1302,7 @@ private:
     std::vector<double> m_own;       // by row: the size of a given fraction that it holds (OwnSizes)
     std::vector<bool> m_pinned;      // by column: held where a step left a given fraction's kink (BackToCrossing)
     std::vector<double> m_kink;      // by row: the jump of its residual across that kink, where doubles tell no more
+    std::vector<bool> m_bordered;    // by row: ToBorder tried
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
