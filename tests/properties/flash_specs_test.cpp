@@ -598,6 +598,59 @@ TEST(FlashSpecifications, AVapourFractionAtItsPhaseBordersKinkInTheStream) {
     }
 }
 
+// A vapour fraction given within 1e-9 or 1e-12 of 0 or 1 at a low pressure (a major component with
+// 1e-7 to 1e-5 of two others, at 0.35 to 0.6 of the major's critical temperature), P free, on the
+// procedure basis, alone and in the stream. There a unit in P's last place is far below P's type
+// scale, and a slope of the fraction taken across the border's kink would take a point some seventy
+// units beyond the border, where the direct flash has no such phase, for one met within the rounding
+// of P. Each answer is the direct flash's to what it moves within some units in the last place of P.
+TEST(FlashSpecifications, AVapourFractionNearItsEndsAtALowPressureIsMetAtThePhaseBorder) {
+    struct Major {
+        const char* name;
+        double critical;  // K
+    };
+    const Major majors[] = {{"BENZENE", 562.0}, {"N-HEXANE", 507.6}, {"TOLUENE", 591.8}, {"WATER", 647.1}};
+    const char* traces[] = {"N-PENTANE", "PROPANE", "ETHANOL", "N-BUTANE", "METHANOL"};
+    const double fractions[] = {1e-12, 1e-9, 1.0 - 1e-9, 1.0 - 1e-12};
+    const Family* families[] = {&Families()[0], &Families()[6]};
+    std::mt19937_64 draw(20261215);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const int states = 96;
+    int answered = 0;
+    // Under the address sanitizer every thirteenth run, the flash alone and the stream in turn.
+    const size_t stride = props_test::GridStride(13);
+    size_t count = 0;
+    for (int n = 0; n < states; ++n) {
+        const Major& major = majors[draw() % std::size(majors)];
+        const char* first = traces[draw() % std::size(traces)];
+        const char* second = traces[draw() % std::size(traces)];
+        if (std::string(first) == second) second = std::string(first) == "PROPANE" ? "N-PENTANE" : "PROPANE";
+        const double a = std::pow(10.0, uniform(-7.0, -5.0)), b = std::pow(10.0, uniform(-7.0, -5.0));
+        const double t = uniform(0.35, 0.6) * major.critical - 273.15;
+        const double vf = fractions[draw() % 4];
+        const Feed feed = {"nearly pure", {major.name, first, second}, {1.0 - a - b, a, b}, t, 1.0,
+                           false,         Feed::Points::kNone};
+        const props_test::Values given = Given(feed, false, "VF", vf);
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + major.name + " with " +
+                                      Number(a) + " of " + first + " and " + Number(b) + " of " + second + " at " +
+                                      Number(t) + " C, VF = " + Number(vf);
+            const Solved run = Solve(*f, feed, "Procedure", given);
+            if (!run.line.empty()) {
+                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                continue;
+            }
+            ++answered;
+            EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, false, true), "") << label;
+        }
+    }
+    // The flash alone and the stream answer all 192.
+    if (stride == 1) {
+        EXPECT_GE(answered, 188);
+    }
+}
+
 // Water and hexane, two liquids that boil together: at 5 bar their vapour forms at one temperature,
 // where the vapour fraction takes every value from 0 to some 0.72 (the state jumps there, and the
 // enthalpy with it). An enthalpy or a vapour fraction given between the ends is met there only:

@@ -280,9 +280,11 @@ private:
                 double& r = inputs[static_cast<size_t>(row[k])];
                 r = std::max(r, std::fabs(values[static_cast<size_t>(k)]) * ColumnScale(j));
             }
-        for (size_t i = 0; i < m_m; ++i)
-            rows[i] = std::min(rows[i], OwnTerms(i, f) + (OnFlat(i, f) ? 0.0 : kValueRounding / m_options.tolerance *
-                                                                                   inputs[i]));
+        for (size_t i = 0; i < m_m; ++i) {
+            // On the flat beyond a phase border a given fraction's slopes tell nothing (OnFlat).
+            const double rounding = OnFlat(i, f) ? 0.0 : kValueRounding / m_options.tolerance * inputs[i];
+            rows[i] = std::min(rows[i], OwnTerms(i, f) + rounding);
+        }
         return rows;
     }
 
@@ -821,6 +823,23 @@ private:
             m_kink[row] = std::max(m_kink[row], span);
     }
 
+    // By column: the inputs of row's procedure (its entries but its output) for which take holds;
+    // any tells whether there is one.
+    template <class Take>
+    std::vector<bool> RowInputs(size_t row, const Take& take, bool& any) const {
+        int64_t output = -1;
+        m_system.Output(row, output);
+        std::vector<bool> inputs(m_n, false);
+        any = false;
+        const int32_t* start = m_system.Start();
+        const int32_t* index = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                if (static_cast<size_t>(index[k]) == row && static_cast<int64_t>(j) != output && take(j))
+                    inputs[j] = any = true;
+        return inputs;
+    }
+
     // A step of the main iterations that landed on the flat of an absent phase (FlatLanding) takes
     // that row's inputs (its procedure's, as T and P; not its output) only as far as the end of the
     // root's last bracket on the step that misses the row least, and the other variables the whole
@@ -835,16 +854,9 @@ private:
     void BackToCrossing(std::vector<double>& trial, std::vector<double>& ft, const std::vector<double>& f) {
         const size_t row = FlatLanding(f, ft, [&](size_t i) { return OwnScale(i, m_rowScale[i]); });
         if (row == m_m || !(m_own[row] <= kKinkSpan)) return;
-        int64_t output = -1;
-        m_system.Output(row, output);
-        std::vector<bool> moving(m_n, false);
         bool any = false;
-        const int32_t* start = m_system.Start();
-        const int32_t* index = m_system.RowIndex();
-        for (size_t j = 0; j < m_n; ++j)
-            for (int32_t k = start[j]; k < start[j + 1]; ++k)
-                if (static_cast<size_t>(index[k]) == row && static_cast<int64_t>(j) != output && trial[j] != m_x[j])
-                    moving[j] = any = true;
+        const std::vector<bool> moving = RowInputs(
+            row, [&](size_t j) { return trial[j] != m_x[j]; }, any);
         if (!any) return;
         std::vector<double> near = m_x, fNear(m_m), far = trial, fFar = ft;
         for (size_t j = 0; j < m_n; ++j)
@@ -876,17 +888,9 @@ private:
     bool ToBorder(size_t r, std::vector<double>& values, std::vector<double>& f) {
         if (m_bordered[r] || m_kink[r] > 0.0 || !OnFlat(r, f)) return false;
         m_bordered[r] = true;
-        int64_t output = -1;
-        m_system.Output(r, output);
-        std::vector<bool> moving(m_n, false);
         bool any = false;
-        const int32_t* start = m_system.Start();
-        const int32_t* index = m_system.RowIndex();
-        for (size_t j = 0; j < m_n; ++j)
-            for (int32_t k = start[j]; k < start[j + 1]; ++k)
-                if (static_cast<size_t>(index[k]) == r && static_cast<int64_t>(j) != output && !m_determined[j] &&
-                    !m_pinned[j])
-                    moving[j] = any = true;
+        const std::vector<bool> moving = RowInputs(
+            r, [&](size_t j) { return !m_determined[j] && !m_pinned[j]; }, any);
         if (!any) return false;
         std::vector<double> far(m_n), fFar(m_m);
         for (const double side : {1.0, -1.0})
