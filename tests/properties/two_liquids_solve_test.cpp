@@ -769,7 +769,7 @@ std::string Text(double v) {
 // fraction and composition, absent where the model has no such phase.
 struct State {
     std::string message;
-    double t = 0.0, p = 0.0;
+    double t = 0.0, p = 0.0, h = 0.0;
     double fraction[3] = {0.0, 0.0, 0.0};
     std::vector<double> c[3];
     std::vector<double> k;  // the K-values of the vapour over liquid 1 that the model reports, if any
@@ -859,8 +859,9 @@ State SolveFlash(double trace, const char* basis) {
 
 // A stream with its property sub-models, its feed given: T, P, a flow of 10 and mole fractions z,
 // or with massFlows the component mass flows z (kg/h).
+// enthalpy, where given, is the stream's H, T then free from t.
 State SolveStream(const std::vector<std::string>& components, double t, double p, const std::vector<double>& z,
-                  const char* phases, const char* basis, bool massFlows = false) {
+                  const char* phases, const char* basis, bool massFlows = false, const double* enthalpy = nullptr) {
     stream_test::StreamSession<QX_MATERIALSTREAM> run(true);
     run.Size(components);
     Values given = {{"FLASHBASIS", basis},
@@ -869,6 +870,7 @@ State SolveStream(const std::vector<std::string>& components, double t, double p
                     {"T", Text(t)},
                     {"P", Text(p)}};
     if (!massFlows) given.push_back({"FR", "10"});
+    if (enthalpy != nullptr) given.insert(given.end(), {{"T.SPEC", "1"}, {"H", Text(*enthalpy)}, {"H.SPEC", "4"}});
     for (size_t i = 0; i < components.size(); ++i)
         given.push_back({std::string(massFlows ? "FMCR" : "ZR") + "(\"" + components[i] + "\")", Text(z[i])});
     for (auto& [path, text] : given) {
@@ -890,7 +892,7 @@ State SolveStream(const std::vector<std::string>& components, double t, double p
         for (const std::string& c : components) v.push_back(value(name + "(\"" + c + "\")"));
         return v;
     };
-    s.t = value("T"), s.p = value("P");
+    s.t = value("T"), s.p = value("P"), s.h = value("H");
     for (double e : composition("IN_F.Z")) s.feedSum += e;
     s.fraction[0] = value("VF"), s.c[0] = composition("Y");
     if (std::string(phases) == "Vapor-Liquid") {
@@ -975,6 +977,41 @@ TEST(TwoLiquidsSolve, AStreamGivenByMassFlowsReachesOneStateOnBothBases) {
                 const double want = s[0].c[f][i] / sums[0], got = s[1].c[f][i] / sums[1];
                 EXPECT_NEAR(got, want, 1e-9 + 1e-6 * want) << label.str() << ": " << components[i] << " in phase " << f;
             }
+        }
+    }
+}
+
+// The same at a small flow, 3e-5 to 0.1 kg/h, where the feed's sum lies well below 1 (some 0.1 to
+// 0.9), with the enthalpy given and T free on the equation basis of the two-phase and three-phase
+// flashes: the enthalpy that the equation basis gives at a T, whose phases hold the feed as it
+// stands, is met at that T again. The host's start takes the direct flash's enthalpy over that sum.
+TEST(TwoLiquidsSolve, AStreamGivenByMassFlowsAtASmallFlowMeetsItsEnthalpyOnTheEquationBasis) {
+    std::mt19937_64 draw(20261215);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const std::vector<std::string> others = {"METHANE", "ETHANE", "PROPANE", "N-HEXANE", "BENZENE", "NITROGEN"};
+    const char* const phasesOf[] = {"Vapor-Liquid", "Vapor-Liquid-Liquid"};
+    // Under the address sanitizer every seventh state.
+    const int stride = static_cast<int>(props_test::GridStride(7));
+    for (int n = 0; n < 48; ++n) {
+        std::vector<std::string> pool = others, components = {"WATER"};
+        std::shuffle(pool.begin(), pool.end(), draw);
+        components.insert(components.end(), pool.begin(), pool.begin() + 1 + static_cast<std::ptrdiff_t>(draw() % 3));
+        const double flow = std::pow(10.0, uniform(-4.5, -1.0));
+        std::vector<double> masses;
+        for (size_t i = 0; i < components.size(); ++i) masses.push_back(flow * uniform(0.1, 1.0));
+        const double t = uniform(-20.0, 150.0), p = std::pow(10.0, uniform(0.0, 1.3));
+        const char* phases = phasesOf[n % 2];
+        if (n % stride != 0) continue;
+        std::ostringstream label;
+        label << phases << " at T = " << t << ", P = " << p << ", flow " << flow << " kg/h, " << components.size()
+              << " components";
+        const trace::State at = trace::SolveStream(components, t, p, masses, phases, "Equation", true);
+        ASSERT_EQ(at.message, "") << label.str();
+        const trace::State met = trace::SolveStream(components, 25.0, p, masses, phases, "Equation", true, &at.h);
+        EXPECT_EQ(met.message, "") << label.str() << ", H = " << at.h << " given (the feed sums to " << at.feedSum
+                                   << ")";
+        if (met.message.empty()) {
+            EXPECT_NEAR(met.t, t, 1e-6 * (t + 273.15)) << label.str();
         }
     }
 }

@@ -16,13 +16,13 @@ namespace {
 // given vapour fraction (byFraction) or enthalpy target, the other being other: what the direct
 // flash reaches there, from start (a value it takes) to each end of the range where it still
 // answers, said as the end of a line; else empty (the given value lies within that reach, or the
-// flash answers nowhere near).
+// flash answers nowhere near). The direct flash's enthalpy counts per times over (EnthalpyScale).
 std::string Unreachable(QX_ModelType& model, bool temperature, double other, bool byFraction, double target,
-                        double start, double lower, double upper) {
+                        double start, double lower, double upper, double per) {
     auto reached = [&](double x, double& q) {
         double h = 0.0, vf = 0.0;
         if (!DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf)) return false;
-        q = byFraction ? vf : h;
+        q = byFraction ? vf : h * per;
         return true;
     };
     double q = 0.0, ends[2] = {lower, upper}, at[2] = {0.0, 0.0};
@@ -152,8 +152,12 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
                         (required != nullptr && known(required))))
         return;
     const double other = QX_ProcedureType::Real(free == t ? *p : *t);
+    // The direct flash's enthalpy per unit of the feed's proportions: on the equation basis the
+    // phases hold a stream's feed as its equations give it, and the given enthalpy is that feed's
+    // (EnthalpyScale).
+    const double per = procedure || byFraction ? 1.0 : EnthalpyScale(model);
     const FlashGiven given = byFraction ? FlashGiven{free == t ? "pv" : "tv", other, fraction, 1}
-                                        : FlashGiven{"ph", other, QX_ProcedureType::Real(*h), 2};
+                                        : FlashGiven{"ph", other, QX_ProcedureType::Real(*h) / per, 2};
     double lower = -HUGE_VAL, upper = HUGE_VAL;
     QX_ProcedureType::Bounds(*free, lower, upper);
     // What the given values are, for a line that says no state meets them.
@@ -161,12 +165,13 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     const std::string what = std::string(!byFraction                  ? "H"
                                          : vf != nullptr && known(vf) ? "VF"
                                                                       : "VFR") +
-                             " = " + Number(byFraction ? fraction : given.second) + " at " + (free == t ? "P" : "T") +
-                             " = " + Number(other);
+                             " = " + Number(byFraction ? fraction : QX_ProcedureType::Real(*h)) + " at " +
+                             (free == t ? "P" : "T") + " = " + Number(other);
     double value = 0.0;
     if (!FreeCondition(model, given, value)) {
-        const std::string line = Unreachable(model, free == t, other, byFraction, byFraction ? fraction : given.second,
-                                             QX_ProcedureType::Real(*free), lower, upper);
+        const std::string line =
+            Unreachable(model, free == t, other, byFraction, byFraction ? fraction : QX_ProcedureType::Real(*h),
+                        QX_ProcedureType::Real(*free), lower, upper, per);
         if (m_jump && !line.empty()) m_jump(model, what + line, true);
         return;
     }

@@ -1306,6 +1306,21 @@ bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Contai
     return true;
 }
 
+double EnthalpyScale(QX_ModelType& model) {
+    PhaseBalance b;
+    if (!b.Make(model)) return 1.0;
+    double sum = 0.0;
+    std::vector<QX_VarParam*> x2;
+    std::vector<bool> water;
+    for (size_t k = 0; k < b.feeds.size(); ++k) {
+        sum += b.Feed(k);
+        x2.push_back(b.phases[k][2]);
+        water.push_back(IsWater(b.list->v().String(static_cast<int32_t>(k))));
+    }
+    if (b.fractions[2] != nullptr && HoldsOutOfLiquid2(model, x2, water)) return 1.0;
+    return sum > 0.0 && std::isfinite(sum) ? sum : 1.0;
+}
+
 std::vector<ComponentShares> SharesOfComponents(QX_ModelType& model) {
     PhaseBalance b;
     std::vector<ComponentShares> shares;
