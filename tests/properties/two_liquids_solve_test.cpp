@@ -982,14 +982,14 @@ TEST(TwoLiquidsSolve, AStreamGivenByMassFlowsReachesOneStateOnBothBases) {
 }
 
 // The same at a small flow, 3e-5 to 0.1 kg/h, where the feed's sum lies well below 1 (some 0.1 to
-// 0.9), with the enthalpy given and T free on the equation basis of the two-phase and three-phase
-// flashes: the enthalpy that the equation basis gives at a T, whose phases hold the feed as it
-// stands, is met at that T again. The host's start takes the direct flash's enthalpy over that sum.
+// 0.9), with the enthalpy given and T free on the equation basis: the enthalpy that the equation
+// basis gives at a T, whose phases hold the feed as it stands (the free water water alone), is met
+// at that T again.
 TEST(TwoLiquidsSolve, AStreamGivenByMassFlowsAtASmallFlowMeetsItsEnthalpyOnTheEquationBasis) {
     std::mt19937_64 draw(20261215);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
     const std::vector<std::string> others = {"METHANE", "ETHANE", "PROPANE", "N-HEXANE", "BENZENE", "NITROGEN"};
-    const char* const phasesOf[] = {"Vapor-Liquid", "Vapor-Liquid-Liquid"};
+    const char* const phasesOf[] = {"Vapor-Liquid", "Vapor-Liquid-Liquid", "Vapor-Liquid-FreeWater"};
     // Under the address sanitizer every seventh state.
     const int stride = static_cast<int>(props_test::GridStride(7));
     for (int n = 0; n < 48; ++n) {
@@ -1000,7 +1000,7 @@ TEST(TwoLiquidsSolve, AStreamGivenByMassFlowsAtASmallFlowMeetsItsEnthalpyOnTheEq
         std::vector<double> masses;
         for (size_t i = 0; i < components.size(); ++i) masses.push_back(flow * uniform(0.1, 1.0));
         const double t = uniform(-20.0, 150.0), p = std::pow(10.0, uniform(0.0, 1.3));
-        const char* phases = phasesOf[n % 2];
+        const char* phases = phasesOf[n % 3];
         if (n % stride != 0) continue;
         std::ostringstream label;
         label << phases << " at T = " << t << ", P = " << p << ", flow " << flow << " kg/h, " << components.size()

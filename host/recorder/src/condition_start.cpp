@@ -2,6 +2,7 @@
 // its known enthalpy or vapour fraction (see initialisers.h).
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -16,14 +17,15 @@ namespace {
 // given vapour fraction (byFraction) or enthalpy target, the other being other: what the direct
 // flash reaches there, from start (a value it takes) to each end of the range where it still
 // answers, said as the end of a line; else empty (the given value lies within that reach, or the
-// flash answers nowhere near). The direct flash's enthalpy counts per times over (EnthalpyScale).
+// flash answers nowhere near). The enthalpy is the equation basis's for a feed that sums to sum
+// (EquationEnthalpyAt; 1 on the procedure basis, which flashes the feed normalised).
 std::string Unreachable(QX_ModelType& model, bool temperature, double other, bool byFraction, double target,
-                        double start, double lower, double upper, double per) {
+                        double start, double lower, double upper, double sum) {
     auto reached = [&](double x, double& q) {
-        double h = 0.0, vf = 0.0;
-        if (!DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf)) return false;
-        q = byFraction ? vf : h * per;
-        return true;
+        const double t = temperature ? x : other, p = temperature ? other : x;
+        if (!byFraction) return EquationEnthalpyAt(model, t, p, sum, q);
+        double h = 0.0;
+        return DirectStateAt(model, t, p, h, q);
     };
     double q = 0.0, ends[2] = {lower, upper}, at[2] = {0.0, 0.0};
     if (!std::isfinite(lower) || !std::isfinite(upper) || !reached(start, q)) return {};
@@ -51,28 +53,18 @@ std::string Unreachable(QX_ModelType& model, bool temperature, double other, boo
     return line + ", so no state meets it";
 }
 
-// The free one (temperature: T, at other) moved from value, where the search for the given
-// vapour fraction left it, to where the direct flash meets the fraction to its own size and to its
-// distance from 1: the search holds the fraction to an absolute tolerance, so that a fraction of
-// 1e-12 may be left in the flat of the lone phase beyond its border, where no derivative leads
-// back. Steps that double outward from value find where the direct flash's fraction passes the
-// given one, and bisection closes on it down to adjacent doubles. value where it meets the
-// fraction already, or where no such passage lies within 1e-3 of it and inside [lower, upper].
-double Refined(QX_ModelType& model, bool temperature, double other, double fraction, double value, double lower,
-               double upper) {
-    const double room = 1e-9 * std::min(fraction, 1.0 - fraction) + 16.0 * std::numeric_limits<double>::epsilon();
-    auto miss = [&](double x, double& g) {
-        double h = 0.0, vf = 0.0;
-        if (!DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf)) return false;
-        g = vf - fraction;
-        return true;
-    };
+// From value, where miss (the model's value less the target there, false where it cannot tell)
+// is off by more than room, to where it passes 0: steps that double outward from first to last
+// find where its sign changes or it comes within room, and bisection closes on that down to
+// adjacent doubles, the one that misses least. value where it is within room already, or where no
+// such passage lies within last of it and inside [lower, upper].
+double Closer(const std::function<bool(double, double&)>& miss, double value, double room, double first, double last,
+              double lower, double upper) {
     double g = 0.0;
     if (!miss(value, g) || std::fabs(g) <= room) return value;
-    const double size = std::fabs(temperature ? value + kZeroCelsius : value);
     double near = value, far = value, gFar = g;
     bool found = false;
-    for (double step = 4.0 * std::numeric_limits<double>::epsilon() * size; !found && step <= 1e-3 * size; step *= 2.0)
+    for (double step = first; !found && step <= last; step *= 2.0)
         for (double sign : {1.0, -1.0}) {
             const double x = value + sign * step;
             double gx = 0.0;
@@ -84,7 +76,7 @@ double Refined(QX_ModelType& model, bool temperature, double other, double fract
         }
     if (!found) return value;
     if (std::fabs(gFar) <= room) return far;
-    // Bisection between near (the side of value) and far (the other side of the given fraction).
+    // Bisection between near (the side of value) and far (the other side of the target).
     double gNear = g;
     for (int k = 0; k < 200; ++k) {
         const double middle = 0.5 * (near + far);
@@ -94,10 +86,47 @@ double Refined(QX_ModelType& model, bool temperature, double other, double fract
         ((gm > 0.0) == (gNear > 0.0) ? near : far) = middle;
         if ((gm > 0.0) == (gNear > 0.0)) gNear = gm;
     }
-    // Adjacent doubles: the one whose fraction lies nearer the given one.
+    // Adjacent doubles: the one that lies nearer the target.
     double gn = 0.0, gf = 0.0;
     if (!miss(near, gn) || !miss(far, gf)) return value;
     return std::fabs(gf) < std::fabs(gn) ? far : near;
+}
+
+// The free one (temperature: T, at other) moved from value, where the search for the given
+// vapour fraction left it, to where the direct flash meets the fraction to its own size and to its
+// distance from 1: the search holds the fraction to an absolute tolerance, so that a fraction of
+// 1e-12 may be left in the flat of the lone phase beyond its border, where no derivative leads
+// back. value where it meets the fraction already, or where no passage of the given one lies within
+// 1e-3 of it and inside [lower, upper].
+double Refined(QX_ModelType& model, bool temperature, double other, double fraction, double value, double lower,
+               double upper) {
+    const double room = 1e-9 * std::min(fraction, 1.0 - fraction) + 16.0 * std::numeric_limits<double>::epsilon();
+    auto miss = [&](double x, double& g) {
+        double h = 0.0, vf = 0.0;
+        if (!DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf)) return false;
+        g = vf - fraction;
+        return true;
+    };
+    const double size = std::fabs(temperature ? value + kZeroCelsius : value);
+    return Closer(miss, value, room, 4.0 * std::numeric_limits<double>::epsilon() * size, 1e-3 * size, lower, upper);
+}
+
+// The T (at P other) moved from value, where the direct flash's enthalpy of the feed's proportions
+// is the given one over the feed's sum, to where the equation basis's (EquationEnthalpyAt) is the
+// given one to its rounding: the same T but for the free-water flash, whose free water's enthalpy
+// that sum does not scale. value where no such T lies within T's bounds (within its own size of it
+// where they are not both finite).
+double EquationEnthalpyT(QX_ModelType& model, double other, double target, double sum, double value, double lower,
+                         double upper) {
+    auto miss = [&](double x, double& g) {
+        double h = 0.0;
+        if (!EquationEnthalpyAt(model, x, other, sum, h)) return false;
+        g = h - target;
+        return true;
+    };
+    const double size = value + kZeroCelsius, range = upper - lower;
+    return Closer(miss, value, kValueRounding * std::fabs(target), 4.0 * std::numeric_limits<double>::epsilon() * size,
+                  std::isfinite(range) ? range : size, lower, upper);
 }
 
 }  // namespace
@@ -152,10 +181,10 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
                         (required != nullptr && known(required))))
         return;
     const double other = QX_ProcedureType::Real(free == t ? *p : *t);
-    // The direct flash's enthalpy per unit of the feed's proportions: on the equation basis the
-    // phases hold a stream's feed as its equations give it, and the given enthalpy is that feed's
-    // (EnthalpyScale).
-    const double per = procedure || byFraction ? 1.0 : EnthalpyScale(model);
+    // On the equation basis the phases hold a stream's feed as its equations give it, and the given
+    // enthalpy is that feed's (EquationEnthalpyAt): the direct flash, which takes the feed's
+    // proportions, is searched for the given one over the feed's sum.
+    const double per = procedure || byFraction ? 1.0 : FeedSumOf(model);
     const FlashGiven given = byFraction ? FlashGiven{free == t ? "pv" : "tv", other, fraction, 1}
                                         : FlashGiven{"ph", other, QX_ProcedureType::Real(*h) / per, 2};
     double lower = -HUGE_VAL, upper = HUGE_VAL;
@@ -192,6 +221,7 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     }
     if (byFraction && fraction > 0.0 && fraction < 1.0)
         value = Refined(model, free == t, other, fraction, value, lower, upper);
+    if (per != 1.0) value = EquationEnthalpyT(model, other, QX_ProcedureType::Real(*h), per, value, lower, upper);
     if (procedure && (fraction == 0.0 || fraction == 1.0)) {
         const bool above = (fraction == 0.0) == (free == p);  // P above the bubble point, T above the dew point
         const double size = free == p ? value : value + kZeroCelsius;

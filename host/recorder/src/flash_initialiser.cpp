@@ -542,7 +542,8 @@ struct TwoLiquidFlash {
     double tValue = 0.0, pValue = 0.0;
     std::vector<double> c[3];  // Y, X1, X2 of the direct flash (normalised; incipient where absent)
     double fraction[3] = {0.0, 0.0, 0.0};
-    double h = 0.0;  // the state's enthalpy
+    double h = 0.0;       // the state's enthalpy
+    double waterH = 0.0;  // liquid 2's molar enthalpy (the free water's: water alone at T and P)
     // Where they are numbers, the temperature and the pressure of the flash in place of the model's.
     double tInstead = std::numeric_limits<double>::quiet_NaN(), pInstead = tInstead;
 
@@ -625,6 +626,7 @@ struct TwoLiquidFlash {
                         out.begin() + static_cast<std::ptrdiff_t>((k + 1) * un));
         fraction[0] = out[3 * un], fraction[1] = 1.0 - out[3 * un] - out[3 * un + 1], fraction[2] = out[3 * un + 1];
         h = fraction[0] * out[3 * un + 2] + fraction[1] * out[3 * un + 3] + fraction[2] * out[3 * un + 4];
+        waterH = out[3 * un + 4];
         // Liquid 1's fraction is what the others leave of 1, and so is liquid 2's where the flash
         // numbers its liquids reversed (the water's liquid 1): what rounding leaves of it where the
         // others make up the whole (0.8 and 0.2 less an ulp) is no liquid, and its composition is
@@ -1306,19 +1308,28 @@ bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Contai
     return true;
 }
 
-double EnthalpyScale(QX_ModelType& model) {
+double FeedSumOf(QX_ModelType& model) {
     PhaseBalance b;
     if (!b.Make(model)) return 1.0;
     double sum = 0.0;
-    std::vector<QX_VarParam*> x2;
-    std::vector<bool> water;
-    for (size_t k = 0; k < b.feeds.size(); ++k) {
-        sum += b.Feed(k);
-        x2.push_back(b.phases[k][2]);
-        water.push_back(IsWater(b.list->v().String(static_cast<int32_t>(k))));
-    }
-    if (b.fractions[2] != nullptr && HoldsOutOfLiquid2(model, x2, water)) return 1.0;
+    for (size_t k = 0; k < b.feeds.size(); ++k) sum += b.Feed(k);
     return sum > 0.0 && std::isfinite(sum) ? sum : 1.0;
+}
+
+bool EquationEnthalpyAt(QX_ModelType& model, double t, double p, double sum, double& h) {
+    const Members find{model};
+    if (find("LF1") != nullptr) {
+        TwoLiquidFlash d;
+        d.tInstead = t, d.pInstead = p;
+        if (d.Flash(model) != DirectFlash::kMade) return false;
+        // The free water is water alone, its enthalpy that of water whatever the phases' sums.
+        h = sum * d.h + (d.freeWater ? (1.0 - sum) * d.fraction[2] * d.waterH : 0.0);
+        return std::isfinite(h);
+    }
+    double vf = 0.0;
+    if (!DirectStateAt(model, t, p, h, vf)) return false;
+    h *= sum;
+    return true;
 }
 
 std::vector<ComponentShares> SharesOfComponents(QX_ModelType& model) {

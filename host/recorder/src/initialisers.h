@@ -283,13 +283,17 @@ inline bool FeedSumWithinRounding(double sum) {
     return std::fabs(sum - 1.0) <= kFeedSumRounding + 4.0 * std::numeric_limits<double>::epsilon();
 }
 
-// What the equation basis's enthalpy is of the direct flash's at one state: a stream's equations
+// What a flash's feed sums to as its members hold it; 1 where it has none. A stream's equations
 // hand its flash a feed that sums to N / (1e-05 + N) for a molar flow N given by component mass
-// flows; the direct flash takes the feed's proportions, where the equation basis's phases hold the
-// feed as it stands, so that their enthalpy is the direct flash's times that sum. 1 where the
-// model has no feed, and for a free-water flash, whose free water is water alone whatever the
-// feed's sum (its enthalpy follows the phase split there, not one factor).
-double EnthalpyScale(QX_ModelType& model);
+// flows.
+double FeedSumOf(QX_ModelType& model);
+
+// The equation basis's enthalpy of the state at t and p for a feed that sums to sum (FeedSumOf):
+// the direct flash takes the feed's proportions, where the equation basis's phases hold the feed
+// as it stands, so that their enthalpy is the direct flash's times that sum; but a free-water
+// flash's free water, which is water alone whatever the sum, with water's own enthalpy. False
+// where the direct flash fails.
+bool EquationEnthalpyAt(QX_ModelType& model, double t, double p, double sum, double& h);
 
 // A flash's feed that is given whole (no element an unknown) and whose fractions sum to 1 within
 // kFeedSumRounding, but not to 1 exactly, is taken normalised: each fraction over the sum, so that
