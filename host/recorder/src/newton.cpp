@@ -269,16 +269,20 @@ private:
     }
 
     // By row: its size in the values' measure (ValueRows), but no more than its own terms (OwnTerms)
-    // beside what the rounding of every variable that it reads (kValueRounding, over the variables'
-    // scales) moves it by. The measure that an answer meets besides the values'.
+    // beside what the rounding of every unknown that it reads moves it by: kValueRounding of its
+    // RoundedSize, as many units in the last place of its value as the checks after the solve move
+    // the free T or P by (a value that the given ones fix carries no rounding of the solve's). The
+    // measure that an answer meets besides the values'; over the types' scales instead, a pressure
+    // of 0.004 bar took some 280 times its own rounding, and a fixed T beside a steep vapour fraction
+    // let it miss by 4e-7, which the checks refused.
     std::vector<double> AnswerRows(const std::vector<double>& values, const std::vector<double>& f) const {
         std::vector<double> rows = ValueRows(values, kSmallestNormal), inputs(m_m, 0.0);
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
         for (size_t j = 0; j < m_n; ++j)
-            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+            for (int32_t k = start[j]; !m_determined[j] && k < start[j + 1]; ++k) {
                 double& r = inputs[static_cast<size_t>(row[k])];
-                r = std::max(r, std::fabs(values[static_cast<size_t>(k)]) * ColumnScale(j));
+                r = std::max(r, std::fabs(values[static_cast<size_t>(k)]) * RoundedSize(j));
             }
         for (size_t i = 0; i < m_m; ++i) {
             // On the flat beyond a phase border a given fraction's slopes tell nothing (OnFlat).
@@ -576,6 +580,14 @@ private:
         return gains;
     }
     double ColumnScale(size_t j) const { return std::max(std::fabs(m_x[j]), m_typeScale[j]); }
+    // The size whose epsilon is a unit in the last place of the column's value: kValueRounding of
+    // it is as many of those units as the checks after the solve move T and P by (they move T by
+    // units of its value in kelvin, as the procedures take it; its value here is in C, whose units
+    // are no larger above -136 C).
+    double RoundedSize(size_t j) const {
+        const double at = std::fabs(m_x[j]);
+        return (std::nextafter(at, HUGE_VAL) - at) / std::numeric_limits<double>::epsilon();
+    }
 
     // A step with no part in the variables that the fixed values determine.
     void KeepDetermined(std::vector<double>& step) const {
