@@ -131,6 +131,7 @@ public:
         m_upper.assign(m_n, HUGE_VAL);
         m_typeScale.assign(m_n, 1.0);
         m_determined.assign(m_n, false);
+        m_celsius.assign(m_n, false);
         for (size_t j = 0; j < m_n; ++j) {
             for (QX_VarParam* v : columns[j]) {
                 double lower = -HUGE_VAL, upper = HUGE_VAL;
@@ -139,6 +140,8 @@ public:
                 if (std::isfinite(upper)) m_upper[j] = std::min(m_upper[j], upper);
             }
             if (m_lower[j] > m_upper[j]) m_lower[j] = m_upper[j] = 0.5 * (m_lower[j] + m_upper[j]);
+            const auto* real = dynamic_cast<const QX_REALVARIABLE*>(columns[j].front());
+            m_celsius[j] = real != nullptr && real->Unit() == "C";
             const double scale = columns[j].front()->Attribute(QX_Attr::SCALE).Real();
             if (std::isfinite(scale) && scale > 0.0) m_typeScale[j] = scale;
             m_x[j] = Project(j, QX_ProcedureType::Real(*columns[j].front()));
@@ -581,11 +584,13 @@ private:
     }
     double ColumnScale(size_t j) const { return std::max(std::fabs(m_x[j]), m_typeScale[j]); }
     // The size whose epsilon is a unit in the last place of the column's value: kValueRounding of
-    // it is as many of those units as the checks after the solve move T and P by (they move T by
-    // units of its value in kelvin, as the procedures take it; its value here is in C, whose units
-    // are no larger above -136 C).
+    // it is as many of those units as the checks after the solve move P by. A temperature in C is
+    // taken at no less than its type's scale: the checks move T by units of its value in kelvin, as
+    // the procedures take it, where its value in C near 0 has far finer ones (a vapour fraction of
+    // 1e-12 given at -0.4 C was then missed beyond them by 9e-14); by the kelvin's own, a slope
+    // taken across a pure component's boiling jump would take a state inside it for met.
     double RoundedSize(size_t j) const {
-        const double at = std::fabs(m_x[j]);
+        const double at = m_celsius[j] ? ColumnScale(j) : std::fabs(m_x[j]);
         return (std::nextafter(at, HUGE_VAL) - at) / std::numeric_limits<double>::epsilon();
     }
 
@@ -1319,6 +1324,7 @@ private:
     std::vector<bool> m_pinned;      // by column: held where a step left a given fraction's kink (BackToCrossing)
     std::vector<double> m_kink;      // by row: the jump of its residual across that kink, where doubles tell no more
     std::vector<bool> m_bordered;    // by row: ToBorder tried
+    std::vector<bool> m_celsius;     // by column: a temperature in C (RoundedSize)
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
