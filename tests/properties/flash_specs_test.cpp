@@ -651,6 +651,61 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsAtALowPressureIsMetAtThePhas
     }
 }
 
+// A vapour fraction given at a fixed T beside a nearly pure component (1e-9 to 1e-6 of two others,
+// 0.4 to 0.95 of its critical temperature, a fraction from 1e-12 to 0.99), P free, on the procedure
+// basis, in the three-phase stream and on the three-phase flash, where the fraction may change
+// steeply with P. The given T carries no rounding of the solve's, and P's is a few units in the last
+// place of its own value: a row met within more (the fixed T's rounding over the fraction's slope in
+// T, or P's over its type's scale of 1 bar) may miss the fraction by 4e-7, which the direct flash
+// does not move within the rounding of P. Each answer is the direct flash's to that rounding.
+TEST(FlashSpecifications, AVapourFractionAtAFixedTemperatureIsMetToTheRoundingOfP) {
+    struct Major {
+        const char* name;
+        double critical;  // K
+    };
+    const Major majors[] = {{"N-BUTANE", 425.1}, {"BENZENE", 562.0}, {"WATER", 647.1}, {"TOLUENE", 591.8}};
+    const char* traces[] = {"WATER", "NITROGEN", "CO2", "N-PENTANE", "ETHANE"};
+    const double fractions[] = {1e-12, 4.5e-8, 0.3, 0.9, 1.0 - 5e-6};
+    const Family* families[] = {&Families()[7], &Families()[2]};
+    std::mt19937_64 draw(20261216);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const int states = 40;
+    int answered = 0;
+    // Under the address sanitizer every eleventh run, the stream and the flash in turn.
+    const size_t stride = props_test::GridStride(11);
+    size_t count = 0;
+    for (int n = 0; n < states; ++n) {
+        const Major& major = majors[draw() % std::size(majors)];
+        const char* first = traces[draw() % std::size(traces)];
+        const char* second = traces[draw() % std::size(traces)];
+        if (std::string(first) == second || std::string(first) == major.name || std::string(second) == major.name)
+            first = "NITROGEN", second = "ETHANE";
+        const double a = std::pow(10.0, uniform(-9.0, -6.0)), b = std::pow(10.0, uniform(-9.0, -6.0));
+        const double t = uniform(0.4, 0.95) * major.critical - 273.15;
+        const double vf = fractions[draw() % std::size(fractions)];
+        const Feed feed = {"nearly pure", {major.name, first, second}, {1.0 - a - b, a, b}, t, 1.0,
+                           false,         Feed::Points::kNone};
+        const props_test::Values given = Given(feed, false, "VF", vf);
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + major.name + " with " +
+                                      Number(a) + " of " + first + " and " + Number(b) + " of " + second + " at " +
+                                      Number(t) + " C, VF = " + Number(vf);
+            const Solved run = Solve(*f, feed, "Procedure", given);
+            if (!run.line.empty()) {
+                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                continue;
+            }
+            ++answered;
+            EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, false, true), "") << label;
+        }
+    }
+    // The stream and the flash answer all 80.
+    if (stride == 1) {
+        EXPECT_GE(answered, 78);
+    }
+}
+
 // Water and hexane, two liquids that boil together: at 5 bar their vapour forms at one temperature,
 // where the vapour fraction takes every value from 0 to some 0.72 (the state jumps there, and the
 // enthalpy with it). An enthalpy or a vapour fraction given between the ends is met there only:
