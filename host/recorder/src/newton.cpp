@@ -435,10 +435,6 @@ private:
             result.met = LargestOver(AnswerRows(values, f), values, f, unmet) <= m_options.tolerance;
         }
         result.unmetRow = unmet;
-        // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
-        // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
-        // would move no variable beyond its own rounding: the state can gain nothing more.
-        std::vector<size_t> beyond;
         // A given fraction missed on the flat beyond its phase border: the steps go on from the
         // border, where doubles tell one within kKinkSpan. Where they do not (a jump: a nearly pure
         // component's boiling point, where the fraction goes from 0 to 1 between adjacent doubles of
@@ -449,6 +445,10 @@ private:
                          LargestOver(AnswerRows(values, f), values, f, unmet) <= m_options.tolerance;
             result.unmetRow = unmet;
         }
+        // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
+        // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
+        // would move no variable beyond its own rounding: the state can gain nothing more.
+        std::vector<size_t> beyond;
         if (!result.met && factored && !Gains(f, beyond)) result.met = true;
         if (result.met) return result.converged = true;
         const int32_t limit = std::max(m_options.maxIterations, 1);
@@ -898,10 +898,11 @@ private:
     // the point (OnFlat): the point lies on the flat beyond the phase border, where the row has no
     // slope and the steps, whose other rows are met, do not reach the border (a given VF of 1 - 1e-12
     // some seventy units in the last place of P below the dew point). The row's inputs (T or P; not
-    // its output) go out from the point each way, by moves that double from a unit in their last
-    // place, the other variables as they are, until the row's residual changes sign; then by halving
-    // to the adjacent doubles across the kink, where the state is kept as BackToCrossing keeps it,
-    // with the outputs at their procedures' values there. Tried once per row; true where it moved.
+    // its output) go out from the point both ways in turn, by moves that double from a unit in their
+    // last place, the other variables as they are, until the row's residual changes sign (the nearer
+    // border first); then by halving to the adjacent doubles across the kink, where the state is kept
+    // as BackToCrossing keeps it, with the outputs at their procedures' values there. Tried once per
+    // row; true where it moved.
     bool ToBorder(size_t r, std::vector<double>& values, std::vector<double>& f) {
         if (m_bordered[r] || m_kink[r] > 0.0 || !OnFlat(r, f)) return false;
         m_bordered[r] = true;
@@ -910,15 +911,14 @@ private:
             r, [&](size_t j) { return !m_determined[j] && !m_pinned[j]; }, any);
         if (!any) return false;
         std::vector<double> far(m_n), fFar(m_m);
-        for (const double side : {1.0, -1.0})
-            for (int k = 0; k < kBorderDoublings; ++k) {
+        for (int k = 0; k < kBorderDoublings; ++k)
+            for (const double side : {1.0, -1.0}) {
                 const double units = std::ldexp(1.0, k);
                 for (size_t j = 0; j < m_n; ++j) {
                     const double at = std::fabs(m_x[j]), unit = std::nextafter(at, HUGE_VAL) - at;
                     far[j] = moving[j] ? Project(j, m_x[j] + side * units * unit) : m_x[j];
                 }
-                if (far == m_x) continue;
-                if (m_system.Residuals(far.data(), fFar.data()) != 0) break;
+                if (far == m_x || m_system.Residuals(far.data(), fFar.data()) != 0) continue;
                 if (!((f[r] < 0.0 && fFar[r] > 0.0) || (f[r] > 0.0 && fFar[r] < 0.0))) continue;
                 // A border within the rounding of the inputs (as many units in their last place as
                 // kValueRounding counts): the point is at it as far as the checks tell, and the row
