@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -541,98 +542,50 @@ TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointIsMetAsFar
     }
 }
 
-// A vapour fraction given within 1e-9 or 1e-12 of 0 or 1 beside a nearly pure liquid (a major
-// component with 1e-9 to 1e-6 of two others), drawn from a seed at 0.5 to 0.9 of the major's
-// critical temperature, P free, in the two-phase and the three-phase stream on the procedure basis.
-// The phase border's pressure lies within some units in the last place of where the given fraction
-// is met, and a step whose slope across the border is none carries P far into the lone phase's
-// flat, where no step leads back (1.5e-5 bar beside nearly pure butane at 145 C). Each answer's P
-// gives the vapour fraction in the direct flash there to what it moves within some units in the
-// last place of P; where there is none, one line says why.
-TEST(FlashSpecifications, AVapourFractionAtItsPhaseBordersKinkInTheStream) {
-    struct Major {
-        const char* name;
-        double critical;  // K
-    };
-    const Major majors[] = {
-        {"N-BUTANE", 425.1}, {"N-HEXANE", 507.6}, {"BENZENE", 562.0}, {"WATER", 647.1}, {"ETHANOL", 513.9}};
-    const char* traces[] = {"OXYGEN", "METHANE", "TOLUENE", "N-PENTANE", "ETHANE"};
-    const double fractions[] = {1e-12, 1e-9, 1.0 - 1e-9, 1.0 - 1e-12};
-    const Family* families[] = {&Families()[6], &Families()[7]};
-    std::mt19937_64 draw(20261226);
-    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    const int states = 24;
-    int answered = 0;
-    // Under the address sanitizer every twenty-fifth run, the two streams in turn: two runs, a
-    // stream that stalls beside the border costing tens of seconds there.
-    const size_t stride = props_test::GridStride(25);
-    size_t count = 0;
-    for (int n = 0; n < states; ++n) {
-        const Major& major = majors[draw() % std::size(majors)];
-        const char* first = traces[draw() % std::size(traces)];
-        const char* second = traces[draw() % std::size(traces)];
-        if (std::string(first) == second) second = std::string(first) == "ETHANE" ? "OXYGEN" : "ETHANE";
-        const double a = std::pow(10.0, uniform(-9.0, -6.0)), b = std::pow(10.0, uniform(-9.0, -6.0));
-        const double t = uniform(0.5, 0.9) * major.critical - 273.15;
-        const double vf = fractions[draw() % 4];
-        const Feed feed = {"nearly pure", {major.name, first, second}, {1.0 - a - b, a, b}, t, 1.0,
-                           false,         Feed::Points::kNone};
-        const props_test::Values given = Given(feed, false, "VF", vf);
-        for (const Family* f : families) {
-            if (count++ % stride != 0) continue;
-            const std::string label = std::string(f->phases) + ", " + major.name + " with " + Number(a) + " of " +
-                                      first + " and " + Number(b) + " of " + second + " at " + Number(t) +
-                                      " C, VF = " + Number(vf);
-            const Solved run = Solve(*f, feed, "Procedure", given);
-            if (!run.line.empty()) {
-                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
-                continue;
-            }
-            ++answered;
-            EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, false, true), "") << label;
-        }
-    }
-    // The streams answer 46 of the 48.
-    if (stride == 1) {
-        EXPECT_GE(answered, 44);
-    }
-}
+namespace {
 
-// A vapour fraction given within 1e-9 or 1e-12 of 0 or 1 at a low pressure (a major component with
-// 1e-7 to 1e-5 of two others, at 0.35 to 0.6 of the major's critical temperature), P free, on the
-// procedure basis, alone and in the stream. There a unit in P's last place is far below P's type
-// scale, and a slope of the fraction taken across the border's kink would take a point some seventy
-// units beyond the border, where the direct flash has no such phase, for one met within the rounding
-// of P. Each answer is the direct flash's to what it moves within some units in the last place of P.
-TEST(FlashSpecifications, AVapourFractionNearItsEndsAtALowPressureIsMetAtThePhaseBorder) {
-    struct Major {
-        const char* name;
-        double critical;  // K
-    };
-    const Major majors[] = {{"BENZENE", 562.0}, {"N-HEXANE", 507.6}, {"TOLUENE", 591.8}, {"WATER", 647.1}};
-    const char* traces[] = {"N-PENTANE", "PROPANE", "ETHANOL", "N-BUTANE", "METHANOL"};
-    const double fractions[] = {1e-12, 1e-9, 1.0 - 1e-9, 1.0 - 1e-12};
-    const Family* families[] = {&Families()[0], &Families()[6]};
-    std::mt19937_64 draw(20261215);
+// A table of vapour fractions given beside a nearly pure major component, P free, on the procedure
+// basis: for each of states draws from seed a major (with its critical temperature), two others of
+// traces at 10^lower to 10^upper each (distinct puts two that clash, with each other or with the
+// major, apart), T at cold to warm of the major's critical temperature and a fraction of
+// fractions, each family solving it in every stride-th run. Each answer's P gives the vapour
+// fraction in the direct flash there to what it moves within some units in the last place of P;
+// a refusal is one line. The number answered.
+struct NearlyPureMajor {
+    const char* name;
+    double critical;  // K
+};
+struct NearlyPureTable {
+    std::vector<NearlyPureMajor> majors;
+    std::vector<const char*> traces;
+    std::function<void(const char* major, const char*& first, const char*& second)> distinct;
+    std::vector<double> fractions;
+    std::vector<const Family*> families;
+    uint64_t seed;
+    int states;
+    double lower, upper;  // the others' amounts, as powers of 10
+    double cold, warm;    // T, as parts of the major's critical temperature
+    size_t stride;
+};
+int SolveNearlyPure(const NearlyPureTable& table) {
+    std::mt19937_64 draw(table.seed);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    const int states = 96;
     int answered = 0;
-    // Under the address sanitizer every thirteenth run, the flash alone and the stream in turn.
-    const size_t stride = props_test::GridStride(13);
     size_t count = 0;
-    for (int n = 0; n < states; ++n) {
-        const Major& major = majors[draw() % std::size(majors)];
-        const char* first = traces[draw() % std::size(traces)];
-        const char* second = traces[draw() % std::size(traces)];
-        if (std::string(first) == second) second = std::string(first) == "PROPANE" ? "N-PENTANE" : "PROPANE";
-        const double a = std::pow(10.0, uniform(-7.0, -5.0)), b = std::pow(10.0, uniform(-7.0, -5.0));
-        const double t = uniform(0.35, 0.6) * major.critical - 273.15;
-        const double vf = fractions[draw() % 4];
+    for (int n = 0; n < table.states; ++n) {
+        const NearlyPureMajor& major = table.majors[draw() % table.majors.size()];
+        const char* first = table.traces[draw() % table.traces.size()];
+        const char* second = table.traces[draw() % table.traces.size()];
+        table.distinct(major.name, first, second);
+        const double a = std::pow(10.0, uniform(table.lower, table.upper));
+        const double b = std::pow(10.0, uniform(table.lower, table.upper));
+        const double t = uniform(table.cold, table.warm) * major.critical - 273.15;
+        const double vf = table.fractions[draw() % table.fractions.size()];
         const Feed feed = {"nearly pure", {major.name, first, second}, {1.0 - a - b, a, b}, t, 1.0,
                            false,         Feed::Points::kNone};
         const props_test::Values given = Given(feed, false, "VF", vf);
-        for (const Family* f : families) {
-            if (count++ % stride != 0) continue;
+        for (const Family* f : table.families) {
+            if (count++ % table.stride != 0) continue;
             const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + major.name + " with " +
                                       Number(a) + " of " + first + " and " + Number(b) + " of " + second + " at " +
                                       Number(t) + " C, VF = " + Number(vf);
@@ -645,6 +598,71 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsAtALowPressureIsMetAtThePhas
             EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, false, true), "") << label;
         }
     }
+    return answered;
+}
+
+// Where the two others came out alike, the second is spare, or other where the first is spare.
+auto ApartBy(const char* spare, const char* other) {
+    return [spare, other](const char*, const char*& first, const char*& second) {
+        if (std::string(first) == second) second = std::string(first) == spare ? other : spare;
+    };
+}
+
+}  // namespace
+
+// A vapour fraction given within 1e-9 or 1e-12 of 0 or 1 beside a nearly pure liquid (a major
+// component with 1e-9 to 1e-6 of two others), drawn from a seed at 0.5 to 0.9 of the major's
+// critical temperature, P free, in the two-phase and the three-phase stream on the procedure basis.
+// The phase border's pressure lies within some units in the last place of where the given fraction
+// is met, and a step whose slope across the border is none carries P far into the lone phase's
+// flat, where no step leads back (1.5e-5 bar beside nearly pure butane at 145 C). Each answer's P
+// gives the vapour fraction in the direct flash there to what it moves within some units in the
+// last place of P; where there is none, one line says why.
+TEST(FlashSpecifications, AVapourFractionAtItsPhaseBordersKinkInTheStream) {
+    // Under the address sanitizer every twenty-fifth run, the two streams in turn: two runs, a
+    // stream that stalls beside the border costing tens of seconds there.
+    const size_t stride = props_test::GridStride(25);
+    const int answered = SolveNearlyPure(
+        {{{"N-BUTANE", 425.1}, {"N-HEXANE", 507.6}, {"BENZENE", 562.0}, {"WATER", 647.1}, {"ETHANOL", 513.9}},
+         {"OXYGEN", "METHANE", "TOLUENE", "N-PENTANE", "ETHANE"},
+         ApartBy("ETHANE", "OXYGEN"),
+         {1e-12, 1e-9, 1.0 - 1e-9, 1.0 - 1e-12},
+         {&Families()[6], &Families()[7]},
+         20261226,
+         24,
+         -9.0,
+         -6.0,
+         0.5,
+         0.9,
+         stride});
+    // The streams answer all 48.
+    if (stride == 1) {
+        EXPECT_GE(answered, 44);
+    }
+}
+
+// A vapour fraction given within 1e-9 or 1e-12 of 0 or 1 at a low pressure (a major component with
+// 1e-7 to 1e-5 of two others, at 0.35 to 0.6 of the major's critical temperature), P free, on the
+// procedure basis, alone and in the stream. There a unit in P's last place is far below P's type
+// scale, and a slope of the fraction taken across the border's kink would take a point some seventy
+// units beyond the border, where the direct flash has no such phase, for one met within the rounding
+// of P. Each answer is the direct flash's to what it moves within some units in the last place of P.
+TEST(FlashSpecifications, AVapourFractionNearItsEndsAtALowPressureIsMetAtThePhaseBorder) {
+    // Under the address sanitizer every thirteenth run, the flash alone and the stream in turn.
+    const size_t stride = props_test::GridStride(13);
+    const int answered =
+        SolveNearlyPure({{{"BENZENE", 562.0}, {"N-HEXANE", 507.6}, {"TOLUENE", 591.8}, {"WATER", 647.1}},
+                         {"N-PENTANE", "PROPANE", "ETHANOL", "N-BUTANE", "METHANOL"},
+                         ApartBy("PROPANE", "N-PENTANE"),
+                         {1e-12, 1e-9, 1.0 - 1e-9, 1.0 - 1e-12},
+                         {&Families()[0], &Families()[6]},
+                         20261215,
+                         96,
+                         -7.0,
+                         -5.0,
+                         0.35,
+                         0.6,
+                         stride});
     // The flash alone and the stream answer all 192.
     if (stride == 1) {
         EXPECT_GE(answered, 188);
@@ -659,47 +677,26 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsAtALowPressureIsMetAtThePhas
 // T, or P's over its type's scale of 1 bar) may miss the fraction by 4e-7, which the direct flash
 // does not move within the rounding of P. Each answer is the direct flash's to that rounding.
 TEST(FlashSpecifications, AVapourFractionAtAFixedTemperatureIsMetToTheRoundingOfP) {
-    struct Major {
-        const char* name;
-        double critical;  // K
-    };
-    const Major majors[] = {{"N-BUTANE", 425.1}, {"BENZENE", 562.0}, {"WATER", 647.1}, {"TOLUENE", 591.8}};
-    const char* traces[] = {"WATER", "NITROGEN", "CO2", "N-PENTANE", "ETHANE"};
-    const double fractions[] = {1e-12, 4.5e-8, 0.3, 0.9, 1.0 - 5e-6};
-    const Family* families[] = {&Families()[7], &Families()[2]};
-    std::mt19937_64 draw(20261216);
-    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    const int states = 40;
-    int answered = 0;
     // Under the address sanitizer every eleventh run, the stream and the flash in turn.
     const size_t stride = props_test::GridStride(11);
-    size_t count = 0;
-    for (int n = 0; n < states; ++n) {
-        const Major& major = majors[draw() % std::size(majors)];
-        const char* first = traces[draw() % std::size(traces)];
-        const char* second = traces[draw() % std::size(traces)];
-        if (std::string(first) == second || std::string(first) == major.name || std::string(second) == major.name)
+    // Two others alike, or one of them the major, are nitrogen and ethane.
+    auto distinct = [](const char* major, const char*& first, const char*& second) {
+        if (std::string(first) == second || std::string(first) == major || std::string(second) == major)
             first = "NITROGEN", second = "ETHANE";
-        const double a = std::pow(10.0, uniform(-9.0, -6.0)), b = std::pow(10.0, uniform(-9.0, -6.0));
-        const double t = uniform(0.4, 0.95) * major.critical - 273.15;
-        const double vf = fractions[draw() % std::size(fractions)];
-        const Feed feed = {"nearly pure", {major.name, first, second}, {1.0 - a - b, a, b}, t, 1.0,
-                           false,         Feed::Points::kNone};
-        const props_test::Values given = Given(feed, false, "VF", vf);
-        for (const Family* f : families) {
-            if (count++ % stride != 0) continue;
-            const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + major.name + " with " +
-                                      Number(a) + " of " + first + " and " + Number(b) + " of " + second + " at " +
-                                      Number(t) + " C, VF = " + Number(vf);
-            const Solved run = Solve(*f, feed, "Procedure", given);
-            if (!run.line.empty()) {
-                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
-                continue;
-            }
-            ++answered;
-            EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, false, true), "") << label;
-        }
-    }
+    };
+    const int answered =
+        SolveNearlyPure({{{"N-BUTANE", 425.1}, {"BENZENE", 562.0}, {"WATER", 647.1}, {"TOLUENE", 591.8}},
+                         {"WATER", "NITROGEN", "CO2", "N-PENTANE", "ETHANE"},
+                         distinct,
+                         {1e-12, 4.5e-8, 0.3, 0.9, 1.0 - 5e-6},
+                         {&Families()[7], &Families()[2]},
+                         20261216,
+                         40,
+                         -9.0,
+                         -6.0,
+                         0.4,
+                         0.95,
+                         stride});
     // The stream and the flash answer all 80.
     if (stride == 1) {
         EXPECT_GE(answered, 78);

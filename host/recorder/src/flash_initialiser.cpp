@@ -1311,9 +1311,9 @@ bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Contai
 double FeedSumOf(QX_ModelType& model) {
     PhaseBalance b;
     if (!b.Make(model)) return 1.0;
-    double sum = 0.0;
-    for (size_t k = 0; k < b.feeds.size(); ++k) sum += b.Feed(k);
-    return sum > 0.0 && std::isfinite(sum) ? sum : 1.0;
+    std::vector<double> feed;
+    for (size_t k = 0; k < b.feeds.size(); ++k) feed.push_back(b.Feed(k));
+    return FeedSum(feed.begin(), feed.end());
 }
 
 bool EquationEnthalpyAt(QX_ModelType& model, double t, double p, double sum, double& h) {

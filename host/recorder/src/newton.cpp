@@ -427,13 +427,14 @@ private:
             result.unmetRow = unmet;
             return true;
         }
-        result.met = ValueNorm(values, f, unmet) <= m_options.tolerance;
-        if (result.met) {
-            // A procedure's output, and a given fraction that a procedure's row holds, to its own
-            // terms too (AnswerRows): over steep slopes the values' measure would take a vapour
-            // fraction that misses by 1e-3.
-            result.met = LargestOver(AnswerRows(values, f), values, f, unmet) <= m_options.tolerance;
-        }
+        // Over the values, and a procedure's output, and a given fraction that a procedure's row
+        // holds, to its own terms too (AnswerRows): over steep slopes the values' measure would take
+        // a vapour fraction that misses by 1e-3.
+        auto overValues = [&]() {
+            return ValueNorm(values, f, unmet) <= m_options.tolerance &&
+                   LargestOver(AnswerRows(values, f), values, f, unmet) <= m_options.tolerance;
+        };
+        result.met = overValues();
         result.unmetRow = unmet;
         // A given fraction missed on the flat beyond its phase border: the steps go on from the
         // border, where doubles tell one within kKinkSpan. Where they do not (a jump: a nearly pure
@@ -441,8 +442,7 @@ private:
         // T), the row is met within what the rounding of its inputs moves it by, as the others.
         if (!result.met && unmet < m_m && !m_bordered[unmet] && OnFlat(unmet, f)) {
             if (ToBorder(unmet, values, f)) return false;
-            result.met = ValueNorm(values, f, unmet) <= m_options.tolerance &&
-                         LargestOver(AnswerRows(values, f), values, f, unmet) <= m_options.tolerance;
+            result.met = overValues();
             result.unmetRow = unmet;
         }
         // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
@@ -808,6 +808,19 @@ private:
         return true;
     }
 
+    // x with each procedure's output that is a free unknown at its procedure's value there (fx the
+    // residuals at x), and what equals one by an equation of the two alone (a stream's composition
+    // and its flash's) moved with it. True where an output moved.
+    bool AtProcedures(const std::vector<double>& values, std::vector<double>& x, const std::vector<double>& fx) const {
+        const std::vector<double> at = x;
+        if (!m_system.Substitute(x.data(), fx.data(), m_determined)) return false;
+        std::vector<bool> moved(m_n);
+        for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != at[j];
+        SpreadOverEqualities(m_system, values, at, m_options.tolerance, x, moved,
+                             [&](size_t j) { return !m_determined[j]; });
+        return true;
+    }
+
     // A step of the polishing that landed on the flat of an absent phase (FlatLanding): the state
     // kept is the one at the end of the root's last bracket on the step that misses the row least,
     // with the outputs at their procedures' values there, while the tolerance over the scales stays
@@ -822,15 +835,7 @@ private:
         const bool nearer = std::fabs(fNear[row]) < std::fabs(fFar[row]);
         std::vector<double> x = nearer ? near : far, fx = nearer ? fNear : fFar;
         if (x == m_x || std::fabs(fx[row]) > std::fabs(f[row])) return;
-        // The outputs there at their procedures' values, and what equals one by an equation of the
-        // two alone with it.
-        const std::vector<double> at = x;
-        if (m_system.Substitute(x.data(), fx.data(), m_determined)) {
-            std::vector<bool> moved(m_n);
-            for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != at[j];
-            SpreadOverEqualities(m_system, values, at, m_options.tolerance, x, moved,
-                                 [&](size_t j) { return !m_determined[j]; });
-        }
+        AtProcedures(values, x, fx);
         const double missed = std::fabs(f[row]), span = std::fabs(fNear[row] - fFar[row]);
         if (Try(x, values, f,
                 [&](const std::vector<double>&, const std::vector<double>& ft) {
@@ -935,14 +940,8 @@ private:
                     return false;
                 }
                 const bool nearer = std::fabs(fNear[r]) < std::fabs(fFar[r]);
-                std::vector<double> x = nearer ? near : far, fx = nearer ? fNear : fFar;
-                const std::vector<double> at = x;
-                if (m_system.Substitute(x.data(), fx.data(), m_determined)) {
-                    std::vector<bool> moved(m_n);
-                    for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != at[j];
-                    SpreadOverEqualities(m_system, values, at, m_options.tolerance, x, moved,
-                                         [&](size_t j) { return !m_determined[j]; });
-                }
+                std::vector<double> x = nearer ? near : far;
+                AtProcedures(values, x, nearer ? fNear : fFar);
                 const double span = std::fabs(fNear[r] - fFar[r]);
                 if (!Try(x, values, f, [](const std::vector<double>&, const std::vector<double>&) { return true; }))
                     return false;
@@ -1008,13 +1007,7 @@ private:
         // a unit in the last place of T moves it by more), which would leave the balances off.
         const double before = ValueNorm(values, f, worst);
         x = m_x;
-        if (m_system.Substitute(x.data(), f.data(), m_determined)) {
-            // What equals an output by an equation of the two alone (a stream's composition and its
-            // flash's) moves with it.
-            std::vector<bool> moved(m_n);
-            for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != m_x[j];
-            SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, moved,
-                                 [&](size_t j) { return !m_determined[j]; });
+        if (AtProcedures(values, x, f)) {
             if (before > m_options.tolerance) {
                 Try(x, values, f, valuesWithin(std::nextafter(before, 0.0)));
             } else {
