@@ -567,6 +567,25 @@ struct NearlyPureTable {
     double cold, warm;    // T, as parts of the major's critical temperature
     size_t stride;
 };
+// Where line says that vf lies inside a jump of the state at its T and P (P free), a double within
+// 64 units in the last place of that P whose direct flash meets vf as the checks hold it (to 1e-7
+// of its own size and of its distance from 1): doubles tell the state there, and there is no jump.
+std::string JumpThatDoublesTell(const Family& f, const Feed& feed, const std::string& line, double vf) {
+    static const std::regex at("inside the jump of the flash's state at T = (\\S+), P = (\\S+?), where");
+    std::smatch m;
+    if (!std::regex_search(line, m, at)) return {};
+    const double t = std::stod(m[1].str()), p0 = std::stod(m[2].str());
+    const double room = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON;
+    double p = p0;
+    for (int k = 0; k < 64; ++k) p = std::nextafter(p, 0.0);
+    for (int k = 0; k <= 128; ++k, p = std::nextafter(p, HUGE_VAL)) {
+        const double there = Direct(f.kind, feed.names, t, p, feed.z).fraction[0];
+        if (std::fabs(there - vf) <= room)
+            return "a jump where the direct flash at P = " + Number(p) + " has VF = " + Number(there);
+    }
+    return {};
+}
+
 int SolveNearlyPure(const NearlyPureTable& table) {
     std::mt19937_64 draw(table.seed);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
@@ -592,6 +611,7 @@ int SolveNearlyPure(const NearlyPureTable& table) {
             const Solved run = Solve(*f, feed, "Procedure", given);
             if (!run.line.empty()) {
                 EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                EXPECT_EQ(JumpThatDoublesTell(*f, feed, run.line, vf), "") << label << ": " << run.line;
                 continue;
             }
             ++answered;
@@ -700,6 +720,94 @@ TEST(FlashSpecifications, AVapourFractionAtAFixedTemperatureIsMetToTheRoundingOf
     // The stream and the flash answer all 80.
     if (stride == 1) {
         EXPECT_GE(answered, 78);
+    }
+}
+
+// A vapour fraction of 0.2 to 0.7 given inside the narrow two phases of nearly pure methane (1e-9 to
+// 2.5e-9 of ethane, 1e-15 to 1e-13 of methanol) at 0.5 to 0.6 of its critical temperature, P free,
+// on the procedure basis, alone and in the stream. There the fraction moves by some 4e-8 a unit in
+// the last place of P and by more than 1e-7 over a few: a steep band that doubles still tell, not a
+// jump. Methanol's K-value lies below its type's bound there, which stops the solve: the line says
+// so rather than that the value lies inside a jump. An answer is the direct flash's to what it moves
+// within some units in the last place of P.
+TEST(FlashSpecifications, ARefusalInsideANearlyPureComponentsNarrowBandNamesItsCause) {
+    const Family* families[] = {&Families()[0], &Families()[6]};
+    std::mt19937_64 draw(20261217);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth run, the flash alone and the stream in turn.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0;
+    for (int n = 0; n < 12; ++n) {
+        const double ethane = std::pow(10.0, uniform(-9.0, -8.6)), methanol = std::pow(10.0, uniform(-15.0, -13.0));
+        const double t = uniform(0.5, 0.6) * 190.6 - 273.15, vf = uniform(0.2, 0.7);
+        const Feed feed = {"nearly pure methane",
+                           {"METHANE", "ETHANE", "METHANOL"},
+                           {1.0 - ethane - methanol, ethane, methanol},
+                           t,
+                           1.0,
+                           false,
+                           Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", methane with " +
+                                      Number(ethane) + " of ethane and " + Number(methanol) + " of methanol at " +
+                                      Number(t) + " C, VF = " + Number(vf);
+            const Solved run = Solve(*f, feed, "Procedure", Given(feed, false, "VF", vf));
+            if (run.line.empty()) {
+                EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, false, true), "") << label;
+                continue;
+            }
+            EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+            EXPECT_EQ(JumpThatDoublesTell(*f, feed, run.line, vf), "") << label << ": " << run.line;
+        }
+    }
+}
+
+// Cold states given by T and P (-185 to -150 C, 0.1 to 10 bar) of water or hexane with one or two of
+// the light or polar components, on the three-phase and free-water flashes alone and in their
+// streams, on the equation basis. There the K-values of the heavier components lie below their
+// type's bound of 1e-14, which holds them: the share of such a component in an incipient liquid
+// is then told by no row but its K-value's, and the line names the K-values held at their bounds
+// rather than a solution that is not unique. An answer's vapour fraction is the direct flash's.
+TEST(FlashSpecifications, AColdStateWhoseKValuesLieBelowTheirBoundIsRefusedForThem) {
+    const Family* families[] = {&Families()[2], &Families()[4], &Families()[7], &Families()[8]};
+    const char* majors[] = {"WATER", "N-HEXANE"};
+    const char* others[] = {"NITROGEN", "ETHANOL", "CO2", "METHANOL", "METHANE", "WATER"};
+    std::mt19937_64 draw(20261218);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh run, the families in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 24; ++n) {
+        std::vector<std::string> names = {majors[draw() % 2]};
+        for (int k = 0, more = 1 + static_cast<int>(draw() % 2); k < more; ++k) {
+            const std::string other = others[draw() % 6];
+            if (std::find(names.begin(), names.end(), other) == names.end()) names.push_back(other);
+        }
+        std::vector<double> z;
+        double sum = 0.0;
+        for (size_t k = 0; k < names.size(); ++k) sum += z.emplace_back(uniform(0.05, 1.0));
+        for (double& v : z) v /= sum;
+        const bool water = std::find(names.begin(), names.end(), "WATER") != names.end();
+        const Feed feed = {
+            "cold", names, z, uniform(-185.0, -150.0), std::pow(10.0, uniform(-1.0, 1.0)), water, Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (f->kind == Kind::kFreeWater && !water) continue;
+            if (count++ % stride != 0) continue;
+            std::string label = std::string(f->phases ? f->phases : f->type) + ",";
+            for (size_t k = 0; k < names.size(); ++k) label += " " + Number(z[k]) + " " + names[k];
+            label += " at " + Number(feed.t) + " C, " + Number(feed.p) + " bar";
+            const Solved run = Solve(*f, feed, "Equation",
+                                     {{"T", Number(feed.t)}, {"T.SPEC", "4"}, {"P", Number(feed.p)}, {"P.SPEC", "4"}});
+            if (!run.line.empty()) {
+                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                EXPECT_EQ(run.line.find("not unique"), std::string::npos) << label << ": " << run.line;
+                continue;
+            }
+            const auto vf = run.values.find(std::string(f->phases ? std::string(f->type) + "." : "") + "VF");
+            ASSERT_NE(vf, run.values.end()) << label;
+            EXPECT_NEAR(vf->second, Direct(f->kind, names, feed.t, feed.p, z).fraction[0], 1e-7) << label;
+        }
     }
 }
 

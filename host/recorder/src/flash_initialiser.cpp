@@ -768,6 +768,25 @@ double MetBetweenAdjacent(QX_ModelType& model, bool temperature, double value, d
     return hi;
 }
 
+// Whether the direct flash at the adjacent doubles of T (temperature) or P where its vapour fraction
+// (byFraction) or enthalpy crosses target, near value, meets target as a solved state is held to it:
+// a fraction to kNearFraction of its own size and of its distance from 1, an enthalpy to
+// kNearFraction of 1 + its size. A steep but smooth band does (beside a nearly pure component's
+// boiling point the fraction may move by 4e-8 a unit in the last place of P, by more than
+// kNearFraction over the hair's few units); a jump does not.
+bool MetByADouble(QX_ModelType& model, bool temperature, double value, double other, bool byFraction, double target) {
+    const double hi = MetBetweenAdjacent(model, temperature, value, other, byFraction, target);
+    const double room = byFraction ? kNearFraction * std::min({1.0, target, 1.0 - target}) + kFractionRounding
+                                   : kNearFraction * (1.0 + std::fabs(target));
+    for (const double x : {hi, std::nextafter(hi, -HUGE_VAL)}) {
+        double h = 0.0, vf = 0.0;
+        if (DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf) &&
+            std::fabs((byFraction ? vf : h) - target) <= room)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
@@ -782,6 +801,7 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
         if (moved == value || !jumpsAt(moved)) return {};
         value = moved;
     }
+    if (MetByADouble(model, temperature, value, other, byFraction, target)) return {};
     const double t = temperature ? value : other, p = temperature ? other : value;
     if (Members{model}("LF1") != nullptr) {
         TwoLiquidFlash at, jump[2];

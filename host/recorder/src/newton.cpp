@@ -425,6 +425,10 @@ private:
         if (!result.loose.empty()) {
             result.met = ValueNorm(values, f, unmet, 1.0) <= m_options.tolerance;
             result.unmetRow = unmet;
+            // A variable that its bound holds against its own row (a K-value at its type's 1e-14
+            // where the state asks for less) leaves what that row alone tells free: the share of a
+            // trace in an incipient phase, and what follows from it.
+            HeldAtBounds(values, f, &result.held);
             return true;
         }
         // Over the values, and a procedure's output, and a given fraction that a procedure's row

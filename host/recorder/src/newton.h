@@ -23,7 +23,9 @@ struct NewtonResult {
     bool converged = false;
     int32_t iterations = 0;
     std::string message;
-    std::vector<size_t> held;  // the columns held at their bounds when no step was found
+    // The columns held at their bounds when no step was found, or that a bound holds against their
+    // own rows where the point is not isolated.
+    std::vector<size_t> held;
     // Where the tolerance is met but the point is not isolated: the columns that move most along a
     // direction in which the residuals stay within the tolerance, largest first.
     std::vector<size_t> loose;

@@ -533,6 +533,16 @@ private:
         std::vector<std::string> loose;
         for (size_t j : newton.loose) loose.push_back(m_state.PathFor(m_columns[j].front()));
         const std::string moving = Join(loose) + (loose.size() == 1 ? " moves" : " move");
+        // Variables held at their bounds against their own rows: the state that the rows ask for
+        // lies beyond those bounds, and what their rows alone would tell is what moves.
+        if (!newton.held.empty()) {
+            std::vector<std::string> held;
+            for (size_t j : newton.held) held.push_back(m_state.PathFor(m_columns[j].front()));
+            Refuse(After() + "the residuals stay within the tolerance as " + moving +
+                   ", which only the rows of the variables held at their bounds tell; held at their bounds: " +
+                   Join(held) + "; the last residual norm is " + Number(m_report.residualNorm));
+            return;
+        }
         if (!newton.met && newton.unmetRow < rows.size()) {
             Refuse(After() +
                    "the residuals meet the tolerance only over the variables' scales, not over their values (" +
