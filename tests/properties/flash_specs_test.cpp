@@ -802,6 +802,7 @@ TEST(FlashSpecifications, AColdStateWhoseKValuesLieBelowTheirBoundIsRefusedForTh
             if (!run.line.empty()) {
                 EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
                 EXPECT_EQ(run.line.find("not unique"), std::string::npos) << label << ": " << run.line;
+                EXPECT_NE(run.line.find("held at their bounds: "), std::string::npos) << label << ": " << run.line;
                 continue;
             }
             const auto vf = run.values.find(std::string(f->phases ? std::string(f->type) + "." : "") + "VF");

@@ -525,22 +525,25 @@ private:
         return false;
     }
 
+    // The paths of the columns' variables, joined.
+    std::string Paths(const std::vector<size_t>& columns) const {
+        std::vector<std::string> paths;
+        for (size_t j : columns) paths.push_back(m_state.PathFor(m_columns[j].front()));
+        return Join(paths);
+    }
+
     // A point that is not unique; a wrong state (two liquids alike are one liquid) is the more
     // telling reason. Not unique only where the residuals meet the tolerance over the variables'
     // own magnitudes: else the point is no solution, and the row that misses it by most says why.
     void NotUnique(const NewtonResult& newton, const std::vector<Row>& rows) {
         if (GivenBeyondReach(0) || !Checked()) return;
-        std::vector<std::string> loose;
-        for (size_t j : newton.loose) loose.push_back(m_state.PathFor(m_columns[j].front()));
-        const std::string moving = Join(loose) + (loose.size() == 1 ? " moves" : " move");
+        const std::string moving = Paths(newton.loose) + (newton.loose.size() == 1 ? " moves" : " move");
         // Variables held at their bounds against their own rows: the state that the rows ask for
         // lies beyond those bounds, and what their rows alone would tell is what moves.
         if (!newton.held.empty()) {
-            std::vector<std::string> held;
-            for (size_t j : newton.held) held.push_back(m_state.PathFor(m_columns[j].front()));
             Refuse(After() + "the residuals stay within the tolerance as " + moving +
                    ", which only the rows of the variables held at their bounds tell; held at their bounds: " +
-                   Join(held) + "; the last residual norm is " + Number(m_report.residualNorm));
+                   Paths(newton.held) + "; the last residual norm is " + Number(m_report.residualNorm));
             return;
         }
         if (!newton.met && newton.unmetRow < rows.size()) {
@@ -561,13 +564,12 @@ private:
     // held at their bounds, and the last residual norm where it can be computed.
     void NotConverged(const NewtonResult& newton, const std::vector<Row>& rows, const System& system, int status) {
         if (GivenBeyondReach(status)) return;
-        std::vector<std::string> held;
-        for (size_t j : newton.held) held.push_back(m_state.PathFor(m_columns[j].front()));
         const std::string unmet =
             !newton.met && newton.unmetRow < rows.size()
                 ? " (" + rows[newton.unmetRow].label + " is " + Number(m_residuals[newton.unmetRow]) + ")"
                 : "";
-        Refuse(After() + newton.message + unmet + (held.empty() ? "" : "; held at their bounds: " + Join(held)) +
+        Refuse(After() + newton.message + unmet +
+               (newton.held.empty() ? "" : "; held at their bounds: " + Paths(newton.held)) +
                (status == 0 ? "; the last residual norm is " + Number(m_report.residualNorm)
                 : newton.message.find(system.error) != std::string::npos
                     ? "; the last residual norm cannot be computed"
