@@ -1277,9 +1277,10 @@ TEST(FlashSpecifications, PureWaterVapourBesideItsBoilingPointOnTheFreeWaterFlas
 
 // A pure component's enthalpy given inside its boiling point's jump, drawn from a seed (one of six
 // components at 0.1 to 30 bar, the enthalpy of a vapour fraction from 0.02 to 0.98 between the
-// jump's ends), T free, on the two-phase flash alone and in the stream, on the equation basis: the
-// answer is the ends' mix at the boiling point, in the stream as alone, where the direct flash at
-// T gives only an end. The procedure basis's flash gives only the ends, and says so in one line.
+// jump's ends, and then of one within 1e-9 to 1e-7 of an end), T free, on the two-phase flash alone
+// and in the stream, on the equation basis: the answer is the ends' mix at the boiling point, in the
+// stream as alone, where the direct flash at T gives only an end. The procedure basis's flash gives
+// only the ends, and says so in one line, however near an end the enthalpy lies.
 TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMixAloneAndInTheStream) {
     const char* names[] = {"WATER", "BENZENE", "N-HEXANE", "ETHANOL", "TOLUENE", "METHANOL"};
     const Family* families[] = {&Families()[0], &Families()[6]};
@@ -1288,9 +1289,11 @@ TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMi
     // Under the address sanitizer every seventh state, family and basis in turn.
     const size_t stride = props_test::GridStride(7);
     size_t count = 0;
-    for (int n = 0; n < 8; ++n) {
+    for (int n = 0; n < 12; ++n) {
         const char* name = names[draw() % 6];
-        const double p = std::exp(uniform(std::log(0.1), std::log(30.0))), vf = uniform(0.02, 0.98);
+        const double p = std::exp(uniform(std::log(0.1), std::log(30.0)));
+        const double near = n < 8 ? 0.0 : std::pow(10.0, uniform(-9.0, -7.0));
+        const double vf = n < 8 ? uniform(0.02, 0.98) : draw() % 2 ? near : 1.0 - near;
         const Feed feed = {"pure", {name}, {1.0}, 25.0, p, false, Feed::Points::kNone};
         // The boiling point: the adjacent doubles between the direct flash's liquid and vapour.
         double below = -100.0, above = 400.0;

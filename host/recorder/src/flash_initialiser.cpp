@@ -768,23 +768,33 @@ double MetBetweenAdjacent(QX_ModelType& model, bool temperature, double value, d
     return hi;
 }
 
-// Whether the direct flash at the adjacent doubles of T (temperature) or P where its vapour fraction
-// (byFraction) or enthalpy crosses target, near value, meets target as a solved state is held to it:
-// a fraction to kNearFraction of its own size and of its distance from 1, an enthalpy to
-// kNearFraction of 1 + its size. A steep but smooth band does (beside a nearly pure component's
-// boiling point the fraction may move by 4e-8 a unit in the last place of P, by more than
-// kNearFraction over the hair's few units); a jump does not.
-bool MetByADouble(QX_ModelType& model, bool temperature, double value, double other, bool byFraction, double target) {
+// The most that the direct flash's vapour fraction, or its enthalpy over 1 + its size, moves between
+// adjacent doubles of T or P in a band that doubles tell: ten times what a solved state is held to.
+// A jump moves it from one end to the other.
+constexpr double kTellingStep = 10.0 * kNearFraction;
+
+// Whether doubles tell the state where the direct flash's vapour fraction (byFraction) or enthalpy
+// crosses target near value: at the adjacent doubles of T (temperature) or P between which it
+// crosses, the two differ by no more than kTellingStep, and one of them meets a given fraction as a
+// solved state is held to it (to kNearFraction of its own size and of its distance from 1). A steep
+// but smooth band does (beside a nearly pure component's boiling point the fraction may move by
+// 6e-8 a unit in the last place of P, by more than kNearFraction over the hair's few units); a jump
+// does not, however near one of its ends the target lies.
+bool DoublesTell(QX_ModelType& model, bool temperature, double value, double other, bool byFraction, double target) {
     const double hi = MetBetweenAdjacent(model, temperature, value, other, byFraction, target);
-    const double room = byFraction ? kNearFraction * std::min({1.0, target, 1.0 - target}) + kFractionRounding
-                                   : kNearFraction * (1.0 + std::fabs(target));
-    for (const double x : {hi, std::nextafter(hi, -HUGE_VAL)}) {
+    const double lo = std::nextafter(hi, -HUGE_VAL);
+    double g[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k) {
+        const double x = k == 0 ? lo : hi;
         double h = 0.0, vf = 0.0;
-        if (DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf) &&
-            std::fabs((byFraction ? vf : h) - target) <= room)
-            return true;
+        if (!DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf)) return false;
+        g[k] = byFraction ? vf : h;
     }
-    return false;
+    if (!(target >= std::min(g[0], g[1]) && target <= std::max(g[0], g[1]))) return false;
+    const double step = std::fabs(g[1] - g[0]);
+    if (!byFraction) return step <= kTellingStep * (1.0 + std::fabs(target));
+    const double room = kNearFraction * std::min({1.0, target, 1.0 - target}) + kFractionRounding;
+    return step <= kTellingStep && std::min(std::fabs(g[0] - target), std::fabs(g[1] - target)) <= room;
 }
 
 }  // namespace
@@ -801,7 +811,7 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
         if (moved == value || !jumpsAt(moved)) return {};
         value = moved;
     }
-    if (MetByADouble(model, temperature, value, other, byFraction, target)) return {};
+    if (DoublesTell(model, temperature, value, other, byFraction, target)) return {};
     const double t = temperature ? value : other, p = temperature ? other : value;
     if (Members{model}("LF1") != nullptr) {
         TwoLiquidFlash at, jump[2];
