@@ -567,6 +567,7 @@ struct NearlyPureTable {
     double cold, warm;    // T, as parts of the major's critical temperature
     size_t stride;
 };
+
 // Where line says that vf lies inside a jump of the state at its T and P (P free), a double within
 // 64 units in the last place of that P whose direct flash meets vf as the checks hold it (to 1e-7
 // of its own size and of its distance from 1): doubles tell the state there, and there is no jump.
