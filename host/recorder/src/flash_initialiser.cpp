@@ -739,13 +739,18 @@ bool Jumps(QX_ModelType& model, double t, double p, bool temperature, bool whole
 
 namespace {
 
-// The free T (temperature) or P where the direct flash's state meets target (its vapour fraction,
-// byFraction, or its enthalpy) between adjacent doubles, where that lies within a rounding
-// (kValueRounding) of value: a search that found value met the target only to its own tolerance,
-// and beside a pure component's boiling point the jump lies some units in the last place away, out
-// of a hair's reach. value itself where the target is not met there.
-double MetBetweenAdjacent(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
-                          double target) {
+// Where the direct flash's state meets target (its vapour fraction, byFraction, or its enthalpy)
+// between adjacent doubles of the free T (temperature) or P, within a rounding (kValueRounding) of
+// value: a search that found value met the target only to its own tolerance, and beside a pure
+// component's boiling point the jump lies some units in the last place away, out of a hair's reach.
+// The ends lo and hi and the direct flash's values there (g); bracketed where the ends of that
+// rounding bracket the target, adjacent where the halving reached adjacent doubles.
+struct Crossing {
+    double lo = 0.0, hi = 0.0, gLo = 0.0, gHi = 0.0;
+    bool bracketed = false, adjacent = false;
+};
+Crossing CrossingNear(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
+                      double target) {
     auto at = [&](double x, double& g) {
         double h = 0.0, vf = 0.0;
         const bool made = DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf);
@@ -756,16 +761,25 @@ double MetBetweenAdjacent(QX_ModelType& model, bool temperature, double value, d
         const Condition c = Beside(temperature ? value : other, temperature ? other : value, temperature, relative);
         return temperature ? c.t : c.p;
     };
-    double lo = moved(-kValueRounding), hi = moved(kValueRounding), gLo = 0.0, gHi = 0.0;
-    if (!at(lo, gLo) || !at(hi, gHi) || !((target - gLo) * (gHi - target) > 0.0)) return value;
-    const bool rising = gHi > gLo;
+    Crossing c;
+    c.lo = moved(-kValueRounding), c.hi = moved(kValueRounding);
+    if (!at(c.lo, c.gLo) || !at(c.hi, c.gHi) || !((target - c.gLo) * (c.gHi - target) > 0.0)) return c;
+    c.bracketed = true;
+    const bool rising = c.gHi > c.gLo;
     for (int k = 0; k < 200; ++k) {
-        const double mid = 0.5 * (lo + hi);
+        const double mid = 0.5 * (c.lo + c.hi);
         double g = 0.0;
-        if (mid <= lo || mid >= hi || !at(mid, g)) break;
-        ((g < target) == rising ? lo : hi) = mid;
+        if (mid <= c.lo || mid >= c.hi) {
+            c.adjacent = true;
+            break;
+        }
+        if (!at(mid, g)) break;
+        if ((g < target) == rising)
+            c.lo = mid, c.gLo = g;
+        else
+            c.hi = mid, c.gHi = g;
     }
-    return hi;
+    return c;
 }
 
 // The most that the direct flash's vapour fraction, or its enthalpy over 1 + its size, moves between
@@ -773,28 +787,19 @@ double MetBetweenAdjacent(QX_ModelType& model, bool temperature, double value, d
 // A jump moves it from one end to the other.
 constexpr double kTellingStep = 10.0 * kNearFraction;
 
-// Whether doubles tell the state where the direct flash's vapour fraction (byFraction) or enthalpy
-// crosses target near value: at the adjacent doubles of T (temperature) or P between which it
-// crosses, the two differ by no more than kTellingStep, and one of them meets a given fraction as a
-// solved state is held to it (to kNearFraction of its own size and of its distance from 1). A steep
-// but smooth band does (beside a nearly pure component's boiling point the fraction may move by
-// 6e-8 a unit in the last place of P, by more than kNearFraction over the hair's few units); a jump
-// does not, however near one of its ends the target lies.
-bool DoublesTell(QX_ModelType& model, bool temperature, double value, double other, bool byFraction, double target) {
-    const double hi = MetBetweenAdjacent(model, temperature, value, other, byFraction, target);
-    const double lo = std::nextafter(hi, -HUGE_VAL);
-    double g[2] = {0.0, 0.0};
-    for (int k = 0; k < 2; ++k) {
-        const double x = k == 0 ? lo : hi;
-        double h = 0.0, vf = 0.0;
-        if (!DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf)) return false;
-        g[k] = byFraction ? vf : h;
-    }
-    if (!(target >= std::min(g[0], g[1]) && target <= std::max(g[0], g[1]))) return false;
-    const double step = std::fabs(g[1] - g[0]);
+// Whether doubles tell the state where the direct flash crosses target (its vapour fraction,
+// byFraction, or its enthalpy) at the adjacent doubles of crossing: the two differ by no more than
+// kTellingStep, and one of them meets a given fraction as a solved state is held to it (to
+// kNearFraction of its own size and of its distance from 1). A steep but smooth band does (beside a
+// nearly pure component's boiling point the fraction may move by 6e-8 a unit in the last place of P,
+// by more than kNearFraction over the hair's few units); a jump does not, however near one of its
+// ends the target lies.
+bool DoublesTell(const Crossing& crossing, bool byFraction, double target) {
+    if (!crossing.adjacent) return false;
+    const double step = std::fabs(crossing.gHi - crossing.gLo);
     if (!byFraction) return step <= kTellingStep * (1.0 + std::fabs(target));
     const double room = kNearFraction * std::min({1.0, target, 1.0 - target}) + kFractionRounding;
-    return step <= kTellingStep && std::min(std::fabs(g[0] - target), std::fabs(g[1] - target)) <= room;
+    return step <= kTellingStep && std::min(std::fabs(crossing.gLo - target), std::fabs(crossing.gHi - target)) <= room;
 }
 
 }  // namespace
@@ -806,12 +811,12 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
     auto jumpsAt = [&](double x) {
         return Jumps(model, temperature ? x : other, temperature ? other : x, temperature);
     };
+    const Crossing crossing = CrossingNear(model, temperature, value, other, byFraction, target);
     if (!jumpsAt(value)) {
-        const double moved = MetBetweenAdjacent(model, temperature, value, other, byFraction, target);
-        if (moved == value || !jumpsAt(moved)) return {};
-        value = moved;
+        if (!crossing.bracketed || crossing.hi == value || !jumpsAt(crossing.hi)) return {};
+        value = crossing.hi;
     }
-    if (DoublesTell(model, temperature, value, other, byFraction, target)) return {};
+    if (DoublesTell(crossing, byFraction, target)) return {};
     const double t = temperature ? value : other, p = temperature ? other : value;
     if (Members{model}("LF1") != nullptr) {
         TwoLiquidFlash at, jump[2];
