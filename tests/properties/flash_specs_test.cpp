@@ -1328,6 +1328,58 @@ TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMi
     }
 }
 
+// A pure component's vapour fraction given within 1e-12 to 1e-8 of 0 or 1, drawn from a seed (one
+// of six components at its boiling point between 0.1 and 30 bar), T given and P free, on the two-
+// and three-phase flashes alone and in their streams. The state jumps between adjacent doubles of P
+// there, and the flash procedure at T and P gives only the jump's ends, one of which misses the
+// given fraction by its own size: the procedure basis says so in one line (a stream of water took
+// the vapour end for met and lost the liquid, its phase fractions summing to 1 - 1e-12). The
+// equation basis answers the ends' mix, its phase fractions summing to 1.
+TEST(FlashSpecifications, APureComponentsVapourFractionNearAnEndInsideItsBoilingJump) {
+    const char* names[] = {"WATER", "BENZENE", "N-HEXANE", "ETHANOL", "TOLUENE", "METHANOL"};
+    const Family* families[] = {&Families()[0], &Families()[2], &Families()[6], &Families()[7]};
+    std::mt19937_64 draw(20261231);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state, family and basis in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 8; ++n) {
+        const char* name = names[draw() % 6];
+        const double p = std::exp(uniform(std::log(0.1), std::log(30.0)));
+        const double near = std::pow(10.0, uniform(-12.0, -8.0));
+        const double vf = draw() % 2 ? near : 1.0 - near;
+        const Feed feed = {"pure", {name}, {1.0}, 25.0, p, false, Feed::Points::kNone};
+        // The boiling point at p: the liquid's side of the adjacent doubles of T.
+        double below = -100.0, above = 400.0;
+        while (true) {
+            const double mid = 0.5 * (below + above);
+            if (mid <= below || mid >= above) break;
+            (Direct(Kind::kTwoPhase, feed.names, mid, p, feed.z).fraction[0] > 0.5 ? above : below) = mid;
+        }
+        const Feed at = {"pure", {name}, {1.0}, below, p, false, Feed::Points::kNone};
+        for (const Family* f : families)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + name + " at " +
+                                          Number(below) + " C, VF = " + Number(vf) + ", " + basis;
+                const Solved run = Solve(*f, at, basis, Given(at, false, "VF", vf));
+                if (std::string(basis) == "Procedure") {
+                    EXPECT_NE(run.line.find("lies inside the jump of the flash's state"), std::string::npos)
+                        << label << ": " << run.line;
+                    EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                    continue;
+                }
+                EXPECT_EQ(run.line, "") << label;
+                if (!run.line.empty()) continue;
+                const std::string prefix = f->phases ? std::string(f->type) + "." : "";
+                const double liquids = f->kind == Kind::kTwoPhase
+                                           ? run.values.at(prefix + "LF")
+                                           : run.values.at(prefix + "LF1") + run.values.at(prefix + "LF2");
+                EXPECT_NEAR(vf + liquids, 1.0, 4.0 * DBL_EPSILON) << label;
+            }
+    }
+}
+
 // Nearly pure water with 1e-13 to 1e-10 of a light component, drawn from a seed, T given from 100
 // to 340 C and a vapour fraction from 0.05 to 0.95, P free, on the three-phase flash alone and in
 // the stream given by mass fractions, on the equation basis. The two phases span a band of P some

@@ -302,7 +302,7 @@ private:
     // kink that doubles cannot tell (m_kink), not within a slope's reach: a given VF of 1 - 1e-12 is
     // missed by 1e-12 at every P some hundred units in the last place below the dew point.
     bool OnFlat(size_t i, const std::vector<double>& f) const {
-        if (!(m_own[i] <= kKinkSpan) || (m_bordered[i] && !(m_kink[i] > 0.0))) return false;
+        if (!(m_own[i] <= kKinkSpan) || (m_bordered[i] && !(m_kink[i] > 0.0) && !m_jumped[i])) return false;
         int64_t column = -1;
         QX_VarParam* out = m_system.Output(i, column);
         if (out == nullptr) return false;
@@ -363,6 +363,7 @@ private:
         m_pinned.assign(m_n, false);
         m_kink.assign(m_m, 0.0);
         m_bordered.assign(m_m, false);
+        m_jumped.assign(m_m, false);
         const std::vector<double> determined = m_x;
         m_system.Write(m_x.data());
         if (prepare) {
@@ -442,12 +443,21 @@ private:
         result.unmetRow = unmet;
         // A given fraction missed on the flat beyond its phase border: the steps go on from the
         // border, where doubles tell one within kKinkSpan. Where they do not (a jump: a nearly pure
-        // component's boiling point, where the fraction goes from 0 to 1 between adjacent doubles of
-        // T), the row is met within what the rounding of its inputs moves it by, as the others.
+        // component's boiling point, where the fraction jumps by more between adjacent doubles of
+        // T), the row is met within what the rounding of its inputs moves it by, as the others; a
+        // jump from one lone phase to the other (a pure component's) meets it nowhere.
         if (!result.met && unmet < m_m && !m_bordered[unmet] && OnFlat(unmet, f)) {
             if (ToBorder(unmet, values, f)) return false;
             result.met = overValues();
             result.unmetRow = unmet;
+        }
+        // A given fraction inside a jump between adjacent doubles of its inputs (ToBorder): no
+        // state that the procedure gives meets it, and the steps end here.
+        if (!result.met && unmet < m_m && m_jumped[unmet]) {
+            result.message =
+                "the given fraction lies inside a jump of its procedure's value between adjacent doubles of the "
+                "procedure's inputs, where the procedure gives only the jump's ends";
+            return true;
         }
         // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
         // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
@@ -929,20 +939,24 @@ private:
                 }
                 if (far == m_x || m_system.Residuals(far.data(), fFar.data()) != 0) continue;
                 if (!((f[r] < 0.0 && fFar[r] > 0.0) || (f[r] > 0.0 && fFar[r] < 0.0))) continue;
+                std::vector<double> near = m_x, fNear = f;
+                bool adjacent = false;
+                const bool bracketed = Bracket(r, moving, near, fNear, far, fFar, adjacent);
+                m_system.Write(m_x.data());
+                // A jump between adjacent doubles from one lone phase to the other (a pure
+                // component's boiling point): the given fraction lies inside it, where the procedure
+                // gives only its ends, and the row stays measured over its own size. (Beside a
+                // nearly pure component's, whose jump ends short of the range's other end, the
+                // state that doubles tell is met as the others are, below.)
+                if (bracketed && adjacent && std::fabs(fNear[r] - fFar[r]) >= 1.0 - kKinkSpan) {
+                    m_jumped[r] = true;
+                    return false;
+                }
                 // A border within the rounding of the inputs (as many units in their last place as
                 // kValueRounding counts): the point is at it as far as the checks tell, and the row
                 // is met as the others are.
-                if (units <= kValueRounding / std::numeric_limits<double>::epsilon()) {
-                    m_system.Write(m_x.data());
+                if (units <= kValueRounding / std::numeric_limits<double>::epsilon() || !bracketed || !adjacent)
                     return false;
-                }
-                std::vector<double> near = m_x, fNear = f;
-                bool adjacent = false;
-                if (!Bracket(r, moving, near, fNear, far, fFar, adjacent) || !adjacent ||
-                    !(std::fabs(fNear[r] - fFar[r]) <= kKinkSpan)) {
-                    m_system.Write(m_x.data());
-                    return false;
-                }
                 const bool nearer = std::fabs(fNear[r]) < std::fabs(fFar[r]);
                 std::vector<double> x = nearer ? near : far;
                 AtProcedures(values, x, nearer ? fNear : fFar);
@@ -1321,6 +1335,7 @@ private:
     std::vector<bool> m_pinned;      // by column: held where a step left a given fraction's kink (BackToCrossing)
     std::vector<double> m_kink;      // by row: the jump of its residual across that kink, where doubles tell no more
     std::vector<bool> m_bordered;    // by row: ToBorder tried
+    std::vector<bool> m_jumped;      // by row: ToBorder found a jump from one lone phase to the other
     std::vector<bool> m_celsius;     // by column: a temperature in C (RoundedSize)
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
