@@ -377,6 +377,70 @@ TEST_F(Flash2Call, ASmallPhaseBesideTheOtherKeepsEveryKValue) {
     EXPECT_GE(answered, 32);
 }
 
+// Beside a nearly pure component's dew point (a major with 1e-12 to 1e-6 of one or two others,
+// drawn from a seed) the flash at T and P answers at every one of 256 adjacent doubles of T on
+// either side of where its vapour fraction leaves 1, each state balanced. The root of the split's
+// sum there lies at the rounding of its terms: Newton's steps of 1e-21 crept through a bracket a
+// million times as wide until the iterations ran out (butane with 7e-9 of toluene at 1.1 bar, at
+// one double of T in some ten), and where the sum was not below 0 without the liquid (ethane with
+// 5e-12 of benzene) halving looked for a liquid down to 1e-91 and beyond.
+TEST_F(Flash2Call, EveryDoubleBesideANearlyPureDewPointIsAnswered) {
+    std::mt19937_64 draw(20261215);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const std::vector<std::string> majors = {"N-BUTANE", "METHANE", "NITROGEN", "PROPANE", "N-HEXANE", "ETHANE"};
+    const std::vector<std::string> others = {"TOLUENE", "BENZENE", "N-PENTANE", "WATER", "ETHANOL", "N-DECANE"};
+    for (int state = 0; state < 64; ++state) {
+        // The first, the state that the iterations failed at; the others drawn.
+        std::vector<std::string> names = {"N-BUTANE", "TOLUENE", "BENZENE"};
+        std::vector<double> z = {1.0, 7.2451499793397294e-09, 1.543135930594437e-12};
+        double p = 1.125930427093752;
+        if (state > 0) {
+            names = {majors[draw() % majors.size()], others[draw() % others.size()]};
+            z = {1.0, std::pow(10.0, uniform(-12.0, -6.0))};
+            if (draw() % 2) {
+                const std::string third = others[draw() % others.size()];
+                if (third != names[1]) names.push_back(third), z.push_back(std::pow(10.0, uniform(-12.0, -6.0)));
+            }
+            p = std::exp(uniform(std::log(0.1), std::log(30.0)));
+        }
+        for (size_t i = 1; i < z.size(); ++i) z[0] -= z[i];
+        std::string text;
+        for (const std::string& name : names) text += name + "\"";
+        QX_COMPONENTLISTNAME list;
+        list.Reset(QX_StrSetValue(text.c_str()));
+        const size_t n = z.size();
+        auto flash = [&](double t, int32_t& result) {
+            Bench<QXProc_PFLASH> b(&list, {{t}, {p}, z, Zeros(n), Zeros(n), {0.0}, {0.0}, {0.0}});
+            std::vector<double> r = b.Residuals(result);
+            for (double& e : r) e = -e;
+            return r;
+        };
+        // The dew point: the adjacent doubles of T (in kelvin, as the flash takes it) between a
+        // vapour fraction below 1 and the lone vapour.
+        double below = 20.0, above = 1500.0;
+        int32_t result = 0;
+        while (true) {
+            const double mid = 0.5 * (below + above);
+            if (mid <= below || mid >= above) break;
+            const std::vector<double> r = flash(mid - 273.15, result);
+            if (result != 0) break;
+            (r[2 * n] < 1.0 ? below : above) = mid;
+        }
+        if (result != 0 || !(above - below < 1e-9 * above)) continue;  // no dew point within the range
+        SCOPED_TRACE(testing::Message() << text << " " << z[1] << " at " << p << " bar, dew point " << above << " K");
+        double t = above;
+        for (int k = 0; k < 256; ++k) t = std::nextafter(t, HUGE_VAL);
+        for (int k = 0; k < 512; ++k, t = std::nextafter(t, 0.0)) {
+            const std::vector<double> r = flash(t - 273.15, result);
+            ASSERT_EQ(result, 0) << "at " << t << " K";
+            const double vf = r[2 * n];
+            ASSERT_TRUE(vf >= 0.0 && vf <= 1.0) << "at " << t << " K";
+            for (size_t i = 0; i < n; ++i)
+                EXPECT_NEAR(vf * r[i] + (1.0 - vf) * r[n + i], z[i], 1e-12 * z[i] + 64 * DBL_EPSILON) << names[i];
+        }
+    }
+}
+
 // The K-values' own derivatives against central differences of their residuals; the flash's
 // forward differences against the K-values' derivatives through y_i = K_i x_i, differentiated by
 // T, P and each overall mole fraction.

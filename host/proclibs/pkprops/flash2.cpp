@@ -55,10 +55,14 @@ bool TemperatureInRange(double tK) { return tK >= kTMin && tK <= kTMax; }  // fa
 bool PressureInRange(double p) { return p >= kPMin && p <= kPMax; }
 
 // A root of an increasing function f(x, df) (value, derivative through df) between lo and hi, where
-// f changes sign, from x: Newton steps, bisection where a step would leave the bracket. Converged
-// when a step is below a few units of the last place plus resolution, the one wanted near 0.
+// f changes sign, from x: Newton steps, bisection where a step would leave the bracket or the last
+// one did not lower |f| (f at the rounding of its terms: beside a trace's dew point the sum stays at
+// some 1e-25 while Newton's steps of 1e-21 creep through a bracket a million times as wide).
+// Converged when a step is below a few units of the last place plus resolution, the one wanted
+// near 0.
 template <class F>
 bool SolveIncreasing(const F& f, double lo, double hi, double x, double resolution, double& root) {
+    double last = HUGE_VAL;
     for (int it = 0; it < 300; ++it) {
         double df = 0.0;
         const double fx = f(x, df);
@@ -69,7 +73,8 @@ bool SolveIncreasing(const F& f, double lo, double hi, double x, double resoluti
         }
         (fx < 0.0 ? lo : hi) = x;
         double next = x - fx / df;
-        if (!(df > 0.0) || !(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        if (!(df > 0.0) || !(next > lo && next < hi) || !(std::fabs(fx) < last)) next = 0.5 * (lo + hi);
+        last = std::fabs(fx);
         const double tol = 8.0 * kEps * std::max(std::fabs(next), std::fabs(x)) + resolution;
         if (std::fabs(next - x) <= tol || hi - lo <= tol) {
             root = next;
@@ -265,8 +270,11 @@ bool FlashTP(const Mixture& m, double tK, double p, Phases& out) {
             const double g = liquidSmaller ? rachford(1.0 - small, small, df) : rachford(small, 1.0 - small, df);
             return liquidSmaller ? g : -g;
         };
-        double small = 0.0;
-        if (!SolveIncreasing(rr, 0.0, 0.5, 0.25, 0.0, small)) return false;
+        // None of the smaller phase where the sum is not below 0 without it: the phase border, to
+        // the rounding of the sum (beside a dew point a hair from where the test of the sums above
+        // put it, a liquid that halving would look for down to 1e-91 and beyond).
+        double small = 0.0, slope = 0.0;
+        if (rr(0.0, slope) < 0.0 && !SolveIncreasing(rr, 0.0, 0.5, 0.25, 0.0, small)) return false;
         vf = liquidSmaller ? 1.0 - small : small;
         lf = liquidSmaller ? small : 1.0 - small;
     }
