@@ -1380,6 +1380,53 @@ TEST(FlashSpecifications, APureComponentsVapourFractionNearAnEndInsideItsBoiling
     }
 }
 
+// Nearly pure water (1e-8 to 1e-6 of benzene, 1e-13 to 1e-10 of another) given a vapour fraction
+// within 1e-12 to 1e-9 of 1, drawn from a seed, P given from 1 to 50 bar and T free, on the
+// free-water and three-phase flashes alone and in their streams, procedure basis. Beside the dew
+// point of its free water the vapour fraction may move by 8e-10 a unit in the last place of T, so
+// that neither of the adjacent doubles between which it is crossed meets the given one: the line
+// says so and names them (the closure left the given one's 1e-12 in liquid 1, which the check then
+// refused as "not the direct flash's"). An answer's T gives the fraction in the direct flash.
+TEST(FlashSpecifications, AVapourFractionBetweenTheStatesOfAdjacentDoublesIsRefusedForThem) {
+    const Family* families[] = {&Families()[4], &Families()[2], &Families()[8], &Families()[7]};
+    const char* others[] = {"ETHANOL", "METHANOL", "N-HEXANE", "NITROGEN"};
+    std::mt19937_64 draw(20261232);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    static const std::regex between("adjacent doubles of T, (\\S+) and (\\S+), whose");
+    // Under the address sanitizer every fifth run, the families in turn.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0;
+    for (int n = 0; n < 16; ++n) {
+        const double benzene = std::pow(10.0, uniform(-8.0, -6.0)), other = std::pow(10.0, uniform(-13.0, -10.0));
+        const char* name = others[draw() % 4];
+        const double vf = 1.0 - std::pow(10.0, uniform(-12.0, -9.0)), p = uniform(1.0, 50.0);
+        const Feed feed = {
+            "nearly pure water", {"WATER", "BENZENE", name}, {1.0 - benzene - other, benzene, other}, 25.0, p, true,
+            Feed::Points::kNone};
+        const double room = 1e-7 * (1.0 - vf) + 16.0 * DBL_EPSILON;
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", water with " + Number(benzene) +
+                                      " of benzene and " + Number(other) + " of " + name + " at " + Number(p) +
+                                      " bar, VF = " + Number(vf);
+            const Solved run = Solve(*f, feed, "Procedure", Given(feed, true, "VF", vf));
+            if (run.line.empty()) {
+                EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, true, false), "") << label;
+                continue;
+            }
+            EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+            EXPECT_EQ(run.line.find("not the direct flash's"), std::string::npos) << label << ": " << run.line;
+            std::smatch m;
+            if (!std::regex_search(run.line, m, between)) continue;
+            for (int k = 1; k <= 2; ++k) {
+                const double t = std::stod(m[k].str());
+                EXPECT_GT(std::fabs(Direct(f->kind, feed.names, t, p, feed.z).fraction[0] - vf), room)
+                    << label << ": " << run.line;
+            }
+        }
+    }
+}
+
 // Nearly pure water with 1e-13 to 1e-10 of a light component, drawn from a seed, T given from 100
 // to 340 C and a vapour fraction from 0.05 to 0.95, P free, on the three-phase flash alone and in
 // the stream given by mass fractions, on the equation basis. The two phases span a band of P some

@@ -156,7 +156,9 @@ Verdict Refusal(const Run& run) {
     if (!run.ran) return Verdict::kBare;  // the sweep's own fault: its request should run
     if (m.rfind("no solution: ", 0) == 0) return Verdict::kInput;
     if (Contains(m, "not unique")) return Verdict::kNotUnique;
-    if (Contains(m, "jump")) return Verdict::kJump;
+    // A value inside a jump of the state, or between the states of adjacent doubles (a jump as far
+    // as doubles tell): both confirmed against the direct flash (Jumps).
+    if (Contains(m, "jump") || Contains(m, "doubles cannot tell")) return Verdict::kJump;
     const size_t held = m.find("held at their bounds: ");
     if (held != std::string::npos) {
         // K, K1, K2, KLL, KLW, K1W, K2W: the K-values of the flashes.

@@ -18,7 +18,7 @@ enum class Verdict {
     kInput,      // an input that no flash takes, refused before the solve
     kBound,      // a bound named: a variable held at its bound, a given value beyond what the bounds reach
     kKBound,     // K-values held at their type's bound
-    kJump,       // a value given inside a jump of the state
+    kJump,       // a value given inside a jump of the state, or between the states of adjacent doubles
     kNotUnique,  // the answer is not unique
     kCheck,      // the solve's own checks refused its point (another state than the direct flash's, ...)
     kOther,      // another reason, in words

@@ -812,11 +812,25 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
         return Jumps(model, temperature ? x : other, temperature ? other : x, temperature);
     };
     const Crossing crossing = CrossingNear(model, temperature, value, other, byFraction, target);
+    if (DoublesTell(crossing, byFraction, target)) return {};
     if (!jumpsAt(value)) {
-        if (!crossing.bracketed || crossing.hi == value || !jumpsAt(crossing.hi)) return {};
+        if (!crossing.bracketed || crossing.hi == value || !jumpsAt(crossing.hi)) {
+            // No jump that a hair shows, but a given fraction that neither of the adjacent doubles
+            // between which the direct flash crosses it meets as a solved state is held to (a
+            // vapour fraction of 1 - 1e-12 beside nearly pure water's dew point, where the
+            // fraction moves by 8e-10 a unit in the last place of T): the procedure gives only
+            // those doubles' states.
+            if (!byFraction || !crossing.adjacent) return {};
+            std::ostringstream line = MessageStream();
+            line << "VF = " << target << " lies between the direct flash's states at adjacent doubles of "
+                 << (temperature ? "T, " : "P, ") << crossing.lo << " and " << crossing.hi
+                 << ", whose vapour fractions are " << crossing.gLo << " and " << crossing.gHi
+                 << ": doubles cannot tell the state, and the flash procedure at T and P gives only theirs; "
+                    "FLASHBASIS \"Equation\" solves such a state";
+            return line.str();
+        }
         value = crossing.hi;
     }
-    if (DoublesTell(crossing, byFraction, target)) return {};
     const double t = temperature ? value : other, p = temperature ? other : value;
     if (Members{model}("LF1") != nullptr) {
         TwoLiquidFlash at, jump[2];

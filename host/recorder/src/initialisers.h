@@ -158,7 +158,8 @@ private:
 // Where a two-liquid flash's direct state jumps at its free T (temperature) or P = value, the
 // other of the two being other (the states a hair below and above differ in their vapour
 // fraction), and the given vapour fraction (byFraction) or enthalpy target lies strictly between
-// the ends': the line that says so; else empty.
+// the ends', or where a given vapour fraction lies between the states of adjacent doubles of the
+// free one, neither of which meets it: the line that says so; else empty.
 std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
                         double target);
 
