@@ -487,7 +487,22 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
                 if (!here.ok || !there.ok || std::fabs(there.fraction[k] - here.fraction[k]) >= 1e-6) return {};
         }
     }
+    // A given vapour fraction that the direct flash meets, as the checks hold it, at either basis's
+    // free T or P tells that one no closer: beside a trace's dew point it moves by a unit in its last
+    // place over 5e-8 of P, where both bases' P are right.
+    bool bothMeet = false;
+    if (c.given == Kind::kPVF || c.given == Kind::kTVF) {
+        std::vector<double> feed;
+        for (const std::string& name : c.names) feed.push_back(first.Of("Z", name) / sum);
+        const double v = c.value, room = 1e-7 * std::min({1.0, v, 1.0 - v}) + 16.0 * kEps;
+        auto meets = [&](const Answer& answer) {
+            const State s = Direct(c.family->split, c.names, answer("T"), answer("P"), feed);
+            return s.ok && std::fabs(s.fraction[0] - v) <= room;
+        };
+        bothMeet = meets(first) && meets(second);
+    }
     for (const char* member : {"T", "P"}) {
+        if (bothMeet) break;
         const double u = first(member), v = second(member);
         const double scale = std::string(member) == "T" ? std::fabs(u) + 273.15 : std::fabs(u);
         if (!(std::fabs(u - v) <= 1e-9 * scale)) {
@@ -495,6 +510,15 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
             return why.str();
         }
     }
+    // A share that the balance gives beside a small phase carries that phase's fraction's absolute
+    // rounding over its size (the vapour's trace of water beside a liquid of 1e-12 that holds nearly
+    // all of it moves by 1e-4 of itself with the liquid's last bit).
+    double smallest = 1.0;
+    for (int k = 0; k < 3; ++k)
+        if (phases.fraction[k] != nullptr)
+            for (double f : {first(phases.fraction[k]), second(phases.fraction[k])})
+                if (f > 0.0) smallest = std::min(smallest, f);
+    const double composition = 1e-6 + 16.0 * kEps / smallest;
     for (int k = 0; k < 3; ++k) {
         if (phases.fraction[k] == nullptr) continue;
         const double u = first(phases.fraction[k]), v = second(phases.fraction[k]);
@@ -510,7 +534,7 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
             y.push_back(second.Of(phases.composition[k], name)), sy += y.back();
         }
         for (size_t i = 0; i < x.size(); ++i)
-            if (!Close(x[i] / sx, y[i] / sy, 1e-6)) {
+            if (!Close(x[i] / sx, y[i] / sy, composition)) {
                 why << phases.composition[k] << "(" << c.names[i] << ") = " << x[i] / sx << " on the procedure basis, "
                     << y[i] / sy << " on the equation basis (normalised)";
                 return why.str();
