@@ -487,14 +487,16 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
                 if (!here.ok || !there.ok || std::fabs(there.fraction[k] - here.fraction[k]) >= 1e-6) return {};
         }
     }
-    // A given vapour fraction that the direct flash meets, as the checks hold it, at either basis's
-    // free T or P tells that one no closer: beside a trace's dew point it moves by a unit in its last
-    // place over 5e-8 of P, where both bases' P are right.
+    // A given vapour fraction (or a bubble or dew point's 0 or 1) that the direct flash meets, as
+    // the checks hold it, at either basis's free T or P tells that one no closer: beside a trace's
+    // dew point it moves by a unit in its last place over 5e-8 of P, and stays 1 to its last bit
+    // over 1e-6 of T below the dew point of a trace of 1e-12, where both bases' T or P are right.
     bool bothMeet = false;
-    if (c.given == Kind::kPVF || c.given == Kind::kTVF) {
+    if (c.given == Kind::kPVF || c.given == Kind::kTVF || c.given == Kind::kBubble || c.given == Kind::kDew) {
         std::vector<double> feed;
         for (const std::string& name : c.names) feed.push_back(first.Of("Z", name) / sum);
-        const double v = c.value, room = 1e-7 * std::min({1.0, v, 1.0 - v}) + 16.0 * kEps;
+        const double v = c.given == Kind::kBubble ? 0.0 : c.given == Kind::kDew ? 1.0 : c.value,
+                     room = 1e-7 * std::min({1.0, v, 1.0 - v}) + 16.0 * kEps;
         auto meets = [&](const Answer& answer) {
             const State s = Direct(c.family->split, c.names, answer("T"), answer("P"), feed);
             return s.ok && std::fabs(s.fraction[0] - v) <= room;

@@ -364,6 +364,7 @@ private:
         m_kink.assign(m_m, 0.0);
         m_bordered.assign(m_m, false);
         m_jumped.assign(m_m, false);
+        m_incipientTried = m_atIncipient = false;
         const std::vector<double> determined = m_x;
         m_system.Write(m_x.data());
         if (prepare) {
@@ -413,6 +414,13 @@ private:
             m_analysed = false;
             result.loose = Loose(scaled, m_system.IdleFactors(values.data()));
             m_system.Write(m_x.data());
+            // A point in the band beside a phase border where the phase's fraction lies below the
+            // last bit of the others' (a dew point's liquid of 5e-17 beside a vapour of 1): the steps
+            // go on from the border as far as doubles tell it, its inputs held there.
+            if (!result.loose.empty() && AtIncipientBorder(result.loose, values, f)) {
+                result.loose.clear();
+                return false;
+            }
         }
         // A solution meets the tolerance at the variables' own values too: the variables' scales
         // alone accept a residual as large as a term of a variable that is far below its scale (a
@@ -971,6 +979,82 @@ private:
         return false;
     }
 
+    // Where the point is not isolated along a direction that moves the inputs of a procedure's phase
+    // fraction at or within kKinkSpan above 0 (an incipient phase: the liquid of a gas with a trace
+    // of 1e-10 beside its dew point, whose procedure's vapour fraction stays 1 to its last bit over
+    // some 1e-6 K, so that a given VFR of 1 leaves T free there): the inputs that the direction
+    // moves go out from the point both ways in turn, by moves that double from a unit in their last
+    // place, until the fraction crosses 0 (leaves it, where it is 0), then by halving to the adjacent
+    // doubles across; the point goes to the one where the phase is still absent (a given VFR of 0
+    // holds the vapour fraction at 0, where the first double with the vapour of a trace of 1e-219
+    // has it at 1.5e-220), with the outputs at their procedures' values, and those inputs are held
+    // there. The nearest such border of any such row; once. True where the point moved.
+    bool AtIncipientBorder(const std::vector<size_t>& loose, std::vector<double>& values, std::vector<double>& f) {
+        if (m_incipientTried) return false;
+        m_incipientTried = true;
+        std::vector<bool> isLoose(m_n, false);
+        for (size_t j : loose) isLoose[j] = !m_determined[j] && !m_pinned[j];
+        struct Candidate {
+            size_t row, column;
+            std::vector<bool> moving;
+            bool present;  // the phase present at the point
+        };
+        std::vector<Candidate> candidates;
+        for (size_t r = 0; r < m_m; ++r) {
+            int64_t column = -1;
+            QX_VarParam* out = m_system.Output(r, column);
+            if (out == nullptr || column < 0) continue;
+            double lower = -HUGE_VAL, upper = HUGE_VAL;
+            QX_ProcedureType::Bounds(*out, lower, upper);
+            const auto c = static_cast<size_t>(column);
+            const double procedure = m_x[c] - f[r];
+            if (m_determined[c] || lower < 0.0 || upper > 1.0 || !(procedure >= 0.0 && procedure <= kKinkSpan))
+                continue;
+            bool any = false;
+            std::vector<bool> moving = RowInputs(
+                r, [&](size_t j) { return isLoose[j]; }, any);
+            if (any) candidates.push_back({r, c, std::move(moving), procedure > 0.0});
+        }
+        std::vector<double> far(m_n), fFar(m_m), x(m_n), fx(m_m);
+        auto present = [&](const Candidate& d, const std::vector<double>& at, const std::vector<double>& fAt) {
+            return at[d.column] - fAt[d.row] > 0.0;
+        };
+        for (int k = 0; k < kBorderDoublings && !candidates.empty(); ++k)
+            for (const Candidate& d : candidates)
+                for (const double side : {1.0, -1.0}) {
+                    const double units = std::ldexp(1.0, k);
+                    for (size_t j = 0; j < m_n; ++j) {
+                        const double at = std::fabs(m_x[j]), unit = std::nextafter(at, HUGE_VAL) - at;
+                        far[j] = d.moving[j] ? Project(j, m_x[j] + side * units * unit) : m_x[j];
+                    }
+                    if (far == m_x || m_system.Residuals(far.data(), fFar.data()) != 0 ||
+                        present(d, far, fFar) == d.present)
+                        continue;
+                    // Halving between the point and far, across the border, to adjacent doubles.
+                    std::vector<double> near = m_x;
+                    for (int h = 0; h < 64; ++h) {
+                        for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, near[j] + 0.5 * (far[j] - near[j]));
+                        if (x == near || x == far || m_system.Residuals(x.data(), fx.data()) != 0) break;
+                        if (present(d, x, fx) == d.present)
+                            near.swap(x);
+                        else
+                            far.swap(x), fFar.swap(fx);
+                    }
+                    std::vector<double> there = d.present ? far : near, fThere(m_m);
+                    m_system.Write(m_x.data());
+                    if (m_system.Residuals(there.data(), fThere.data()) != 0) return false;
+                    AtProcedures(values, there, fThere);
+                    if (!Try(there, values, f,
+                             [](const std::vector<double>&, const std::vector<double>&) { return true; }))
+                        return false;
+                    for (size_t j = 0; j < m_n; ++j) m_pinned[j] = m_pinned[j] || d.moving[j];
+                    m_atIncipient = true;
+                    return true;
+                }
+        m_system.Write(m_x.data());
+        return false;
+    }
+
     // At a point that meets the tolerance over the variables' scales: full Newton steps while the
     // residuals over the variables' magnitudes still fall and the tolerance stays met; then the
     // outputs at their procedures' values, and what the steps left at rounding beside 0 at 0. Leaves
@@ -1130,7 +1214,7 @@ private:
         const int32_t* row = m_system.RowIndex();
         std::vector<bool> inside(m_n);
         for (size_t j = 0; j < m_n; ++j)
-            inside[j] = m_x[j] > m_lower[j] && m_x[j] < m_upper[j] && !idle[j] && !m_determined[j];
+            inside[j] = m_x[j] > m_lower[j] && m_x[j] < m_upper[j] && !idle[j] && !m_determined[j] && !m_pinned[j];
         // The normal matrix of the inside columns, regularised a little, in compressed columns.
         std::vector<std::vector<std::pair<size_t, double>>> rows(m_m);
         for (size_t j = 0; j < m_n; ++j)
@@ -1178,7 +1262,21 @@ private:
         std::vector<bool> held(m_n, false);
         held[pivot] = true;
         const std::vector<double> at = m_x, rowScale = m_rowScale;
-        std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
+        std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n), fAt(m_m);
+        // A procedure's row whose output is a free unknown is met over its own terms too (OwnTerms)
+        // as far as it was at the point: its scale may be a steep input's slope, against which a
+        // move of the output by 1e-3 of itself stays within the tolerance.
+        if (m_system.Residuals(at.data(), fAt.data()) != 0) return {};
+        std::vector<double> ownAt(m_m);
+        for (size_t i = 0; i < m_m; ++i) ownAt[i] = std::fabs(fAt[i]) / OwnTerms(i, fAt);
+        auto ownMet = [&]() {
+            for (size_t i = 0; i < m_m; ++i) {
+                const double own = OwnTerms(i, f);
+                if (m_atIncipient && own < HUGE_VAL && std::fabs(f[i]) / own > std::max(m_options.tolerance, ownAt[i]))
+                    return false;
+            }
+            return true;
+        };
         bool flat = true;
         for (double sign : {1.0, -1.0}) {
             m_x = at;
@@ -1195,7 +1293,7 @@ private:
             bool met = false;
             for (int32_t pass = 0; pass < 6 && !met; ++pass) {
                 if (m_system.Residuals(m_x.data(), f.data()) != 0) break;
-                met = ScaledNorm(f) <= m_options.tolerance;
+                met = ScaledNorm(f) <= m_options.tolerance && ownMet();
                 if (met || m_system.Jacobian(m_x.data(), values.data()) != 0) break;
                 if (!Regularised(ScaledValues(values), f, 1e-12, step, held)) break;
                 for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j] + step[j]);
@@ -1336,6 +1434,8 @@ private:
     std::vector<double> m_kink;      // by row: the jump of its residual across that kink, where doubles tell no more
     std::vector<bool> m_bordered;    // by row: ToBorder tried
     std::vector<bool> m_jumped;      // by row: ToBorder found a jump from one lone phase to the other
+    bool m_incipientTried = false;   // AtIncipientBorder tried
+    bool m_atIncipient = false;      // and moved the point to an incipient phase's border
     std::vector<bool> m_celsius;     // by column: a temperature in C (RoundedSize)
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
