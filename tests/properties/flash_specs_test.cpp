@@ -1537,6 +1537,60 @@ TEST(FlashSpecifications, ATracesDewPointIsWhereItsLiquidForms) {
     }
 }
 
+// A bubble or dew point set by a deep trace, on the procedure basis: water at 1e-13 to 1e-10 in
+// oxygen, nitrogen or methane (VFR = 1), or water with 1e-220 to 1e-100 of propane or hexane, which
+// the free water does not take (VFR = 0), at 0.05 to 10 bar, drawn from a seed, T free, on the
+// free-water and three-phase flashes. The procedure's vapour fraction stays at its end to its last
+// bit over some 1e-6 K beside the point, where the start may put T (these were refused as not
+// unique): the answer's T has the direct flash's incipient phase absent (within the closure's
+// rounding) and present 1e-9 of T beyond.
+TEST(FlashSpecifications, ADeepTracesBubbleOrDewPointIsWhereItsPhaseFirstForms) {
+    const char* gases[] = {"OXYGEN", "NITROGEN", "METHANE"};
+    const char* oils[] = {"PROPANE", "N-HEXANE"};
+    const Family* families[] = {&Families()[4], &Families()[2]};
+    std::mt19937_64 draw(20261233);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    int answered = 0;
+    for (int n = 0; n < 16; ++n) {
+        const bool dew = n % 2 == 0;
+        const double trace = dew ? std::pow(10.0, uniform(-13.0, -10.0)) : std::pow(10.0, uniform(-220.0, -100.0));
+        const double p = std::exp(uniform(std::log(0.05), std::log(10.0)));
+        const Feed feed = {"deep trace",
+                           {dew ? gases[draw() % 3] : oils[draw() % 2], "WATER"},
+                           {dew ? 1.0 - trace : trace, dew ? trace : 1.0 - trace},
+                           25.0,
+                           p,
+                           true,
+                           Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + Number(trace) + " of " +
+                                      feed.names[dew ? 1 : 0] + " in " + feed.names[dew ? 0 : 1] + " at " + Number(p) +
+                                      " bar, " + (dew ? "VFR = 1" : "VFR = 0");
+            const Solved run = Solve(*f, feed, "Procedure", Given(feed, true, "VFR", dew ? 1.0 : 0.0));
+            EXPECT_EQ(run.line, "") << label;
+            if (!run.line.empty()) continue;
+            ++answered;
+            // The incipient phase's amount: the liquids' for a dew point, the vapour's for a bubble
+            // point.
+            auto incipient = [&](double t) {
+                const State s = Direct(f->kind, feed.names, t, p, feed.z);
+                return dew ? Liquid(s, feed.z) : s.fraction[0];
+            };
+            const double t = run.values.at(std::string(f->phases ? std::string(f->type) + "." : "") + "T");
+            const double beyond = t + (dew ? -1e-9 : 1e-9) * (t + 273.15);
+            EXPECT_LE(incipient(t), 4.0 * DBL_EPSILON) << label << " at T = " << Number(t);
+            EXPECT_GT(incipient(beyond), 0.0) << label << " at T = " << Number(beyond);
+        }
+    }
+    if (stride == 1) {
+        EXPECT_EQ(answered, 32);
+    }
+}
+
 // The liquid and free-water model takes P and H with T free as well: its temperature is where the
 // split of its liquids has the enthalpy, and its state the one that T and P given there make, on
 // both bases, from a start far from it.

@@ -495,7 +495,9 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
     if (c.given == Kind::kPVF || c.given == Kind::kTVF || c.given == Kind::kBubble || c.given == Kind::kDew) {
         std::vector<double> feed;
         for (const std::string& name : c.names) feed.push_back(first.Of("Z", name) / sum);
-        const double v = c.given == Kind::kBubble ? 0.0 : c.given == Kind::kDew ? 1.0 : c.value,
+        const double v = c.given == Kind::kBubble ? 0.0
+                         : c.given == Kind::kDew  ? 1.0
+                                                  : c.value,
                      room = 1e-7 * std::min({1.0, v, 1.0 - v}) + 16.0 * kEps;
         auto meets = [&](const Answer& answer) {
             const State s = Direct(c.family->split, c.names, answer("T"), answer("P"), feed);

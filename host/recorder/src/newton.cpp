@@ -980,12 +980,12 @@ private:
     }
 
     // Where the point is not isolated along a direction that moves the inputs of a procedure's phase
-    // fraction at or within kKinkSpan above 0 (an incipient phase: the liquid of a gas with a trace
-    // of 1e-10 beside its dew point, whose procedure's vapour fraction stays 1 to its last bit over
-    // some 1e-6 K, so that a given VFR of 1 leaves T free there): the inputs that the direction
-    // moves go out from the point both ways in turn, by moves that double from a unit in their last
-    // place, until the fraction crosses 0 (leaves it, where it is 0), then by halving to the adjacent
-    // doubles across; the point goes to the one where the phase is still absent (a given VFR of 0
+    // fraction within kKinkSpan of 0 or 1 (an incipient phase, or the others beside it: the liquid of
+    // a gas with a trace of 1e-10 beside its dew point, whose procedure's vapour fraction stays 1 to
+    // its last bit over some 1e-6 K, so that a given VFR of 1 leaves T free there): the inputs that
+    // the direction moves go out from the point both ways in turn, by moves that double from a unit
+    // in their last place, until the fraction leaves its end or reaches it, then by halving to the
+    // adjacent doubles across; the point goes to the one where the phase is still absent (a given VFR of 0
     // holds the vapour fraction at 0, where the first double with the vapour of a trace of 1e-219
     // has it at 1.5e-220), with the outputs at their procedures' values, and those inputs are held
     // there. The nearest such border of any such row; once. True where the point moved.
@@ -998,59 +998,65 @@ private:
             size_t row, column;
             std::vector<bool> moving;
             bool present;  // the phase present at the point
+            bool low;      // the fraction's own phase incipient (near 0), else the others (near 1)
         };
         std::vector<Candidate> candidates;
+        const std::vector<bool> fractions = m_system.PhaseFractions();
         for (size_t r = 0; r < m_m; ++r) {
             int64_t column = -1;
-            QX_VarParam* out = m_system.Output(r, column);
-            if (out == nullptr || column < 0) continue;
-            double lower = -HUGE_VAL, upper = HUGE_VAL;
-            QX_ProcedureType::Bounds(*out, lower, upper);
+            if (m_system.Output(r, column) == nullptr || column < 0) continue;
             const auto c = static_cast<size_t>(column);
             const double procedure = m_x[c] - f[r];
-            if (m_determined[c] || lower < 0.0 || upper > 1.0 || !(procedure >= 0.0 && procedure <= kKinkSpan))
-                continue;
+            const bool low = procedure >= 0.0 && procedure <= kKinkSpan,
+                       high = procedure <= 1.0 && procedure >= 1.0 - kKinkSpan;
+            if (!fractions[c] || m_determined[c] || !(low || high)) continue;
             bool any = false;
             std::vector<bool> moving = RowInputs(
                 r, [&](size_t j) { return isLoose[j]; }, any);
-            if (any) candidates.push_back({r, c, std::move(moving), procedure > 0.0});
+            if (any) candidates.push_back({r, c, std::move(moving), low ? procedure > 0.0 : procedure < 1.0, low});
         }
         std::vector<double> far(m_n), fFar(m_m), x(m_n), fx(m_m);
+        // The incipient phase present: a fraction off 0 (its own), or off 1 (the others').
         auto present = [&](const Candidate& d, const std::vector<double>& at, const std::vector<double>& fAt) {
-            return at[d.column] - fAt[d.row] > 0.0;
+            const double procedure = at[d.column] - fAt[d.row];
+            return d.low ? procedure > 0.0 : procedure < 1.0;
         };
-        for (int k = 0; k < kBorderDoublings && !candidates.empty(); ++k)
-            for (const Candidate& d : candidates)
-                for (const double side : {1.0, -1.0}) {
-                    const double units = std::ldexp(1.0, k);
-                    for (size_t j = 0; j < m_n; ++j) {
-                        const double at = std::fabs(m_x[j]), unit = std::nextafter(at, HUGE_VAL) - at;
-                        far[j] = d.moving[j] ? Project(j, m_x[j] + side * units * unit) : m_x[j];
+        // A phase's own fraction first: the others' tell its border only where it outgrows the last
+        // bit of theirs.
+        for (const bool own : {true, false})
+            for (int k = 0; k < kBorderDoublings && !candidates.empty(); ++k)
+                for (const Candidate& d : candidates)
+                    for (const double side : {1.0, -1.0}) {
+                        if (d.low != own) continue;
+                        const double units = std::ldexp(1.0, k);
+                        for (size_t j = 0; j < m_n; ++j) {
+                            const double at = std::fabs(m_x[j]), unit = std::nextafter(at, HUGE_VAL) - at;
+                            far[j] = d.moving[j] ? Project(j, m_x[j] + side * units * unit) : m_x[j];
+                        }
+                        if (far == m_x || m_system.Residuals(far.data(), fFar.data()) != 0 ||
+                            present(d, far, fFar) == d.present)
+                            continue;
+                        // Halving between the point and far, across the border, to adjacent doubles.
+                        std::vector<double> near = m_x;
+                        for (int h = 0; h < 64; ++h) {
+                            for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, near[j] + 0.5 * (far[j] - near[j]));
+                            if (x == near || x == far || m_system.Residuals(x.data(), fx.data()) != 0) break;
+                            if (present(d, x, fx) == d.present)
+                                near.swap(x);
+                            else
+                                far.swap(x), fFar.swap(fx);
+                        }
+                        std::vector<double> there = d.present ? far : near, fThere(m_m);
+                        m_system.Write(m_x.data());
+                        if (m_system.Residuals(there.data(), fThere.data()) != 0) return false;
+                        AtProcedures(values, there, fThere);
+                        if (!Try(there, values, f,
+                                 [](const std::vector<double>&, const std::vector<double>&) { return true; }))
+                            return false;
+                        for (size_t j = 0; j < m_n; ++j) m_pinned[j] = m_pinned[j] || d.moving[j];
+                        m_atIncipient = true;
+                        return true;
                     }
-                    if (far == m_x || m_system.Residuals(far.data(), fFar.data()) != 0 ||
-                        present(d, far, fFar) == d.present)
-                        continue;
-                    // Halving between the point and far, across the border, to adjacent doubles.
-                    std::vector<double> near = m_x;
-                    for (int h = 0; h < 64; ++h) {
-                        for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, near[j] + 0.5 * (far[j] - near[j]));
-                        if (x == near || x == far || m_system.Residuals(x.data(), fx.data()) != 0) break;
-                        if (present(d, x, fx) == d.present)
-                            near.swap(x);
-                        else
-                            far.swap(x), fFar.swap(fx);
-                    }
-                    std::vector<double> there = d.present ? far : near, fThere(m_m);
-                    m_system.Write(m_x.data());
-                    if (m_system.Residuals(there.data(), fThere.data()) != 0) return false;
-                    AtProcedures(values, there, fThere);
-                    if (!Try(there, values, f,
-                             [](const std::vector<double>&, const std::vector<double>&) { return true; }))
-                        return false;
-                    for (size_t j = 0; j < m_n; ++j) m_pinned[j] = m_pinned[j] || d.moving[j];
-                    m_atIncipient = true;
-                    return true;
-                }
         m_system.Write(m_x.data());
         return false;
     }
@@ -1263,9 +1269,10 @@ private:
         held[pivot] = true;
         const std::vector<double> at = m_x, rowScale = m_rowScale;
         std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n), fAt(m_m);
-        // A procedure's row whose output is a free unknown is met over its own terms too (OwnTerms)
-        // as far as it was at the point: its scale may be a steep input's slope, against which a
-        // move of the output by 1e-3 of itself stays within the tolerance.
+        // Once a phase border holds T or P (AtIncipientBorder), a procedure's row whose output is a
+        // free unknown is met over its own terms too (OwnTerms), as far as it was at the point: its
+        // scale may be a steep input's slope, against which a move of the output by 1e-3 of itself
+        // (a K-value of a phase that is absent) stays within the tolerance.
         if (m_system.Residuals(at.data(), fAt.data()) != 0) return {};
         std::vector<double> ownAt(m_m);
         for (size_t i = 0; i < m_m; ++i) ownAt[i] = std::fabs(fAt[i]) / OwnTerms(i, fAt);

@@ -228,8 +228,8 @@ std::vector<bool> System::IdleFactors(const double* values) const {
     return idle;
 }
 
-std::vector<size_t> System::RoundingFractions(const double* u, bool slacks) const {
-    std::vector<size_t> found;
+std::vector<std::pair<int64_t, int64_t>> System::FractionsAndFactors() const {
+    std::vector<std::pair<int64_t, int64_t>> pairs;
     auto column = [&](int32_t position) -> int64_t {
         if (position < 0) return -1;
         return std::upper_bound(m_start.begin(), m_start.end(), position) - m_start.begin() - 1;
@@ -239,8 +239,22 @@ std::vector<size_t> System::RoundingFractions(const double* u, bool slacks) cons
         if (row.procedure == nullptr || std::string_view(row.procedure->ProcedureName()) != "VI55ZE_spphasef" ||
             row.record->tokens.size() != 3)
             continue;
-        const int64_t fraction = column(m_positions[m_shape[i].firstPosition + 1]),
-                      factor = column(m_positions[m_shape[i].firstPosition + 2]);
+        pairs.emplace_back(column(m_positions[m_shape[i].firstPosition + 1]),
+                           column(m_positions[m_shape[i].firstPosition + 2]));
+    }
+    return pairs;
+}
+
+std::vector<bool> System::PhaseFractions() const {
+    std::vector<bool> fractions(m_columns.size(), false);
+    for (const auto& [fraction, factor] : FractionsAndFactors())
+        if (fraction >= 0) fractions[static_cast<size_t>(fraction)] = true;
+    return fractions;
+}
+
+std::vector<size_t> System::RoundingFractions(const double* u, bool slacks) const {
+    std::vector<size_t> found;
+    for (const auto& [fraction, factor] : FractionsAndFactors()) {
         if (fraction < 0 || factor < 0) continue;
         if (slacks) {
             if (u[fraction] == 0.0 && u[factor] != 0.0 && RoundingOfAbsentPhase(u[factor]))

@@ -191,6 +191,10 @@ public:
     // along with what follows from it, whatever the state.
     std::vector<bool> IdleFactors(const double* values) const;
 
+    // By column: the phase fractions that a phase-factor relation holds (a phase's fraction beside
+    // its factor).
+    std::vector<bool> PhaseFractions() const;
+
     // Whether any row is a procedure's output.
     bool HasProcedures() const { return !m_calls.empty(); }
     // Whether row i is a procedure's output.
@@ -231,6 +235,9 @@ public:
     std::string error;
 
 private:
+    // Each phase-factor relation's fraction and factor, by column (-1 where one is no unknown).
+    std::vector<std::pair<int64_t, int64_t>> FractionsAndFactors() const;
+
     struct Shape {
         size_t tree = 0;  // a token tree's index in m_trees
         size_t call = 0;  // a procedure row's call
