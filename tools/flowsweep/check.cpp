@@ -235,15 +235,24 @@ std::string Check(const Case& c, const Run& run) {
     // jump has every state between its ends; the direct flash's own point of such a jump (a vapour
     // pressure through its logarithm) carries some ten bits of rounding. Each value of the answer
     // may lie as far from the direct flash's at the answer's T and P as the direct flash's own moves
-    // within 64 of those bits on either side.
+    // within 64 of those bits on either side. Where the T or P was solved for and the direct flash
+    // jumps within 1e-9 of it (two liquids that boil together beside a trace), the answer may be
+    // the mix at the point where its own basis puts the jump, which the direct flash may put some
+    // thousands of bits away: each value may then lie as far as the jump's ends.
     State below = direct, above = direct;
     {
         const bool pFree = c.given == Kind::kTVF;
         const double at = pFree ? p : t + 273.15;
-        const double bits = 64.0 * (std::nextafter(at, HUGE_VAL) - at);
-        below = pFree ? Direct(split, names, t, p + bits, feed) : Direct(split, names, t - bits, p, feed);
-        above = pFree ? Direct(split, names, t, p - bits, feed) : Direct(split, names, t + bits, p, feed);
-        if (!below.ok || !above.ok) below = above = direct;
+        auto beside = [&](double by, State& lo, State& hi) {
+            lo = pFree ? Direct(split, names, t, p + by, feed) : Direct(split, names, t - by, p, feed);
+            hi = pFree ? Direct(split, names, t, p - by, feed) : Direct(split, names, t + by, p, feed);
+            return lo.ok && hi.ok;
+        };
+        if (!beside(64.0 * (std::nextafter(at, HUGE_VAL) - at), below, above)) below = above = direct;
+        State lo, hi;
+        if (c.given != Kind::kTP && beside(1e-9 * at, lo, hi) && std::fabs(hi.fraction[0] - lo.fraction[0]) > 1e-6 &&
+            std::fabs(above.fraction[0] - below.fraction[0]) <= 1e-6)
+            below = lo, above = hi;
     }
     auto reach = [&](auto of) {
         return std::max(std::fabs(of(below) - of(direct)), std::fabs(of(above) - of(direct)));
