@@ -257,6 +257,19 @@ props_test::Values Given(const Feed& feed, bool tFree, const std::string& member
             {"P.SPEC", tFree ? "4" : "1"},        {member, Number(value)},       {member + ".SPEC", "4"}};
 }
 
+// The adjacent doubles of T (C, within -100 and 400) between which the two-phase direct flash's
+// vapour fraction at p comes to meet reached: below it does not, above it does.
+template <class Reached>
+std::pair<double, double> TwoPhaseCrossing(const Feed& feed, double p, const Reached& reached) {
+    double below = -100.0, above = 400.0;
+    while (true) {
+        const double mid = 0.5 * (below + above);
+        if (mid <= below || mid >= above) break;
+        (reached(Direct(Kind::kTwoPhase, feed.names, mid, p, feed.z).fraction[0]) ? above : below) = mid;
+    }
+    return {below, above};
+}
+
 TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBases) {
     const std::vector<Spec> specs = {Spec::kPH, Spec::kPVF, Spec::kTVF, Spec::kBubble, Spec::kDew};
     // Under the address sanitizer a sample: every seventh combination of family, feed and
@@ -992,12 +1005,7 @@ TEST(FlashSpecifications, AnEnthalpyBesideANearlyPureBoilingPointIsTheDirectFlas
             continue;
         }
         // The temperature where the direct flash's vapour fraction reaches the target, and its H.
-        double below = -100.0, above = 400.0;
-        while (true) {
-            const double mid = 0.5 * (below + above);
-            if (mid <= below || mid >= above) break;
-            (Direct(Kind::kTwoPhase, feed.names, mid, p, feed.z).fraction[0] >= target ? above : below) = mid;
-        }
+        const auto [below, above] = TwoPhaseCrossing(feed, p, [&](double fraction) { return fraction >= target; });
         const double h = Direct(Kind::kTwoPhase, feed.names, above, p, feed.z).h;
         const props_test::Values given = Given(feed, true, "H", h);
         for (const Family* f : families)
@@ -1297,12 +1305,7 @@ TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMi
         const double vf = n < 8 ? uniform(0.02, 0.98) : draw() % 2 ? near : 1.0 - near;
         const Feed feed = {"pure", {name}, {1.0}, 25.0, p, false, Feed::Points::kNone};
         // The boiling point: the adjacent doubles between the direct flash's liquid and vapour.
-        double below = -100.0, above = 400.0;
-        while (true) {
-            const double mid = 0.5 * (below + above);
-            if (mid <= below || mid >= above) break;
-            (Direct(Kind::kTwoPhase, feed.names, mid, p, feed.z).fraction[0] > 0.5 ? above : below) = mid;
-        }
+        const auto [below, above] = TwoPhaseCrossing(feed, p, [](double fraction) { return fraction > 0.5; });
         const State liquid = Direct(Kind::kTwoPhase, feed.names, below, p, feed.z),
                     vapour = Direct(Kind::kTwoPhase, feed.names, above, p, feed.z);
         ASSERT_EQ(liquid.fraction[0], 0.0) << name << " at " << p << " bar";
@@ -1350,12 +1353,7 @@ TEST(FlashSpecifications, APureComponentsVapourFractionNearAnEndInsideItsBoiling
         const double vf = draw() % 2 ? near : 1.0 - near;
         const Feed feed = {"pure", {name}, {1.0}, 25.0, p, false, Feed::Points::kNone};
         // The boiling point at p: the liquid's side of the adjacent doubles of T.
-        double below = -100.0, above = 400.0;
-        while (true) {
-            const double mid = 0.5 * (below + above);
-            if (mid <= below || mid >= above) break;
-            (Direct(Kind::kTwoPhase, feed.names, mid, p, feed.z).fraction[0] > 0.5 ? above : below) = mid;
-        }
+        const double below = TwoPhaseCrossing(feed, p, [](double fraction) { return fraction > 0.5; }).first;
         const Feed at = {"pure", {name}, {1.0}, below, p, false, Feed::Points::kNone};
         for (const Family* f : families)
             for (const char* basis : {"Procedure", "Equation"}) {
