@@ -1273,14 +1273,15 @@ private:
         // free unknown is met over its own terms too (OwnTerms), as far as it was at the point: its
         // scale may be a steep input's slope, against which a move of the output by 1e-3 of itself
         // (a K-value of a phase that is absent) stays within the tolerance.
-        if (m_system.Residuals(at.data(), fAt.data()) != 0) return {};
         std::vector<double> ownAt(m_m);
-        for (size_t i = 0; i < m_m; ++i) ownAt[i] = std::fabs(fAt[i]) / OwnTerms(i, fAt);
+        if (m_atIncipient) {
+            if (m_system.Residuals(at.data(), fAt.data()) != 0) return {};
+            for (size_t i = 0; i < m_m; ++i) ownAt[i] = std::fabs(fAt[i]) / OwnTerms(i, fAt);
+        }
         auto ownMet = [&]() {
-            for (size_t i = 0; i < m_m; ++i) {
+            for (size_t i = 0; i < m_m && m_atIncipient; ++i) {
                 const double own = OwnTerms(i, f);
-                if (m_atIncipient && own < HUGE_VAL && std::fabs(f[i]) / own > std::max(m_options.tolerance, ownAt[i]))
-                    return false;
+                if (own < HUGE_VAL && std::fabs(f[i]) / own > std::max(m_options.tolerance, ownAt[i])) return false;
             }
             return true;
         };
