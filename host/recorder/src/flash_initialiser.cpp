@@ -401,6 +401,9 @@ constexpr double kBesideJump = 1e-9;
 // size and of its distance from 1: the rounding of fractions that sum to 1 (some units in the last
 // place of 1).
 constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
+// How far a solved phase fraction may lie from v and still be held to meet it: kNearFraction of
+// v's own size and of its distance from 1, beside kFractionRounding.
+double FractionRoom(double v) { return kNearFraction * std::min({1.0, v, 1.0 - v}) + kFractionRounding; }
 // How far a present phase's composition may sum from 1: what its closure's row, met, leaves.
 constexpr double kClosedComposition = 1e-9;
 
@@ -798,7 +801,7 @@ bool DoublesTell(const Crossing& crossing, bool byFraction, double target) {
     if (!crossing.adjacent) return false;
     const double step = std::fabs(crossing.gHi - crossing.gLo);
     if (!byFraction) return step <= kTellingStep * (1.0 + std::fabs(target));
-    const double room = kNearFraction * std::min({1.0, target, 1.0 - target}) + kFractionRounding;
+    const double room = FractionRoom(target);
     return step <= kTellingStep && std::min(std::fabs(crossing.gLo - target), std::fabs(crossing.gHi - target)) <= room;
 }
 
@@ -1517,8 +1520,7 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int, i
         // rounding of T and P (spread: beside a narrow band of two phases, some 1e-4 of a vapour
         // fraction within 64 units in the last place of P).
         const double gotFraction = QX_ProcedureType::Real(*fractions[k]), wantFraction = d.fraction[k];
-        const double gap = std::fabs(gotFraction - wantFraction),
-                     room = kNearFraction * std::min({1.0, wantFraction, 1.0 - wantFraction}) + kFractionRounding;
+        const double gap = std::fabs(gotFraction - wantFraction), room = FractionRoom(wantFraction);
         if (!(gap <= room) && !(spread && gap <= room + spread(k, -1))) {
             notDirect(fractionNames[k], gotFraction) << wantFraction;
             return why.str();
@@ -1615,7 +1617,7 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model, const std::function<bool
         std::ostringstream line = MessageStream();
         line << "the state is not the direct flash's at T = " << tValue << ", P = " << pValue << ": ";
         const double want = s.fraction;
-        const double room = kNearFraction * std::min({1.0, want, 1.0 - want}) + kFractionRounding;
+        const double room = FractionRoom(want);
         if (!(std::fabs(got.fraction - want) <= room) &&
             !(std::fabs(got.fraction - want) <= room + rounding(s, [](const State& b) { return b.fraction; }))) {
             line << "VF = " << got.fraction << " where the direct flash has " << want;

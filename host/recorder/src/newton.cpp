@@ -921,6 +921,15 @@ private:
         m_system.Write(trial.data());
     }
 
+    // The point with the columns `moving` moved by units in the last place of each (signed), the
+    // others as they are, inside the bounds.
+    void Moved(const std::vector<bool>& moving, double units, std::vector<double>& x) const {
+        for (size_t j = 0; j < m_n; ++j) {
+            const double at = std::fabs(m_x[j]), unit = std::nextafter(at, HUGE_VAL) - at;
+            x[j] = moving[j] ? Project(j, m_x[j] + units * unit) : m_x[j];
+        }
+    }
+
     // A given fraction within kKinkSpan of the end of its range whose procedure gives that end at
     // the point (OnFlat): the point lies on the flat beyond the phase border, where the row has no
     // slope and the steps, whose other rows are met, do not reach the border (a given VF of 1 - 1e-12
@@ -941,16 +950,12 @@ private:
         for (int k = 0; k < kBorderDoublings; ++k)
             for (const double side : {1.0, -1.0}) {
                 const double units = std::ldexp(1.0, k);
-                for (size_t j = 0; j < m_n; ++j) {
-                    const double at = std::fabs(m_x[j]), unit = std::nextafter(at, HUGE_VAL) - at;
-                    far[j] = moving[j] ? Project(j, m_x[j] + side * units * unit) : m_x[j];
-                }
+                Moved(moving, side * units, far);
                 if (far == m_x || m_system.Residuals(far.data(), fFar.data()) != 0) continue;
                 if (!((f[r] < 0.0 && fFar[r] > 0.0) || (f[r] > 0.0 && fFar[r] < 0.0))) continue;
                 std::vector<double> near = m_x, fNear = f;
                 bool adjacent = false;
                 const bool bracketed = Bracket(r, moving, near, fNear, far, fFar, adjacent);
-                m_system.Write(m_x.data());
                 // A jump between adjacent doubles from one lone phase to the other (a pure
                 // component's boiling point): the given fraction lies inside it, where the procedure
                 // gives only its ends, and the row stays measured over its own size. (Beside a
@@ -985,10 +990,10 @@ private:
     // its last bit over some 1e-6 K, so that a given VFR of 1 leaves T free there): the inputs that
     // the direction moves go out from the point both ways in turn, by moves that double from a unit
     // in their last place, until the fraction leaves its end or reaches it, then by halving to the
-    // adjacent doubles across; the point goes to the one where the phase is still absent (a given VFR of 0
-    // holds the vapour fraction at 0, where the first double with the vapour of a trace of 1e-219
-    // has it at 1.5e-220), with the outputs at their procedures' values, and those inputs are held
-    // there. The nearest such border of any such row; once. True where the point moved.
+    // adjacent doubles across; the point goes to the one where the phase is still absent (a given
+    // VFR of 0 holds the vapour fraction at 0, where the first double with the vapour of a trace of
+    // 1e-219 has it at 1.5e-220), with the outputs at their procedures' values, and those inputs
+    // are held there. The nearest such border of any such row; once. True where the point moved.
     bool AtIncipientBorder(const std::vector<size_t>& loose, std::vector<double>& values, std::vector<double>& f) {
         if (m_incipientTried) return false;
         m_incipientTried = true;
@@ -1028,11 +1033,7 @@ private:
                 for (const Candidate& d : candidates)
                     for (const double side : {1.0, -1.0}) {
                         if (d.low != own) continue;
-                        const double units = std::ldexp(1.0, k);
-                        for (size_t j = 0; j < m_n; ++j) {
-                            const double at = std::fabs(m_x[j]), unit = std::nextafter(at, HUGE_VAL) - at;
-                            far[j] = d.moving[j] ? Project(j, m_x[j] + side * units * unit) : m_x[j];
-                        }
+                        Moved(d.moving, side * std::ldexp(1.0, k), far);
                         if (far == m_x || m_system.Residuals(far.data(), fFar.data()) != 0 ||
                             present(d, far, fFar) == d.present)
                             continue;
