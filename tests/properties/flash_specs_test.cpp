@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <random>
 #include <regex>
 #include <string>
@@ -494,6 +495,92 @@ TEST(FlashSpecifications, AVapourFractionNearItsEndsIsMetToItsOwnSize) {
     if (stride == 1) {
         EXPECT_GE(answered["Equation"], 228);
         EXPECT_GE(answered["Procedure"], 218);
+    }
+}
+
+// A vapour fraction with T free near 0 C, where the procedures take T in kelvin, whose units in the
+// last place hold some 500 of T's in C, and a steep fraction moves by some 1e-15 or more between
+// them (near its ends, or beside a nearly pure component's boiling point): states drawn from a seed
+// (two to four components, plain or one major with the others at 1e-6 to 1e-3; a fraction within
+// 1e-10 to 1e-6 of 0 or 1, or from 0.05 to 0.95; P where the direct flash has it at a T from -1 to
+// 1 C), on the two-phase, three-phase and free-water flashes alone and the two-phase one in its
+// stream, procedure basis. Each is answered, with T giving the fraction in the direct flash to its
+// own size: none ends at the iteration limit between two doubles of T in kelvin.
+TEST(FlashSpecifications, AVapourFractionWithTNearZeroCelsiusIsMetBetweenTsKelvinDoubles) {
+    const char* names[] = {"PROPANE", "N-BUTANE", "N-PENTANE", "N-HEXANE", "METHANOL", "ETHANOL", "BENZENE", "CO2"};
+    const Family* families[] = {&Families()[0], &Families()[2], &Families()[4], &Families()[6]};
+    std::mt19937_64 draw(20261241);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth run, the families in turn.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0, drawn = 0;
+    while (drawn < 32) {
+        std::vector<std::string> list = {"WATER"};
+        std::vector<double> z = {uniform(0.05, 1.0)};
+        const size_t n = 2 + draw() % 3;
+        const bool nearlyPure = draw() % 2;
+        while (list.size() < n) {
+            const char* name = names[draw() % 8];
+            if (std::find(list.begin(), list.end(), name) != list.end()) continue;
+            list.push_back(name);
+            z.push_back(nearlyPure ? std::pow(10.0, uniform(-6.0, -3.0)) : uniform(0.05, 1.0));
+        }
+        // The major (nearly pure) is the first after water, whose share is then a trace as well.
+        if (nearlyPure) z[0] = std::pow(10.0, uniform(-6.0, -3.0)), z[1] = 1.0;
+        const double sum = std::accumulate(z.begin(), z.end(), 0.0);
+        for (double& e : z) e /= sum;
+        const double gap = std::pow(10.0, uniform(-10.0, -6.0));
+        const int where = static_cast<int>(draw() % 3);
+        const double vf = where == 0 ? gap : where == 1 ? 1.0 - gap : uniform(0.05, 0.95), t = uniform(-1.0, 1.0);
+        // The direct flash's vapour fraction falls with P: the P of the given one at t, by bisection.
+        double low = 1e-3, high = 100.0;
+        auto vapour = [&](double p) { return Direct(Kind::kTwoPhase, list, t, p, z).fraction[0]; };
+        if (!(vapour(low) > vf && vapour(high) < vf)) continue;
+        for (int k = 0; k < 200; ++k) (vapour(std::sqrt(low * high)) > vf ? low : high) = std::sqrt(low * high);
+        ++drawn;
+        const Feed feed = {"drawn", list, z, t, std::sqrt(low * high), true, Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            std::string label = std::string(f->phases ? f->phases : f->type) + ",";
+            for (size_t i = 0; i < n; ++i) label += " " + list[i] + " " + Number(z[i]);
+            label += " at " + Number(feed.p) + " bar, VF = " + Number(vf);
+            const Solved run = Solve(*f, feed, "Procedure", Given(feed, true, "VF", vf));
+            EXPECT_EQ(run.line.find("iteration limit"), std::string::npos) << label << ": " << run.line;
+            if (run.line.empty()) {
+                EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, true, false), "") << label;
+            }
+        }
+    }
+}
+
+// A gas with a trace of a component that condenses first (1e-13 to 1e-9 of methanol, ethanol,
+// hexane or toluene; no water) at its dew point on the three-phase flashes, equation basis, drawn
+// from a seed: the liquid that the trace's balance leaves, however small (some 1e-23), is one
+// liquid without water, numbered liquid 1, and liquid 2 is absent.
+TEST(FlashSpecifications, ADewPointsFirstLiquidWithoutWaterIsLiquid1) {
+    const char* gases[] = {"METHANE", "NITROGEN", "ETHANE", "OXYGEN"};
+    const char* traces[] = {"METHANOL", "ETHANOL", "N-HEXANE", "TOLUENE"};
+    const Family* families[] = {&Families()[2], &Families()[3]};
+    std::mt19937_64 draw(20261242);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state and family in turn.
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
+    for (int n = 0; n < 12; ++n) {
+        const double trace = std::pow(10.0, uniform(-13.0, -9.0)), p = std::pow(10.0, uniform(-0.5, 1.3));
+        const char *gas = gases[draw() % 4], *heavy = traces[draw() % 4];
+        const Feed feed = {"gas", {gas, heavy}, {1.0 - trace, trace}, 25.0, p, false, Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->type) + ", " + gas + " with " + Number(trace) + " of " + heavy +
+                                      " at " + Number(p) + " bar";
+            const Solved run = Solve(*f, feed, "Equation", Given(feed, true, "VFR", 1.0));
+            if (!run.line.empty()) {
+                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                continue;
+            }
+            EXPECT_EQ(run.values.at("LF2"), 0.0) << label << ", LF1 = " << run.values.at("LF1");
+        }
     }
 }
 

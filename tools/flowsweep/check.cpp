@@ -240,6 +240,7 @@ std::string Check(const Case& c, const Run& run) {
     // the mix at the point where its own basis puts the jump, which the direct flash may put some
     // thousands of bits away: each value may then lie as far as the jump's ends.
     State below = direct, above = direct;
+    bool inJump = false;
     {
         const bool pFree = c.given == Kind::kTVF;
         const double at = pFree ? p : t + 273.15;
@@ -253,6 +254,7 @@ std::string Check(const Case& c, const Run& run) {
         if (c.given != Kind::kTP && beside(1e-9 * at, lo, hi) && std::fabs(hi.fraction[0] - lo.fraction[0]) > 1e-6 &&
             std::fabs(above.fraction[0] - below.fraction[0]) <= 1e-6)
             below = lo, above = hi;
+        inJump = std::fabs(above.fraction[0] - below.fraction[0]) > 1e-6;
     }
     auto reach = [&](auto of) {
         return std::max(std::fabs(of(below) - of(direct)), std::fabs(of(above) - of(direct)));
@@ -273,9 +275,18 @@ std::string Check(const Case& c, const Run& run) {
         why << "at T = " << t << ", P = " << p;
         return why.str();
     }
+    // Inside a jump the phases' compositions follow from the mix's split, not from either end's: a
+    // trace's share of the liquid at a quarter of it is its feed over the liquid and the vapour's
+    // K-weighted share, which neither end has. There the vapour and liquid 1 are checked against
+    // each other by the flashes' K-values at the answer's T and P (the balances and the fractions
+    // are checked apart).
+    std::vector<double> kInJump;
+    if (inJump && phases.fraction[0] && f[0] > 0.0 && f[1] > 0.0) kInJump = KValues(names, t, p, x[1], x[0]);
     for (int k = 0; k < 3; ++k) {
         if (phases.fraction[k] == nullptr || !(f[k] > 0.0) || !(direct.fraction[k] > 0.0)) continue;
         for (size_t i = 0; i < n; ++i) {
+            if (k <= 1 && i < kInJump.size() && std::fabs(x[0][i] - kInJump[i] * x[1][i]) <= 1e-7 * x[0][i] + DBL_MIN)
+                continue;
             const double moves = reach([k, i](const State& s) { return s.c[k].at(i); });
             // A phase's share of a component that the balance gives carries the other phases'
             // fractions' absolute rounding over its own fraction: a trace of a heavy component in

@@ -389,21 +389,14 @@ bool Decants(QX_ModelType& model, const std::vector<QX_VarParam*>& x2, const std
     return text != nullptr && SUValue::CompareCI(text, "DECANT") == 0;
 }
 
-// How near a solved state's fractions and normalised compositions are to the direct flash's (each
-// relative to 1 + the direct flash's value): far beyond the solve's tolerance, far below any
-// difference between two states.
-constexpr double kNearFraction = 1e-7, kNearComposition = 1e-6;
+// How near a solved state's normalised compositions are to the direct flash's (each relative to 1
+// + the direct flash's value): far beyond the solve's tolerance, far below any difference between
+// two states. Its fractions: kNearFraction.
+constexpr double kNearComposition = 1e-6;
 // How far beside the state's temperature (in kelvin) or pressure, relative to it, the direct flash
 // may be taken where the state lies on a jump of it: far below any change of state, far above
 // where a solve puts a bubble or dew point.
 constexpr double kBesideJump = 1e-9;
-// How far a solved phase fraction may lie from the direct flash's beyond kNearFraction of its own
-// size and of its distance from 1: the rounding of fractions that sum to 1 (some units in the last
-// place of 1).
-constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
-// How far a solved phase fraction may lie from v and still be held to meet it: kNearFraction of
-// v's own size and of its distance from 1, beside kFractionRounding.
-double FractionRoom(double v) { return kNearFraction * std::min({1.0, v, 1.0 - v}) + kFractionRounding; }
 // How far a present phase's composition may sum from 1: what its closure's row, met, leaves.
 constexpr double kClosedComposition = 1e-9;
 
@@ -1199,7 +1192,7 @@ std::string WrongLiquids(QX_ModelType& model) {
 
 bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown) {
     const Liquids l = LiquidsOf(model);
-    if (!(l.order == 2 || l.order == 3) || !(Present(l.f1) || Present(l.f2))) return false;
+    if (!(l.order == 2 || l.order == 3) || !(l.f1 > 0.0 || l.f2 > 0.0)) return false;
     // Only where WrongLiquids refuses the state: a whole liquid in the other place is no answer
     // only where the model's own method numbers its liquids (a stream's free-water flash numbers
     // a liquid that holds anything but water liquid 1, which the stream's rule alone does not).

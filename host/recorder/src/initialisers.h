@@ -3,6 +3,7 @@
 // solution. Only the solve step uses them.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -197,6 +198,19 @@ inline constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::eps
 // The absolute rounding of a phase fraction that the closure of fractions that sum to 1 gives (1
 // less the others): some units in the last place of 1.
 inline constexpr double kClosureRounding = 4.0 * std::numeric_limits<double>::epsilon();
+
+// How near a solved state's phase fractions are to the direct flash's, relative to their own size
+// and to their distance from 1: far beyond the solve's tolerance, far below any difference between
+// two states.
+inline constexpr double kNearFraction = 1e-7;
+// How far a solved phase fraction may lie from the direct flash's beyond kNearFraction of its own
+// size and of its distance from 1: the rounding of fractions that sum to 1 (some units in the last
+// place of 1).
+inline constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
+// How far a phase fraction may lie from v and still be held to meet it, in the solve and in every
+// check after it: kNearFraction of v's own size and of its distance from 1, beside
+// kFractionRounding.
+inline double FractionRoom(double v) { return kNearFraction * std::min({1.0, v, 1.0 - v}) + kFractionRounding; }
 
 // Whether a phase fraction is what the closure of fractions that sum to 1 leaves of an absent
 // phase: at most kClosureRounding (the direct flash's liquid 1 is 1 less the others; a solve's

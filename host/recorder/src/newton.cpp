@@ -364,6 +364,7 @@ private:
         m_kink.assign(m_m, 0.0);
         m_bordered.assign(m_m, false);
         m_jumped.assign(m_m, false);
+        m_crossed.assign(m_m, false);
         m_incipientTried = m_atIncipient = false;
         const std::vector<double> determined = m_x;
         m_system.Write(m_x.data());
@@ -467,6 +468,9 @@ private:
                 "procedure's inputs, where the procedure gives only the jump's ends";
             return true;
         }
+        // A fraction whose procedure's value the doubles of its inputs step past: met as far as
+        // they tell it (ToCrossing).
+        if (!result.met && unmet < m_m && ToCrossing(unmet, values, f)) return false;
         // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
         // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
         // would move no variable beyond its own rounding: the state can gain nothing more.
@@ -594,10 +598,19 @@ private:
         for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
         m_lu.Solve(step.data());
         KeepDetermined(step);
+        // A procedure's output that stands at its procedure's value moves only as its inputs do:
+        // where they stay within their rounding the procedure gives it as it is.
+        std::vector<bool> follows(m_n, false);
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t column = -1;
+            if (m_system.Output(i, column) != nullptr && column >= 0 && f[i] == 0.0)
+                follows[static_cast<size_t>(column)] = true;
+        }
         bool gains = false;
         for (size_t j = 0; j < m_n; ++j) {
-            const double rounding = std::max(kStepRounding * std::fabs(m_x[j]),
-                                             kSubnormalGrains * std::numeric_limits<double>::denorm_min());
+            if (follows[j]) continue;
+            const double rounding =
+                std::max(kStepRounding * OwnMagnitude(j), kSubnormalGrains * std::numeric_limits<double>::denorm_min());
             if (std::fabs(step[j]) <= rounding) continue;
             gains = true;
             if (Project(j, m_x[j] + step[j]) == m_x[j]) beyond.push_back(j);
@@ -605,6 +618,10 @@ private:
         return gains;
     }
     double ColumnScale(size_t j) const { return std::max(std::fabs(m_x[j]), m_typeScale[j]); }
+    // The magnitude whose rounding a column's value carries where the models take it: a temperature
+    // in C is taken in kelvin by every procedure and property relation, so that its rounding there
+    // is the kelvin's (5.7e-14 at 0.5 C, where its value in C has units of 1.1e-16).
+    double OwnMagnitude(size_t j) const { return std::fabs(m_celsius[j] ? m_x[j] + kZeroCelsius : m_x[j]); }
     // The size whose epsilon is a unit in the last place of the column's value: kValueRounding of
     // it is as many of those units as the checks after the solve move P by. A temperature in C is
     // taken at no less than its type's scale: the checks move T by units of its value in kelvin, as
@@ -922,12 +939,54 @@ private:
     }
 
     // The point with the columns `moving` moved by units in the last place of each (signed), the
-    // others as they are, inside the bounds.
-    void Moved(const std::vector<bool>& moving, double units, std::vector<double>& x) const {
+    // others as they are, inside the bounds; each column by no more than its own cap's units, where
+    // caps are given.
+    void Moved(const std::vector<bool>& moving, double units, std::vector<double>& x,
+               const std::vector<double>* caps = nullptr) const {
         for (size_t j = 0; j < m_n; ++j) {
             const double at = std::fabs(m_x[j]), unit = std::nextafter(at, HUGE_VAL) - at;
-            x[j] = moving[j] ? Project(j, m_x[j] + units * unit) : m_x[j];
+            const double by = caps == nullptr ? units : std::clamp(units, -(*caps)[j], (*caps)[j]);
+            x[j] = moving[j] ? Project(j, m_x[j] + by * unit) : m_x[j];
         }
+    }
+
+    // Where row r's residual changes sign from the point's, its inputs `moving` going out both ways
+    // in turn by moves that double from a unit in their last place, up to `reach` units (each no
+    // farther than its cap, where caps are given): the bracket halved to adjacent doubles across
+    // (Bracket), near at the point's side and far across. units gets the move that found it; false
+    // where none does.
+    bool Crossing(size_t r, const std::vector<bool>& moving, double reach, const std::vector<double>* caps,
+                  const std::vector<double>& f, std::vector<double>& near, std::vector<double>& fNear,
+                  std::vector<double>& far, std::vector<double>& fFar, bool& adjacent, double& units) {
+        far.resize(m_n), fFar.resize(m_m);
+        for (units = 1.0; units <= reach; units *= 2.0)
+            for (const double side : {1.0, -1.0}) {
+                Moved(moving, side * units, far, caps);
+                if (far == m_x || m_system.Residuals(far.data(), fFar.data()) != 0) continue;
+                if (!((f[r] < 0.0 && fFar[r] > 0.0) || (f[r] > 0.0 && fFar[r] < 0.0))) continue;
+                near = m_x, fNear = f;
+                return Bracket(r, moving, near, fNear, far, fFar, adjacent);
+            }
+        m_system.Write(m_x.data());
+        return false;
+    }
+
+    // Keeps the nearer of the adjacent doubles across row r's crossing (near and far, their
+    // residuals fNear and fFar), with the outputs at their procedures' values there, and holds the
+    // inputs `moving` there where pin says so: the row is met as far as doubles tell it, within the
+    // jump of its residual between them (m_kink). False where the point could not move there.
+    bool KeepCrossing(size_t r, const std::vector<bool>& moving, bool pin, std::vector<double>& near,
+                      std::vector<double>& fNear, std::vector<double>& far, std::vector<double>& fFar,
+                      std::vector<double>& values, std::vector<double>& f) {
+        const bool nearer = std::fabs(fNear[r]) < std::fabs(fFar[r]);
+        std::vector<double> x = nearer ? near : far;
+        AtProcedures(values, x, nearer ? fNear : fFar);
+        const double span = std::fabs(fNear[r] - fFar[r]);
+        if (!Try(x, values, f, [](const std::vector<double>&, const std::vector<double>&) { return true; }))
+            return false;
+        m_kink[r] = span;
+        for (size_t j = 0; pin && j < m_n; ++j) m_pinned[j] = m_pinned[j] || moving[j];
+        return true;
     }
 
     // A given fraction within kKinkSpan of the end of its range whose procedure gives that end at
@@ -946,42 +1005,72 @@ private:
         const std::vector<bool> moving = RowInputs(
             r, [&](size_t j) { return !m_determined[j] && !m_pinned[j]; }, any);
         if (!any) return false;
-        std::vector<double> far(m_n), fFar(m_m);
-        for (int k = 0; k < kBorderDoublings; ++k)
-            for (const double side : {1.0, -1.0}) {
-                const double units = std::ldexp(1.0, k);
-                Moved(moving, side * units, far);
-                if (far == m_x || m_system.Residuals(far.data(), fFar.data()) != 0) continue;
-                if (!((f[r] < 0.0 && fFar[r] > 0.0) || (f[r] > 0.0 && fFar[r] < 0.0))) continue;
-                std::vector<double> near = m_x, fNear = f;
-                bool adjacent = false;
-                const bool bracketed = Bracket(r, moving, near, fNear, far, fFar, adjacent);
-                // A jump between adjacent doubles from one lone phase to the other (a pure
-                // component's boiling point): the given fraction lies inside it, where the procedure
-                // gives only its ends, and the row stays measured over its own size. (Beside a
-                // nearly pure component's, whose jump ends short of the range's other end, the
-                // state that doubles tell is met as the others are, below.)
-                if (bracketed && adjacent && std::fabs(fNear[r] - fFar[r]) >= 1.0 - kKinkSpan) {
-                    m_jumped[r] = true;
-                    return false;
-                }
-                // A border within the rounding of the inputs (as many units in their last place as
-                // kValueRounding counts): the point is at it as far as the checks tell, and the row
-                // is met as the others are.
-                if (units <= kValueRounding / std::numeric_limits<double>::epsilon() || !bracketed || !adjacent)
-                    return false;
-                const bool nearer = std::fabs(fNear[r]) < std::fabs(fFar[r]);
-                std::vector<double> x = nearer ? near : far;
-                AtProcedures(values, x, nearer ? fNear : fFar);
-                const double span = std::fabs(fNear[r] - fFar[r]);
-                if (!Try(x, values, f, [](const std::vector<double>&, const std::vector<double>&) { return true; }))
-                    return false;
-                m_kink[r] = span;
-                for (size_t j = 0; j < m_n; ++j) m_pinned[j] = m_pinned[j] || moving[j];
-                return true;
-            }
-        m_system.Write(m_x.data());
-        return false;
+        std::vector<double> near, fNear, far, fFar;
+        bool adjacent = false;
+        double units = 0.0;
+        const bool bracketed = Crossing(r, moving, std::ldexp(1.0, kBorderDoublings - 1), nullptr, f, near, fNear, far,
+                                        fFar, adjacent, units);
+        // A jump between adjacent doubles from one lone phase to the other (a pure component's
+        // boiling point): the given fraction lies inside it, where the procedure gives only its
+        // ends, and the row stays measured over its own size. (Beside a nearly pure component's,
+        // whose jump ends short of the range's other end, the state that doubles tell is met as the
+        // others are, below.)
+        if (bracketed && adjacent && std::fabs(fNear[r] - fFar[r]) >= 1.0 - kKinkSpan) {
+            m_jumped[r] = true;
+            return false;
+        }
+        // A border within the rounding of the inputs (as many units in their last place as
+        // kValueRounding counts): the point is at it as far as the checks tell, and the row is met
+        // as the others are.
+        if (units <= kValueRounding / std::numeric_limits<double>::epsilon() || !bracketed || !adjacent) return false;
+        return KeepCrossing(r, moving, true, near, fNear, far, fFar, values, f);
+    }
+
+    // A given fraction (OwnSizes), or a phase fraction that a procedure gives as a free output, that
+    // the steps leave unmet over its own terms where its procedure moves by more than those between
+    // the doubles that its inputs take where the models take them: a vapour fraction of 1 - 1e-9 at
+    // 0.5 C moves by 2.2e-15 a unit in the last place of T in kelvin, which holds 512 units of T in
+    // C, and the steps, sized in C, go to and fro inside one (the free water of 2.4e-7 that a vapour
+    // given beside it leaves, likewise). The row's crossing is looked for as ToBorder looks for a
+    // border, each input moved no farther than kValueRounding counts units of it where the models
+    // take it (OwnMagnitude); where the bracket's ends are adjacent doubles, the nearer is kept as
+    // ToBorder keeps it, but its inputs are not held: the given fraction's mismatch there is the
+    // closure's to share, and where they are held the other rows share it by least squares, an
+    // absent liquid too. Only where the kept double meets the fraction as the checks after the solve
+    // hold it (FractionRoom): across a jump of the state (where two liquids boil together, from none
+    // of the vapour to 0.72 of it) no double does. Tried once per row; true where it moved.
+    bool ToCrossing(size_t r, std::vector<double>& values, std::vector<double>& f) {
+        if (m_crossed[r] || m_kink[r] > 0.0) return false;
+        // The fraction: a given one's own size, or a phase fraction that the procedure gives.
+        double fraction = m_own[r];
+        if (!(fraction < HUGE_VAL)) {
+            int64_t column = -1;
+            if (m_system.Output(r, column) == nullptr || column < 0 || m_determined[static_cast<size_t>(column)] ||
+                !m_system.PhaseFractions()[static_cast<size_t>(column)])
+                return false;
+            fraction = m_x[static_cast<size_t>(column)];
+        }
+        m_crossed[r] = true;
+        bool any = false;
+        const std::vector<bool> moving = RowInputs(
+            r, [&](size_t j) { return !m_determined[j] && !m_pinned[j]; }, any);
+        if (!any) return false;
+        std::vector<double> caps(m_n, 0.0);
+        double reach = 0.0;
+        for (size_t j = 0; j < m_n; ++j) {
+            if (!moving[j]) continue;
+            const double at = std::fabs(m_x[j]), own = OwnMagnitude(j);
+            caps[j] = kValueRounding * (std::nextafter(own, HUGE_VAL) - own) /
+                      (std::numeric_limits<double>::epsilon() * (std::nextafter(at, HUGE_VAL) - at));
+            reach = std::max(reach, caps[j]);
+        }
+        std::vector<double> near, fNear, far, fFar;
+        bool adjacent = false;
+        double units = 0.0;
+        if (!Crossing(r, moving, reach, &caps, f, near, fNear, far, fFar, adjacent, units) || !adjacent ||
+            !(std::min(std::fabs(fNear[r]), std::fabs(fFar[r])) <= FractionRoom(fraction)))
+            return false;
+        return KeepCrossing(r, moving, false, near, fNear, far, fFar, values, f);
     }
 
     // Where the point is not isolated along a direction that moves the inputs of a procedure's phase
@@ -1442,6 +1531,7 @@ private:
     std::vector<bool> m_pinned;      // by column: held where a step left a given fraction's kink (BackToCrossing)
     std::vector<double> m_kink;      // by row: the jump of its residual across that kink, where doubles tell no more
     std::vector<bool> m_bordered;    // by row: ToBorder tried
+    std::vector<bool> m_crossed;     // by row: ToCrossing tried
     std::vector<bool> m_jumped;      // by row: ToBorder found a jump from one lone phase to the other
     bool m_incipientTried = false;   // AtIncipientBorder tried
     bool m_atIncipient = false;      // and moved the point to an incipient phase's border
