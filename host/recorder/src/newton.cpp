@@ -823,19 +823,28 @@ private:
     // to the point far (fFar), the other columns as at far, by halving: its sign tells the points
     // between apart, whatever the other rows there. near and far become the last bracket's ends;
     // false where the row does not change sign between them. adjacent tells that no point lies
-    // between the ends: the root is as close as doubles tell it.
+    // between the ends: the root is as close as doubles tell it. Where values (the Jacobian's) are
+    // given, the procedures' outputs stand at their procedures' values at each point (At).
     bool Bracket(size_t row, const std::vector<bool>& moving, std::vector<double>& near, std::vector<double>& fNear,
-                 std::vector<double>& far, std::vector<double>& fFar, bool& adjacent) {
+                 std::vector<double>& far, std::vector<double>& fFar, bool& adjacent,
+                 const std::vector<double>* values = nullptr) {
         adjacent = false;
-        for (size_t j = 0; j < m_n; ++j)
-            if (!moving[j]) near[j] = far[j];
+        if (values == nullptr)
+            for (size_t j = 0; j < m_n; ++j)
+                if (!moving[j]) near[j] = far[j];
         if (!((fNear[row] < 0.0 && fFar[row] > 0.0) || (fNear[row] > 0.0 && fFar[row] < 0.0))) return false;
         const bool negative = fNear[row] < 0.0;
         std::vector<double> x(m_n), fx(m_m);
+        // Whether x is one of the ends in the columns that move.
+        auto atEnd = [&](const std::vector<double>& end) {
+            for (size_t j = 0; j < m_n; ++j)
+                if (moving[j] && x[j] != end[j]) return false;
+            return true;
+        };
         for (int k = 0; k < 64; ++k) {
             for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, near[j] + 0.5 * (far[j] - near[j]));
-            adjacent = x == near || x == far;
-            if (adjacent || m_system.Residuals(x.data(), fx.data()) != 0) break;
+            adjacent = atEnd(near) || atEnd(far);
+            if (adjacent || At(x, fx, values) != 0) break;
             if ((fx[row] < 0.0) == negative && fx[row] != 0.0) {
                 near.swap(x), fNear.swap(fx);
             } else {
@@ -845,6 +854,15 @@ private:
         }
         m_system.Write(m_x.data());
         return true;
+    }
+
+    // The residuals fx at x (0 where they can be evaluated); where values (the Jacobian's) are given,
+    // with each procedure's output that is a free unknown at its procedure's value there first
+    // (AtProcedures), and fx the residuals at that point.
+    int At(std::vector<double>& x, std::vector<double>& fx, const std::vector<double>* values) {
+        const int status = m_system.Residuals(x.data(), fx.data());
+        if (status != 0 || values == nullptr || !AtProcedures(*values, x, fx)) return status;
+        return m_system.Residuals(x.data(), fx.data());
     }
 
     // x with each procedure's output that is a free unknown at its procedure's value there (fx the
@@ -957,15 +975,16 @@ private:
     // where none does.
     bool Crossing(size_t r, const std::vector<bool>& moving, double reach, const std::vector<double>* caps,
                   const std::vector<double>& f, std::vector<double>& near, std::vector<double>& fNear,
-                  std::vector<double>& far, std::vector<double>& fFar, bool& adjacent, double& units) {
+                  std::vector<double>& far, std::vector<double>& fFar, bool& adjacent, double& units,
+                  const std::vector<double>* values = nullptr) {
         far.resize(m_n), fFar.resize(m_m);
         for (units = 1.0; units <= reach; units *= 2.0)
             for (const double side : {1.0, -1.0}) {
                 Moved(moving, side * units, far, caps);
-                if (far == m_x || m_system.Residuals(far.data(), fFar.data()) != 0) continue;
+                if (far == m_x || At(far, fFar, values) != 0) continue;
                 if (!((f[r] < 0.0 && fFar[r] > 0.0) || (f[r] > 0.0 && fFar[r] < 0.0))) continue;
                 near = m_x, fNear = f;
-                return Bracket(r, moving, near, fNear, far, fFar, adjacent);
+                return Bracket(r, moving, near, fNear, far, fFar, adjacent, values);
             }
         m_system.Write(m_x.data());
         return false;
@@ -1041,33 +1060,59 @@ private:
     // of the vapour to 0.72 of it) no double does. Tried once per row; true where it moved.
     bool ToCrossing(size_t r, std::vector<double>& values, std::vector<double>& f) {
         if (m_crossed[r] || m_kink[r] > 0.0) return false;
-        // The fraction: a given one's own size, or a phase fraction that the procedure gives.
-        double fraction = m_own[r];
-        if (!(fraction < HUGE_VAL)) {
-            int64_t column = -1;
-            if (m_system.Output(r, column) == nullptr || column < 0 || m_determined[static_cast<size_t>(column)] ||
-                !m_system.PhaseFractions()[static_cast<size_t>(column)])
-                return false;
-            fraction = m_x[static_cast<size_t>(column)];
-        }
         m_crossed[r] = true;
+        const auto open = [&](size_t j) { return !m_determined[j] && !m_pinned[j]; };
         bool any = false;
-        const std::vector<bool> moving = RowInputs(
-            r, [&](size_t j) { return !m_determined[j] && !m_pinned[j]; }, any);
+        std::vector<bool> moving;
+        // The fraction: a given one's own size, or a phase fraction that the procedure gives; or,
+        // for a row of phase fractions that procedures give (their closure), the least of them,
+        // the row's crossing then looked for over those procedures' inputs with their outputs at
+        // their values.
+        double fraction = m_own[r];
+        const std::vector<double>* at = nullptr;
+        int64_t output = -1;
+        const bool procedure = m_system.Output(r, output) != nullptr;
+        if (fraction < HUGE_VAL) {
+            moving = RowInputs(r, open, any);
+        } else if (procedure) {
+            if (output < 0 || m_determined[static_cast<size_t>(output)] ||
+                !m_system.PhaseFractions()[static_cast<size_t>(output)])
+                return false;
+            fraction = m_x[static_cast<size_t>(output)];
+            moving = RowInputs(r, open, any);
+        } else {
+            const std::vector<bool> fractions = m_system.PhaseFractions();
+            bool ignored = false;
+            const std::vector<bool> read = RowInputs(
+                r, [](size_t) { return true; }, ignored);
+            moving.assign(m_n, false);
+            for (size_t i = 0; i < m_m; ++i) {
+                int64_t column = -1;
+                if (m_system.Output(i, column) == nullptr || column < 0) continue;
+                const auto c = static_cast<size_t>(column);
+                if (!read[c] || !fractions[c] || m_determined[c] || !(m_x[c] > 0.0)) continue;
+                fraction = std::min(fraction, m_x[c]);
+                bool some = false;
+                const std::vector<bool> inputs = RowInputs(i, open, some);
+                for (size_t j = 0; some && j < m_n; ++j) moving[j] = moving[j] || inputs[j];
+                any = any || some;
+            }
+            at = &values;
+        }
         if (!any) return false;
         std::vector<double> caps(m_n, 0.0);
         double reach = 0.0;
         for (size_t j = 0; j < m_n; ++j) {
             if (!moving[j]) continue;
-            const double at = std::fabs(m_x[j]), own = OwnMagnitude(j);
+            const double x = std::fabs(m_x[j]), own = OwnMagnitude(j);
             caps[j] = kValueRounding * (std::nextafter(own, HUGE_VAL) - own) /
-                      (std::numeric_limits<double>::epsilon() * (std::nextafter(at, HUGE_VAL) - at));
+                      (std::numeric_limits<double>::epsilon() * (std::nextafter(x, HUGE_VAL) - x));
             reach = std::max(reach, caps[j]);
         }
         std::vector<double> near, fNear, far, fFar;
         bool adjacent = false;
         double units = 0.0;
-        if (!Crossing(r, moving, reach, &caps, f, near, fNear, far, fFar, adjacent, units) || !adjacent ||
+        if (!Crossing(r, moving, reach, &caps, f, near, fNear, far, fFar, adjacent, units, at) || !adjacent ||
             !(std::min(std::fabs(fNear[r]), std::fabs(fFar[r])) <= FractionRoom(fraction)))
             return false;
         return KeepCrossing(r, moving, false, near, fNear, far, fFar, values, f);
