@@ -1065,7 +1065,8 @@ private:
         bool any = false;
         std::vector<bool> moving;
         // The fraction: a given one's own size, or a phase fraction that the procedure gives; or,
-        // for a row of phase fractions that procedures give (their closure), the least of them,
+        // for a row of phase fractions alone, some of which procedures give (their closure), the
+        // least of those,
         // the row's crossing then looked for over those procedures' inputs with their outputs at
         // their values.
         double fraction = m_own[r];
@@ -1085,6 +1086,8 @@ private:
             bool ignored = false;
             const std::vector<bool> read = RowInputs(
                 r, [](size_t) { return true; }, ignored);
+            for (size_t j = 0; j < m_n; ++j)
+                if (read[j] && !fractions[j] && !m_determined[j]) return false;
             moving.assign(m_n, false);
             for (size_t i = 0; i < m_m; ++i) {
                 int64_t column = -1;
