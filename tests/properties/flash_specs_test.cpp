@@ -1109,10 +1109,10 @@ TEST(FlashSpecifications, AnEnthalpyBesideANearlyPureBoilingPointIsTheDirectFlas
                 ++answered[basis];
                 const std::string at = f->phases ? std::string(f->type) + "." : "";
                 const double t = run.values.at(at + "T"), vf = run.values.at(at + "VF");
-                const State there = Direct(Kind::kTwoPhase, feed.names, t, p, feed.z);
+                const State there = Direct(f->kind, feed.names, t, p, feed.z);
                 double roomVF = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON, roomH = 1e-9 * (1.0 + std::fabs(h));
                 for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
-                    const State s = Direct(Kind::kTwoPhase, feed.names, t + r * (t + 273.15), p, feed.z);
+                    const State s = Direct(f->kind, feed.names, t + r * (t + 273.15), p, feed.z);
                     roomVF = std::max(roomVF, std::fabs(s.fraction[0] - there.fraction[0]) + 16.0 * DBL_EPSILON);
                     roomH = std::max(roomH, std::fabs(s.h - there.h) + 1e-9 * (1.0 + std::fabs(h)));
                 }
@@ -1124,12 +1124,12 @@ TEST(FlashSpecifications, AnEnthalpyBesideANearlyPureBoilingPointIsTheDirectFlas
             }
     }
     if (stride == 1) {
-        // The equation basis answers all 192. The procedure basis answers 186: beside water with
-        // 1e-9 of pentane at 16 bar the state jumps between adjacent doubles of T, and beside
-        // benzene with 5e-7 of ethane at 1.7 bar its flash's vapour fraction moves by more than the
-        // rounding of T between its steps, so that they end at the iteration limit.
+        // Both bases answer all 192. (Beside water with 1e-9 of pentane at 16 bar, and beside
+        // benzene with 5e-7 of ethane at 1.7 bar, the procedure basis's steps go to and fro across
+        // the crossing of the given H by more than the rounding of T, and are brought to the
+        // adjacent doubles there.)
         EXPECT_EQ(answered["Equation"], states * 3);
-        EXPECT_GE(answered["Procedure"], states * 3 - 8);
+        EXPECT_EQ(answered["Procedure"], states * 3);
     }
 }
 

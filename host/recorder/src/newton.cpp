@@ -365,6 +365,8 @@ private:
         m_bordered.assign(m_m, false);
         m_jumped.assign(m_m, false);
         m_crossed.assign(m_m, false);
+        m_across.assign(m_m, false);
+        m_lastX.clear();
         m_incipientTried = m_atIncipient = false;
         const std::vector<double> determined = m_x;
         m_system.Write(m_x.data());
@@ -471,6 +473,16 @@ private:
         // A fraction whose procedure's value the doubles of its inputs step past: met as far as
         // they tell it (ToCrossing).
         if (!result.met && unmet < m_m && ToCrossing(unmet, values, f)) return false;
+        // A row that changed sign since the last such point, where the steps no longer bring the
+        // residuals over the values down (to half, from one such point to the next): they went to
+        // and fro across its crossing (AcrossSteps).
+        if (!result.met) {
+            size_t ignored = 0;
+            const double norm = ValueNorm(values, f, ignored);
+            const bool stalled = !m_lastX.empty() && !(norm < 0.5 * m_lastNorm);
+            if (stalled && AcrossSteps(values, f)) return false;
+            m_lastX = m_x, m_lastF = f, m_lastNorm = norm;
+        }
         // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
         // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
         // would move no variable beyond its own rounding: the state can gain nothing more.
@@ -1121,6 +1133,60 @@ private:
         return KeepCrossing(r, moving, false, near, fNear, far, fFar, values, f);
     }
 
+    // Where the steps from one point that meets the tolerance over the variables' scales to the next
+    // went across the crossing of a row that no procedure's output stands in for (a given H,
+    // beside a nearly pure component's boiling point, where the vapour fraction moves by 1e7 a
+    // kelvin and the steps go to and fro across it by 1e-10 K; a given fraction): the procedures'
+    // inputs that moved (not their outputs) are bracketed between the two points by halving,
+    // with the outputs at their procedures' values at each point, down to adjacent doubles; the
+    // nearer is kept as ToCrossing keeps it, where it meets the row to kNearFraction of its terms
+    // (FractionRoom for a given fraction). Once per row; true where it moved.
+    bool AcrossSteps(std::vector<double>& values, std::vector<double>& f) {
+        if (m_lastX.empty()) return false;
+        // The procedures' inputs (T and P), not their outputs.
+        std::vector<bool> output(m_n, false), input(m_n, false);
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t column = -1;
+            if (m_system.Output(i, column) == nullptr) continue;
+            if (column >= 0) output[static_cast<size_t>(column)] = true;
+            bool some = false;
+            const std::vector<bool> read = RowInputs(
+                i, [](size_t) { return true; }, some);
+            for (size_t j = 0; some && j < m_n; ++j) input[j] = input[j] || read[j];
+        }
+        std::vector<bool> moving(m_n, false);
+        bool any = false;
+        for (size_t j = 0; j < m_n; ++j)
+            if (input[j] && !output[j] && !m_determined[j] && !m_pinned[j] && m_lastX[j] != m_x[j])
+                moving[j] = any = true;
+        if (!any) return false;
+        std::vector<double> here = m_x, fHere(m_m), there = m_x, fThere(m_m);
+        for (size_t j = 0; j < m_n; ++j)
+            if (moving[j]) there[j] = m_lastX[j];
+        if (At(here, fHere, &values) != 0 || At(there, fThere, &values) != 0) {
+            m_system.Write(m_x.data());
+            return false;
+        }
+        const std::vector<double> terms = ValueRows(values, kSmallestNormal);
+        for (size_t r = 0; r < m_m; ++r) {
+            int64_t column = -1;
+            QX_VarParam* out = m_system.Output(r, column);
+            if ((out != nullptr && column >= 0 && !m_determined[static_cast<size_t>(column)]) || m_across[r] ||
+                m_kink[r] > 0.0 || !((fHere[r] < 0.0 && fThere[r] > 0.0) || (fHere[r] > 0.0 && fThere[r] < 0.0)))
+                continue;
+            m_across[r] = true;
+            const double room = m_own[r] < HUGE_VAL ? FractionRoom(m_own[r]) : kNearFraction * terms[r];
+            std::vector<double> near = here, fNear = fHere, far = there, fFar = fThere;
+            bool adjacent = false;
+            if (!Bracket(r, moving, near, fNear, far, fFar, adjacent, &values) || !adjacent ||
+                !(std::min(std::fabs(fNear[r]), std::fabs(fFar[r])) <= room))
+                continue;
+            if (KeepCrossing(r, moving, false, near, fNear, far, fFar, values, f)) return true;
+        }
+        m_system.Write(m_x.data());
+        return false;
+    }
+
     // Where the point is not isolated along a direction that moves the inputs of a procedure's phase
     // fraction within kKinkSpan of 0 or 1 (an incipient phase, or the others beside it: the liquid of
     // a gas with a trace of 1e-10 beside its dew point, whose procedure's vapour fraction stays 1 to
@@ -1580,10 +1646,13 @@ private:
     std::vector<double> m_kink;      // by row: the jump of its residual across that kink, where doubles tell no more
     std::vector<bool> m_bordered;    // by row: ToBorder tried
     std::vector<bool> m_crossed;     // by row: ToCrossing tried
-    std::vector<bool> m_jumped;      // by row: ToBorder found a jump from one lone phase to the other
-    bool m_incipientTried = false;   // AtIncipientBorder tried
-    bool m_atIncipient = false;      // and moved the point to an incipient phase's border
-    std::vector<bool> m_celsius;     // by column: a temperature in C (RoundedSize)
+    std::vector<bool> m_across;      // by row: AcrossSteps tried
+    std::vector<double> m_lastX, m_lastF;  // the last point that met the scales but not the values
+    double m_lastNorm = 0.0;               // its residuals over the values (ValueNorm)
+    std::vector<bool> m_jumped;            // by row: ToBorder found a jump from one lone phase to the other
+    bool m_incipientTried = false;         // AtIncipientBorder tried
+    bool m_atIncipient = false;            // and moved the point to an incipient phase's border
+    std::vector<bool> m_celsius;           // by column: a temperature in C (RoundedSize)
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
