@@ -132,6 +132,7 @@ public:
         m_typeScale.assign(m_n, 1.0);
         m_determined.assign(m_n, false);
         m_celsius.assign(m_n, false);
+        m_condition.assign(m_n, false);
         for (size_t j = 0; j < m_n; ++j) {
             for (QX_VarParam* v : columns[j]) {
                 double lower = -HUGE_VAL, upper = HUGE_VAL;
@@ -142,6 +143,7 @@ public:
             if (m_lower[j] > m_upper[j]) m_lower[j] = m_upper[j] = 0.5 * (m_lower[j] + m_upper[j]);
             const auto* real = dynamic_cast<const QX_REALVARIABLE*>(columns[j].front());
             m_celsius[j] = real != nullptr && real->Unit() == "C";
+            m_condition[j] = m_celsius[j] || (real != nullptr && real->Unit() == "bar");
             const double scale = columns[j].front()->Attribute(QX_Attr::SCALE).Real();
             if (std::isfinite(scale) && scale > 0.0) m_typeScale[j] = scale;
             m_x[j] = Project(j, QX_ProcedureType::Real(*columns[j].front()));
@@ -1137,13 +1139,13 @@ private:
     // went across the crossing of a row that no procedure's output stands in for (a given H,
     // beside a nearly pure component's boiling point, where the vapour fraction moves by 1e7 a
     // kelvin and the steps go to and fro across it by 1e-10 K; a given fraction): the procedures'
-    // inputs that moved (not their outputs) are bracketed between the two points by halving,
+    // temperatures and pressures that moved are bracketed between the two points by halving,
     // with the outputs at their procedures' values at each point, down to adjacent doubles; the
     // nearer is kept as ToCrossing keeps it, where it meets the row to kNearFraction of its terms
     // (FractionRoom for a given fraction). Once per row; true where it moved.
     bool AcrossSteps(std::vector<double>& values, std::vector<double>& f) {
         if (m_lastX.empty()) return false;
-        // The procedures' inputs (T and P), not their outputs.
+        // The procedures' inputs that are temperatures or pressures, not their outputs.
         std::vector<bool> output(m_n, false), input(m_n, false);
         for (size_t i = 0; i < m_m; ++i) {
             int64_t column = -1;
@@ -1157,7 +1159,7 @@ private:
         std::vector<bool> moving(m_n, false);
         bool any = false;
         for (size_t j = 0; j < m_n; ++j)
-            if (input[j] && !output[j] && !m_determined[j] && !m_pinned[j] && m_lastX[j] != m_x[j])
+            if (input[j] && m_condition[j] && !output[j] && !m_determined[j] && !m_pinned[j] && m_lastX[j] != m_x[j])
                 moving[j] = any = true;
         if (!any) return false;
         std::vector<double> here = m_x, fHere(m_m), there = m_x, fThere(m_m);
@@ -1653,6 +1655,7 @@ private:
     bool m_incipientTried = false;         // AtIncipientBorder tried
     bool m_atIncipient = false;            // and moved the point to an incipient phase's border
     std::vector<bool> m_celsius;           // by column: a temperature in C (RoundedSize)
+    std::vector<bool> m_condition;         // by column: a temperature or a pressure (AcrossSteps)
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
