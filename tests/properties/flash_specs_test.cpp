@@ -553,6 +553,58 @@ TEST(FlashSpecifications, AVapourFractionWithTNearZeroCelsiusIsMetBetweenTsKelvi
     }
 }
 
+// A vapour fraction within 1e-9 of 1, T free, on the three-phase flashes, procedure basis, whose
+// procedures give the liquids that it leaves as phase fractions of their own: states drawn from a
+// seed (water with one or two others and a trace of 1e-35 to 1e-6, at 1 to 50 bar). The liquids'
+// fractions move by some 1e-15 between the doubles of T in kelvin, and the closure of the fractions
+// is met as far as those doubles tell it. Each answer has T giving the vapour fraction in the
+// direct flash to its own size; each refusal is one line, and few are the iteration limit.
+TEST(FlashSpecifications, ALiquidLeftBesideAVapourNearOneIsMetBetweenTsKelvinDoubles) {
+    const char* others[] = {"NITROGEN", "METHANE", "N-BUTANE", "N-PENTANE", "ETHANOL", "BENZENE", "CO2", "PROPANE"};
+    const Family* families[] = {&Families()[2], &Families()[3]};
+    std::mt19937_64 draw(20261243);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth run, the families in turn.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0;
+    int answered = 0, limits = 0;
+    for (int n = 0; n < 60; ++n) {
+        std::vector<std::string> list = {"WATER"};
+        std::vector<double> z = {uniform(0.05, 1.0)};
+        const size_t size = 3 + draw() % 2;
+        while (list.size() < size) {
+            const char* name = others[draw() % 8];
+            if (std::find(list.begin(), list.end(), name) != list.end()) continue;
+            list.push_back(name);
+            z.push_back(list.size() == size ? std::pow(10.0, uniform(-35.0, -6.0)) : uniform(0.05, 1.0));
+        }
+        const double sum = std::accumulate(z.begin(), z.end(), 0.0);
+        for (double& e : z) e /= sum;
+        const double vf = 1.0 - 1e-9, p = std::exp(uniform(0.0, std::log(50.0)));
+        const Feed feed = {"drawn", list, z, 25.0, p, true, Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            std::string label = std::string(f->type) + ",";
+            for (size_t i = 0; i < list.size(); ++i) label += " " + list[i] + " " + Number(z[i]);
+            label += " at " + Number(p) + " bar";
+            const Solved run = Solve(*f, feed, "Procedure", Given(feed, true, "VF", vf));
+            if (run.line.empty()) {
+                ++answered;
+                EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, true, false), "") << label;
+                continue;
+            }
+            EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+            if (run.line.find("iteration limit") != std::string::npos) ++limits;
+        }
+    }
+    if (stride == 1) {
+        // 116 of the 120 are answered. Four end at the iteration limit, where the procedure's
+        // liquid 1 forms at some 1e-12 beside the steps' point, which its bound holds at 0.
+        EXPECT_GE(answered, 114);
+        EXPECT_LE(limits, 6);
+    }
+}
+
 // A gas with a trace of a component that condenses first (1e-13 to 1e-9 of methanol, ethanol,
 // hexane or toluene; no water) at its dew point on the three-phase flashes, equation basis, drawn
 // from a seed: the liquid that the trace's balance leaves, however small (some 1e-23), is one
