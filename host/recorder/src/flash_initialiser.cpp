@@ -1192,10 +1192,12 @@ std::string WrongLiquids(QX_ModelType& model) {
 
 bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown) {
     const Liquids l = LiquidsOf(model);
+    // A liquid however small: a dew point's first liquid of 1e-23, which a trace's balance leaves
+    // below the closure's rounding, is numbered as a larger one.
     if (!(l.order == 2 || l.order == 3) || !(l.f1 > 0.0 || l.f2 > 0.0)) return false;
-    // Only where WrongLiquids refuses the state: a whole liquid in the other place is no answer
-    // only where the model's own method numbers its liquids (a stream's free-water flash numbers
-    // a liquid that holds anything but water liquid 1, which the stream's rule alone does not).
+    // A whole liquid in the other place is no answer only where the model's own method numbers its
+    // liquids (a stream's free-water flash numbers a liquid that holds anything but water liquid 1,
+    // which the stream's rule alone does not).
     if (!(Present(l.f1) && Present(l.f2)) && !l.id.has) return false;
     QX_VarParam *holder = l.order == 3 ? l.lf2 : l.lf1, *other = l.order == 3 ? l.lf1 : l.lf2;
     if (!(QX_ProcedureType::Real(*other) > 0.0) || !isUnknown(holder) || !isUnknown(other)) return false;
