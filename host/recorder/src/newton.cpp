@@ -41,6 +41,15 @@ constexpr double kKinkSpan = 1e-7;
 // that double from a unit in their last place, up to 2^41 of them (some 1e-4 of themselves).
 constexpr int kBorderDoublings = 42;
 
+// Whether a and b lie on either side of 0 (neither at it).
+bool Opposite(double a, double b) { return (a < 0.0 && b > 0.0) || (a > 0.0 && b < 0.0); }
+
+// A unit in the last place of v's magnitude.
+double Unit(double v) {
+    const double at = std::fabs(v);
+    return std::nextafter(at, HUGE_VAL) - at;
+}
+
 // A step that the line search cuts to this part of Newton's or less misjudges the slope.
 constexpr double kShortStep = 1.0 / 16.0;
 
@@ -483,7 +492,7 @@ private:
             const double norm = ValueNorm(values, f, ignored);
             const bool stalled = !m_lastX.empty() && !(norm < 0.5 * m_lastNorm);
             if (stalled && AcrossSteps(values, f)) return false;
-            m_lastX = m_x, m_lastF = f, m_lastNorm = norm;
+            m_lastX = m_x, m_lastNorm = norm;
         }
         // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
         // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
@@ -644,7 +653,7 @@ private:
     // taken across a pure component's boiling jump would take a state inside it for met.
     double RoundedSize(size_t j) const {
         const double at = m_celsius[j] ? ColumnScale(j) : std::fabs(m_x[j]);
-        return (std::nextafter(at, HUGE_VAL) - at) / std::numeric_limits<double>::epsilon();
+        return Unit(at) / std::numeric_limits<double>::epsilon();
     }
 
     // A step with no part in the variables that the fixed values determine.
@@ -824,9 +833,7 @@ private:
         size_t row = m_m;
         double worst = 0.0;
         for (size_t i = 0; i < m_m; ++i) {
-            if (!(m_own[i] < HUGE_VAL) || !((f[i] < 0.0 && ft[i] > 0.0) || (f[i] > 0.0 && ft[i] < 0.0)) ||
-                !(std::fabs(ft[i]) >= 0.5 * m_own[i]))
-                continue;
+            if (!(m_own[i] < HUGE_VAL) || !Opposite(f[i], ft[i]) || !(std::fabs(ft[i]) >= 0.5 * m_own[i])) continue;
             const double e = std::fabs(ft[i]) / size(i);
             if (e > m_options.tolerance && e > worst) worst = e, row = i;
         }
@@ -846,7 +853,7 @@ private:
         if (values == nullptr)
             for (size_t j = 0; j < m_n; ++j)
                 if (!moving[j]) near[j] = far[j];
-        if (!((fNear[row] < 0.0 && fFar[row] > 0.0) || (fNear[row] > 0.0 && fFar[row] < 0.0))) return false;
+        if (!Opposite(fNear[row], fFar[row])) return false;
         const bool negative = fNear[row] < 0.0;
         std::vector<double> x(m_n), fx(m_m);
         // Whether x is one of the ends in the columns that move.
@@ -976,7 +983,7 @@ private:
     void Moved(const std::vector<bool>& moving, double units, std::vector<double>& x,
                const std::vector<double>* caps = nullptr) const {
         for (size_t j = 0; j < m_n; ++j) {
-            const double at = std::fabs(m_x[j]), unit = std::nextafter(at, HUGE_VAL) - at;
+            const double unit = Unit(m_x[j]);
             const double by = caps == nullptr ? units : std::clamp(units, -(*caps)[j], (*caps)[j]);
             x[j] = moving[j] ? Project(j, m_x[j] + by * unit) : m_x[j];
         }
@@ -996,7 +1003,7 @@ private:
             for (const double side : {1.0, -1.0}) {
                 Moved(moving, side * units, far, caps);
                 if (far == m_x || At(far, fFar, values) != 0) continue;
-                if (!((f[r] < 0.0 && fFar[r] > 0.0) || (f[r] > 0.0 && fFar[r] < 0.0))) continue;
+                if (!Opposite(f[r], fFar[r])) continue;
                 near = m_x, fNear = f;
                 return Bracket(r, moving, near, fNear, far, fFar, adjacent, values);
             }
@@ -1121,9 +1128,7 @@ private:
         double reach = 0.0;
         for (size_t j = 0; j < m_n; ++j) {
             if (!moving[j]) continue;
-            const double x = std::fabs(m_x[j]), own = OwnMagnitude(j);
-            caps[j] = kValueRounding * (std::nextafter(own, HUGE_VAL) - own) /
-                      (std::numeric_limits<double>::epsilon() * (std::nextafter(x, HUGE_VAL) - x));
+            caps[j] = kValueRounding * Unit(OwnMagnitude(j)) / (std::numeric_limits<double>::epsilon() * Unit(m_x[j]));
             reach = std::max(reach, caps[j]);
         }
         std::vector<double> near, fNear, far, fFar;
@@ -1146,16 +1151,17 @@ private:
     bool AcrossSteps(std::vector<double>& values, std::vector<double>& f) {
         if (m_lastX.empty()) return false;
         // The procedures' inputs that are temperatures or pressures, not their outputs.
-        std::vector<bool> output(m_n, false), input(m_n, false);
+        std::vector<bool> procedure(m_m, false), output(m_n, false), input(m_n, false);
         for (size_t i = 0; i < m_m; ++i) {
             int64_t column = -1;
-            if (m_system.Output(i, column) == nullptr) continue;
-            if (column >= 0) output[static_cast<size_t>(column)] = true;
-            bool some = false;
-            const std::vector<bool> read = RowInputs(
-                i, [](size_t) { return true; }, some);
-            for (size_t j = 0; some && j < m_n; ++j) input[j] = input[j] || read[j];
+            procedure[i] = m_system.Output(i, column) != nullptr;
+            if (procedure[i] && column >= 0) output[static_cast<size_t>(column)] = true;
         }
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; !input[j] && k < start[j + 1]; ++k)
+                input[j] = procedure[static_cast<size_t>(row[k])];
         std::vector<bool> moving(m_n, false);
         bool any = false;
         for (size_t j = 0; j < m_n; ++j)
@@ -1174,7 +1180,7 @@ private:
             int64_t column = -1;
             QX_VarParam* out = m_system.Output(r, column);
             if ((out != nullptr && column >= 0 && !m_determined[static_cast<size_t>(column)]) || m_across[r] ||
-                m_kink[r] > 0.0 || !((fHere[r] < 0.0 && fThere[r] > 0.0) || (fHere[r] > 0.0 && fThere[r] < 0.0)))
+                m_kink[r] > 0.0 || !Opposite(fHere[r], fThere[r]))
                 continue;
             m_across[r] = true;
             const double room = m_own[r] < HUGE_VAL ? FractionRoom(m_own[r]) : kNearFraction * terms[r];
@@ -1649,13 +1655,13 @@ private:
     std::vector<bool> m_bordered;    // by row: ToBorder tried
     std::vector<bool> m_crossed;     // by row: ToCrossing tried
     std::vector<bool> m_across;      // by row: AcrossSteps tried
-    std::vector<double> m_lastX, m_lastF;  // the last point that met the scales but not the values
-    double m_lastNorm = 0.0;               // its residuals over the values (ValueNorm)
-    std::vector<bool> m_jumped;            // by row: ToBorder found a jump from one lone phase to the other
-    bool m_incipientTried = false;         // AtIncipientBorder tried
-    bool m_atIncipient = false;            // and moved the point to an incipient phase's border
-    std::vector<bool> m_celsius;           // by column: a temperature in C (RoundedSize)
-    std::vector<bool> m_condition;         // by column: a temperature or a pressure (AcrossSteps)
+    std::vector<double> m_lastX;     // the last point that met the scales but not the values
+    double m_lastNorm = 0.0;         // its residuals over the values (ValueNorm)
+    std::vector<bool> m_jumped;      // by row: ToBorder found a jump from one lone phase to the other
+    bool m_incipientTried = false;   // AtIncipientBorder tried
+    bool m_atIncipient = false;      // and moved the point to an incipient phase's border
+    std::vector<bool> m_celsius;     // by column: a temperature in C (RoundedSize)
+    std::vector<bool> m_condition;   // by column: a temperature or a pressure (AcrossSteps)
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
