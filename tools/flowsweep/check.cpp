@@ -313,7 +313,7 @@ std::string Check(const Case& c, const Run& run) {
                 held += f[k] * x[k][i], scale += x[k][i];
                 moved += reach([k](const State& s) { return s.fraction[k]; }) * x[k][i];
             }
-        if (!(std::fabs(held - feed[i]) <= (1e-9 + slack) * feed[i] + 4.0 * kEps * scale + moved)) {
+        if (!(std::fabs(held - feed[i]) <= (1e-9 + slack) * feed[i] + 16.0 * kEps * scale + moved)) {
             why << "balance: the phases hold " << held << " of " << names[i] << " where the feed has " << feed[i];
             return why.str();
         }

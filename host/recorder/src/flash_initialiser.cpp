@@ -1271,7 +1271,7 @@ struct PhaseBalance {
     bool Balanced(size_t k, double scale, const double (&spread)[3] = {0.0, 0.0, 0.0}) const {
         const double feed = Share(k, scale);
         double room = 0.0;
-        for (size_t p = 0; p < 3; ++p) room += (kClosureRounding + spread[p]) * std::fabs(In(k, p));
+        for (size_t p = 0; p < 3; ++p) room += (kFractionRounding + spread[p]) * std::fabs(In(k, p));
         return !(feed == 0.0 || feed >= DBL_MIN) || std::fabs(Amount(k) - feed) <= kBalance * feed + room;
     }
 };

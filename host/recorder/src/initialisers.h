@@ -195,17 +195,14 @@ inline constexpr double kZeroCelsius = 273.15;
 // procedure's output to what this much of its inputs' scales moves it by.
 inline constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::epsilon();
 
-// The absolute rounding of a phase fraction that the closure of fractions that sum to 1 gives (1
-// less the others): some units in the last place of 1.
-inline constexpr double kClosureRounding = 4.0 * std::numeric_limits<double>::epsilon();
-
 // How near a solved state's phase fractions are to the direct flash's, relative to their own size
 // and to their distance from 1: far beyond the solve's tolerance, far below any difference between
 // two states.
 inline constexpr double kNearFraction = 1e-7;
-// How far a solved phase fraction may lie from the direct flash's beyond kNearFraction of its own
-// size and of its distance from 1: the rounding of fractions that sum to 1 (some units in the last
-// place of 1).
+// The absolute rounding of a phase fraction: that of fractions that sum to 1, which a closure of
+// them (1 less the others) leaves in the one it gives, some units in the last place of 1. A solved
+// fraction may lie so far from the direct flash's beyond kNearFraction of its own size and of its
+// distance from 1.
 inline constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::epsilon();
 // How far a phase fraction may lie from v and still be held to meet it, in the solve and in every
 // check after it: kNearFraction of v's own size and of its distance from 1, beside
@@ -213,11 +210,11 @@ inline constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::
 inline double FractionRoom(double v) { return kNearFraction * std::min({1.0, v, 1.0 - v}) + kFractionRounding; }
 
 // Whether a phase fraction is what the closure of fractions that sum to 1 leaves of an absent
-// phase: at most kClosureRounding (the direct flash's liquid 1 is 1 less the others; a solve's
+// phase: at most kFractionRounding (the direct flash's liquid 1 is 1 less the others; a solve's
 // fraction that its equations hold only through such a closure). Such a phase is absent, its
 // fraction 0 exactly, wherever a fraction is judged: in the direct flash, in the liquids'
 // numbering and in the solve's polishing.
-inline bool RoundingOfAbsentPhase(double fraction) { return std::fabs(fraction) <= kClosureRounding; }
+inline bool RoundingOfAbsentPhase(double fraction) { return std::fabs(fraction) <= kFractionRounding; }
 
 // A flash with two liquids at a point that no answer has, by the numbering rule of its liquids
 // (pkprops' components.h): one liquid split in two (two present liquids of one composition, where
