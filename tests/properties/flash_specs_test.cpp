@@ -764,6 +764,8 @@ int SolveNearlyPure(const NearlyPureTable& table) {
             const Solved run = Solve(*f, feed, "Procedure", given);
             if (!run.line.empty()) {
                 EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                // A point that the steps end at and the checks refuse is no reason.
+                EXPECT_EQ(run.line.find("not the direct flash's"), std::string::npos) << label << ": " << run.line;
                 EXPECT_EQ(JumpThatDoublesTell(*f, feed, run.line, vf), "") << label << ": " << run.line;
                 continue;
             }
@@ -873,6 +875,44 @@ TEST(FlashSpecifications, AVapourFractionAtAFixedTemperatureIsMetToTheRoundingOf
     // The stream and the flash answer all 80.
     if (stride == 1) {
         EXPECT_GE(answered, 78);
+    }
+}
+
+// A vapour fraction of 0.2 to 0.8 given beside the boiling point of a nearly pure cold gas (1e-10 to
+// 1e-8 of two heavier others, 0.35 to 0.6 of its critical temperature), P free, on the procedure
+// basis, on the two-phase and three-phase flashes and in the stream. There the procedure's fraction
+// climbs in stairs of some 6e-8 over a few units in the last place of P, which its slope from
+// differences misjudges: a point met only within what 64 units of P move the fraction by lies some
+// seventy units from the one that meets it, where the direct flash's fraction is off by 1e-6. Each
+// answer is the direct flash's to what it moves within some units in the last place of P.
+TEST(FlashSpecifications, AVapourFractionBesideAColdGasBoilingPointIsMetAsFarAsItsStairsTell) {
+    // Under the address sanitizer every eleventh run, the families in turn.
+    const size_t stride = props_test::GridStride(11);
+    // An other that clashes with the major or with the first is the first cold gas left.
+    auto distinct = [](const char* major, const char*& first, const char*& second) {
+        auto left = [](const char* a, const char* b) {
+            for (const char* gas : {"OXYGEN", "NITROGEN", "METHANE"})
+                if (std::string(gas) != a && std::string(gas) != b) return gas;
+            return "CO2";
+        };
+        if (std::string(first) == major) first = left(major, major);
+        if (std::string(second) == major || std::string(second) == first) second = left(major, first);
+    };
+    const int answered = SolveNearlyPure({{{"OXYGEN", 154.6}, {"NITROGEN", 126.2}, {"METHANE", 190.6}},
+                                          {"OXYGEN", "NITROGEN", "METHANE", "CO2", "ETHANE"},
+                                          distinct,
+                                          {0.2, 0.5, 0.8},
+                                          {&Families()[0], &Families()[2], &Families()[6]},
+                                          20261251,
+                                          32,
+                                          -10.0,
+                                          -8.0,
+                                          0.33,
+                                          0.45,
+                                          stride});
+    // The three answer 93 of the 96; the others lie inside a jump or hold a K-value at its bound.
+    if (stride == 1) {
+        EXPECT_GE(answered, 93);
     }
 }
 

@@ -289,7 +289,9 @@ private:
     // measure that an answer meets besides the values'; over the types' scales instead, a pressure
     // of 0.004 bar took some 280 times its own rounding, and a fixed T beside a steep vapour fraction
     // let it miss by 4e-7, which the checks refused.
-    std::vector<double> AnswerRows(const std::vector<double>& values, const std::vector<double>& f) const {
+    // Without rounding, the rows' sizes leave out what the inputs' rounding moves them by.
+    std::vector<double> AnswerRows(const std::vector<double>& values, const std::vector<double>& f,
+                                   bool rounding = true) const {
         std::vector<double> rows = ValueRows(values, kSmallestNormal), inputs(m_m, 0.0);
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
@@ -300,8 +302,8 @@ private:
             }
         for (size_t i = 0; i < m_m; ++i) {
             // On the flat beyond a phase border a given fraction's slopes tell nothing (OnFlat).
-            const double rounding = OnFlat(i, f) ? 0.0 : kValueRounding / m_options.tolerance * inputs[i];
-            rows[i] = std::min(rows[i], OwnTerms(i, f) + rounding);
+            const double moved = !rounding || OnFlat(i, f) ? 0.0 : kValueRounding / m_options.tolerance * inputs[i];
+            rows[i] = std::min(rows[i], OwnTerms(i, f) + moved);
         }
         return rows;
     }
@@ -463,6 +465,7 @@ private:
         };
         result.met = overValues();
         result.unmetRow = unmet;
+        if (result.met) Nearer(values, f, result);
         // A given fraction missed on the flat beyond its phase border: the steps go on from the
         // border, where doubles tell one within kKinkSpan. Where they do not (a jump: a nearly pure
         // component's boiling point, where the fraction jumps by more between adjacent doubles of
@@ -512,6 +515,50 @@ private:
         if (result.held.empty()) result.held = beyond;
         if (result.held.empty()) result.held = HeldAgainst(values, f);
         return true;
+    }
+
+    // From a point that meets the answer's measure (AnswerRows) only within what the rounding of
+    // the inputs moves the rows by: Newton's full steps (least squares where the Jacobian is
+    // singular), each kept where it lands on a point that meets that measure too and lessens what is
+    // left of the rows over their own terms. A vapour fraction beside a nearly pure component's
+    // boiling point moves by 1e-6 over 64 units in the last place of P, and the point that meets it
+    // lies some 70 units from where that measure first holds, where the procedure's fraction climbs
+    // in stairs that Newton's slope misjudges. Inside a jump no step lands so, and the point stays
+    // where it is. Each step counts as an iteration.
+    void Nearer(std::vector<double>& values, std::vector<double>& f, NewtonResult& result) {
+        size_t worst = m_m;
+        std::vector<double> x(m_n), fx(m_m);
+        const std::vector<bool> none(m_n, false);
+        const int32_t limit = std::max(m_options.maxIterations, 1);
+        for (double left = LargestOver(AnswerRows(values, f, false), values, f, worst);
+             left > m_options.tolerance && result.iterations < limit; ++result.iterations) {
+            const std::vector<double> scaled = ScaledValues(values);
+            m_analysed = m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
+                                     m_analysed);
+            if (m_analysed) {
+                for (size_t i = 0; i < m_m; ++i) x[i] = -f[i] / m_rowScale[i];
+                m_lu.Solve(x.data());
+                KeepDetermined(x);
+            } else if (!Regularised(scaled, f, 1e-10, x, none)) {
+                return;
+            }
+            for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, x[j] + m_x[j]);
+            // The outputs at their procedures' values there, as the polishing leaves them.
+            if (At(x, fx, &values) != 0) {
+                m_system.Write(m_x.data());
+                return;
+            }
+            double nearer = left;
+            const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+                if (!(ScaledNorm(ft) <= m_options.tolerance) || !(ValueNorm(vt, ft, worst) <= m_options.tolerance) ||
+                    !(LargestOver(AnswerRows(vt, ft), vt, ft, worst) <= m_options.tolerance))
+                    return false;
+                nearer = LargestOver(AnswerRows(vt, ft, false), vt, ft, worst);
+                return nearer < left;
+            });
+            if (!kept) return;
+            left = nearer;
+        }
     }
 
     // One step from the point: the Newton step and, where it fails or goes nowhere, the
@@ -892,6 +939,18 @@ private:
     bool AtProcedures(const std::vector<double>& values, std::vector<double>& x, const std::vector<double>& fx) const {
         const std::vector<double> at = x;
         if (!m_system.Substitute(x.data(), fx.data(), m_determined)) return false;
+        // An output that the residual took to within its old value's rounding of 0 may have lost its
+        // procedure's value in the subtraction (a trace's incipient share of 7e-204 where a step left
+        // 3e-26 comes out 0): such outputs are put at their procedures' values where they now stand.
+        std::vector<bool> kept(m_determined);
+        bool lost = false;
+        for (size_t j = 0; j < m_n; ++j) {
+            const bool cancelled = x[j] != at[j] && std::fabs(x[j]) <= kStepRounding * std::fabs(at[j]);
+            lost = lost || cancelled;
+            kept[j] = kept[j] || !cancelled;
+        }
+        std::vector<double> fy(m_m);
+        if (lost && m_system.Residuals(x.data(), fy.data()) == 0) m_system.Substitute(x.data(), fy.data(), kept);
         std::vector<bool> moved(m_n);
         for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != at[j];
         SpreadOverEqualities(m_system, values, at, m_options.tolerance, x, moved,
