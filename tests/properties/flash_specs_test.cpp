@@ -1510,6 +1510,46 @@ TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMi
     }
 }
 
+// A pure component's enthalpy at its boiling line above its critical pressure, drawn from a seed
+// (one of four components at 1.05 to 1.4 times that pressure), T free, on every flash family alone
+// and in the stream, on both bases. The phase's fraction still jumps there, but the liquid's and the
+// vapour's enthalpies are alike: the enthalpy tells no mix of the jump's ends, and the answer is the
+// direct flash's lone phase at T (the equation basis started from a mix that no flash has).
+TEST(FlashSpecifications, APureComponentsEnthalpyAtItsBoilingLineAboveItsCriticalPressureIsALonePhase) {
+    struct Pure {
+        const char* name;
+        double critical;  // bar
+    };
+    const Pure pures[] = {{"WATER", 220.6}, {"BENZENE", 48.9}, {"N-HEXANE", 30.2}, {"TOLUENE", 41.1}};
+    std::mt19937_64 draw(20261252);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state, family and basis in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 8; ++n) {
+        const Pure& pure = pures[draw() % 4];
+        const double p = uniform(1.05, 1.4) * pure.critical;
+        const bool water = std::string(pure.name) == "WATER";
+        const Feed feed = {"pure", {pure.name}, {1.0}, 25.0, p, water, Feed::Points::kNone};
+        const auto [below, above] = TwoPhaseCrossing(feed, p, [](double fraction) { return fraction > 0.5; });
+        const State liquid = Direct(Kind::kTwoPhase, feed.names, below, p, feed.z),
+                    vapour = Direct(Kind::kTwoPhase, feed.names, above, p, feed.z);
+        ASSERT_EQ(liquid.fraction[0], 0.0) << pure.name << " at " << p << " bar";
+        ASSERT_EQ(vapour.fraction[0], 1.0) << pure.name << " at " << p << " bar";
+        ASSERT_NEAR(liquid.h, vapour.h, 1e-9 * std::fabs(vapour.h)) << pure.name << " at " << p << " bar";
+        for (const Family& f : Families())
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if ((f.kind == Kind::kFreeWater && !water) || count++ % stride != 0) continue;
+                const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + pure.name + " at " +
+                                          Number(p) + " bar, H = " + Number(vapour.h) + ", " + basis;
+                const Solved run = Solve(f, feed, basis, Given(feed, true, "H", vapour.h));
+                EXPECT_EQ(run.line, "") << label;
+                if (!run.line.empty()) continue;
+                EXPECT_EQ(Check(f, feed, Spec::kPH, vapour.h, run), "") << label;
+            }
+    }
+}
+
 // A pure component's vapour fraction given within 1e-12 to 1e-8 of 0 or 1, drawn from a seed (one
 // of six components at its boiling point between 0.1 and 30 bar), T given and P free, on the two-
 // and three-phase flashes alone and in their streams. The state jumps between adjacent doubles of P

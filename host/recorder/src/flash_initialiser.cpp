@@ -445,6 +445,13 @@ std::vector<Condition> RoundingBeside(QX_ModelType& model, const std::function<b
     return sides;
 }
 
+// Whether the given value is an enthalpy that a jump with ends e0 and e1 does not move (the liquid's
+// and the vapour's alike, above a pure component's critical pressure, where the phase's fraction
+// still jumps at the boiling line): it tells no mix of the ends, as every mix has it.
+bool SameEnthalpy(const GivenValue& given, double e0, double e1) {
+    return !given.fraction && !(std::fabs(e1 - e0) > kNearFraction * std::max(std::fabs(e0), std::fabs(e1)));
+}
+
 void TwoPhaseJumpMix(QX_COMPONENTLISTNAME& list, const std::vector<double>& in, bool tFree, const GivenValue& given,
                      double& vapour, std::vector<double>& ys, std::vector<double>& xs) {
     // A pure component's boiling point, where the direct flash at T and P gives one end: the start
@@ -466,6 +473,7 @@ void TwoPhaseJumpMix(QX_COMPONENTLISTNAME& list, const std::vector<double>& in, 
     };
     const double e0 = value(ends[0]), e1 = value(ends[1]);
     if (!(given.value > std::min(e0, e1) && given.value < std::max(e0, e1))) return;
+    if (SameEnthalpy(given, e0, e1)) return;
     // A mix within kNearFraction of an end is that end's state a hair beside the jump (a vapour a
     // hair above the boiling point), where the direct flash's start, its incipient phase's slack
     // told by its K-values, serves.
@@ -999,7 +1007,7 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         // fractions on the line between the ends'.
         const double e0 = given.fraction ? ends[0].fraction[0] : ends[0].h,
                      e1 = given.fraction ? ends[1].fraction[0] : ends[1].h;
-        if (given.value > std::min(e0, e1) && given.value < std::max(e0, e1))
+        if (given.value > std::min(e0, e1) && given.value < std::max(e0, e1) && !SameEnthalpy(given, e0, e1))
             d = MixOf(ends[0], ends[1], (given.value - e0) / (e1 - e0), d);
     }
     if (d.vf != nullptr && point >= 0.0) {
