@@ -1269,6 +1269,22 @@ private:
         m_incipientTried = true;
         std::vector<bool> isLoose(m_n, false);
         for (size_t j : loose) isLoose[j] = !m_determined[j] && !m_pinned[j];
+        // A procedure's output moves along the free direction only as its inputs do (its row is met
+        // both ways): those move too, though less over their scales (a dew point's T, beside the
+        // K-value of the major component that it moves by 0.3 a kelvin).
+        for (bool more = true; more;) {
+            more = false;
+            for (size_t r = 0; r < m_m; ++r) {
+                int64_t column = -1;
+                if (m_system.Output(r, column) == nullptr || column < 0 || !isLoose[static_cast<size_t>(column)])
+                    continue;
+                bool any = false;
+                const std::vector<bool> inputs = RowInputs(
+                    r, [&](size_t j) { return !isLoose[j] && !m_determined[j] && !m_pinned[j]; }, any);
+                for (size_t j = 0; any && j < m_n; ++j)
+                    if (inputs[j]) isLoose[j] = more = true;
+            }
+        }
         struct Candidate {
             size_t row, column;
             std::vector<bool> moving;
@@ -1536,7 +1552,8 @@ private:
         size_t pivot = 0;
         for (size_t j = 0; j < m_n; ++j)
             if (std::fabs(z[j]) > std::fabs(z[pivot])) pivot = j;
-        std::vector<bool> held(m_n, false);
+        // What a phase border holds (m_pinned) stays there in the corrections, as in the direction.
+        std::vector<bool> held(m_pinned);
         held[pivot] = true;
         const std::vector<double> at = m_x, rowScale = m_rowScale;
         std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n), fAt(m_m);
