@@ -1510,6 +1510,43 @@ TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMi
     }
 }
 
+// A dew point given (VFR = 1) of a cold gas with a heavy trace of 1e-12 to 1e-9, drawn from a seed
+// (a major of three, a trace of four, P from 0.01 to 1 bar), T free, on the procedure basis, on the
+// two-phase and three-phase flashes alone and in the stream. Below such a dew point the liquid grows
+// by some 1e-11 a kelvin, and the procedure's vapour fraction stays 1 to its last bit over some
+// 1e-5 K: the residuals hold the point only as far as that band, and its border is the answer, as
+// far as doubles tell it (the solve took the band for a set of solutions). The direct flash at the
+// answer's T has the vapour alone to the rounding of a fraction, and the liquid 1e-4 of T below.
+TEST(FlashSpecifications, ATracesDewPointOnTheProcedureBasisIsTheBorderOfItsBand) {
+    const char* majors[] = {"OXYGEN", "NITROGEN", "METHANE"};
+    const char* traces[] = {"N-PENTANE", "N-HEXANE", "BENZENE", "TOLUENE"};
+    const Family* families[] = {&Families()[0], &Families()[2], &Families()[6], &Families()[7]};
+    std::mt19937_64 draw(20261253);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 16; ++n) {
+        const char* major = majors[draw() % 3];
+        const char* trace = traces[draw() % 4];
+        const double z = std::pow(10.0, uniform(-12.0, -9.0)), p = std::pow(10.0, uniform(-2.0, 0.0));
+        const Feed feed = {"a gas with a trace", {major, trace}, {1.0 - z, z}, 25.0, p, false, Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + major + " with " +
+                                      Number(z) + " of " + trace + " at " + Number(p) + " bar";
+            const Solved run = Solve(*f, feed, "Procedure", Given(feed, true, "VFR", 1.0));
+            EXPECT_EQ(run.line, "") << label;
+            if (!run.line.empty()) continue;
+            const double t = run.values.at((f->phases ? std::string(f->type) + "." : "") + "T");
+            const double vapour = Direct(f->kind, feed.names, t, p, feed.z).fraction[0];
+            const double below = Direct(f->kind, feed.names, t - 1e-4 * (t + 273.15), p, feed.z).fraction[0];
+            EXPECT_LE(1.0 - vapour, 16.0 * DBL_EPSILON) << label << " at T = " << Number(t);
+            EXPECT_LT(below, 1.0) << label << " at T = " << Number(t);
+        }
+    }
+}
+
 // A pure component's enthalpy at its boiling line above its critical pressure, drawn from a seed
 // (one of four components at 1.05 to 1.4 times that pressure), T free, on every flash family alone
 // and in the stream, on both bases. The phase's fraction still jumps there, but the liquid's and the
