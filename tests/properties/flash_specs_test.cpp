@@ -1554,6 +1554,41 @@ TEST(FlashSpecifications, ADeepTraceBesideABoilingPointIsHeldToItsFeed) {
     }
 }
 
+// Nearly pure water (1e-12 to 1e-8 of a gas) with a vapour fraction given at 1 - 1e-9, drawn from a
+// seed (P from 0.05 to 5 bar, T free, or T from 20 to 150 C, P free), on the three-phase flashes
+// alone and in the stream, on the equation basis. The liquid of 1e-9 is water, liquid 2 by the
+// "Density" rule of the flashes' liquids; the equations left it in liquid 1, and gathering its
+// fraction alone in liquid 2 led the steps back, liquid 2's composition being the absent one's,
+// short of 1. The answer holds the liquid in liquid 2, liquid 1 absent.
+TEST(FlashSpecifications, NearlyPureWatersLiquidBesideItsVapourIsLiquid2) {
+    const char* gases[] = {"OXYGEN", "NITROGEN", "METHANE", "CO2", "ETHANE"};
+    const Family* families[] = {&Families()[2], &Families()[3], &Families()[7]};
+    std::mt19937_64 draw(20261255);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 16; ++n) {
+        const char* gas = gases[draw() % 5];
+        const double z = std::pow(10.0, uniform(-12.0, -8.0));
+        const bool tFree = draw() % 2;
+        const double t = uniform(20.0, 150.0), p = std::exp(uniform(std::log(0.05), std::log(5.0)));
+        const double vf = 1.0 - 1e-9;
+        const Feed feed = {"nearly pure water", {"WATER", gas}, {1.0 - z, z}, t, p, true, Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", water with " + Number(z) +
+                                      " of " + gas + (tFree ? " at " + Number(p) + " bar" : " at " + Number(t) + " C");
+            const Solved run = Solve(*f, feed, "Equation", Given(feed, tFree, "VF", vf));
+            EXPECT_EQ(run.line, "") << label;
+            if (!run.line.empty()) continue;
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            EXPECT_EQ(run.values.at(at + "LF1"), 0.0) << label;
+            EXPECT_NEAR(run.values.at(at + "LF2"), 1e-9, 16.0 * DBL_EPSILON) << label;
+        }
+    }
+}
+
 // A dew point given (VFR = 1) of a cold gas with a heavy trace of 1e-12 to 1e-9, drawn from a seed
 // (a major of three, a trace of four, P from 0.01 to 1 bar), T free, on the procedure basis, on the
 // two-phase and three-phase flashes alone and in the stream. Below such a dew point the liquid grows

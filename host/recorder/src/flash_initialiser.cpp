@@ -1209,6 +1209,26 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
     if (!(Present(l.f1) && Present(l.f2)) && !l.id.has) return false;
     QX_VarParam *holder = l.order == 3 ? l.lf2 : l.lf1, *other = l.order == 3 ? l.lf1 : l.lf2;
     if (!(QX_ProcedureType::Real(*other) > 0.0) || !isUnknown(holder) || !isUnknown(other)) return false;
+    // Where the rule's liquid is absent, it takes the lone liquid's composition and slack, and the
+    // other liquid the absent one's (an incipient composition short of 1, and its slack): the
+    // equations then hold at the moved point as they did, rather than lead the steps back to the
+    // liquid whose composition sums to 1 (nearly pure water's liquid of 1e-9 beside its vapour).
+    if (!Present(QX_ProcedureType::Real(*holder))) {
+        const Members find{model};
+        auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
+        std::vector<std::pair<QX_VarParam*, QX_VarParam*>> pairs = {{find("L1FACTOR"), find("L2FACTOR")}};
+        for (int32_t i = 0; list != nullptr && i < list->v().SetSize(); ++i)
+            pairs.emplace_back(find("X1" + Key(*list, i)), find("X2" + Key(*list, i)));
+        const bool swappable = list != nullptr && std::all_of(pairs.begin(), pairs.end(), [&](const auto& pair) {
+                                   return pair.first != nullptr && pair.second != nullptr && isUnknown(pair.first) &&
+                                          isUnknown(pair.second);
+                               });
+        for (const auto& [a, b] : swappable ? pairs : decltype(pairs){}) {
+            const double first = QX_ProcedureType::Real(*a);
+            QX_ProcedureType::SetCurrentValue(*a, QX_ProcedureType::Real(*b));
+            QX_ProcedureType::SetCurrentValue(*b, first);
+        }
+    }
     QX_ProcedureType::SetCurrentValue(*holder, l.f1 + l.f2);
     QX_ProcedureType::SetCurrentValue(*other, 0.0);
     return true;
