@@ -916,6 +916,33 @@ TEST(FlashSpecifications, AVapourFractionBesideAColdGasBoilingPointIsMetAsFarAsI
     }
 }
 
+// A vapour fraction of 0.27 to 0.8 given beside nearly pure water's boiling point (1e-12 to 1e-9 of
+// two hydrocarbons, 0.55 to 0.65 of water's critical temperature), P free, on the procedure basis,
+// on the three-phase and free-water flashes. The fraction moves by some 2e-8 from one double of P to
+// the next, and the nearest meets the given one to a few 1e-9, within its room; the closure of the
+// fractions left that miss to liquid 1 as a phase that the flash does not have. Each answer is the
+// direct flash's to what it moves within some units in the last place of P, liquid 1 absent.
+TEST(FlashSpecifications, AVapourFractionBesideNearlyPureWatersBoilingPointLeavesNoLiquidOfItsMiss) {
+    // Under the address sanitizer every eleventh run, the two flashes in turn.
+    const size_t stride = props_test::GridStride(11);
+    const int answered = SolveNearlyPure({{{"WATER", 647.1}},
+                                          {"ETHANE", "N-BUTANE", "N-PENTANE", "N-HEXANE", "METHANE"},
+                                          ApartBy("ETHANE", "METHANE"),
+                                          {0.27, 0.5, 0.8},
+                                          {&Families()[2], &Families()[4]},
+                                          20261256,
+                                          32,
+                                          -12.0,
+                                          -9.0,
+                                          0.55,
+                                          0.65,
+                                          stride});
+    // The two answer 61 of the 64; the others say why in one line.
+    if (stride == 1) {
+        EXPECT_GE(answered, 61);
+    }
+}
+
 // A vapour fraction of 0.2 to 0.7 given inside the narrow two phases of nearly pure methane (1e-9 to
 // 2.5e-9 of ethane, 1e-15 to 1e-13 of methanol) at 0.5 to 0.6 of its critical temperature, P free,
 // on the procedure basis, alone and in the stream. There the fraction moves by some 4e-8 a unit in

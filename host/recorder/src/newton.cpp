@@ -1449,7 +1449,70 @@ private:
             if (m_absent[j]) columns.push_back(j);
         zero(columns, false);
         zero(m_system.RoundingFractions(m_x.data(), true), true);
+        ClosureOfMiss(values, f);
         m_system.Write(m_x.data());
+    }
+
+    // A phase fraction that no procedure gives and the closure of the fractions alone holds, at no
+    // more than what the given fractions' rows miss by within their rooms (FractionRoom): a vapour
+    // fraction given inside nearly pure water's steep band is met to 3e-9 by the nearest double of
+    // P, where the flash has a vapour and one liquid, and the closure leaves the miss to the other
+    // liquid as a phase that the flash does not have. It is 0, the miss taken by the largest other
+    // fraction that the closure holds, kept where the residuals stay met over the values and in the
+    // answer's measure.
+    void ClosureOfMiss(std::vector<double>& values, std::vector<double>& f) {
+        double miss = 0.0, room = 0.0;
+        for (size_t i = 0; i < m_m; ++i)
+            if (m_own[i] < HUGE_VAL) miss += std::fabs(f[i]), room += FractionRoom(m_own[i]);
+        if (!(miss > 0.0) || !(miss <= room)) return;
+        const std::vector<bool> fractions = m_system.PhaseFractions();
+        std::vector<bool> output(m_n, false);
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t column = -1;
+            if (m_system.Output(i, column) != nullptr && column >= 0) output[static_cast<size_t>(column)] = true;
+        }
+        // The closures: rows of fractions alone, each with an entry of 1 in size.
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        std::vector<std::vector<size_t>> members(m_m);
+        std::vector<bool> closure(m_m, true);
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                members[i].push_back(j);
+                closure[i] = closure[i] && fractions[j] && std::fabs(values[static_cast<size_t>(k)]) == 1.0;
+            }
+        size_t worst = 0;
+        for (size_t c = 0; c < m_n; ++c) {
+            if (!fractions[c] || output[c] || m_determined[c] || !(m_x[c] > 0.0) ||
+                !(m_x[c] <= miss + kFractionRounding))
+                continue;
+            for (int32_t k = start[c]; k < start[c + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                if (!closure[i] || members[i].size() < 2) continue;
+                size_t largest = m_n;
+                for (size_t j : members[i])
+                    if (j != c && !m_determined[j] && (largest == m_n || m_x[j] > m_x[largest])) largest = j;
+                if (largest == m_n) break;
+                std::vector<double> x = m_x;
+                x[largest] += x[c];
+                x[c] = 0.0;
+                // What equals either by an equation of the two alone (a stream's fraction and its
+                // flash's) moves with it.
+                std::vector<bool> moved(m_n, false);
+                moved[c] = moved[largest] = true;
+                SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, moved,
+                                     [&](size_t j) { return !m_determined[j]; });
+                const double now = std::max(ValueNorm(values, f, worst), m_options.tolerance);
+                const double answer =
+                    std::max(LargestOver(AnswerRows(values, f), values, f, worst), m_options.tolerance);
+                Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+                    return ScaledNorm(ft) <= m_options.tolerance && ValueNorm(vt, ft, worst) <= now &&
+                           LargestOver(AnswerRows(vt, ft), vt, ft, worst) <= answer;
+                });
+                break;
+            }
+        }
     }
     double Merit(const std::vector<double>& f) const {
         double sum = 0.0;
