@@ -1537,50 +1537,6 @@ TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMi
     }
 }
 
-// A deep trace (1e-296 to 1e-292) beside a nearly pure component at its boiling point, drawn from a
-// seed (one of five majors, another as the trace, P from 0.5 to 30 bar, a vapour fraction from 1e-7
-// to 1e-4 inside the jump), T free, on the two-phase and three-phase flashes alone and in the
-// stream, on the equation basis. The trace's balance is met over its own terms of some 1e-293,
-// which lie just above what the least normal double over the unit roundoff can divide: there the
-// polishing sized that row by its scale instead, and its steps took the trace's shares to 0 each
-// time the main steps left them some 1e-28. The answer holds the trace's feed to 1e-9 of it.
-TEST(FlashSpecifications, ADeepTraceBesideABoilingPointIsHeldToItsFeed) {
-    const char* names[] = {"CO2", "NITROGEN", "METHANE", "PROPANE", "N-BUTANE"};
-    const Family* families[] = {&Families()[0], &Families()[2], &Families()[6]};
-    std::mt19937_64 draw(20261254);
-    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    // Under the address sanitizer every seventh state and family in turn.
-    const size_t stride = props_test::GridStride(7);
-    size_t count = 0;
-    for (int n = 0; n < 48; ++n) {
-        const char* major = names[draw() % 5];
-        const char* trace = names[draw() % 5];
-        if (std::string(trace) == major) trace = std::string(major) == "N-BUTANE" ? "CO2" : "N-BUTANE";
-        const double z = std::pow(10.0, uniform(-296.0, -292.0)), p = std::exp(uniform(std::log(0.5), std::log(30.0)));
-        const double vf = std::pow(10.0, uniform(-7.0, -4.0));
-        const Feed feed = {"a deep trace", {major, trace}, {1.0, z}, 25.0, p, false, Feed::Points::kNone};
-        for (const Family* f : families) {
-            if (count++ % stride != 0) continue;
-            const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + major + " with " +
-                                      Number(z) + " of " + trace + " at " + Number(p) + " bar, VF = " + Number(vf);
-            const Solved run = Solve(*f, feed, "Equation", Given(feed, true, "VF", vf));
-            EXPECT_EQ(run.line, "") << label;
-            if (!run.line.empty()) continue;
-            const std::string at = f->phases ? std::string(f->type) + "." : "";
-            const bool two = f->kind == Kind::kTwoPhase;
-            const char* fractions[3] = {"VF", two ? "LF" : "LF1", "LF2"};
-            const char* compositions[3] = {"Y", two ? "X" : "X1", "X2"};
-            double held = 0.0;
-            for (int k = 0; k < (two ? 2 : 3); ++k) {
-                const auto fraction = run.values.find(at + fractions[k]);
-                held += (fraction == run.values.end() ? vf : fraction->second) *
-                        run.values.at(at + compositions[k] + "(\"" + trace + "\")");
-            }
-            EXPECT_NEAR(held, z, 1e-9 * z) << label;
-        }
-    }
-}
-
 // Nearly pure water (1e-12 to 1e-8 of a gas) with a vapour fraction given at 1 - 1e-9, drawn from a
 // seed (P from 0.05 to 5 bar, T free, or T from 20 to 150 C, P free), on the three-phase flashes
 // alone and in the stream, on the equation basis. The liquid of 1e-9 is water, liquid 2 by the

@@ -600,13 +600,8 @@ private:
                        std::vector<double>& step) {
         const int32_t* row = m_system.RowIndex();
         for (size_t i = 0; i < m_m; ++i)
-            if (!(rows[i] >= kSmallestNormal) || !std::isfinite(rows[i])) rows[i] = m_rowScale[i];
-        // A row whose entries its size cannot divide (a trace's balance of 1e-294 beside an entry
-        // of 1e16) keeps its scale over the variables' scales too.
-        for (size_t k = 0; k < values.size(); ++k) {
-            const auto i = static_cast<size_t>(row[k]);
-            if (!std::isfinite(values[k] / rows[i])) rows[i] = m_rowScale[i];
-        }
+            if (!(rows[i] >= kSmallestNormal / std::numeric_limits<double>::epsilon()) || !std::isfinite(rows[i]))
+                rows[i] = m_rowScale[i];
         std::vector<double> scaled(values);
         for (size_t k = 0; k < scaled.size(); ++k) {
             scaled[k] /= rows[static_cast<size_t>(row[k])];
