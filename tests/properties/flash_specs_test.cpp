@@ -212,7 +212,8 @@ std::string Check(const Family& f, const Feed& feed, Spec spec, double value, co
         // The vapour fraction where it is given is not among the solved values.
         const double got =
             solved(fractions[k], k == 0 && (spec == Spec::kPVF || spec == Spec::kTVF) ? value : std::nan(""));
-        if (d.fraction[k] == 0.0 ? got != 0.0 : !(std::fabs(got - d.fraction[k]) <= 1e-9))
+        // An absent phase's fraction to the absolute rounding of fractions that sum to 1.
+        if (d.fraction[k] == 0.0 ? !(std::fabs(got) <= 16.0 * DBL_EPSILON) : !(std::fabs(got - d.fraction[k]) <= 1e-9))
             return std::string(fractions[k]) + " = " + Number(got) + " where the direct flash has " +
                    Number(d.fraction[k]);
         if (d.fraction[k] == 0.0) continue;  // an absent phase's composition is the model's own choice
@@ -1569,6 +1570,46 @@ TEST(FlashSpecifications, NearlyPureWatersLiquidBesideItsVapourIsLiquid2) {
             EXPECT_EQ(run.values.at(at + "LF1"), 0.0) << label;
             EXPECT_NEAR(run.values.at(at + "LF2"), 1e-9, 16.0 * DBL_EPSILON) << label;
         }
+    }
+}
+
+// A liquid that the closure of the fractions leaves at some units in the last place of 1, where the
+// procedures give a vapour and one liquid that sum to 1 less 7 or 9 of them: states that the seeded
+// sweep drew, each of which the checks refused as a present phase (the absent phase's rounding was
+// held to 4 units, a fraction's to 16). On the procedure basis, H given, T free, the answer is the
+// direct flash's, the liquid absent.
+TEST(FlashSpecifications, ALiquidAtTheClosuresRoundingIsAbsent) {
+    struct Drawn {
+        const Family& family;
+        Feed feed;
+        double h;
+    };
+    const Drawn states[] = {
+        {Families()[3],
+         {"carbon dioxide with water",
+          {"METHANOL", "WATER", "CO2"},
+          {1.0484664522451522e-12, 0.00032649962432021234, 0.99967350037463132},
+          25.0,
+          79.519416774982531,
+          true,
+          Feed::Points::kNone},
+         0.00033930308009509164},
+        {Families()[5],
+         {"eight components",
+          {"NITROGEN", "BENZENE", "WATER", "TOLUENE", "ETHANOL", "N-PENTANE", "OXYGEN", "ETHANE"},
+          {0.08194267462606844, 0.17044690751131042, 0.23766561769629779, 0.069186594188502093, 0.021571343410521034,
+           0.21757801572776625, 0.068214083394772196, 0.13339476344476175},
+          25.0,
+          4.7263761493960983,
+          true,
+          Feed::Points::kNone},
+         0.0054914050446714796},
+    };
+    for (const Drawn& d : states) {
+        const Solved run = Solve(d.family, d.feed, "Procedure", Given(d.feed, true, "H", d.h));
+        EXPECT_EQ(run.line, "") << d.family.type << ", " << d.feed.label;
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(Check(d.family, d.feed, Spec::kPH, d.h, run), "") << d.feed.label;
     }
 }
 
