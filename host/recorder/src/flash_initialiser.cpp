@@ -1504,13 +1504,14 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int, i
     for (int k = d.vf ? 0 : 1; k < 3; ++k) {
         // A phase that the direct flash has absent is absent: its fraction is 0, not a leftover
         // beside which its incipient composition would count as a present phase's (at a dew point,
-        // one that lies past it); a liquid to the closure's rounding, to which the direct flash's
-        // own liquids are taken as well (a trace's liquid of 2e-17 a hair inside its dew point,
-        // where the vapour is 1 to the last bit); and for a given fraction, or one that given ones
-        // leave of 1, what the direct flash's moves within the rounding of T and P (a vapour
-        // fraction of 1e-12 given beside a nearly pure liquid's bubble point, where the direct flash
-        // has none at T and 1e-10 a unit in the last place of T away; the liquid of 1e-12 beside a
-        // vapour given at 1 - 1e-12).
+        // one that lies past it); a phase to the absolute rounding of a fraction, to which the
+        // direct flash's own liquids are taken as well (a trace's liquid of 2e-17 a hair inside its
+        // dew point, where the vapour is 1 to the last bit; a vapour of 4e-16 that a procedure's
+        // output keeps within its inputs' rounding beside a bubble point); and for a given
+        // fraction, or one that given ones leave of 1, what the direct flash's moves within the
+        // rounding of T and P (a vapour fraction of 1e-12 given beside a nearly pure liquid's bubble
+        // point, where the direct flash has none at T and 1e-10 a unit in the last place of T away;
+        // the liquid of 1e-12 beside a vapour given at 1 - 1e-12).
         const double value = QX_ProcedureType::Real(*fractions[k]);
         auto givenOrLeft = [&]() {
             if (!given) return false;
@@ -1525,10 +1526,10 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int, i
             }
             return any;
         };
-        // A liquid at the closure's rounding is such a trace's where its composition is a phase's
-        // (summing to 1): an absent phase's that the equations leave short of 1 is no liquid.
+        // A phase at that rounding is such a trace's where its composition is a phase's (summing to
+        // 1): an absent phase's that the equations leave short of 1 is no phase.
         auto rounding = [&]() {
-            if (k == 0 || !RoundingOfAbsentPhase(value)) return false;
+            if (!RoundingOfAbsentPhase(value)) return false;
             double sum = 0.0;
             for (QX_VarParam* v : *compositions[k]) sum += QX_ProcedureType::Real(*v);
             return std::fabs(sum - 1.0) <= kClosedComposition;
