@@ -106,7 +106,14 @@ struct Solved {
     std::map<std::string, double> values;
 };
 
-Solved Solve(const Family& f, const Feed& feed, const char* basis, const props_test::Values& given) {
+// A stream's feed given otherwise than by the feed's mole fractions at 10 kmol/hr: the options
+// (COMPBASIS, FLOWBASIS) and values that give it.
+struct StreamFeed {
+    props_test::Values options, values;
+};
+
+Solved Solve(const Family& f, const Feed& feed, const char* basis, const props_test::Values& given,
+             const StreamFeed* stream = nullptr) {
     using Factory = QX_Container* (*)();
     const std::string type = f.phases ? "MATERIALSTREAM" : f.type;
     const auto factory = reinterpret_cast<Factory>(dlsym(RTLD_DEFAULT, (type + "Factory").c_str()));
@@ -119,7 +126,12 @@ Solved Solve(const Family& f, const Feed& feed, const char* basis, const props_t
     request.components = feed.names;
     request.options = {{"FLASHBASIS", basis}};
     request.values = given;
-    if (f.phases) {
+    if (f.phases && stream != nullptr) {
+        request.options.push_back({"VALIDPHASES", f.phases});
+        request.options.insert(request.options.end(), stream->options.begin(), stream->options.end());
+        request.subModels = true;
+        request.values.insert(request.values.end(), stream->values.begin(), stream->values.end());
+    } else if (f.phases) {
         request.options.insert(request.options.end(), {{"VALIDPHASES", f.phases}, {"COMPBASIS", "Mole-Frac"}});
         request.subModels = true;
         request.values.push_back({"FR", "10"});
@@ -1611,6 +1623,16 @@ TEST(FlashSpecifications, ALiquidAtTheClosuresRoundingIsAbsent) {
         if (!run.line.empty()) continue;
         EXPECT_EQ(Check(d.family, d.feed, Spec::kPH, d.h, run), "") << d.feed.label;
     }
+    // A vapour that a procedure's output keeps at 4e-16, within its inputs' rounding, beside the
+    // bubble point in the three-phase stream given by mass fractions: absent as the liquids are.
+    const std::vector<std::string> names = {"BENZENE", "WATER", "ETHANE", "ETHANOL", "TOLUENE", "OXYGEN"};
+    const std::vector<std::string> masses = {"0.031474842953534345", "0.018746237717283152", "0.68029426717002339",
+                                             "0.17241680001514212",  "0.062169319947947499", "0.034898532196069539"};
+    StreamFeed byMass{{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mole"}}, {{"FR", "2917.1233423762769"}}};
+    for (size_t i = 0; i < names.size(); ++i) byMass.values.push_back({"ZMR(\"" + names[i] + "\")", masses[i]});
+    const Feed feed = {"six components by mass", names, {}, 25.0, 1.329027784744323, true, Feed::Points::kNone};
+    const Solved run = Solve(Families()[7], feed, "Procedure", Given(feed, true, "H", -0.031013935749780466), &byMass);
+    EXPECT_EQ(run.line, "") << feed.label;
 }
 
 // A dew point given (VFR = 1) of a cold gas with a heavy trace of 1e-12 to 1e-9, drawn from a seed
