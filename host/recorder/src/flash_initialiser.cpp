@@ -639,7 +639,7 @@ struct TwoLiquidFlash {
         // to 1 (a dew point's vapour is 1 exactly, not 1 less an ulp or two).
         bool zeroed = false;
         for (int k = 1; k < 3; ++k)
-            if (fraction[k] != 0.0 && RoundingOfAbsentPhase(fraction[k])) fraction[k] = 0.0, zeroed = true;
+            if (fraction[k] != 0.0 && LeftByClosure(fraction[k])) fraction[k] = 0.0, zeroed = true;
         if (zeroed) {
             const size_t largest = static_cast<size_t>(std::max_element(fraction, fraction + 3) - fraction);
             double others = 0.0;

@@ -209,12 +209,20 @@ inline constexpr double kFractionRounding = 16.0 * std::numeric_limits<double>::
 // kFractionRounding.
 inline double FractionRoom(double v) { return kNearFraction * std::min({1.0, v, 1.0 - v}) + kFractionRounding; }
 
-// Whether a phase fraction is what the closure of fractions that sum to 1 leaves of an absent
-// phase: at most kFractionRounding (the direct flash's liquid 1 is 1 less the others; a solve's
-// fraction that its equations hold only through such a closure). Such a phase is absent, its
-// fraction 0 exactly, wherever a fraction is judged: in the direct flash, in the liquids'
-// numbering and in the solve's polishing.
+// Whether a phase fraction is what the closure of fractions that sum to 1 may leave of an absent
+// phase: at most kFractionRounding (a solve's fraction that its equations hold only through such a
+// closure, or a procedure's output within its inputs' rounding). Such a phase is absent wherever a
+// fraction is judged: in the checks after the solve and in the liquids' numbering.
 inline bool RoundingOfAbsentPhase(double fraction) { return std::fabs(fraction) <= kFractionRounding; }
+
+// Whether a phase fraction is what one closure's own arithmetic leaves beside 0: at most some units
+// in the last place of 1 (the direct flash's liquid 1 is 1 less the others; the phase-factor
+// relation, 1 plus the smaller of fraction and factor, tells no less from 0). Such a fraction is
+// put at 0 exactly where it is computed: in the direct flash and in the solve's polishing. A larger
+// one may hold a trace (a liquid of 2.3e-15 that holds 2 % of 1e-13 of water beside methane).
+inline bool LeftByClosure(double fraction) {
+    return std::fabs(fraction) <= 4.0 * std::numeric_limits<double>::epsilon();
+}
 
 // A flash with two liquids at a point that no answer has, by the numbering rule of its liquids
 // (pkprops' components.h): one liquid split in two (two present liquids of one composition, where

@@ -465,7 +465,13 @@ private:
         };
         result.met = overValues();
         result.unmetRow = unmet;
-        if (result.met) Nearer(values, f, result);
+        // Nearer's full steps leave their rounding where the polishing put values at 0 (an absent
+        // liquid's fraction at 2e-21): the point they reach is polished again.
+        if (result.met && Nearer(values, f, result)) {
+            Polish(values, f);
+            result.met = overValues();
+            result.unmetRow = unmet;
+        }
         // A given fraction missed on the flat beyond its phase border: the steps go on from the
         // border, where doubles tell one within kKinkSpan. Where they do not (a jump: a nearly pure
         // component's boiling point, where the fraction jumps by more between adjacent doubles of
@@ -524,11 +530,12 @@ private:
     // boiling point moves by 1e-6 over 64 units in the last place of P, and the point that meets it
     // lies some 70 units from where that measure first holds, where the procedure's fraction climbs
     // in stairs that Newton's slope misjudges. Inside a jump no step lands so, and the point stays
-    // where it is. Each step counts as an iteration.
-    void Nearer(std::vector<double>& values, std::vector<double>& f, NewtonResult& result) {
+    // where it is. Each step counts as an iteration. True where a step was kept.
+    bool Nearer(std::vector<double>& values, std::vector<double>& f, NewtonResult& result) {
         size_t worst = m_m;
         std::vector<double> x(m_n), fx(m_m);
         const std::vector<bool> none(m_n, false);
+        bool moved = false;
         const int32_t limit = std::max(m_options.maxIterations, 1);
         for (double left = LargestOver(AnswerRows(values, f, false), values, f, worst);
              left > m_options.tolerance && result.iterations < limit; ++result.iterations) {
@@ -540,13 +547,13 @@ private:
                 m_lu.Solve(x.data());
                 KeepDetermined(x);
             } else if (!Regularised(scaled, f, 1e-10, x, none)) {
-                return;
+                return moved;
             }
             for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, x[j] + m_x[j]);
             // The outputs at their procedures' values there, as the polishing leaves them.
             if (At(x, fx, &values) != 0) {
                 m_system.Write(m_x.data());
-                return;
+                return moved;
             }
             double nearer = left;
             const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
@@ -556,9 +563,11 @@ private:
                 nearer = LargestOver(AnswerRows(vt, ft, false), vt, ft, worst);
                 return nearer < left;
             });
-            if (!kept) return;
+            if (!kept) return moved;
             left = nearer;
+            moved = true;
         }
+        return moved;
     }
 
     // One step from the point: the Newton step and, where it fails or goes nowhere, the

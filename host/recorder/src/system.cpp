@@ -257,12 +257,12 @@ std::vector<size_t> System::RoundingFractions(const double* u, bool slacks) cons
     for (const auto& [fraction, factor] : FractionsAndFactors()) {
         if (fraction < 0 || factor < 0) continue;
         if (slacks) {
-            if (u[fraction] == 0.0 && u[factor] != 0.0 && RoundingOfAbsentPhase(u[factor]))
+            if (u[fraction] == 0.0 && u[factor] != 0.0 && LeftByClosure(u[factor]))
                 found.push_back(static_cast<size_t>(factor));
             continue;
         }
         for (const int64_t j : {fraction, factor})
-            if (u[j] != 0.0 && RoundingOfAbsentPhase(u[j]) && (j == fraction || u[fraction] != 0.0))
+            if (u[j] != 0.0 && LeftByClosure(u[j]) && (j == fraction || u[fraction] != 0.0))
                 found.push_back(static_cast<size_t>(j));
     }
     return found;

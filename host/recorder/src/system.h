@@ -217,7 +217,7 @@ public:
     }
 
     // By column: the phase fractions that the solve leaves at the rounding of an absent phase at u
-    // (RoundingOfAbsentPhase), whatever their factor, and the factors left there beside a fraction
+    // (LeftByClosure), whatever their factor, and the factors left there beside a fraction
     // that is not 0: what the closure of the fractions leaves, or a value below what the
     // phase-factor relation (1 + the smaller of fraction and factor) can tell from 0. Such a phase
     // does not form, and its fraction is 0 exactly; such a factor is a present phase's, or an
