@@ -1279,8 +1279,8 @@ private:
         std::vector<bool> isLoose(m_n, false);
         for (size_t j : loose) isLoose[j] = !m_determined[j] && !m_pinned[j];
         // A procedure's output moves along the free direction only as its inputs do (its row is met
-        // both ways): those move too, though less over their scales (a dew point's T, beside the
-        // K-value of the major component that it moves by 0.3 a kelvin).
+        // both ways): those move too, though less over their scales (a dew point's T, which moves
+        // the major component's K-value with it).
         for (bool more = true; more;) {
             more = false;
             for (size_t r = 0; r < m_m; ++r) {
@@ -1475,7 +1475,8 @@ private:
             int64_t column = -1;
             if (m_system.Output(i, column) != nullptr && column >= 0) output[static_cast<size_t>(column)] = true;
         }
-        // The closures: rows of fractions alone, each with an entry of 1 in size.
+        // The closures: rows of fractions alone, each with an entry of -1 (an equation of two
+        // fractions, 1 and -1, says they are equal).
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
         std::vector<std::vector<size_t>> members(m_m);
@@ -1484,7 +1485,7 @@ private:
             for (int32_t k = start[j]; k < start[j + 1]; ++k) {
                 const auto i = static_cast<size_t>(row[k]);
                 members[i].push_back(j);
-                closure[i] = closure[i] && fractions[j] && std::fabs(values[static_cast<size_t>(k)]) == 1.0;
+                closure[i] = closure[i] && fractions[j] && values[static_cast<size_t>(k)] == -1.0;
             }
         size_t worst = 0;
         for (size_t c = 0; c < m_n; ++c) {
