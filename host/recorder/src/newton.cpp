@@ -543,9 +543,7 @@ private:
             m_analysed = m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
                                      m_analysed);
             if (m_analysed) {
-                for (size_t i = 0; i < m_m; ++i) x[i] = -f[i] / m_rowScale[i];
-                m_lu.Solve(x.data());
-                KeepDetermined(x);
+                NewtonStep(f, x);
             } else if (!Regularised(scaled, f, 1e-10, x, none)) {
                 return moved;
             }
@@ -570,6 +568,24 @@ private:
         return moved;
     }
 
+    // Newton's step at residuals f, from the Jacobian factored in m_lu over the rows' scales, with
+    // no part in what the fixed values determine.
+    void NewtonStep(const std::vector<double>& f, std::vector<double>& step) {
+        for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
+        m_lu.Solve(step.data());
+        KeepDetermined(step);
+    }
+
+    // By column: whether a procedure's row gives it (the procedure's output, a free unknown).
+    std::vector<bool> OutputColumns() const {
+        std::vector<bool> output(m_n, false);
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t column = -1;
+            if (m_system.Output(i, column) != nullptr && column >= 0) output[static_cast<size_t>(column)] = true;
+        }
+        return output;
+    }
+
     // One step from the point: the Newton step and, where it fails or goes nowhere, the
     // regularised steps, from the least regularised on. A step that would take variables past the
     // bounds they sit at is taken with those held (least squares over the others), and else cut at
@@ -587,9 +603,7 @@ private:
         };
         if (m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed)) {
             m_analysed = true;
-            for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
-            m_lu.Solve(step.data());
-            KeepDetermined(step);
+            NewtonStep(f, step);
             if (attempt(0.0)) return true;
         }
         const std::vector<bool> none(m_n, false);
@@ -674,9 +688,7 @@ private:
     // beyond the bound (a K-value below its type's 1e-14), and no step within the bounds reaches it.
     bool Gains(const std::vector<double>& f, std::vector<size_t>& beyond) {
         std::vector<double> step(m_n);
-        for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
-        m_lu.Solve(step.data());
-        KeepDetermined(step);
+        NewtonStep(f, step);
         // A procedure's output that stands at its procedure's value moves only as its inputs do:
         // where they stay within their rounding the procedure gives it as it is.
         std::vector<bool> follows(m_n, false);
@@ -1219,11 +1231,11 @@ private:
     bool AcrossSteps(std::vector<double>& values, std::vector<double>& f) {
         if (m_lastX.empty()) return false;
         // The procedures' inputs that are temperatures or pressures, not their outputs.
-        std::vector<bool> procedure(m_m, false), output(m_n, false), input(m_n, false);
+        const std::vector<bool> output = OutputColumns();
+        std::vector<bool> procedure(m_m, false), input(m_n, false);
         for (size_t i = 0; i < m_m; ++i) {
             int64_t column = -1;
             procedure[i] = m_system.Output(i, column) != nullptr;
-            if (procedure[i] && column >= 0) output[static_cast<size_t>(column)] = true;
         }
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
@@ -1280,18 +1292,25 @@ private:
         for (size_t j : loose) isLoose[j] = !m_determined[j] && !m_pinned[j];
         // A procedure's output moves along the free direction only as its inputs do (its row is met
         // both ways): those move too, though less over their scales (a dew point's T, which moves
-        // the major component's K-value with it).
+        // the major component's K-value with it). Each procedure row's inputs, in one walk.
+        std::vector<int64_t> outputOf(m_m, -1);
+        std::vector<std::vector<size_t>> inputsOf(m_m);
+        for (size_t i = 0; i < m_m; ++i) m_system.Output(i, outputOf[i]);
+        {
+            const int32_t* start = m_system.Start();
+            const int32_t* row = m_system.RowIndex();
+            for (size_t j = 0; j < m_n; ++j)
+                for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                    const auto i = static_cast<size_t>(row[k]);
+                    if (outputOf[i] >= 0 && static_cast<size_t>(outputOf[i]) != j) inputsOf[i].push_back(j);
+                }
+        }
         for (bool more = true; more;) {
             more = false;
             for (size_t r = 0; r < m_m; ++r) {
-                int64_t column = -1;
-                if (m_system.Output(r, column) == nullptr || column < 0 || !isLoose[static_cast<size_t>(column)])
-                    continue;
-                bool any = false;
-                const std::vector<bool> inputs = RowInputs(
-                    r, [&](size_t j) { return !isLoose[j] && !m_determined[j] && !m_pinned[j]; }, any);
-                for (size_t j = 0; any && j < m_n; ++j)
-                    if (inputs[j]) isLoose[j] = more = true;
+                if (outputOf[r] < 0 || !isLoose[static_cast<size_t>(outputOf[r])]) continue;
+                for (size_t j : inputsOf[r])
+                    if (!isLoose[j] && !m_determined[j] && !m_pinned[j]) isLoose[j] = more = true;
             }
         }
         struct Candidate {
@@ -1469,12 +1488,7 @@ private:
         for (size_t i = 0; i < m_m; ++i)
             if (m_own[i] < HUGE_VAL) miss += std::fabs(f[i]), room += FractionRoom(m_own[i]);
         if (!(miss > 0.0) || !(miss <= room)) return;
-        const std::vector<bool> fractions = m_system.PhaseFractions();
-        std::vector<bool> output(m_n, false);
-        for (size_t i = 0; i < m_m; ++i) {
-            int64_t column = -1;
-            if (m_system.Output(i, column) != nullptr && column >= 0) output[static_cast<size_t>(column)] = true;
-        }
+        const std::vector<bool> fractions = m_system.PhaseFractions(), output = OutputColumns();
         // The closures: rows of fractions alone, each with an entry of -1 (an equation of two
         // fractions, 1 and -1, says they are equal).
         const int32_t* start = m_system.Start();
