@@ -1585,6 +1585,47 @@ TEST(FlashSpecifications, NearlyPureWatersLiquidBesideItsVapourIsLiquid2) {
     }
 }
 
+// A trace of another component in nearly pure water boiling at 90 to 200 bar (300 to 365 C), where
+// water dissolves in the others' liquid at every fraction, drawn from a seed: a vapour of 1e-12 to
+// 1e-8 given, T free, on the equation basis, on the three-phase flashes alone and in the stream. The
+// direct flash holds the trace in a liquid of the others' class there (its K-value Raoult's), and
+// the vapour's share of it over the liquid's is the direct flash's just below the answer's T, not
+// 1/s2 (some 100) times it.
+TEST(FlashSpecifications, ATraceInWaterAboveTheTemperatureOfFullSolubilityKeepsRaoultsKValue) {
+    const char* traces[] = {"ETHANOL", "BENZENE", "N-HEXANE", "TOLUENE", "METHANOL"};
+    const Family* families[] = {&Families()[2], &Families()[3], &Families()[7]};
+    std::mt19937_64 draw(20261257);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 12; ++n) {
+        const char* trace = traces[draw() % 5];
+        const double z = std::pow(10.0, uniform(-200.0, -9.0)), p = uniform(90.0, 200.0);
+        const double vf = std::pow(10.0, uniform(-12.0, -8.0));
+        const Feed feed = {"nearly pure water", {"WATER", trace}, {1.0 - z, z}, 25.0, p, true, Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", water with " + Number(z) +
+                                      " of " + trace + " at " + Number(p) + " bar, VF = " + Number(vf);
+            const Solved run = Solve(*f, feed, "Equation", Given(feed, true, "VF", vf));
+            EXPECT_EQ(run.line, "") << label;
+            if (!run.line.empty()) continue;
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            auto share = [&](const char* phase) {
+                const double w = run.values.at(at + phase + "(\"WATER\")");
+                const double o = run.values.at(at + phase + "(\"" + trace + "\")");
+                return o / (w + o);
+            };
+            const double t = run.values.at(at + "T");
+            const State below = Direct(f->kind, feed.names, t - 1e-6, p, feed.z);
+            ASSERT_FALSE(below.c[0].empty()) << label;
+            const double k = share("Y") / share("X2"), direct = below.c[0][1] / below.c[2][1];
+            EXPECT_NEAR(k, direct, 1e-6 * direct) << label << " at T = " << Number(t);
+        }
+    }
+}
+
 // A liquid that the closure of the fractions leaves at some units in the last place of 1, where the
 // procedures give a vapour and one liquid that sum to 1 less 7 or 9 of them: states that the seeded
 // sweep drew, each of which the checks refused as a present phase (the absent phase's rounding was

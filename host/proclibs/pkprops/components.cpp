@@ -93,7 +93,10 @@ LiquidOrder OrderOfLiquids(const std::vector<const Component*>& comp, const std:
 
 namespace {
 
-bool HalfWater(const std::vector<double>& x, const std::vector<bool>& water) {
+// The class that the rule gives a liquid where the relations cannot tell: the water's where at
+// least half of it is water, unless water dissolves in the others' liquid at every fraction.
+bool HalfWater(const std::vector<double>& x, const std::vector<bool>& water, const Solubility& sol) {
+    if (sol.s1 >= 1.0) return false;
     double w = 0.0, total = 0.0;
     for (size_t i = 0; i < x.size(); ++i) total += x[i], w += water[i] ? x[i] : 0.0;
     return total > 0.0 && w >= 0.5 * total;
@@ -127,7 +130,7 @@ bool WaterClassBesideVapour(const std::vector<double>& x, const std::vector<doub
         }
         return sum;
     };
-    return Choose(HalfWater(x, water) ? 1 : 0, 2, misfit, scale) != 0;
+    return Choose(HalfWater(x, water, sol) ? 1 : 0, 2, misfit, scale) != 0;
 }
 
 LiquidClasses ClassesOfLiquids(const std::vector<double>& x1, const std::vector<double>& x2,
@@ -154,7 +157,7 @@ LiquidClasses ClassesOfLiquids(const std::vector<double>& x1, const std::vector<
         for (size_t i = 0; i < n; ++i) sum += (b[i] - kx[i]) * (b[i] - kx[i]);
         return sum;
     };
-    const unsigned half = (HalfWater(x1, water) ? 1 : 0) | (HalfWater(x2, water) ? 2 : 0);
+    const unsigned half = (HalfWater(x1, water, sol) ? 1 : 0) | (HalfWater(x2, water, sol) ? 2 : 0);
     const unsigned pair = Choose(half, 4, misfit, scale);
     return {(pair & 1) != 0, (pair & 2) != 0};
 }
