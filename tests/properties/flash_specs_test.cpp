@@ -1587,10 +1587,10 @@ TEST(FlashSpecifications, NearlyPureWatersLiquidBesideItsVapourIsLiquid2) {
 
 // A trace of another component in nearly pure water boiling at 90 to 200 bar (300 to 365 C), where
 // water dissolves in the others' liquid at every fraction, drawn from a seed: a vapour of 1e-12 to
-// 1e-8 given, T free, on the equation basis, on the three-phase flashes alone and in the stream. The
-// direct flash holds the trace in a liquid of the others' class there (its K-value Raoult's), and
-// the vapour's share of it over the liquid's is the direct flash's just below the answer's T, not
-// 1/s2 (some 100) times it.
+// 1e-8 or a liquid of that size given, T free, on the equation basis, on the three-phase flashes
+// alone and in the stream. The direct flash holds the trace in a liquid of the others' class there
+// (its K-value Raoult's), present or incipient, and the vapour's share of it over the liquid's is
+// the direct flash's just below the answer's T, not 1/s2 (100 to 250) times it.
 TEST(FlashSpecifications, ATraceInWaterAboveTheTemperatureOfFullSolubilityKeepsRaoultsKValue) {
     const char* traces[] = {"ETHANOL", "BENZENE", "N-HEXANE", "TOLUENE", "METHANOL"};
     const Family* families[] = {&Families()[2], &Families()[3], &Families()[7]};
@@ -1602,7 +1602,7 @@ TEST(FlashSpecifications, ATraceInWaterAboveTheTemperatureOfFullSolubilityKeepsR
     for (int n = 0; n < 12; ++n) {
         const char* trace = traces[draw() % 5];
         const double z = std::pow(10.0, uniform(-200.0, -9.0)), p = uniform(90.0, 200.0);
-        const double vf = std::pow(10.0, uniform(-12.0, -8.0));
+        const double small = std::pow(10.0, uniform(-12.0, -8.0)), vf = draw() % 2 ? small : 1.0 - small;
         const Feed feed = {"nearly pure water", {"WATER", trace}, {1.0 - z, z}, 25.0, p, true, Feed::Points::kNone};
         for (const Family* f : families) {
             if (count++ % stride != 0) continue;
@@ -1619,9 +1619,54 @@ TEST(FlashSpecifications, ATraceInWaterAboveTheTemperatureOfFullSolubilityKeepsR
             };
             const double t = run.values.at(at + "T");
             const State below = Direct(f->kind, feed.names, t - 1e-6, p, feed.z);
-            ASSERT_FALSE(below.c[0].empty()) << label;
+            const State above = Direct(f->kind, feed.names, t + 1e-6, p, feed.z);
+            ASSERT_FALSE(below.c[0].empty() || above.c[0].empty()) << label;
             const double k = share("Y") / share("X2"), direct = below.c[0][1] / below.c[2][1];
             EXPECT_NEAR(k, direct, 1e-6 * direct) << label << " at T = " << Number(t);
+            EXPECT_NEAR(above.c[0][1] / above.c[2][1], direct, 1e-6 * direct) << label << ", the dew point's liquid";
+        }
+    }
+}
+
+// A vapour of a hundredth to half of a hydrocarbon's trace (1e-12 to 1e-8) in nearly pure water,
+// drawn from a seed, T or P free, on the free-water flashes alone and in the stream, on both bases.
+// It forms at the three-phase point of the free water, the trace's liquid and the vapour, where the
+// state jumps: the answer is their mix there. The direct flash let a phase form only where its
+// composition sum passed 1 by 1e-12, and so put the jump some 4,000 units in the last place of P
+// from where the equations have it exactly, which refused the equation basis's answer. The bases
+// now meet the point within some units in the last place; the procedure basis may instead say that
+// the value lies between the states of adjacent doubles, as a jump of a vapour of 1e-12 can.
+TEST(FlashSpecifications, AVapourInsideTheJumpAtAFreeWaterThreePhasePointIsMetAlikeOnBothBases) {
+    const char* traces[] = {"BENZENE", "TOLUENE", "N-HEXANE", "N-PENTANE", "N-BUTANE", "PROPANE"};
+    const Family* families[] = {&Families()[4], &Families()[5], &Families()[8]};
+    std::mt19937_64 draw(20261258);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 12; ++n) {
+        const char* trace = traces[draw() % 6];
+        const double z = std::pow(10.0, uniform(-12.0, -8.0)), vf = z * uniform(0.01, 0.5);
+        const bool tFree = draw() % 2;
+        const double t = uniform(20.0, 150.0), p = std::exp(uniform(std::log(0.05), std::log(5.0)));
+        const Feed feed = {"nearly pure water", {"WATER", trace}, {1.0 - z, z}, t, p, true, Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label =
+                std::string(f->phases ? f->phases : f->type) + ", water with " + Number(z) + " of " + trace +
+                (tFree ? " at " + Number(p) + " bar" : " at " + Number(t) + " C") + ", VF = " + Number(vf);
+            const Solved equation = Solve(*f, feed, "Equation", Given(feed, tFree, "VF", vf));
+            const Solved procedure = Solve(*f, feed, "Procedure", Given(feed, tFree, "VF", vf));
+            EXPECT_EQ(equation.line, "") << label;
+            if (!procedure.line.empty()) {
+                EXPECT_NE(procedure.line.find("adjacent doubles"), std::string::npos)
+                    << label << ": " << procedure.line;
+            }
+            if (!equation.line.empty() || !procedure.line.empty()) continue;
+            const std::string free = (f->phases ? std::string(f->type) + "." : "") + (tFree ? "T" : "P");
+            const double a = equation.values.at(free), b = procedure.values.at(free);
+            const double unit = std::nextafter(tFree ? b + 273.15 : b, HUGE_VAL) - (tFree ? b + 273.15 : b);
+            EXPECT_LE(std::fabs(a - b), 64.0 * unit) << label << ": " << Number(a) << " and " << Number(b);
         }
     }
 }

@@ -223,6 +223,19 @@ PK_EXPORT int32_t pk_liquid_order(int32_t n, const char* const* names, const dou
                                                    std::vector<double>(x2, x2 + n), byDensity != 0));
 }
 
+// The activity coefficients g (one per named component, n of them) in a liquid of the water's class
+// (waterLiquid) or of the others' at T (C): 1 for a component of the liquid's class, 1/s for one of
+// the other class, and 1 for that too once it dissolves at every fraction (s = 1). 0, or -1 for no
+// components.
+PK_EXPORT int32_t pk_activity_coefficients(int32_t n, const char* const* names, int32_t waterLiquid, double tC,
+                                           double* g) {
+    if (n < 1) return -1;
+    const pk::Solubility solubility = pk::SolubilitiesAt(tC);
+    for (int32_t i = 0; i < n; ++i)
+        g[i] = std::exp(pk::ActivityIn(pk::IsWater(names[i]), waterLiquid != 0, solubility).ln);
+    return 0;
+}
+
 // The classes of two liquids (compositions over n named components, normalised or not) at T (C) by
 // the rule (ClassesOfLiquids): water[0] and water[1] are 1 where liquid 1 and liquid 2 are the
 // water's, else 0. 0, or -1 for no components.

@@ -149,6 +149,7 @@ struct State {
     std::vector<double> y, x1, x2;
     double hv = 0.0, hl1 = 0.0, hl2 = 0.0;  // GJ/kmol
     double sv = 0.0, s1 = 0.0, s2 = 0.0;    // unnormalised composition sums (stability)
+    double ahead = 0.0;  // s1 - s2 term by term: a trace's part where the majors' terms match exactly
     double H() const { return vf * hv + lf1 * hl1 + lf2 * hl2; }
     // The vapour fraction continued below 0 (a vapour that is not yet stable) and above 1 (liquids
     // that are no longer stable): continuous and increasing with T, decreasing with P.
@@ -439,7 +440,7 @@ private:
         double bestDistance = Distance(b, r);
         for (int it = 0; it < 60 && bestDistance > 0.0; ++it) {
             std::array<bool, 3> active{};
-            for (size_t p = 0; p < 3; ++p) active[p] = b[p] > 0.0 || r.s[p] > 1.0 + 1e-12;
+            for (size_t p = 0; p < 3; ++p) active[p] = b[p] > 0.0 || r.s[p] > 1.0 + kMet;
             std::array<double, 3> d{};
             bool solved = false;
             for (int tries = 0; tries < 3 && !solved; ++tries) {
@@ -490,7 +491,11 @@ private:
         return bestDistance;
     }
 
-    static constexpr double kMet = 1e-12;  // a Distance that is the minimum's, to rounding
+    // A Distance that is the minimum's, to the rounding of the composition sums (each term carries
+    // a few units in the last place): beyond it an absent phase forms. At 1e-12 the three-phase
+    // pressure of water and a trace of benzene, where the sums meet 1, came out 1e-12 of itself
+    // apart from where the vapour forms, some 4,000 units in the last place of P.
+    static constexpr double kMet = 16.0 * kEps;
     // A phase no larger may hold only traces, or what the nested solution's rounding left there
     // (1e-14 of a vapour of water at -20 C and 5 bar, after the first polishing).
     static constexpr double kTraceOnly = 1e-9;
@@ -506,13 +511,21 @@ private:
 // absent with the same composition. That composition is the present liquid's (the larger): the two
 // alike may still differ by a trace of up to kSameComposition that only the present one holds
 // (1e-12 of hexane beside water at 300 C, where the water's liquid and the others' take water
-// alike). So free water alone ("DECANT", a feed of formers only) is liquid 2; with decant a liquid
-// that holds any of the others is liquid 1, as free water is the formers alone.
+// alike). Of two absent liquids alike it is the one that forms first, whose unnormalised sum is the
+// larger (ahead, summed term by term, so that a trace of 1e-167 still tells where the water's terms
+// match exactly): above some 273 C, where water dissolves in the others' liquid at every fraction,
+// a dew point's liquid of nearly pure water is of the others' class, and a trace of ethane in it
+// has its K-value of Raoult's law, not 1/s2 (some 250) times it. So free water alone ("DECANT", a feed of
+// formers only) is liquid 2; with decant a liquid that holds any of the others is liquid 1, as free
+// water is the formers alone.
 void NumberLiquids(const System& sys, State& s, bool byDensity, bool decant) {
     LiquidOrder order = OrderOfLiquids(sys.comp, sys.keys, s.x1, s.x2, byDensity);
     if (order == LiquidOrder::kOneInLiquid1 || order == LiquidOrder::kOneInLiquid2) {
-        // The present liquid; of two absent ones, the liquid that the rule names.
-        const bool second = s.lf1 == s.lf2 ? order == LiquidOrder::kOneInLiquid2 : s.lf2 > s.lf1;
+        // The present liquid; of two absent ones, the one nearer to forming, else the liquid that
+        // the rule names.
+        const bool second = s.lf1 != s.lf2   ? s.lf2 > s.lf1
+                            : s.ahead != 0.0 ? s.ahead < 0.0
+                                             : order == LiquidOrder::kOneInLiquid2;
         (second ? s.x1 : s.x2) = second ? s.x2 : s.x1;
         bool others = false;
         for (size_t i = 0; i < s.x1.size(); ++i) others = others || (!sys.former[i] && s.x1[i] > 0.0);
@@ -523,6 +536,7 @@ void NumberLiquids(const System& sys, State& s, bool byDensity, bool decant) {
         case LiquidOrder::kReversed:
             std::swap(s.x1, s.x2);
             std::swap(s.s1, s.s2);
+            s.ahead = -s.ahead;
             std::swap(s.lf1, s.lf2);
             break;
         case LiquidOrder::kOneInLiquid1:
@@ -579,6 +593,7 @@ State FlashTP(const System& sys, const std::vector<double>& z, double tC, double
         s.y[i] = k1[i] * s.x1[i];
         s.x2[i] = kll[i] * s.x1[i];
         s.sv += s.y[i], s.s1 += s.x1[i], s.s2 += s.x2[i];
+        s.ahead += s.x1[i] - s.x2[i];
     }
     // Free water from a feed without its formers: the formers alone, as an incipient phase; none
     // where the list has no former (no free water can form, and it has no composition).

@@ -136,6 +136,19 @@ bool LiquidClasses(QX_COMPONENTLISTNAME& list, const std::vector<double>& x1, co
     return true;
 }
 
+// Each component's activity coefficient in a liquid of the water's class (waterLiquid) or of the
+// others' at T (C), by the property library (pk_activity_coefficients). False without the library.
+bool ActivityCoefficients(QX_COMPONENTLISTNAME& list, bool waterLiquid, double tC, std::vector<double>& g) {
+    using Coefficients = int32_t (*)(int32_t, const char* const*, int32_t, double, double*);
+    static const auto coefficients = reinterpret_cast<Coefficients>(PropertySymbol("pk_activity_coefficients"));
+    const int32_t n = list.v().SetSize();
+    if (coefficients == nullptr || n < 1) return false;
+    std::vector<const char*> names;
+    for (int32_t i = 0; i < n; ++i) names.push_back(list.v().String(i));
+    g.assign(static_cast<size_t>(n), 0.0);
+    return coefficients(n, names.data(), waterLiquid ? 1 : 0, tC, g.data()) == 0;
+}
+
 }  // namespace
 
 bool AnyRead(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& read) {
@@ -715,6 +728,9 @@ TwoLiquidFlash MixOf(const TwoLiquidFlash& first, const TwoLiquidFlash& second, 
 
 namespace {
 
+// Whether two phase fractions lie apart beyond the room in which either is met (FractionRoom).
+bool TellsApart(double a, double b) { return std::fabs(a - b) > std::max(FractionRoom(a), FractionRoom(b)); }
+
 // Whether the direct flash's state jumps at t and p along T (temperature) or P: a jump is one that
 // no hair closes, the vapour fractions a unit or two in the last place below and above still
 // differing, where a steep but smooth change (a vapour fraction near a phase border, a component
@@ -723,7 +739,9 @@ namespace {
 // but smooth band (the two phases of nearly pure water with 1e-12 of methane span some 1e-8 bar,
 // where the vapour fraction moves by some 3e-6 a unit in the last place of P) differs there by far
 // more than at the hair. Doubles cannot tell its state to the hair either, so that it jumps as a
-// flash procedure at T and P has it.
+// flash procedure at T and P has it. A whole jump is one wherever its ends are told apart
+// (TellsApart), a trace's too: the vapour of 6e-10 that forms at once at the three-phase point of
+// nearly pure water and a trace of pentane beside the free water.
 bool Jumps(QX_ModelType& model, double t, double p, bool temperature, bool whole = false) {
     double h = 0.0, vf[2] = {0.0, 0.0}, beside[2] = {0.0, 0.0};
     for (int k = 0; k < 2; ++k) {
@@ -735,8 +753,9 @@ bool Jumps(QX_ModelType& model, double t, double p, bool temperature, bool whole
         if (!DirectStateAt(model, far.t, far.p, h, beside[k])) return false;
     }
     const double jump = std::fabs(vf[1] - vf[0]);
-    return jump > kNearFraction && (!whole || (std::fabs(beside[0] - vf[0]) <= kJumpEnds * jump &&
-                                               std::fabs(beside[1] - vf[1]) <= kJumpEnds * jump));
+    if (!whole) return jump > kNearFraction;
+    return TellsApart(vf[0], vf[1]) && std::fabs(beside[0] - vf[0]) <= kJumpEnds * jump &&
+           std::fabs(beside[1] - vf[1]) <= kJumpEnds * jump;
 }
 
 }  // namespace
@@ -1058,7 +1077,15 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
     else if (!LiquidClasses(*list, c[1], c[2], tValue, waterIn[1], waterIn[2]))
         return;
     auto present = [&](int phase) { return fraction[phase] > 0.0 && (phase != 0 || vf != nullptr); };
-    auto idealIn = [&](int liquid, size_t i) { return water[i] == waterIn[liquid]; };
+    // A component whose activity coefficient in the liquid's class is 1: those of its class, and
+    // the water in the others' once it dissolves there at every fraction (above some 273 C, where
+    // pure water is a liquid of the others' class).
+    std::vector<double> g[3];
+    for (int liquid = 1; liquid < 3; ++liquid)
+        if (!ActivityCoefficients(*list, waterIn[liquid], tValue, g[liquid])) g[liquid].clear();
+    auto idealIn = [&](int liquid, size_t i) {
+        return g[liquid].empty() ? water[i] == waterIn[liquid] : g[liquid][i] == 1.0;
+    };
     // The scale of absent phase a from present phase q, or 0 when no component gives it.
     auto scale = [&](int a, int q) {
         double best = 0.0, s = 0.0;
@@ -1685,7 +1712,7 @@ std::string OtherThanTwoPhaseFlash(QX_ModelType& model, const std::function<bool
             made = direct(c.t, c.p, ends[k]);
             if (made && unlike(ends[k]).empty()) return {};
         }
-        if (!made || !(std::fabs(ends[1].fraction - ends[0].fraction) > kNearFraction)) continue;
+        if (!made || !TellsApart(ends[1].fraction, ends[0].fraction)) continue;
         if (!(got.fraction > std::min(ends[0].fraction, ends[1].fraction) &&
               got.fraction < std::max(ends[0].fraction, ends[1].fraction)))
             continue;
@@ -1760,7 +1787,7 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
                 std::fabs(above.fraction[widest] - below.fraction[widest]))
                 widest = k;
         const double span = above.fraction[widest] - below.fraction[widest];
-        if (!(std::fabs(span) > kNearFraction) || fractions[widest] == nullptr) return false;
+        if (!TellsApart(above.fraction[widest], below.fraction[widest]) || fractions[widest] == nullptr) return false;
         const double lambda = (QX_ProcedureType::Real(*fractions[widest]) - below.fraction[widest]) / span;
         if (!(lambda > 0.0 && lambda < 1.0)) return false;
         bool alike = true;  // the ends' compositions, phase by phase
