@@ -1671,6 +1671,61 @@ TEST(FlashSpecifications, AVapourInsideTheJumpAtAFreeWaterThreePhasePointIsMetAl
     }
 }
 
+// An enthalpy given beside the bubble point of a light gas with a heavy trace: states that the
+// seeded sweep drew, on the procedure basis, T free, each of which the checks refused. There the
+// vapour fraction moves by up to 1e-10 a unit in the last place of T, and the slopes that
+// differences take over a trace's shares overstate what T's rounding moves them by: the answer held
+// a trace's share up to 4.5e-6 of itself off its procedure's value, which broke its balance or left
+// it off the direct flash's. Each share is now its procedure's value at the answer's T.
+TEST(FlashSpecifications, AnEnthalpyBesideALightGasBubblePointHoldsEachTraceAtItsProceduresValue) {
+    const Feed oxygen = {"oxygen with a trace of propane",
+                         {"OXYGEN", "PROPANE"},
+                         {1.0, 2.2554770527682627e-93},
+                         25.0,
+                         0.093132792829050431,
+                         false,
+                         Feed::Points::kNone};
+    const Solved alone = Solve(Families()[0], oxygen, "Procedure", Given(oxygen, true, "H", -0.014122461226006964));
+    EXPECT_EQ(alone.line, "") << oxygen.label;
+    if (alone.line.empty()) {
+        EXPECT_EQ(Check(Families()[0], oxygen, Spec::kPH, -0.014122461226006964, alone), "") << oxygen.label;
+    }
+    // In the two-phase stream, given by mass flows and by mass fractions.
+    struct Drawn {
+        Feed feed;
+        StreamFeed stream;
+        double h;
+    };
+    const Drawn streams[] = {
+        {{"nitrogen with 1.6e-41 kg/hr of ethane",
+          {"NITROGEN", "ETHANE"},
+          {},
+          25.0,
+          1.9768713907426885,
+          false,
+          Feed::Points::kNone},
+         {{{"COMPBASIS", "Mass-Flow"}},
+          {{"FMCR(\"NITROGEN\")", "0.0026369780682033613"}, {"FMCR(\"ETHANE\")", "1.6185120488210842e-41"}}},
+         -0.011537186702301836},
+        {{"nitrogen with 5.3e-13 of propane by mass",
+          {"PROPANE", "NITROGEN"},
+          {},
+          25.0,
+          93.10208695807691,
+          false,
+          Feed::Points::kNone},
+         {{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mass"}},
+          {{"FMR", "0.01272390388937338"},
+           {"ZMR(\"PROPANE\")", "5.2686652567387186e-13"},
+           {"ZMR(\"NITROGEN\")", "0.9999999999994732"}}},
+         -0.0042626677048393773},
+    };
+    for (const Drawn& d : streams) {
+        const Solved run = Solve(Families()[6], d.feed, "Procedure", Given(d.feed, true, "H", d.h), &d.stream);
+        EXPECT_EQ(run.line, "") << d.feed.label;
+    }
+}
+
 // A liquid that the closure of the fractions leaves at some units in the last place of 1, where the
 // procedures give a vapour and one liquid that sum to 1 less 7 or 9 of them: states that the seeded
 // sweep drew, each of which the checks refused as a present phase (the absent phase's rounding was

@@ -530,15 +530,17 @@ private:
     // boiling point moves by 1e-6 over 64 units in the last place of P, and the point that meets it
     // lies some 70 units from where that measure first holds, where the procedure's fraction climbs
     // in stairs that Newton's slope misjudges. Inside a jump no step lands so, and the point stays
-    // where it is. Each step counts as an iteration. True where a step was kept.
+    // where it is. Each step counts as an iteration. First the point itself, its outputs at their
+    // procedures' values there (OutputsAtProcedures). True where a step was kept.
     bool Nearer(std::vector<double>& values, std::vector<double>& f, NewtonResult& result) {
         size_t worst = m_m;
         std::vector<double> x(m_n), fx(m_m);
         const std::vector<bool> none(m_n, false);
-        bool moved = false;
         const int32_t limit = std::max(m_options.maxIterations, 1);
-        for (double left = LargestOver(AnswerRows(values, f, false), values, f, worst);
-             left > m_options.tolerance && result.iterations < limit; ++result.iterations) {
+        double left = LargestOver(AnswerRows(values, f, false), values, f, worst);
+        bool moved = left > m_options.tolerance && OutputsAtProcedures(values, f);
+        if (moved) left = LargestOver(AnswerRows(values, f, false), values, f, worst);
+        for (; left > m_options.tolerance && result.iterations < limit; ++result.iterations) {
             const std::vector<double> scaled = ScaledValues(values);
             m_analysed = m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
                                      m_analysed);
@@ -566,6 +568,44 @@ private:
             moved = true;
         }
         return moved;
+    }
+
+    // The point with each procedure's output at its procedure's value there, where every measure
+    // of an answer still holds: an output that the start or a step left off that value within what
+    // a slope from differences takes for its inputs' rounding (a trace's share in a liquid, 4.6e-8
+    // of itself off, beside a bubble point where the vapour fraction moves by 1.4e-10 a unit in the
+    // last place of T). Outputs that rows met only through their own rounding need (the vapour
+    // fraction there, which the given H holds within T's rounding) stay where they are: those in a
+    // row that the move leaves unmet go back, and so on, a few times (a stream's copy of one follows
+    // it back). True where the point moved.
+    bool OutputsAtProcedures(std::vector<double>& values, std::vector<double>& f) {
+        std::vector<double> x = m_x, fx(m_m);
+        if (At(x, fx, &values) != 0 || x == m_x) {
+            m_system.Write(m_x.data());
+            return false;
+        }
+        size_t worst = m_m;
+        auto keep = [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+            return ScaledNorm(ft) <= m_options.tolerance && ValueNorm(vt, ft, worst) <= m_options.tolerance &&
+                   LargestOver(AnswerRows(vt, ft), vt, ft, worst) <= m_options.tolerance;
+        };
+        for (int pass = 0; pass < 4; ++pass) {
+            std::vector<double> y = x;
+            if (Try(y, values, f, keep)) return true;
+            if (pass == 3 || m_system.Residuals(x.data(), fx.data()) != 0) break;
+            const std::vector<double> sizes = AnswerRows(values, fx);
+            const int32_t* start = m_system.Start();
+            const int32_t* row = m_system.RowIndex();
+            bool back = false;
+            for (size_t j = 0; j < m_n; ++j)
+                for (int32_t k = start[j]; x[j] != m_x[j] && k < start[j + 1]; ++k) {
+                    const auto i = static_cast<size_t>(row[k]);
+                    if (std::fabs(fx[i]) > m_options.tolerance * sizes[i]) x[j] = m_x[j], back = true;
+                }
+            if (!back) break;
+        }
+        m_system.Write(m_x.data());
+        return false;
     }
 
     // Newton's step at residuals f, from the Jacobian factored in m_lu over the rows' scales, with
