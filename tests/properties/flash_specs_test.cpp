@@ -1045,6 +1045,51 @@ TEST(FlashSpecifications, AColdStateWhoseKValuesLieBelowTheirBoundIsRefusedForTh
     }
 }
 
+// Bubble points (VFR = 0, T free) of a light gas with two heavier components and no water, drawn
+// from a seed, on the three-phase flash alone and in the stream, on the equation basis. They lie
+// some 150 C below 0, where a heavy component's K-value lies below its type's bound: the absent
+// second liquid's composition is then told only by relations whose terms are the vapour's traces
+// (5e-13 of benzene, its K-value 1e-12), and a move of it by 1e-3 misses them by 2e-3 of themselves,
+// however little it weighs beside the scales. The line names the K-values held at their bounds, as
+// the procedure basis does, never a solution that is not unique; an answer is the direct flash's
+// bubble point.
+TEST(FlashSpecifications, AColdBubblePointWithoutWaterNamesTheKValuesHeldAtTheirBounds) {
+    const Family* families[] = {&Families()[2], &Families()[3], &Families()[7]};
+    const char* gases[] = {"NITROGEN", "METHANE", "OXYGEN", "CO2"};
+    const char* heavies[] = {"BENZENE", "TOLUENE", "METHANOL", "N-HEXANE", "N-PENTANE", "N-BUTANE", "ETHANOL"};
+    std::mt19937_64 draw(20261260);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh run, the families in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 8; ++n) {
+        std::vector<std::string> names = {gases[draw() % 4]};
+        while (names.size() < 3) {
+            const std::string heavy = heavies[draw() % 7];
+            if (std::find(names.begin(), names.end(), heavy) == names.end()) names.push_back(heavy);
+        }
+        std::vector<double> z;
+        double sum = 0.0;
+        for (size_t k = 0; k < names.size(); ++k) sum += z.emplace_back(uniform(0.05, 1.0));
+        for (double& v : z) v /= sum;
+        const Feed feed = {"cold", names, z, 25.0, std::pow(10.0, uniform(-1.0, 1.0)), false, Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            std::string label = std::string(f->phases ? f->phases : f->type) + ",";
+            for (size_t k = 0; k < names.size(); ++k) label += " " + Number(z[k]) + " " + names[k];
+            label += " at " + Number(feed.p) + " bar";
+            const Solved run = Solve(*f, feed, "Equation", Given(feed, true, "VFR", 0.0));
+            if (!run.line.empty()) {
+                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                EXPECT_EQ(run.line.find("not unique"), std::string::npos) << label << ": " << run.line;
+                EXPECT_NE(run.line.find("held at their bounds: "), std::string::npos) << label << ": " << run.line;
+                continue;
+            }
+            EXPECT_EQ(Check(*f, feed, Spec::kBubble, 0.0, run), "") << label;
+        }
+    }
+}
+
 // Water and hexane, two liquids that boil together: at 5 bar their vapour forms at one temperature,
 // where the vapour fraction takes every value from 0 to some 0.72 (the state jumps there, and the
 // enthalpy with it). An enthalpy or a vapour fraction given between the ends is met there only:

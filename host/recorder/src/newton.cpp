@@ -428,7 +428,7 @@ private:
             m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed);
         if (!factored) {
             m_analysed = false;
-            result.loose = Loose(scaled, m_system.IdleFactors(values.data()));
+            result.loose = Loose(values, scaled, m_system.IdleFactors(values.data()));
             m_system.Write(m_x.data());
             // A point in the band beside a phase border where the phase's fraction lies below the
             // last bit of the others' (a dew point's liquid of 5e-17 beside a vapour of 1): the steps
@@ -452,8 +452,10 @@ private:
             result.unmetRow = unmet;
             // A variable that its bound holds against its own row (a K-value at its type's 1e-14
             // where the state asks for less) leaves what that row alone tells free: the share of a
-            // trace in an incipient phase, and what follows from it.
+            // trace in an incipient phase, and what follows from it. So too one whose row other
+            // variables move as well (T, where a K-value's procedure reads it).
             HeldAtBounds(values, f, &result.held);
+            if (result.held.empty()) result.held = HeldAgainst(values, f);
             return true;
         }
         // Over the values, and a procedure's output, and a given fraction that a procedure's row
@@ -1627,9 +1629,13 @@ private:
     // The columns along which the solution is not isolated, when there is such a direction: the
     // (column-scaled) Jacobian's direction of least gain, by a few steps of inverse iteration over
     // the columns inside their bounds but the idle phase factors, leads both ways to points inside
-    // the bounds where the residuals are within the tolerance. Empty otherwise; the largest
-    // components first.
-    std::vector<size_t> Loose(const std::vector<double>& scaled, const std::vector<bool>& idle) {
+    // the bounds where the residuals are within the tolerance, over the variables' scales and, each
+    // row as far as the point meets it there, over their values (ValueRows): a trace's row that a
+    // move of an absent liquid's composition by 1e-3 misses by 2e-3 of its own terms (its K-value
+    // 1e-12, its vapour's share 5e-13) leaves the point isolated, however little the move weighs
+    // beside the scales. Empty otherwise; the largest components first.
+    std::vector<size_t> Loose(const std::vector<double>& valuesAt, const std::vector<double>& scaled,
+                              const std::vector<bool>& idle) {
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
         std::vector<bool> inside(m_n);
@@ -1673,6 +1679,11 @@ private:
             if (!(size > 0.0)) return {};
             for (double& v : z) v /= size;
         }
+        // What the direction weighs below the regularisation of its normal matrix is not resolved by
+        // it: such a column stays (a procedure's output at 0 that the direction's rounding would move
+        // to 5e-42, which its row then misses by the whole of it).
+        for (double& v : z)
+            if (std::fabs(v) < 1e-10) v = 0.0;
         // The column that moves most is moved by 1e-3 of its scale each way, the others with it
         // along the direction; the others are then corrected by a few steps of least squares with
         // it held, as the solution set may bend away from its tangent.
@@ -1689,16 +1700,26 @@ private:
         // scale may be a steep input's slope, against which a move of the output by 1e-3 of itself
         // (a K-value of a phase that is absent) stays within the tolerance.
         std::vector<double> ownAt(m_m);
-        if (m_atIncipient) {
-            if (m_system.Residuals(at.data(), fAt.data()) != 0) return {};
+        if (m_system.Residuals(at.data(), fAt.data()) != 0) return {};
+        if (m_atIncipient)
             for (size_t i = 0; i < m_m; ++i) ownAt[i] = std::fabs(fAt[i]) / OwnTerms(i, fAt);
-        }
         auto ownMet = [&]() {
             for (size_t i = 0; i < m_m && m_atIncipient; ++i) {
                 const double own = OwnTerms(i, f);
                 if (own < HUGE_VAL && std::fabs(f[i]) / own > std::max(m_options.tolerance, ownAt[i])) return false;
             }
             return true;
+        };
+        // Each row over its terms at the values no worse than it is at the point: a row that misses
+        // there (a K-value's, held at its bound where the state asks for less) may miss as much.
+        std::vector<double> allowed = ValueRows(valuesAt, kSmallestNormal);
+        for (size_t i = 0; i < m_m; ++i)
+            allowed[i] = std::max(1.0, std::fabs(fAt[i]) / allowed[i] / m_options.tolerance);
+        auto valueMet = [&]() {
+            std::vector<double> sizes = ValueRows(values, kSmallestNormal);
+            for (size_t i = 0; i < m_m; ++i) sizes[i] *= allowed[i];
+            size_t unmet = m_m;
+            return LargestOver(sizes, values, f, unmet) <= m_options.tolerance;
         };
         bool flat = true;
         for (double sign : {1.0, -1.0}) {
@@ -1716,8 +1737,9 @@ private:
             bool met = false;
             for (int32_t pass = 0; pass < 6 && !met; ++pass) {
                 if (m_system.Residuals(m_x.data(), f.data()) != 0) break;
-                met = ScaledNorm(f) <= m_options.tolerance && ownMet();
-                if (met || m_system.Jacobian(m_x.data(), values.data()) != 0) break;
+                if (m_system.Jacobian(m_x.data(), values.data()) != 0) break;
+                met = ScaledNorm(f) <= m_options.tolerance && ownMet() && valueMet();
+                if (met) break;
                 if (!Regularised(ScaledValues(values), f, 1e-12, step, held)) break;
                 for (size_t j = 0; j < m_n; ++j) m_x[j] = Project(j, m_x[j] + step[j]);
             }

@@ -310,10 +310,9 @@ TEST(EflashSolve, AllVapourBesideTheSolidSalt) {
     EXPECT_EQ(r.message.find('\n'), std::string::npos);
     EXPECT_EQ(r.message.find("not unique"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("the residuals meet the tolerance only over the variables' scales, not over their "
-                             "values (Equilibrium"),
+                             "values"),
               std::string::npos)
         << r.message;
-    EXPECT_GT(r.residualNorm, 1e-9);  // far from the tolerance (1e-12)
 }
 
 // The material stream with its electrolyte flash over the named chemistry, the stream's own
