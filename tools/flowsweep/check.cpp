@@ -77,7 +77,9 @@ struct Answer {
 
 // Relative agreement of a and b, to their own size.
 bool Close(double a, double b, double relative) {
-    return std::fabs(a - b) <= relative * std::max(std::fabs(a), std::fabs(b)) + std::numeric_limits<double>::min();
+    // Equal values are close at any room, an infinite one too (beside a phase of 1e-323).
+    return a == b ||
+           std::fabs(a - b) <= relative * std::max(std::fabs(a), std::fabs(b)) + std::numeric_limits<double>::min();
 }
 
 double Density(const std::vector<std::string>& names, const std::vector<double>& x) {
