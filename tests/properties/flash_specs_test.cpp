@@ -1769,6 +1769,19 @@ TEST(FlashSpecifications, AnEnthalpyBesideALightGasBubblePointHoldsEachTraceAtIt
         const Solved run = Solve(Families()[6], d.feed, "Procedure", Given(d.feed, true, "H", d.h), &d.stream);
         EXPECT_EQ(run.line, "") << d.feed.label;
     }
+    // A vapour fraction given beside nearly pure methanol's boiling point, met within P's rounding:
+    // the flash's compositions stay those that hold the trace of water's balance at the given
+    // fraction, not the flash's own at P, which belong to its own fraction there (4e-7 of the
+    // water's balance apart).
+    const Feed methanol = {
+        "methanol with 3.4e-9 of water", {"WATER", "METHANOL"}, {}, 57.448651925954593, 1.0, true, Feed::Points::kNone};
+    const StreamFeed byMole{{{"COMPBASIS", "Mole-Frac"}, {"FLOWBASIS", "Mass"}},
+                            {{"FMR", "0.2718071564484727"},
+                             {"ZR(\"WATER\")", "3.4083506043694161e-09"},
+                             {"ZR(\"METHANOL\")", "0.9999999965916494"}}};
+    const Solved run =
+        Solve(Families()[7], methanol, "Procedure", Given(methanol, false, "VF", 0.13118650281814376), &byMole);
+    EXPECT_EQ(run.line, "") << methanol.label;
 }
 
 // A liquid that the closure of the fractions leaves at some units in the last place of 1, where the

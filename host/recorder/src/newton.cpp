@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 
 #include "zktexp/procedure.h"
 
@@ -579,12 +580,23 @@ private:
     // last place of T). Outputs that rows met only through their own rounding need (the vapour
     // fraction there, which the given H holds within T's rounding) stay where they are: those in a
     // row that the move leaves unmet go back, and so on, a few times (a stream's copy of one follows
-    // it back). True where the point moved.
+    // it back). So do all the outputs of a call whose given fraction is met only so (a vapour
+    // fraction given beside nearly pure methanol's boiling point): its compositions at P belong to
+    // its own fraction there, not to the given one, and would break a trace's balance by 4e-7 of
+    // it. True where the point moved.
     bool OutputsAtProcedures(std::vector<double>& values, std::vector<double>& f) {
         std::vector<double> x = m_x, fx(m_m);
         if (At(x, fx, &values) != 0 || x == m_x) {
             m_system.Write(m_x.data());
             return false;
+        }
+        std::set<const void*> held;
+        for (size_t i = 0; i < m_m; ++i)
+            if (m_own[i] < HUGE_VAL && f[i] != 0.0) held.insert(m_system.CallOf(i));
+        for (size_t i = 0; i < m_m && !held.empty(); ++i) {
+            int64_t column = -1;
+            if (held.count(m_system.CallOf(i)) && m_system.Output(i, column) != nullptr && column >= 0)
+                x[static_cast<size_t>(column)] = m_x[static_cast<size_t>(column)];
         }
         size_t worst = m_m;
         auto keep = [&](const std::vector<double>& vt, const std::vector<double>& ft) {

@@ -199,6 +199,9 @@ public:
     bool HasProcedures() const { return !m_calls.empty(); }
     // Whether row i is a procedure's output.
     bool FromProcedure(size_t i) const { return m_rows[i].procedure != nullptr; }
+    // The procedure call whose output row i is (one for all the outputs of a call); null for a row
+    // of a token tree.
+    const void* CallOf(size_t i) const { return m_rows[i].procedure; }
     // A procedure row's output variable and its column (-1 where it is no unknown); null for a row
     // of a token tree.
     QX_VarParam* Output(size_t i, int64_t& column) const {
