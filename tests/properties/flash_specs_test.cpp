@@ -1834,6 +1834,51 @@ TEST(FlashSpecifications, ALiquidAtTheClosuresRoundingIsAbsent) {
     EXPECT_EQ(run.line, "") << feed.label;
 }
 
+// An absent phase that the steps leave at a rounding's size (2.5e-323, 7e-20) beside a factor
+// that is no rounding: states that the seeded sweep drew, on the equation basis, each of which the
+// checks refused as a phase that the direct flash does not have. Zeroing such values together
+// failed where one of them was needed (a present liquid's factor of 3e-23, which a given vapour
+// fraction of 1e-9 reads through the factors' product): each is now put at 0 alone where together
+// they are not. The answer is the direct flash's, the phase absent.
+TEST(FlashSpecifications, AnAbsentPhaseAtARoundingsSizeIsPutAtZeroAlone) {
+    const Feed hexane = {"hexane and benzene with 7e-15 of water",
+                         {"BENZENE", "WATER", "N-HEXANE"},
+                         {0.050822668265664152, 7.398751662308044e-15, 0.9491773317343285},
+                         25.0,
+                         14.359035444350145,
+                         true,
+                         Feed::Points::kNone};
+    const StreamFeed byMole{{{"COMPBASIS", "Mole-Frac"}, {"FLOWBASIS", "Mole"}},
+                            {{"FR", "0.013363697863747543"},
+                             {"ZR(\"BENZENE\")", "0.050822668265664152"},
+                             {"ZR(\"WATER\")", "7.398751662308044e-15"},
+                             {"ZR(\"N-HEXANE\")", "0.9491773317343285"}}};
+    const Solved stream = Solve(Families()[8], hexane, "Equation", Given(hexane, true, "VF", 1e-9), &byMole);
+    EXPECT_EQ(stream.line, "") << hexane.label;
+    const Feed nitrogen = {"nitrogen with 1.9e-7 of water",
+                           {"WATER", "NITROGEN"},
+                           {1.9312010577885874e-07, 0.9999998068798942},
+                           25.0,
+                           0.08018913107433305,
+                           true,
+                           Feed::Points::kNone};
+    const Solved alone = Solve(Families()[2], nitrogen, "Equation", Given(nitrogen, true, "H", -0.0035523733548764621));
+    EXPECT_EQ(alone.line, "") << nitrogen.label;
+    const Feed propane = {"propane with 8.6e-8 of water",
+                          {"PROPANE", "WATER"},
+                          {0.99999991419224488, 8.5807755131726217e-08},
+                          -113.36816425372911,
+                          0.0043013629598165687,
+                          true,
+                          Feed::Points::kNone};
+    const Solved tp = Solve(Families()[3], propane, "Equation",
+                            {{"T", Number(propane.t)}, {"T.SPEC", "4"}, {"P", Number(propane.p)}, {"P.SPEC", "4"}});
+    EXPECT_EQ(tp.line, "") << propane.label;
+    if (tp.line.empty()) {
+        EXPECT_EQ(tp.values.at("LF1"), 0.0) << propane.label;
+    }
+}
+
 // A dew point given (VFR = 1) of a cold gas with a heavy trace of 1e-12 to 1e-9, drawn from a seed
 // (a major of three, a trace of four, P from 0.01 to 1 bar), T free, on the procedure basis, on the
 // two-phase and three-phase flashes alone and in the stream. Below such a dew point the liquid grows

@@ -1512,19 +1512,24 @@ private:
             bool any = false;
             for (size_t j : columns)
                 if (m_x[j] != 0.0 && may(j)) zeroed[j] = any = true;
-            if (!any) return;
+            if (!any) return false;
             x = m_x;
             for (size_t j = 0; j < m_n; ++j)
                 if (zeroed[j]) x[j] = 0.0;
             SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, zeroed, may);
             SettleSoleColumns(m_system, x, zeroed, [&](size_t j) { return !m_determined[j]; });
             const double now = ValueNorm(values, f, worst);
-            Try(x, values, f, valuesWithin(down ? std::nextafter(now, 0.0) : std::max(now, m_options.tolerance)));
+            return Try(x, values, f,
+                       valuesWithin(down ? std::nextafter(now, 0.0) : std::max(now, m_options.tolerance)));
         };
+        // Together, else one by one: a present liquid's factor of 3e-23 that a given vapour fraction
+        // of 1e-9 reads (its row holds 1000 times the factors' product) is no rounding of the row,
+        // and kept the absent liquid beside it at 2.5e-323 with it.
         std::vector<size_t> columns = m_system.RoundingFractions(m_x.data(), false);
         for (size_t j = 0; j < m_n; ++j)
             if (m_absent[j]) columns.push_back(j);
-        zero(columns, false);
+        if (!zero(columns, false) && columns.size() > 1)
+            for (size_t j : columns) zero({j}, false);
         zero(m_system.RoundingFractions(m_x.data(), true), true);
         ClosureOfMiss(values, f);
         m_system.Write(m_x.data());
