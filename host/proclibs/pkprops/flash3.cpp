@@ -515,9 +515,9 @@ private:
 // larger (ahead, summed term by term, so that a trace of 1e-167 still tells where the water's terms
 // match exactly): above some 273 C, where water dissolves in the others' liquid at every fraction,
 // a dew point's liquid of nearly pure water is of the others' class, and a trace of ethane in it
-// has its K-value of Raoult's law, not 1/s2 (some 250) times it. So free water alone ("DECANT", a feed of
-// formers only) is liquid 2; with decant a liquid that holds any of the others is liquid 1, as free
-// water is the formers alone.
+// has its K-value of Raoult's law, not 1/s2 (some 250) times it. So free water alone ("DECANT", a
+// feed of formers only) is liquid 2; with decant a liquid that holds any of the others is liquid 1,
+// as free water is the formers alone.
 void NumberLiquids(const System& sys, State& s, bool byDensity, bool decant) {
     LiquidOrder order = OrderOfLiquids(sys.comp, sys.keys, s.x1, s.x2, byDensity);
     if (order == LiquidOrder::kOneInLiquid1 || order == LiquidOrder::kOneInLiquid2) {
