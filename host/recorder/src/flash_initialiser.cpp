@@ -120,6 +120,13 @@ std::vector<QX_VarParam*> ByComponent(QX_ModelType& model, const std::string& na
     return elements;
 }
 
+// The list's component names, as the property library's questions take them.
+std::vector<const char*> NamesOf(QX_COMPONENTLISTNAME& list) {
+    std::vector<const char*> names;
+    for (int32_t i = 0; i < list.v().SetSize(); ++i) names.push_back(list.v().String(i));
+    return names;
+}
+
 // The classes of two liquids by the property library's rule (pk_liquid_classes): whether liquid 1
 // and liquid 2 are the water's. False without the library.
 bool LiquidClasses(QX_COMPONENTLISTNAME& list, const std::vector<double>& x1, const std::vector<double>& x2, double tC,
@@ -128,8 +135,7 @@ bool LiquidClasses(QX_COMPONENTLISTNAME& list, const std::vector<double>& x1, co
     static const auto classes = reinterpret_cast<Classes>(PropertySymbol("pk_liquid_classes"));
     const int32_t n = list.v().SetSize();
     if (classes == nullptr || n < 1 || x1.size() != static_cast<size_t>(n) || x2.size() != x1.size()) return false;
-    std::vector<const char*> names;
-    for (int32_t i = 0; i < n; ++i) names.push_back(list.v().String(i));
+    const std::vector<const char*> names = NamesOf(list);
     int32_t water[2] = {0, 0};
     if (classes(n, names.data(), x1.data(), x2.data(), tC, water) != 0) return false;
     water1 = water[0] != 0, water2 = water[1] != 0;
@@ -143,8 +149,7 @@ bool ActivityCoefficients(QX_COMPONENTLISTNAME& list, bool waterLiquid, double t
     static const auto coefficients = reinterpret_cast<Coefficients>(PropertySymbol("pk_activity_coefficients"));
     const int32_t n = list.v().SetSize();
     if (coefficients == nullptr || n < 1) return false;
-    std::vector<const char*> names;
-    for (int32_t i = 0; i < n; ++i) names.push_back(list.v().String(i));
+    const std::vector<const char*> names = NamesOf(list);
     g.assign(static_cast<size_t>(n), 0.0);
     return coefficients(n, names.data(), waterLiquid ? 1 : 0, tC, g.data()) == 0;
 }
@@ -1250,11 +1255,12 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
                                    return pair.first != nullptr && pair.second != nullptr && isUnknown(pair.first) &&
                                           isUnknown(pair.second);
                                });
-        for (const auto& [a, b] : swappable ? pairs : decltype(pairs){}) {
-            const double first = QX_ProcedureType::Real(*a);
-            QX_ProcedureType::SetCurrentValue(*a, QX_ProcedureType::Real(*b));
-            QX_ProcedureType::SetCurrentValue(*b, first);
-        }
+        if (swappable)
+            for (const auto& [a, b] : pairs) {
+                const double first = QX_ProcedureType::Real(*a);
+                QX_ProcedureType::SetCurrentValue(*a, QX_ProcedureType::Real(*b));
+                QX_ProcedureType::SetCurrentValue(*b, first);
+            }
     }
     QX_ProcedureType::SetCurrentValue(*holder, l.f1 + l.f2);
     QX_ProcedureType::SetCurrentValue(*other, 0.0);

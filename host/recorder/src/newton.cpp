@@ -462,17 +462,13 @@ private:
         // Over the values, and a procedure's output, and a given fraction that a procedure's row
         // holds, to its own terms too (AnswerRows): over steep slopes the values' measure would take
         // a vapour fraction that misses by 1e-3.
-        auto overValues = [&]() {
-            return ValueNorm(values, f, unmet) <= m_options.tolerance &&
-                   LargestOver(AnswerRows(values, f), values, f, unmet) <= m_options.tolerance;
-        };
-        result.met = overValues();
+        result.met = MetOverValues(values, f, unmet);
         result.unmetRow = unmet;
         // Nearer's full steps leave their rounding where the polishing put values at 0 (an absent
         // liquid's fraction at 2e-21): the point they reach is polished again.
         if (result.met && Nearer(values, f, result)) {
             Polish(values, f);
-            result.met = overValues();
+            result.met = MetOverValues(values, f, unmet);
             result.unmetRow = unmet;
         }
         // A given fraction missed on the flat beyond its phase border: the steps go on from the
@@ -482,7 +478,7 @@ private:
         // jump from one lone phase to the other (a pure component's) meets it nowhere.
         if (!result.met && unmet < m_m && !m_bordered[unmet] && OnFlat(unmet, f)) {
             if (ToBorder(unmet, values, f)) return false;
-            result.met = overValues();
+            result.met = MetOverValues(values, f, unmet);
             result.unmetRow = unmet;
         }
         // A given fraction inside a jump between adjacent doubles of its inputs (ToBorder): no
@@ -560,9 +556,7 @@ private:
             }
             double nearer = left;
             const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
-                if (!(ScaledNorm(ft) <= m_options.tolerance) || !(ValueNorm(vt, ft, worst) <= m_options.tolerance) ||
-                    !(LargestOver(AnswerRows(vt, ft), vt, ft, worst) <= m_options.tolerance))
-                    return false;
+                if (!(ScaledNorm(ft) <= m_options.tolerance) || !MetOverValues(vt, ft, worst)) return false;
                 nearer = LargestOver(AnswerRows(vt, ft, false), vt, ft, worst);
                 return nearer < left;
             });
@@ -600,8 +594,7 @@ private:
         }
         size_t worst = m_m;
         auto keep = [&](const std::vector<double>& vt, const std::vector<double>& ft) {
-            return ScaledNorm(ft) <= m_options.tolerance && ValueNorm(vt, ft, worst) <= m_options.tolerance &&
-                   LargestOver(AnswerRows(vt, ft), vt, ft, worst) <= m_options.tolerance;
+            return ScaledNorm(ft) <= m_options.tolerance && MetOverValues(vt, ft, worst);
         };
         for (int pass = 0; pass < 4; ++pass) {
             std::vector<double> y = x;
@@ -620,6 +613,14 @@ private:
         }
         m_system.Write(m_x.data());
         return false;
+    }
+
+    // Whether the point (the Jacobian's values and the residuals f there) meets the tolerance over
+    // the variables' values and in the answer's measure (AnswerRows); worst tells the row that
+    // misses most.
+    bool MetOverValues(const std::vector<double>& values, const std::vector<double>& f, size_t& worst) const {
+        return ValueNorm(values, f, worst) <= m_options.tolerance &&
+               LargestOver(AnswerRows(values, f), values, f, worst) <= m_options.tolerance;
     }
 
     // Newton's step at residuals f, from the Jacobian factored in m_lu over the rows' scales, with
