@@ -59,8 +59,10 @@ constexpr double kShortStep = 1.0 / 16.0;
 constexpr double kMisjudged = 64.0;
 
 // Moves what equals a moved column by a row of the two alone (entries 1 and -1, values being the
-// Jacobian's) and has its value at u, within tolerance of it (as the row is met), to the moved
-// column's value in x, where may allows it, until nothing more moves; moved marks the columns moved.
+// Jacobian's) and has its value at u, within tolerance of it (as the row is met) or nearer it than
+// the move is long, to the moved column's value in x, where may allows it, until nothing more
+// moves; moved marks the columns moved. An absent liquid's fraction left at 5.4e-18 and its stream's
+// copy, apart in their last digits, go to 0 together.
 void SpreadOverEqualities(const System& system, const std::vector<double>& values, const std::vector<double>& u,
                           double tolerance, std::vector<double>& x, std::vector<bool>& marked,
                           const std::function<bool(size_t)>& may) {
@@ -77,8 +79,8 @@ void SpreadOverEqualities(const System& system, const std::vector<double>& value
             if (e.size() != 2 || std::fabs(e[0].second) != 1.0 || e[0].second != -e[1].second) continue;
             for (size_t side = 0; side < 2; ++side) {
                 const size_t from = e[side].first, to = e[1 - side].first;
-                if (marked[from] && !marked[to] && std::fabs(u[to] - u[from]) <= tolerance * std::fabs(u[from]) &&
-                    may(to)) {
+                const double near = std::max(tolerance * std::fabs(u[from]), std::fabs(x[from] - u[from]));
+                if (marked[from] && !marked[to] && std::fabs(u[to] - u[from]) <= near && may(to)) {
                     marked[to] = more = true;
                     x[to] = x[from];
                 }
@@ -335,6 +337,16 @@ private:
         return std::min(size, OwnTerms(i, f) + kValueRounding / m_options.tolerance * size);
     }
 
+    // By row: its size in the polishing at a point, PolishScale of its terms at the magnitudes or,
+    // where they are smaller, at the values: a trace's balance whose shares the main steps took to 0
+    // has its feed for a term, not the shares' type scale, which would make its residual seem met.
+    std::vector<double> PolishSizes(const std::vector<double>& values, const std::vector<double>& f) const {
+        std::vector<double> sizes = MagnitudeRows(values);
+        const std::vector<double> terms = ValueRows(values, kSmallestNormal);
+        for (size_t i = 0; i < m_m; ++i) sizes[i] = PolishScale(i, std::min(sizes[i], terms[i]), f);
+        return sizes;
+    }
+
     // By column: the shares of a component whose feed the fixed values alone make 0 (a feed that
     // is fixed, or a column that they determine exactly), feedOf telling each share's feed.
     std::vector<bool> AbsentShares(const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) const {
@@ -425,8 +437,7 @@ private:
         // A singular Jacobian at a solution may be a solution that is not isolated: a direction
         // along which the residuals stay within the tolerance both ways.
         const std::vector<double> scaled = ScaledValues(values);
-        const bool factored =
-            m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed);
+        const bool factored = FactorJacobian(scaled);
         if (!factored) {
             m_analysed = false;
             result.loose = Loose(values, scaled, m_system.IdleFactors(values.data()));
@@ -541,8 +552,7 @@ private:
         if (moved) left = LargestOver(AnswerRows(values, f, false), values, f, worst);
         for (; left > m_options.tolerance && result.iterations < limit; ++result.iterations) {
             const std::vector<double> scaled = ScaledValues(values);
-            m_analysed = m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
-                                     m_analysed);
+            m_analysed = FactorJacobian(scaled);
             if (m_analysed) {
                 NewtonStep(f, x);
             } else if (!Regularised(scaled, f, 1e-10, x, none)) {
@@ -625,6 +635,18 @@ private:
 
     // Newton's step at residuals f, from the Jacobian factored in m_lu over the rows' scales, with
     // no part in what the fixed values determine.
+    // Factors the Jacobian whose rows are scaled (ScaledValues) with each column over its scale, so
+    // that it is singular where its pivots are nothing beside the largest in the variables' own
+    // sizes: over their units a flow's volume of 6e10 beside a composition of 1e-3 made a Jacobian
+    // that every step solves to its rounding seem singular, and the regularised steps that follow
+    // leave a trace's rows far off their own size.
+    bool FactorJacobian(const std::vector<double>& scaled) {
+        std::vector<double> columns(m_n);
+        for (size_t j = 0; j < m_n; ++j) columns[j] = ColumnScale(j);
+        return m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed,
+                           true, &columns);
+    }
+
     void NewtonStep(const std::vector<double>& f, std::vector<double>& step) {
         for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
         m_lu.Solve(step.data());
@@ -656,7 +678,7 @@ private:
             }
             return Search(step, scaled, f);
         };
-        if (m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed)) {
+        if (FactorJacobian(scaled)) {
             m_analysed = true;
             NewtonStep(f, step);
             if (attempt(0.0)) return true;
@@ -1444,15 +1466,12 @@ private:
         // for rows that the magnitudes weigh more.
         const bool metOverValues = ValueNorm(values, f, worst) <= m_options.tolerance;
         for (int k = 0; k < 8; ++k) {
-            // The residuals over the rows' sizes at the point the step leaves, at both ends of it
-            // (but the rows that a bound holds): at the point reached a trace that the step takes
-            // to 0 would have its row sized by its type's scale, and so seem met.
-            // A row is sized by its terms at the values where they are smaller than at the
-            // magnitudes: a trace's balance whose shares the main steps took to 0 has its feed for
-            // a term, not the shares' type scale, which would make its residual seem met.
-            std::vector<double> sizes = MagnitudeRows(values);
-            const std::vector<double> terms = ValueRows(values, kSmallestNormal);
-            for (size_t i = 0; i < m_m; ++i) sizes[i] = PolishScale(i, std::min(sizes[i], terms[i]), f);
+            // The residuals over the rows' sizes (PolishSizes; but the rows that a bound holds) at
+            // the point the step leaves, and at the point it reaches over the larger of the two
+            // ends' sizes: a row whose terms are all 0 where the step starts (a trace's K-value
+            // relation, its shares at 0 in both phases) is met there by 0 and where it lands by
+            // 1e-16 of its new terms, but would miss the start's floor by 1e132 times.
+            const std::vector<double> sizes = PolishSizes(values, f);
             const double left = LargestOver(sizes, values, f, worst);
             if (!(left > m_options.tolerance)) break;
             // A Jacobian whose pivots span more than a step of the solve may take (K-values of
@@ -1463,7 +1482,9 @@ private:
             for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + step[j];
             const std::vector<double> from = m_x, fFrom = f;
             const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
-                return LargestOver(sizes, vt, ft, worst) < left && ScaledNorm(ft) <= m_options.tolerance &&
+                std::vector<double> ends = PolishSizes(vt, ft);
+                for (size_t i = 0; i < m_m; ++i) ends[i] = std::max(ends[i], sizes[i]);
+                return LargestOver(ends, vt, ft, worst) < left && ScaledNorm(ft) <= m_options.tolerance &&
                        (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance);
             });
             if (!kept) break;
