@@ -625,6 +625,34 @@ private:
         return false;
     }
 
+    // From x, one full step of the polishing (MagnitudeStep) with the held columns and those at 0
+    // kept as x has them (the step's rounding would move an absent phase's fraction to 5e-324):
+    // kept where keep holds where it lands, else the point stays. An absent liquid's fraction that a
+    // step left at 1e-16 beside a trace of 5e-40 put at 0 leaves the trace's balance off by 7e-12
+    // of its feed, which the step puts back in the present liquid.
+    template <class Keep>
+    bool ThroughStep(const std::vector<double>& x, const std::vector<bool>& held, std::vector<double>& values,
+                     std::vector<double>& f, const Keep& keep) {
+        const std::vector<double> from = m_x, fFrom = f, valuesFrom = values;
+        std::vector<double> y = x, step(m_n);
+        if (!Try(y, values, f, [&](const std::vector<double>&, const std::vector<double>& ft) {
+                return ScaledNorm(ft) <= m_options.tolerance;
+            }))
+            return false;
+        bool kept = MagnitudeStep(values, f, PolishSizes(values, f), step);
+        if (kept) {
+            KeepDetermined(step);
+            for (size_t j = 0; j < m_n; ++j) y[j] = held[j] || m_x[j] == 0.0 ? m_x[j] : m_x[j] + step[j];
+            kept = Try(y, values, f, keep);
+        }
+        if (!kept) {
+            m_x = from, f = fFrom, values = valuesFrom;
+            Scale(values);
+            m_system.Write(m_x.data());
+        }
+        return kept;
+    }
+
     // Whether the point (the Jacobian's values and the residuals f there) meets the tolerance over
     // the variables' values and in the answer's measure (AnswerRows); worst tells the row that
     // misses most.
@@ -633,8 +661,6 @@ private:
                LargestOver(AnswerRows(values, f), values, f, worst) <= m_options.tolerance;
     }
 
-    // Newton's step at residuals f, from the Jacobian factored in m_lu over the rows' scales, with
-    // no part in what the fixed values determine.
     // Factors the Jacobian whose rows are scaled (ScaledValues) with each column over its scale, so
     // that it is singular where its pivots are nothing beside the largest in the variables' own
     // sizes: over their units a flow's volume of 6e10 beside a composition of 1e-3 made a Jacobian
@@ -647,6 +673,8 @@ private:
                            true, &columns);
     }
 
+    // Newton's step at residuals f, from the Jacobian factored in m_lu over the rows' scales, with
+    // no part in what the fixed values determine.
     void NewtonStep(const std::vector<double>& f, std::vector<double>& step) {
         for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
         m_lu.Solve(step.data());
@@ -1467,11 +1495,14 @@ private:
         const bool metOverValues = ValueNorm(values, f, worst) <= m_options.tolerance;
         for (int k = 0; k < 8; ++k) {
             // The residuals over the rows' sizes (PolishSizes; but the rows that a bound holds) at
-            // the point the step leaves, and at the point it reaches over the larger of the two
-            // ends' sizes: a row whose terms are all 0 where the step starts (a trace's K-value
-            // relation, its shares at 0 in both phases) is met there by 0 and where it lands by
-            // 1e-16 of its new terms, but would miss the start's floor by 1e132 times.
+            // the point the step leaves, at both ends of the step; a row whose terms are all 0 where
+            // the step starts (a trace's K-value relation, its shares at 0 in both phases) is sized
+            // where it lands by the larger of the two, as there it is met by 1e-16 of its new terms
+            // and would miss the start's floor by 1e132 times. The others keep the start's sizes:
+            // over its own grown terms a row would take an absent liquid's fraction that the step
+            // moves to 1e-16 for met.
             const std::vector<double> sizes = PolishSizes(values, f);
+            const std::vector<double> startTerms = ValueRows(values, 0.0);
             const double left = LargestOver(sizes, values, f, worst);
             if (!(left > m_options.tolerance)) break;
             // A Jacobian whose pivots span more than a step of the solve may take (K-values of
@@ -1483,7 +1514,8 @@ private:
             const std::vector<double> from = m_x, fFrom = f;
             const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
                 std::vector<double> ends = PolishSizes(vt, ft);
-                for (size_t i = 0; i < m_m; ++i) ends[i] = std::max(ends[i], sizes[i]);
+                for (size_t i = 0; i < m_m; ++i)
+                    ends[i] = startTerms[i] != 0.0 ? sizes[i] : std::max(ends[i], sizes[i]);
                 return LargestOver(ends, vt, ft, worst) < left && ScaledNorm(ft) <= m_options.tolerance &&
                        (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance);
             });
@@ -1541,8 +1573,8 @@ private:
             SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, zeroed, may);
             SettleSoleColumns(m_system, x, zeroed, [&](size_t j) { return !m_determined[j]; });
             const double now = ValueNorm(values, f, worst);
-            return Try(x, values, f,
-                       valuesWithin(down ? std::nextafter(now, 0.0) : std::max(now, m_options.tolerance)));
+            const auto within = valuesWithin(down ? std::nextafter(now, 0.0) : std::max(now, m_options.tolerance));
+            return Try(x, values, f, within) || ThroughStep(x, zeroed, values, f, within);
         };
         // Together, else one by one: a present liquid's factor of 3e-23 that a given vapour fraction
         // of 1e-9 reads (its row holds 1000 times the factors' product) is no rounding of the row,
