@@ -2244,4 +2244,112 @@ TEST(FlashSpecifications, TheLiquidsAloneTakePressureAndEnthalpy) {
     }
 }
 
+// A trace whose rows the steps leave unmet far below the scales: states that the seeded sweep
+// drew in the stream, each of which ended at the iteration limit with no reason. A trace of 1e-141
+// to 1e-264 whose shares stand at 0 in every phase (its K-value relation has no terms where the
+// polishing's step starts), a stream at 0.001 bar whose volume of 6e10 beside compositions of 1e-3
+// made its Jacobian seem singular, and an absent liquid's fraction of 5.4e-18 whose stream's copy
+// differed in its last digits. The answer is the direct flash's where the feed's mole fractions are known here (flows
+// by mole; a bubble point's liquid is the feed); by mass the host's own checks stand.
+TEST(FlashSpecifications, ATraceFarBelowTheScalesIsMetToItsOwnSizeInTheStream) {
+    struct Drawn {
+        const Family& family;
+        const char* basis;
+        Feed feed;
+        StreamFeed stream;
+        const char* member;  // given beside P, T free
+        double value;
+        Spec spec;
+    };
+    auto byMoleFlow = [](const std::vector<std::string>& names, const std::vector<double>& flows) {
+        StreamFeed s{{{"COMPBASIS", "Mole-Flow"}}, {}};
+        for (size_t i = 0; i < names.size(); ++i) s.values.push_back({"FCR(\"" + names[i] + "\")", Number(flows[i])});
+        return s;
+    };
+    auto fractions = [](std::vector<double> flows) {
+        double sum = 0.0;
+        for (double f : flows) sum += f;
+        for (double& f : flows) f /= sum;
+        return flows;
+    };
+    const std::vector<double> oxygen = {0.49995662111512651, 2.5766458909026812e-141};
+    const std::vector<double> ethane = {1.1968772244495742e-229, 0.016839623141308005, 0.23512074495024846};
+    const Drawn states[] = {
+        {Families()[6],
+         "Equation",
+         {"oxygen with 2.6e-141 of hexane",
+          {"OXYGEN", "N-HEXANE"},
+          fractions(oxygen),
+          25.0,
+          0.27022245117908344,
+          false,
+          Feed::Points::kNone},
+         byMoleFlow({"OXYGEN", "N-HEXANE"}, oxygen),
+         "VFR",
+         0.0,
+         Spec::kBubble},
+        {Families()[7],
+         "Procedure",
+         {"1.2e-229 of ethane in hexane and propane",
+          {"ETHANE", "N-HEXANE", "PROPANE"},
+          fractions(ethane),
+          25.0,
+          0.072243831766396233,
+          false,
+          Feed::Points::kNone},
+         byMoleFlow({"ETHANE", "N-HEXANE", "PROPANE"}, ethane),
+         "H",
+         -0.031002056684257658,
+         Spec::kPH},
+        {Families()[7],
+         "Procedure",
+         {"water and pentane with 7e-80 of methanol by mass at 0.001 bar",
+          {"WATER", "N-PENTANE", "METHANOL"},
+          {},
+          25.0,
+          0.0010266191183679468,
+          true,
+          Feed::Points::kNone},
+         {{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mole"}},
+          {{"FR", "2961126.8147410615"},
+           {"ZMR(\"WATER\")", "0.17385638507712292"},
+           {"ZMR(\"N-PENTANE\")", "0.82614361492287702"},
+           {"ZMR(\"METHANOL\")", "7.2795003025782083e-80"}}},
+         "H",
+         -0.0039652854540642522,
+         Spec::kPH},
+        {Families()[7],
+         "Equation",
+         {"pentane and water with 8e-264 kg/hr of butane",
+          {"N-PENTANE", "WATER", "N-BUTANE"},
+          {},
+          25.0,
+          77.507448682548187,
+          true,
+          Feed::Points::kNone},
+         {{{"COMPBASIS", "Mass-Flow"}},
+          {{"FMCR(\"N-PENTANE\")", "376.61034921394292"},
+           {"FMCR(\"WATER\")", "76.901533802943007"},
+           {"FMCR(\"N-BUTANE\")", "7.6883179918721159e-264"}}},
+         "VF",
+         0.79732658936457157,
+         Spec::kPVF},
+    };
+    for (const Drawn& d : states) {
+        const Solved run = Solve(d.family, d.feed, d.basis, Given(d.feed, true, d.member, d.value), &d.stream);
+        EXPECT_EQ(run.line, "") << d.basis << ", " << d.feed.label;
+        if (!run.line.empty() || d.feed.z.empty()) continue;
+        if (d.spec != Spec::kBubble) {
+            EXPECT_EQ(Check(d.family, d.feed, d.spec, d.value, run), "") << d.basis << ", " << d.feed.label;
+            continue;
+        }
+        // Nearly pure oxygen boils in a jump that the direct flash at the answer's T steps past:
+        // at the bubble point the liquid is the feed, its trace too.
+        for (size_t i = 0; i < d.feed.names.size(); ++i) {
+            const double x = run.values.at(std::string(d.family.type) + ".X(\"" + d.feed.names[i] + "\")");
+            EXPECT_NEAR(x, d.feed.z[i], 1e-12 * d.feed.z[i]) << d.feed.label << ", " << d.feed.names[i];
+        }
+    }
+}
+
 }  // namespace

@@ -625,34 +625,6 @@ private:
         return false;
     }
 
-    // From x, one full step of the polishing (MagnitudeStep) with the held columns and those at 0
-    // kept as x has them (the step's rounding would move an absent phase's fraction to 5e-324):
-    // kept where keep holds where it lands, else the point stays. An absent liquid's fraction that a
-    // step left at 1e-16 beside a trace of 5e-40 put at 0 leaves the trace's balance off by 7e-12
-    // of its feed, which the step puts back in the present liquid.
-    template <class Keep>
-    bool ThroughStep(const std::vector<double>& x, const std::vector<bool>& held, std::vector<double>& values,
-                     std::vector<double>& f, const Keep& keep) {
-        const std::vector<double> from = m_x, fFrom = f, valuesFrom = values;
-        std::vector<double> y = x, step(m_n);
-        if (!Try(y, values, f, [&](const std::vector<double>&, const std::vector<double>& ft) {
-                return ScaledNorm(ft) <= m_options.tolerance;
-            }))
-            return false;
-        bool kept = MagnitudeStep(values, f, PolishSizes(values, f), step);
-        if (kept) {
-            KeepDetermined(step);
-            for (size_t j = 0; j < m_n; ++j) y[j] = held[j] || m_x[j] == 0.0 ? m_x[j] : m_x[j] + step[j];
-            kept = Try(y, values, f, keep);
-        }
-        if (!kept) {
-            m_x = from, f = fFrom, values = valuesFrom;
-            Scale(values);
-            m_system.Write(m_x.data());
-        }
-        return kept;
-    }
-
     // Whether the point (the Jacobian's values and the residuals f there) meets the tolerance over
     // the variables' values and in the answer's measure (AnswerRows); worst tells the row that
     // misses most.
@@ -1573,8 +1545,8 @@ private:
             SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, zeroed, may);
             SettleSoleColumns(m_system, x, zeroed, [&](size_t j) { return !m_determined[j]; });
             const double now = ValueNorm(values, f, worst);
-            const auto within = valuesWithin(down ? std::nextafter(now, 0.0) : std::max(now, m_options.tolerance));
-            return Try(x, values, f, within) || ThroughStep(x, zeroed, values, f, within);
+            return Try(x, values, f,
+                       valuesWithin(down ? std::nextafter(now, 0.0) : std::max(now, m_options.tolerance)));
         };
         // Together, else one by one: a present liquid's factor of 3e-23 that a given vapour fraction
         // of 1e-9 reads (its row holds 1000 times the factors' product) is no rounding of the row,
