@@ -2247,10 +2247,11 @@ TEST(FlashSpecifications, TheLiquidsAloneTakePressureAndEnthalpy) {
 // A trace whose rows the steps leave unmet far below the scales: states that the seeded sweep
 // drew in the stream, each of which ended at the iteration limit with no reason. A trace of 1e-141
 // to 1e-264 whose shares stand at 0 in every phase (its K-value relation has no terms where the
-// polishing's step starts), a stream at 0.001 bar whose volume of 6e10 beside compositions of 1e-3
-// made its Jacobian seem singular, and an absent liquid's fraction of 5.4e-18 whose stream's copy
-// differed in its last digits. The answer is the direct flash's where the feed's mole fractions are known here (flows
-// by mole; a bubble point's liquid is the feed); by mass the host's own checks stand.
+// polishing's step starts), and copies in the stream that stay behind their flash's outputs as
+// those go to their procedures' values (a vapour's share of 1e-79 whose copy stood at 1e-26 at
+// 0.001 bar, an absent liquid's fraction of 5.4e-18 whose copy differed in its last digits). The
+// answer is the direct flash's where the feed's mole fractions are known here (flows by mole; a
+// bubble point's liquid is the feed); by mass the host's own checks stand.
 TEST(FlashSpecifications, ATraceFarBelowTheScalesIsMetToItsOwnSizeInTheStream) {
     struct Drawn {
         const Family& family;

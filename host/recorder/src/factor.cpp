@@ -4,16 +4,8 @@
 namespace qxrec::detail {
 
 bool SparseLU::Factor(int32_t n, const int32_t* start, const int32_t* row, const double* values, bool samePattern,
-                      bool conditioned, const std::vector<double>* columnScale) {
+                      bool conditioned) {
     if (!samePattern) Clear();
-    m_columnScale.clear();
-    if (columnScale != nullptr) {
-        m_columnScale = *columnScale;
-        m_scaled.assign(values, values + start[n]);
-        for (int32_t j = 0; j < n; ++j)
-            for (int32_t k = start[j]; k < start[j + 1]; ++k) m_scaled[static_cast<size_t>(k)] *= (*columnScale)[j];
-        values = m_scaled.data();
-    }
     if (m_numeric) klu_free_numeric(&m_numeric, &m_common);
     if (m_symbolic == nullptr)
         m_symbolic = klu_analyze(n, const_cast<int32_t*>(start), const_cast<int32_t*>(row), &m_common);
@@ -25,11 +17,6 @@ bool SparseLU::Factor(int32_t n, const int32_t* start, const int32_t* row, const
     if (conditioned && (klu_rcond(m_symbolic, m_numeric, &m_common) == 0 || !(m_common.rcond > 1e-14))) return false;
     m_n = n;
     return true;
-}
-
-void SparseLU::Solve(double* b) {
-    klu_solve(m_symbolic, m_numeric, m_n, 1, b, &m_common);
-    for (size_t j = 0; j < m_columnScale.size(); ++j) b[j] *= m_columnScale[j];
 }
 
 void SparseLU::Clear() {

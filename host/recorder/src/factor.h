@@ -4,7 +4,6 @@
 #include <klu.h>
 
 #include <cstdint>
-#include <vector>
 
 namespace qxrec::detail {
 
@@ -18,11 +17,9 @@ public:
 
     // The pattern (n columns) is analysed on the first factorisation and kept while it is the same.
     // conditioned: whether a matrix whose pivots are nothing beside the largest counts as singular.
-    // columnScale, where given, scales each column (a variable's size) before it is factored, so
-    // that the pivots are weighed in the variables' sizes; Solve then gives the unscaled solution.
     bool Factor(int32_t n, const int32_t* start, const int32_t* row, const double* values, bool samePattern,
-                bool conditioned = true, const std::vector<double>* columnScale = nullptr);
-    void Solve(double* b);
+                bool conditioned = true);
+    void Solve(double* b) { klu_solve(m_symbolic, m_numeric, m_n, 1, b, &m_common); }
 
 private:
     void Clear();
@@ -30,8 +27,6 @@ private:
     klu_symbolic* m_symbolic = nullptr;
     klu_numeric* m_numeric = nullptr;
     int32_t m_n = 0;
-    std::vector<double> m_scaled;       // the column-scaled values
-    std::vector<double> m_columnScale;  // empty where the columns are not scaled
 };
 
 }  // namespace qxrec::detail

@@ -437,7 +437,8 @@ private:
         // A singular Jacobian at a solution may be a solution that is not isolated: a direction
         // along which the residuals stay within the tolerance both ways.
         const std::vector<double> scaled = ScaledValues(values);
-        const bool factored = FactorJacobian(scaled);
+        const bool factored =
+            m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed);
         if (!factored) {
             m_analysed = false;
             result.loose = Loose(values, scaled, m_system.IdleFactors(values.data()));
@@ -552,7 +553,8 @@ private:
         if (moved) left = LargestOver(AnswerRows(values, f, false), values, f, worst);
         for (; left > m_options.tolerance && result.iterations < limit; ++result.iterations) {
             const std::vector<double> scaled = ScaledValues(values);
-            m_analysed = FactorJacobian(scaled);
+            m_analysed = m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
+                                     m_analysed);
             if (m_analysed) {
                 NewtonStep(f, x);
             } else if (!Regularised(scaled, f, 1e-10, x, none)) {
@@ -633,18 +635,6 @@ private:
                LargestOver(AnswerRows(values, f), values, f, worst) <= m_options.tolerance;
     }
 
-    // Factors the Jacobian whose rows are scaled (ScaledValues) with each column over its scale, so
-    // that it is singular where its pivots are nothing beside the largest in the variables' own
-    // sizes: over their units a flow's volume of 6e10 beside a composition of 1e-3 made a Jacobian
-    // that every step solves to its rounding seem singular, and the regularised steps that follow
-    // leave a trace's rows far off their own size.
-    bool FactorJacobian(const std::vector<double>& scaled) {
-        std::vector<double> columns(m_n);
-        for (size_t j = 0; j < m_n; ++j) columns[j] = ColumnScale(j);
-        return m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed,
-                           true, &columns);
-    }
-
     // Newton's step at residuals f, from the Jacobian factored in m_lu over the rows' scales, with
     // no part in what the fixed values determine.
     void NewtonStep(const std::vector<double>& f, std::vector<double>& step) {
@@ -678,7 +668,7 @@ private:
             }
             return Search(step, scaled, f);
         };
-        if (FactorJacobian(scaled)) {
+        if (m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed)) {
             m_analysed = true;
             NewtonStep(f, step);
             if (attempt(0.0)) return true;
