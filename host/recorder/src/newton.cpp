@@ -62,7 +62,8 @@ constexpr double kMisjudged = 64.0;
 // Jacobian's) and has its value at u, within tolerance of it (as the row is met) or nearer it than
 // the move is long, to the moved column's value in x, where may allows it, until nothing more
 // moves; moved marks the columns moved. An absent liquid's fraction left at 5.4e-18 and its stream's
-// copy, apart in their last digits, go to 0 together.
+// copy, apart in their last digits, go to 0 together; so does a stream's copy of a vapour's share
+// that the steps left at 1e-26 with its flash's, which its procedure puts at 1e-79.
 void SpreadOverEqualities(const System& system, const std::vector<double>& values, const std::vector<double>& u,
                           double tolerance, std::vector<double>& x, std::vector<bool>& marked,
                           const std::function<bool(size_t)>& may) {
