@@ -1300,16 +1300,12 @@ private:
         if (m_lastX.empty()) return false;
         // The procedures' inputs that are temperatures or pressures, not their outputs.
         const std::vector<bool> output = OutputColumns();
-        std::vector<bool> procedure(m_m, false), input(m_n, false);
-        for (size_t i = 0; i < m_m; ++i) {
-            int64_t column = -1;
-            procedure[i] = m_system.Output(i, column) != nullptr;
-        }
+        std::vector<bool> input(m_n, false);
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
         for (size_t j = 0; j < m_n; ++j)
             for (int32_t k = start[j]; !input[j] && k < start[j + 1]; ++k)
-                input[j] = procedure[static_cast<size_t>(row[k])];
+                input[j] = m_system.FromProcedure(static_cast<size_t>(row[k]));
         std::vector<bool> moving(m_n, false);
         bool any = false;
         for (size_t j = 0; j < m_n; ++j)
