@@ -2353,4 +2353,58 @@ TEST(FlashSpecifications, ATraceFarBelowTheScalesIsMetToItsOwnSizeInTheStream) {
     }
 }
 
+// A small vapour fraction given beside water and one other component at their three-phase
+// temperature, T free, drawn from a seed, on the procedure basis: there the vapour jumps from none
+// to the other component's liquid boiled away, and a state inside the jump is the ends' mix, its
+// vapour taken from the liquid that boils. The flash procedure gives only the ends; its answer took
+// the given vapour from whichever liquid the closure of the fractions gives (water's beside oxygen,
+// 4e-8 of oxygen too much; 1.3e-4 of a liquid beside pentane), and the checks let it stand because
+// the fractions move by the whole jump within the rounding of T. Each answer now keeps every
+// balance to its feed, as far as its fractions lie on the mix's line to 1e-7 of their own sizes
+// (a liquid held at its end's, 7e-9 off the mix beside a vapour of 2e-5); the others are refused
+// for the jump.
+TEST(FlashSpecifications, AVapourGivenInsideAThreePhaseJumpIsTheEndsMixOrRefusedForIt) {
+    const char* others[] = {"N-HEXANE", "N-PENTANE", "TOLUENE", "BENZENE", "OXYGEN", "ETHANE", "PROPANE", "CO2"};
+    std::mt19937_64 draw(20261216);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth state and family in turn.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0, answered = 0;
+    for (int n = 0; n < 12; ++n) {
+        const char* other = others[draw() % 8];
+        const double water = uniform(0.1, 0.95), p = std::exp(uniform(std::log(0.5), std::log(20.0)));
+        const double vf = std::pow(10.0, uniform(-9.0, -3.0));
+        const Feed feed = {"water and one other", {"WATER", other}, {water, 1.0 - water}, 25.0, p, true,
+                           Feed::Points::kNone};
+        for (const Family& f : Families()) {
+            if (f.kind == Kind::kTwoPhase || count++ % stride != 0) continue;
+            const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + Number(water) +
+                                      " of water with " + other + " at " + Number(p) + " bar, VF = " + Number(vf);
+            const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "VF", vf));
+            if (!run.line.empty()) {
+                if (run.line.find("jump") == std::string::npos &&
+                    run.line.find("adjacent doubles") == std::string::npos)
+                    ADD_FAILURE() << label << ": " << run.line;
+                continue;
+            }
+            ++answered;
+            const std::string at = f.phases ? std::string(f.type) + "." : "";
+            const char* fractions[3] = {"VF", "LF1", "LF2"};
+            const char* compositions[3] = {"Y", "X1", "X2"};
+            for (size_t i = 0; i < feed.names.size(); ++i) {
+                double held = 0.0, room = 1e-9 * feed.z[i];
+                for (int k = 0; k < 3; ++k) {
+                    const auto found = run.values.find(at + fractions[k]);
+                    const double fraction = found == run.values.end() ? vf : found->second;
+                    const double x = run.values.at(at + compositions[k] + "(\"" + feed.names[i] + "\")");
+                    held += fraction * x;
+                    room += (1e-7 * std::min(fraction, 1.0 - fraction) + 16.0 * DBL_EPSILON) * x;
+                }
+                EXPECT_NEAR(held, feed.z[i], room) << label << ": " << feed.names[i];
+            }
+        }
+    }
+    EXPECT_GT(answered, 0u);
+}
+
 }  // namespace

@@ -241,8 +241,13 @@ std::string Check(const Case& c, const Run& run) {
     // jumps within 1e-9 of it (two liquids that boil together beside a trace), the answer may be
     // the mix at the point where its own basis puts the jump, which the direct flash may put some
     // thousands of bits away: each value may then lie as far as the jump's ends.
+    // A jump within those bits is whole where the direct flash's vapour fraction jumps between
+    // adjacent doubles (halved to them where it moves most) as far as 1e-9 away: the state jumps
+    // there (two liquids that boil together, a pure component's boiling point) rather than changing
+    // fast over a band of some doubles (a nearly pure component's, whose state doubles cannot
+    // tell), and a state inside it is the mix of its ends.
     State below = direct, above = direct;
-    bool inJump = false;
+    bool inJump = false, whole = false;
     {
         const bool pFree = c.given == Kind::kTVF;
         const double at = pFree ? p : t + 273.15;
@@ -253,9 +258,27 @@ std::string Check(const Case& c, const Run& run) {
         };
         if (!beside(64.0 * (std::nextafter(at, HUGE_VAL) - at), below, above)) below = above = direct;
         State lo, hi;
-        if (c.given != Kind::kTP && beside(1e-9 * at, lo, hi) && std::fabs(hi.fraction[0] - lo.fraction[0]) > 1e-6 &&
-            std::fabs(above.fraction[0] - below.fraction[0]) <= 1e-6)
+        const bool far = beside(1e-9 * at, lo, hi);
+        const double jump = std::fabs(above.fraction[0] - below.fraction[0]);
+        if (c.given != Kind::kTP && far && std::fabs(hi.fraction[0] - lo.fraction[0]) > 1e-6 && jump <= 1e-6) {
             below = lo, above = hi;
+        } else if (far && jump > 1e-6) {
+            // Offsets from the answer's T or P, from below's to above's.
+            const double bits = 64.0 * (std::nextafter(at, HUGE_VAL) - at);
+            auto moved = [&](double by) { return pFree ? p - by : t + by; };
+            double near = -bits, away = bits, vNear = below.fraction[0], vAway = above.fraction[0];
+            for (double mid = 0.0; moved(mid) != moved(near) && moved(mid) != moved(away); mid = 0.5 * (near + away)) {
+                const State m =
+                    pFree ? Direct(split, names, t, moved(mid), feed) : Direct(split, names, moved(mid), p, feed);
+                if (!m.ok) break;
+                if (std::fabs(m.fraction[0] - vNear) >= std::fabs(vAway - m.fraction[0]))
+                    away = mid, vAway = m.fraction[0];
+                else
+                    near = mid, vNear = m.fraction[0];
+            }
+            whole =
+                std::fabs(lo.fraction[0] - vNear) <= 1e-3 * jump && std::fabs(hi.fraction[0] - vAway) <= 1e-3 * jump;
+        }
         inJump = std::fabs(above.fraction[0] - below.fraction[0]) > 1e-6;
     }
     auto reach = [&](auto of) {
@@ -307,13 +330,19 @@ std::string Check(const Case& c, const Run& run) {
     }
     // Each component's balance to its own feed: relative, but for the absolute rounding that a
     // fraction given by the closure of the fractions carries, and what the fractions may lie from
-    // the direct flash's (as above) leaves of what each phase holds of it.
+    // the direct flash's (as above) leaves of what each phase holds of it. Inside a whole jump the
+    // state is the mix of its ends, each fraction to 1e-7 of its own size and of its distance from
+    // 1: the jump itself, which the fractions span, leaves the balances no room (a vapour of 4e-8
+    // given where the oxygen's liquid boils away beside water, met by the water's liquid instead,
+    // holds 4e-8 too much oxygen).
     for (size_t i = 0; i < n; ++i) {
         double held = 0.0, scale = 0.0, moved = 0.0;
         for (int k = 0; k < 3; ++k)
             if (phases.fraction[k]) {
                 held += f[k] * x[k][i], scale += x[k][i];
-                moved += reach([k](const State& s) { return s.fraction[k]; }) * x[k][i];
+                const double reached = reach([k](const State& s) { return s.fraction[k]; });
+                const double own = 1e-7 * std::min({1.0, f[k], 1.0 - f[k]}) + 16.0 * kEps;
+                moved += (whole ? std::min(reached, own) : reached) * x[k][i];
             }
         if (!(std::fabs(held - feed[i]) <= (1e-9 + slack) * feed[i] + 16.0 * kEps * scale + moved)) {
             why << "balance: the phases hold " << held << " of " << names[i] << " where the feed has " << feed[i];

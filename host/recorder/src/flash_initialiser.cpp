@@ -763,6 +763,31 @@ bool Jumps(QX_ModelType& model, double t, double p, bool temperature, bool whole
            std::fabs(beside[1] - vf[1]) <= kJumpEnds * jump;
 }
 
+// Whether the direct flash moves from its state at t and p to that at c (beside them within the
+// rounding of T or P) smoothly, with no whole jump between (Jumps, found where its vapour fraction
+// moves most, halved to adjacent doubles): what the rounding of a solved T or P lets a state's
+// values lie off the direct flash's by. Across a whole jump the fractions move by the jump itself
+// (the vapour of water and oxygen from 0 to 0.047 between adjacent doubles of T, where the oxygen's
+// liquid boils away), by which no rounding lets them move apart: a state there is one of the
+// jump's ends or their mix.
+bool SmoothlyBeside(QX_ModelType& model, double t, double p, const Condition& c) {
+    const bool temperature = c.t != t;
+    double h = 0.0, near = temperature ? t : p, far = temperature ? c.t : c.p, vNear = 0.0, vFar = 0.0;
+    auto at = [&](double x, double& vf) {
+        return DirectStateAt(model, temperature ? x : t, temperature ? p : x, h, vf);
+    };
+    if (!at(near, vNear) || !at(far, vFar) || !TellsApart(vNear, vFar)) return true;
+    for (double mid = 0.5 * (near + far); mid != near && mid != far; mid = 0.5 * (near + far)) {
+        double vMid = 0.0;
+        if (!at(mid, vMid)) return true;
+        if (std::fabs(vMid - vNear) >= std::fabs(vFar - vMid))
+            far = mid, vFar = vMid;
+        else
+            near = mid, vNear = vMid;
+    }
+    return !Jumps(model, temperature ? near : t, temperature ? p : near, temperature, true);
+}
+
 }  // namespace
 
 namespace {
@@ -1355,10 +1380,13 @@ bool FractionsAt(QX_ModelType& model, double t, double p, double (&fractions)[3]
 // How far each of the direct flash's phase fractions (the vapour's, then the liquids') moves within
 // the rounding of the model's T and P (a few units in their last places): beside a phase border,
 // what doubles cannot tell of them (a liquid of 6e-7 a hair from the dew point of nearly pure water
-// moves by some 1e-9 there), which the balance of a component that the phase is rich in carries. 0
-// where the flash fails.
+// moves by some 1e-9 there), which the balance of a component that the phase is rich in carries.
+// Across a whole jump of the state (SmoothlyBeside) no further than the room of the state's own
+// fraction (held; FractionRoom): a state there is the jump's ends' mix to that room (a vapour of
+// 1e-9 given where a liquid of 0.09 boils away, the other liquid's fraction held at the end's, off
+// the mix by 1.5e-13). 0 where the flash fails.
 void FractionSpread(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved,
-                    double (&spread)[3]) {
+                    const double (&held)[3], double (&spread)[3]) {
     std::fill(std::begin(spread), std::end(spread), 0.0);
     const Members find{model};
     QX_VarParam *t = find("T"), *p = find("P");
@@ -1369,7 +1397,10 @@ void FractionSpread(QX_ModelType& model, const std::function<bool(const QX_Conta
     for (const Condition& c : RoundingBeside(model, solved, tValue, pValue)) {
         double beside[3];
         if (!FractionsAt(model, c.t, c.p, beside)) continue;
-        for (size_t q = 0; q < 3; ++q) spread[q] = std::max(spread[q], std::fabs(beside[q] - at[q]));
+        const bool smoothly = SmoothlyBeside(model, tValue, pValue, c);
+        for (size_t q = 0; q < 3; ++q)
+            spread[q] = std::max(spread[q],
+                                 std::min(std::fabs(beside[q] - at[q]), smoothly ? HUGE_VAL : FractionRoom(held[q])));
     }
 }
 
@@ -1387,7 +1418,7 @@ std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const Q
     double spread[3] = {-1.0, 0.0, 0.0};  // FractionSpread, once a balance needs it
     for (size_t k = 0; k < b.feeds.size(); ++k) {
         if (b.Balanced(k, scale)) continue;
-        if (spread[0] < 0.0) FractionSpread(model, solved, spread);
+        if (spread[0] < 0.0) FractionSpread(model, solved, {b.Fraction(0), b.Fraction(1), b.Fraction(2)}, spread);
         if (b.Balanced(k, scale, spread)) continue;
         const double feed = b.Share(k, scale), amount = b.Amount(k);
         why << "the phases hold " << amount << " of " << b.list->v().String(static_cast<int32_t>(k))
@@ -1757,7 +1788,8 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
             for (const Condition& c : RoundingBeside(model, solved, d.tValue, d.pValue)) {
                 TwoLiquidFlash beside;
                 beside.tInstead = c.t, beside.pInstead = c.p;
-                if (beside.Flash(model) != DirectFlash::kMade) continue;
+                if (beside.Flash(model) != DirectFlash::kMade || !SmoothlyBeside(model, d.tValue, d.pValue, c))
+                    continue;
                 for (int q = 0; q < 3; ++q) {
                     moved[q] = std::max(moved[q], std::fabs(beside.fraction[q] - d.fraction[q]));
                     for (size_t j = 0; j < movedC[q].size() && j < beside.c[q].size(); ++j)
@@ -1768,7 +1800,8 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
         return i < 0 ? moved[k] : static_cast<size_t>(i) < movedC[k].size() ? movedC[k][static_cast<size_t>(i)] : 0.0;
     };
     QX_VarParam* fractions[3] = {d.vf, d.lf1, d.lf2};
-    std::string why = OtherThan(d, spread, [&](int k) { return solved && fractions[k] && !solved(fractions[k]); });
+    const auto given = [&](int k) { return solved && fractions[k] && !solved(fractions[k]); };
+    std::string why = OtherThan(d, spread, given);
     // Where the state jumps at T and P (two liquids of water and one other component beside their
     // vapour, whose fraction takes any value from the bubble point's 0 to the dew point's at the one
     // temperature), a bubble or dew point there is the direct flash's state a hair to the one side:
@@ -1787,20 +1820,36 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
             if (OtherThan(ends[k]).empty()) return true;
         }
         const TwoLiquidFlash &below = ends[0], &above = ends[1];
-        int widest = 0;
-        for (int k = 1; k < 3; ++k)
-            if (std::fabs(above.fraction[k] - below.fraction[k]) >
-                std::fabs(above.fraction[widest] - below.fraction[widest]))
-                widest = k;
-        const double span = above.fraction[widest] - below.fraction[widest];
-        if (!TellsApart(above.fraction[widest], below.fraction[widest]) || fractions[widest] == nullptr) return false;
-        const double lambda = (QX_ProcedureType::Real(*fractions[widest]) - below.fraction[widest]) / span;
+        // The mix's share of the way from one end to the other, from the fraction that tells it most
+        // sharply: a given one (exact), else the one whose span is the largest over the room that it
+        // is met to. A vapour of 1e-9 given where the vapour jumps from none to 0.4 tells the share
+        // to its last bit, the liquid of 0.4 that boils away there to some 1e-7 of it, and a free
+        // water of 1 - 1e-12 beside a vapour of 1e-12 to some 1e-4 of it, too coarse for the trace
+        // that the vapour holds whole.
+        int sharpest = -1;
+        double sharpness = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            if (fractions[k] == nullptr || !TellsApart(above.fraction[k], below.fraction[k])) continue;
+            const double s = given(k) ? HUGE_VAL
+                                      : std::fabs(above.fraction[k] - below.fraction[k]) /
+                                            FractionRoom(QX_ProcedureType::Real(*fractions[k]));
+            if (s > sharpness) sharpest = k, sharpness = s;
+        }
+        if (sharpest < 0) return false;
+        const double got = QX_ProcedureType::Real(*fractions[sharpest]);
+        const double lambda = (got - below.fraction[sharpest]) / (above.fraction[sharpest] - below.fraction[sharpest]);
         if (!(lambda > 0.0 && lambda < 1.0)) return false;
         bool alike = true;  // the ends' compositions, phase by phase
         for (int k = 0; k < 3; ++k)
             for (size_t i = 0; i < below.c[k].size(); ++i)
                 alike = alike && std::fabs(below.c[k][i] - above.c[k][i]) <= kNearComposition;
-        return alike && OtherThan(MixOf(below, above, lambda, d)).empty();
+        if (!alike) return false;
+        // From the nearer end, whose share of the way is told to its own size: from the farther, a
+        // vapour of 1e-12 beside the dew point's 1 would be 1 less a share of 1 - 1e-12, to some 1e-4
+        // of itself.
+        if (lambda <= 0.5) return OtherThan(MixOf(below, above, lambda, d)).empty();
+        const double rest = (got - above.fraction[sharpest]) / (below.fraction[sharpest] - above.fraction[sharpest]);
+        return OtherThan(MixOf(above, below, rest, d)).empty();
     };
     for (int pair = 0; pair < 2 && !why.empty(); ++pair)
         if (Jumps(model, d.tValue, d.pValue, pair == 0, true) && endsOrMix(pair == 0, kBesideJump)) return {};
