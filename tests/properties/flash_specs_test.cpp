@@ -2353,6 +2353,65 @@ TEST(FlashSpecifications, ATraceFarBelowTheScalesIsMetToItsOwnSizeInTheStream) {
     }
 }
 
+// An enthalpy given beside the bubble point of a nearly pure liquid, on the procedure basis, T
+// free: states that the seeded sweep drew, each of which the checks refused. The steps left the
+// vapour fraction at 1e-15 to 1e-13 where its procedure gives 0 (its slope taken across the bubble
+// point's kink made that look met), and putting it at 0 left the closure's liquid at 1 less it, so
+// that the move was taken back. The liquid now follows, and the answer is the direct flash's.
+TEST(FlashSpecifications, AnEnthalpyBesideABubblePointLeavesNoVapourWhereItsProcedureHasNone) {
+    using Points = Feed::Points;
+    struct Drawn {
+        const Family& family;
+        Feed feed;
+        double h;
+    };
+    const Drawn states[] = {
+        {Families()[4],
+         {"water with benzene and propane at 217 bar",
+          {"BENZENE", "PROPANE", "WATER"},
+          {2.5833324077143584e-05, 0.00014008263717453043, 0.99983408403874829},
+          25.0,
+          217.12314303075192,
+          true,
+          Points::kNone},
+         0.0061844188668537759},
+        {Families()[0],
+         {"methane with 3.3e-8 of nitrogen",
+          {"METHANE", "NITROGEN"},
+          {0.99999996709072825, 3.2909271697807954e-08},
+          25.0,
+          17.250745369340088,
+          false,
+          Points::kNone},
+         -0.010427789110548032},
+        {Families()[5],
+         {"water with 6e-14 of propane at 97 bar",
+          {"WATER", "PROPANE"},
+          {0.99999999999994016, 5.9820818591493178e-14},
+          25.0,
+          96.584616089191655,
+          true,
+          Points::kNone},
+         -0.014231585606509228},
+        {Families()[5],
+         {"ethanol with 6.6e-8 of water and 6.4e-10 of nitrogen",
+          {"ETHANOL", "WATER", "NITROGEN"},
+          {0.99999993322792136, 6.6132274820247569e-08, 6.3980381361254736e-10},
+          25.0,
+          37.818773405480158,
+          true,
+          Points::kNone},
+         -0.0071660072884136118},
+    };
+    for (const Drawn& d : states) {
+        const Solved run = Solve(d.family, d.feed, "Procedure", Given(d.feed, true, "H", d.h));
+        EXPECT_EQ(run.line, "") << d.feed.label;
+        if (run.line.empty()) {
+            EXPECT_EQ(Check(d.family, d.feed, Spec::kPH, d.h, run), "") << d.feed.label;
+        }
+    }
+}
+
 // A small vapour fraction given beside water and one other component at their three-phase
 // temperature, T free, drawn from a seed, on the procedure basis: there the vapour jumps from none
 // to the other component's liquid boiled away, and a state inside the jump is the ends' mix, its

@@ -610,6 +610,7 @@ private:
             return ScaledNorm(ft) <= m_options.tolerance && MetOverValues(vt, ft, worst);
         };
         for (int pass = 0; pass < 4; ++pass) {
+            FollowClosures(values, x);
             std::vector<double> y = x;
             if (Try(y, values, f, keep)) return true;
             if (pass == 3 || m_system.Residuals(x.data(), fx.data()) != 0) break;
@@ -626,6 +627,54 @@ private:
         }
         m_system.Write(m_x.data());
         return false;
+    }
+
+    // Where the columns that x moves off the point enter a row by 1 or -1 (the closure of phase
+    // fractions that sum to 1, a stream's copy, VFR beside its vapour fraction) beside one free
+    // column that x leaves where it is, that no procedure gives, that enters by 1 or -1 too and that
+    // lies inside its bounds (a phase factor at its 0 stays), that column takes up the row's
+    // residual at x, and so on along such rows: the liquid that the
+    // closure leaves of 1 follows its vapour to the procedure's 0 (a vapour of 3.6e-15 that a slope
+    // across the bubble point's kink left beside nearly pure methane), and their copies follow them.
+    void FollowClosures(const std::vector<double>& values, std::vector<double>& x) {
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        std::vector<std::vector<std::pair<size_t, double>>> entries(m_m);
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                if (values[static_cast<size_t>(k)] != 0.0)
+                    entries[static_cast<size_t>(row[k])].emplace_back(j, values[static_cast<size_t>(k)]);
+        const std::vector<bool> output = OutputColumns();
+        std::vector<double> fx(m_m);
+        for (size_t round = 0; round < m_n; ++round) {
+            if (m_system.Residuals(x.data(), fx.data()) != 0) break;
+            bool followed = false;
+            for (size_t i = 0; i < m_m; ++i) {
+                if (fx[i] == 0.0) continue;
+                size_t moved = 0, still = 0, follower = m_n;
+                double entry = 0.0;
+                bool unit = true;
+                for (const auto& [j, v] : entries[i]) {
+                    if (x[j] != m_x[j]) {
+                        ++moved;
+                        unit = unit && std::fabs(v) == 1.0;
+                    } else if (!m_determined[j] && !output[j] && std::fabs(v) == 1.0 && x[j] != m_lower[j] &&
+                               x[j] != m_upper[j]) {
+                        ++still;
+                        follower = j, entry = v;
+                    }
+                }
+                if (moved == 0 || still != 1 || !unit) continue;
+                x[follower] = Project(follower, x[follower] - fx[i] / entry);
+                followed = followed || x[follower] != m_x[follower];
+            }
+            if (!followed) break;
+        }
+        // What a row alone defines of them follows too (a stream's density, its vapour's mass fraction).
+        std::vector<bool> moved(m_n);
+        for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != m_x[j];
+        SettleSoleColumns(m_system, x, moved, [&](size_t j) { return !m_determined[j] && !output[j]; });
+        m_system.Write(m_x.data());
     }
 
     // Whether the point (the Jacobian's values and the residuals f there) meets the tolerance over
