@@ -590,7 +590,8 @@ private:
     // it back). So do all the outputs of a call whose given fraction is met only so (a vapour
     // fraction given beside nearly pure methanol's boiling point): its compositions at P belong to
     // its own fraction there, not to the given one, and would break a trace's balance by 4e-7 of
-    // it. True where the point moved.
+    // it. What the closures of the fractions and the copies leave of the moved outputs follows them
+    // first (FollowClosures), each pass. True where the point moved.
     bool OutputsAtProcedures(std::vector<double>& values, std::vector<double>& f) {
         std::vector<double> x = m_x, fx(m_m);
         if (At(x, fx, &values) != 0 || x == m_x) {
@@ -633,9 +634,10 @@ private:
     // fractions that sum to 1, a stream's copy, VFR beside its vapour fraction) beside one free
     // column that x leaves where it is, that no procedure gives, that enters by 1 or -1 too and that
     // lies inside its bounds (a phase factor at its 0 stays), that column takes up the row's
-    // residual at x, and so on along such rows: the liquid that the
-    // closure leaves of 1 follows its vapour to the procedure's 0 (a vapour of 3.6e-15 that a slope
-    // across the bubble point's kink left beside nearly pure methane), and their copies follow them.
+    // residual at x, and so on along such rows: the liquid that the closure leaves of 1 follows its
+    // vapour to the procedure's 0 (a vapour of 3.6e-15 that a slope across the bubble point's kink
+    // left beside nearly pure methane), and their copies follow them. Then what a row alone defines
+    // of the moved columns (SettleSoleColumns: a stream's vapour fraction by mass).
     void FollowClosures(const std::vector<double>& values, std::vector<double>& x) {
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
@@ -670,7 +672,6 @@ private:
             }
             if (!followed) break;
         }
-        // What a row alone defines of them follows too (a stream's density, its vapour's mass fraction).
         std::vector<bool> moved(m_n);
         for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != m_x[j];
         SettleSoleColumns(m_system, x, moved, [&](size_t j) { return !m_determined[j] && !output[j]; });
