@@ -2354,17 +2354,22 @@ TEST(FlashSpecifications, ATraceFarBelowTheScalesIsMetToItsOwnSizeInTheStream) {
 }
 
 // An enthalpy given beside the bubble point of a nearly pure liquid, on the procedure basis, T
-// free: states that the seeded sweep drew, each of which the checks refused. The steps left the
-// vapour fraction at 1e-15 to 1e-13 where its procedure gives 0 (its slope taken across the bubble
-// point's kink made that look met), and putting it at 0 left the closure's liquid at 1 less it, so
-// that the move was taken back. The liquid now follows, and the answer is the direct flash's.
+// free, alone and in the stream: states that the seeded sweep drew, each of which the checks
+// refused. The steps left the vapour fraction at 1e-15 to 4e-10 where its procedure gives 0 (its
+// slope taken across the bubble point's kink made that look met), and putting it at 0 left the
+// closure's liquid at 1 less it, and the stream's density and what follows from it where they were,
+// so that the move was taken back. They now follow, and the answer is the direct flash's.
 TEST(FlashSpecifications, AnEnthalpyBesideABubblePointLeavesNoVapourWhereItsProcedureHasNone) {
     using Points = Feed::Points;
     struct Drawn {
         const Family& family;
         Feed feed;
         double h;
+        StreamFeed stream;  // the stream's own given feed, where it has one
     };
+    const std::vector<double> hexane = {17.392995824811369, 2.1768991983580603e-11, 0.0079060351738863936,
+                                        1.3948027714595583e-10};
+    const double total = std::accumulate(hexane.begin(), hexane.end(), 0.0);
     const Drawn states[] = {
         {Families()[4],
          {"water with benzene and propane at 217 bar",
@@ -2374,7 +2379,8 @@ TEST(FlashSpecifications, AnEnthalpyBesideABubblePointLeavesNoVapourWhereItsProc
           217.12314303075192,
           true,
           Points::kNone},
-         0.0061844188668537759},
+         0.0061844188668537759,
+         {}},
         {Families()[0],
          {"methane with 3.3e-8 of nitrogen",
           {"METHANE", "NITROGEN"},
@@ -2383,7 +2389,8 @@ TEST(FlashSpecifications, AnEnthalpyBesideABubblePointLeavesNoVapourWhereItsProc
           17.250745369340088,
           false,
           Points::kNone},
-         -0.010427789110548032},
+         -0.010427789110548032,
+         {}},
         {Families()[5],
          {"water with 6e-14 of propane at 97 bar",
           {"WATER", "PROPANE"},
@@ -2392,7 +2399,8 @@ TEST(FlashSpecifications, AnEnthalpyBesideABubblePointLeavesNoVapourWhereItsProc
           96.584616089191655,
           true,
           Points::kNone},
-         -0.014231585606509228},
+         -0.014231585606509228,
+         {}},
         {Families()[5],
          {"ethanol with 6.6e-8 of water and 6.4e-10 of nitrogen",
           {"ETHANOL", "WATER", "NITROGEN"},
@@ -2401,10 +2409,31 @@ TEST(FlashSpecifications, AnEnthalpyBesideABubblePointLeavesNoVapourWhereItsProc
           37.818773405480158,
           true,
           Points::kNone},
-         -0.0071660072884136118},
+         -0.0071660072884136118,
+         {}},
+        {Families()[6],
+         {"nitrogen above its critical pressure", {"NITROGEN"}, {1.0}, 25.0, 45.077000466678463, false, Points::kNone},
+         -0.0048223181442118785,
+         {{{"COMPBASIS", "Mole-Frac"}, {"FLOWBASIS", "Mole"}},
+          {{"FR", "83.902363704974292"}, {"ZR(\"NITROGEN\")", "1"}}}},
+        {Families()[6],
+         {"hexane with water, 8e-12 of benzene and 1.3e-12 of oxygen",
+          {"N-HEXANE", "OXYGEN", "WATER", "BENZENE"},
+          {hexane[0] / total, hexane[1] / total, hexane[2] / total, hexane[3] / total},
+          25.0,
+          0.18395630336416643,
+          false,
+          Points::kNone},
+         -0.031800305317205499,
+         {{{"COMPBASIS", "Mole-Flow"}},
+          {{"FCR(\"N-HEXANE\")", Number(hexane[0])},
+           {"FCR(\"OXYGEN\")", Number(hexane[1])},
+           {"FCR(\"WATER\")", Number(hexane[2])},
+           {"FCR(\"BENZENE\")", Number(hexane[3])}}}},
     };
     for (const Drawn& d : states) {
-        const Solved run = Solve(d.family, d.feed, "Procedure", Given(d.feed, true, "H", d.h));
+        const Solved run = Solve(d.family, d.feed, "Procedure", Given(d.feed, true, "H", d.h),
+                                 d.stream.options.empty() ? nullptr : &d.stream);
         EXPECT_EQ(run.line, "") << d.feed.label;
         if (run.line.empty()) {
             EXPECT_EQ(Check(d.family, d.feed, Spec::kPH, d.h, run), "") << d.feed.label;

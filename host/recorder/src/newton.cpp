@@ -630,14 +630,17 @@ private:
         return false;
     }
 
-    // Where the columns that x moves off the point enter a row by 1 or -1 (the closure of phase
-    // fractions that sum to 1, a stream's copy, VFR beside its vapour fraction) beside one free
-    // column that x leaves where it is, that no procedure gives, that enters by 1 or -1 too and that
-    // lies inside its bounds (a phase factor at its 0 stays), that column takes up the row's
-    // residual at x, and so on along such rows: the liquid that the closure leaves of 1 follows its
+    // Where the columns that x moves off the point enter a row beside one free column that x leaves
+    // where it is, that no procedure gives, that copies nothing given (a row of the two alone, by 1
+    // and -1, beside an output or a determined column) and that lies inside its bounds (a phase
+    // factor at its 0 stays), that column takes up the row's residual at x to first order, and so
+    // on along such rows, each round from the residuals where it starts: first along the rows whose
+    // entries in those columns are 1 or -1 (the closure of phase fractions that sum to 1, VFR beside
+    // its vapour fraction), then along any. The liquid that the closure leaves of 1 follows its
     // vapour to the procedure's 0 (a vapour of 3.6e-15 that a slope across the bubble point's kink
-    // left beside nearly pure methane), and their copies follow them. Then what a row alone defines
-    // of the moved columns (SettleSoleColumns: a stream's vapour fraction by mass).
+    // left beside nearly pure methane), and in the stream its density follows them (which the vapour
+    // fraction enters by its phases' volumes), then its specific volume. Then what a row alone
+    // defines of the moved columns (SettleSoleColumns: a stream's vapour fraction by mass).
     void FollowClosures(const std::vector<double>& values, std::vector<double>& x) {
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
@@ -647,31 +650,46 @@ private:
                 if (values[static_cast<size_t>(k)] != 0.0)
                     entries[static_cast<size_t>(row[k])].emplace_back(j, values[static_cast<size_t>(k)]);
         const std::vector<bool> output = OutputColumns();
+        // A column that a row of the two alone ties to an output or to a determined column (a
+        // stream's copy of it) moves with that column, not on its own.
+        std::vector<bool> copy(m_n, false);
+        for (const auto& e : entries)
+            if (e.size() == 2 && std::fabs(e[0].second) == 1.0 && e[0].second == -e[1].second)
+                for (size_t side = 0; side < 2; ++side)
+                    if (output[e[side].first] || m_determined[e[side].first]) copy[e[1 - side].first] = true;
         std::vector<double> fx(m_m);
-        for (size_t round = 0; round < m_n; ++round) {
-            if (m_system.Residuals(x.data(), fx.data()) != 0) break;
-            bool followed = false;
-            for (size_t i = 0; i < m_m; ++i) {
-                if (fx[i] == 0.0) continue;
-                size_t moved = 0, still = 0, follower = m_n;
-                double entry = 0.0;
-                bool unit = true;
-                for (const auto& [j, v] : entries[i]) {
-                    if (x[j] != m_x[j]) {
-                        ++moved;
-                        unit = unit && std::fabs(v) == 1.0;
-                    } else if (!m_determined[j] && !output[j] && std::fabs(v) == 1.0 && x[j] != m_lower[j] &&
-                               x[j] != m_upper[j]) {
-                        ++still;
-                        follower = j, entry = v;
+        for (const bool unitOnly : {true, false})
+            for (size_t round = 0; round < m_n; ++round) {
+                // Each round from the residuals where it starts: a column that follows one row
+                // moves the others only in the next.
+                if (m_system.Residuals(x.data(), fx.data()) != 0) break;
+                const std::vector<double> before = x;
+                bool followed = false;
+                for (size_t i = 0; i < m_m; ++i) {
+                    if (fx[i] == 0.0) continue;
+                    size_t moved = 0, still = 0, follower = m_n;
+                    double entry = 0.0;
+                    bool unit = true;
+                    bool fresh = false;  // a column that followed another row in this round
+                    for (const auto& [j, v] : entries[i]) {
+                        if (before[j] != m_x[j]) {
+                            ++moved;
+                            unit = unit && std::fabs(v) == 1.0;
+                        } else if (x[j] != m_x[j]) {
+                            fresh = true;
+                        } else if (!m_determined[j] && !output[j] && !copy[j] && x[j] != m_lower[j] &&
+                                   x[j] != m_upper[j] && std::isfinite(v)) {
+                            ++still;
+                            unit = unit && std::fabs(v) == 1.0;
+                            follower = j, entry = v;
+                        }
                     }
+                    if (moved == 0 || still != 1 || fresh || (unitOnly && !unit)) continue;
+                    x[follower] = Project(follower, x[follower] - fx[i] / entry);
+                    followed = followed || x[follower] != m_x[follower];
                 }
-                if (moved == 0 || still != 1 || !unit) continue;
-                x[follower] = Project(follower, x[follower] - fx[i] / entry);
-                followed = followed || x[follower] != m_x[follower];
+                if (!followed) break;
             }
-            if (!followed) break;
-        }
         std::vector<bool> moved(m_n);
         for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != m_x[j];
         SettleSoleColumns(m_system, x, moved, [&](size_t j) { return !m_determined[j] && !output[j]; });
