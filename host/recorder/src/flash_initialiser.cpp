@@ -1839,9 +1839,12 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
         const double got = QX_ProcedureType::Real(*fractions[sharpest]);
         const double lambda = (got - below.fraction[sharpest]) / (above.fraction[sharpest] - below.fraction[sharpest]);
         if (!(lambda > 0.0 && lambda < 1.0)) return false;
-        bool alike = true;  // the ends' compositions, phase by phase
+        // The ends' compositions, phase by phase, of the phases that either end has: one that both
+        // lack stays absent in their mix, whatever incipient compositions the ends give it (a free
+        // water beside nearly pure ethane's boiling point).
+        bool alike = true;
         for (int k = 0; k < 3; ++k)
-            for (size_t i = 0; i < below.c[k].size(); ++i)
+            for (size_t i = 0; i < below.c[k].size() && (below.fraction[k] > 0.0 || above.fraction[k] > 0.0); ++i)
                 alike = alike && std::fabs(below.c[k][i] - above.c[k][i]) <= kNearComposition;
         if (!alike) return false;
         // From the nearer end, whose share of the way is told to its own size: from the farther, a
