@@ -58,6 +58,24 @@ constexpr double kShortStep = 1.0 / 16.0;
 // derivatives foretold before they are taken to misjudge it.
 constexpr double kMisjudged = 64.0;
 
+// Each row's nonzero entries (column, value) of the Jacobian's values, by row.
+using RowEntries = std::vector<std::vector<std::pair<size_t, double>>>;
+RowEntries EntriesByRow(const System& system, const std::vector<double>& values, size_t columns) {
+    RowEntries entries(system.Rows());
+    const int32_t* start = system.Start();
+    const int32_t* row = system.RowIndex();
+    for (size_t j = 0; j < columns; ++j)
+        for (int32_t k = start[j]; k < start[j + 1]; ++k)
+            if (values[static_cast<size_t>(k)] != 0.0)
+                entries[static_cast<size_t>(row[k])].emplace_back(j, values[static_cast<size_t>(k)]);
+    return entries;
+}
+
+// Whether a row's entries make it an equality of two columns (entries 1 and -1 alone).
+bool Equality(const std::vector<std::pair<size_t, double>>& e) {
+    return e.size() == 2 && std::fabs(e[0].second) == 1.0 && e[0].second == -e[1].second;
+}
+
 // Moves what equals a moved column by a row of the two alone (entries 1 and -1, values being the
 // Jacobian's) and has its value at u, within tolerance of it (as the row is met) or nearer it than
 // the move is long, to the moved column's value in x, where may allows it, until nothing more
@@ -67,17 +85,11 @@ constexpr double kMisjudged = 64.0;
 void SpreadOverEqualities(const System& system, const std::vector<double>& values, const std::vector<double>& u,
                           double tolerance, std::vector<double>& x, std::vector<bool>& marked,
                           const std::function<bool(size_t)>& may) {
-    std::vector<std::vector<std::pair<size_t, double>>> entries(system.Rows());
-    const int32_t* start = system.Start();
-    const int32_t* row = system.RowIndex();
-    for (size_t j = 0; j < marked.size(); ++j)
-        for (int32_t k = start[j]; k < start[j + 1]; ++k)
-            if (values[static_cast<size_t>(k)] != 0.0)
-                entries[static_cast<size_t>(row[k])].emplace_back(j, values[static_cast<size_t>(k)]);
+    const RowEntries entries = EntriesByRow(system, values, marked.size());
     for (bool more = true; more;) {
         more = false;
         for (const auto& e : entries) {
-            if (e.size() != 2 || std::fabs(e[0].second) != 1.0 || e[0].second != -e[1].second) continue;
+            if (!Equality(e)) continue;
             for (size_t side = 0; side < 2; ++side) {
                 const size_t from = e[side].first, to = e[1 - side].first;
                 const double near = std::max(tolerance * std::fabs(u[from]), std::fabs(x[from] - u[from]));
@@ -438,8 +450,7 @@ private:
         // A singular Jacobian at a solution may be a solution that is not isolated: a direction
         // along which the residuals stay within the tolerance both ways.
         const std::vector<double> scaled = ScaledValues(values);
-        const bool factored =
-            m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed);
+        const bool factored = FactorJacobian(scaled);
         if (!factored) {
             m_analysed = false;
             result.loose = Loose(values, scaled, m_system.IdleFactors(values.data()));
@@ -554,8 +565,7 @@ private:
         if (moved) left = LargestOver(AnswerRows(values, f, false), values, f, worst);
         for (; left > m_options.tolerance && result.iterations < limit; ++result.iterations) {
             const std::vector<double> scaled = ScaledValues(values);
-            m_analysed = m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(),
-                                     m_analysed);
+            m_analysed = FactorJacobian(scaled);
             if (m_analysed) {
                 NewtonStep(f, x);
             } else if (!Regularised(scaled, f, 1e-10, x, none)) {
@@ -642,19 +652,13 @@ private:
     // fraction enters by its phases' volumes), then its specific volume. Then what a row alone
     // defines of the moved columns (SettleSoleColumns: a stream's vapour fraction by mass).
     void FollowClosures(const std::vector<double>& values, std::vector<double>& x) {
-        const int32_t* start = m_system.Start();
-        const int32_t* row = m_system.RowIndex();
-        std::vector<std::vector<std::pair<size_t, double>>> entries(m_m);
-        for (size_t j = 0; j < m_n; ++j)
-            for (int32_t k = start[j]; k < start[j + 1]; ++k)
-                if (values[static_cast<size_t>(k)] != 0.0)
-                    entries[static_cast<size_t>(row[k])].emplace_back(j, values[static_cast<size_t>(k)]);
+        const RowEntries entries = EntriesByRow(m_system, values, m_n);
         const std::vector<bool> output = OutputColumns();
         // A column that a row of the two alone ties to an output or to a determined column (a
         // stream's copy of it) moves with that column, not on its own.
         std::vector<bool> copy(m_n, false);
         for (const auto& e : entries)
-            if (e.size() == 2 && std::fabs(e[0].second) == 1.0 && e[0].second == -e[1].second)
+            if (Equality(e))
                 for (size_t side = 0; side < 2; ++side)
                     if (output[e[side].first] || m_determined[e[side].first]) copy[e[1 - side].first] = true;
         std::vector<double> fx(m_m);
@@ -704,6 +708,12 @@ private:
                LargestOver(AnswerRows(values, f), values, f, worst) <= m_options.tolerance;
     }
 
+    // Factors the Jacobian whose rows are scaled (ScaledValues) into m_lu, its pattern analysed
+    // once while it stands; false where it is singular.
+    bool FactorJacobian(const std::vector<double>& scaled) {
+        return m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed);
+    }
+
     // Newton's step at residuals f, from the Jacobian factored in m_lu over the rows' scales, with
     // no part in what the fixed values determine.
     void NewtonStep(const std::vector<double>& f, std::vector<double>& step) {
@@ -737,7 +747,7 @@ private:
             }
             return Search(step, scaled, f);
         };
-        if (m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), m_system.RowIndex(), scaled.data(), m_analysed)) {
+        if (FactorJacobian(scaled)) {
             m_analysed = true;
             NewtonStep(f, step);
             if (attempt(0.0)) return true;
