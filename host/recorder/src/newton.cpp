@@ -764,10 +764,17 @@ private:
     // magnitudes (MagnitudeRows): the pivots are then chosen as the rows' own terms weigh, so that
     // a trace's rows give the trace's step rather than a row of the larger variables whose residual
     // is their rounding. Rows whose terms are too small to be divided by keep their scale over the
-    // variables' scales. False where the Jacobian is singular.
+    // variables' scales. An absent phase's factor that no row moves (its relation idle, IdleFactors,
+    // and its product with the other liquid's factor at 0 in the given vapour fraction's row) stays
+    // where it is and leaves its relation to the phase's fraction, which is at its border: the
+    // relation's row is then no part of the step, else the Jacobian is singular for it alone (an
+    // absent hydrocarbon liquid beside water's vapour at 1.6e-4 bar, whose incipient composition
+    // Newton's regularised steps then took only some 8 % of the way each time). False where the
+    // Jacobian is singular.
     bool MagnitudeStep(const std::vector<double>& values, const std::vector<double>& f, std::vector<double> rows,
                        std::vector<double>& step) {
         const int32_t* row = m_system.RowIndex();
+        const int32_t* start = m_system.Start();
         for (size_t i = 0; i < m_m; ++i)
             if (!(rows[i] >= kSmallestNormal / std::numeric_limits<double>::epsilon()) || !std::isfinite(rows[i]))
                 rows[i] = m_rowScale[i];
@@ -775,6 +782,20 @@ private:
         for (size_t k = 0; k < scaled.size(); ++k) {
             scaled[k] /= rows[static_cast<size_t>(row[k])];
             if (!std::isfinite(scaled[k])) return false;
+        }
+        std::vector<int64_t> relations;
+        const std::vector<bool> idle = m_system.IdleFactors(values.data(), &relations);
+        std::vector<bool> stays(m_n, false), outside(m_m, false);
+        for (size_t j = 0; j < m_n; ++j) {
+            if (!idle[j] || relations[j] < 0 ||
+                std::any_of(values.begin() + start[j], values.begin() + start[j + 1],
+                            [](double v) { return v != 0.0; }))
+                continue;
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                if (row[k] == relations[j]) {
+                    scaled[static_cast<size_t>(k)] = 1.0;
+                    stays[j] = outside[static_cast<size_t>(row[k])] = true;
+                }
         }
         if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), row, scaled.data(), m_analysed, false))
             return false;
@@ -788,15 +809,16 @@ private:
         // is 4e-260), which the following bands take away, some sixteen digits each.
         std::vector<double> rhs(m_m), left(m_m), terms(m_m), part(m_m);
         for (size_t i = 0; i < m_m; ++i) {
-            rhs[i] = -f[i] / rows[i];
+            rhs[i] = outside[i] ? 0.0 : -f[i] / rows[i];
             if (!std::isfinite(rhs[i])) return false;
         }
         std::fill(step.begin(), step.end(), 0.0);
         left = rhs;
         std::fill(terms.begin(), terms.end(), 0.0);
-        const int32_t* start = m_system.Start();
         // Whether row i still has more left than the rounding of its terms.
-        auto open = [&](size_t i) { return std::fabs(left[i]) > kStepRounding * (std::fabs(rhs[i]) + terms[i]); };
+        auto open = [&](size_t i) {
+            return !outside[i] && std::fabs(left[i]) > kStepRounding * (std::fabs(rhs[i]) + terms[i]);
+        };
         // The largest that an open row has left.
         auto largest = [&]() {
             double top = 0.0;
@@ -824,6 +846,8 @@ private:
             if (top < least) least = top, best = step;
         }
         step = std::move(best);
+        for (size_t j = 0; j < m_n; ++j)
+            if (stays[j]) step[j] = 0.0;
         return true;
     }
 

@@ -213,8 +213,9 @@ void System::Settle(double* u, std::vector<bool>& settled, std::vector<bool>* ex
     }
 }
 
-std::vector<bool> System::IdleFactors(const double* values) const {
+std::vector<bool> System::IdleFactors(const double* values, std::vector<int64_t>* relations) const {
     std::vector<bool> idle(m_columns.size(), false);
+    if (relations) relations->assign(m_columns.size(), -1);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const Row& row = m_rows[i];
         if (row.procedure == nullptr || std::string_view(row.procedure->ProcedureName()) != "VI55ZE_spphasef" ||
@@ -224,6 +225,7 @@ std::vector<bool> System::IdleFactors(const double* values) const {
         if (position < 0 || values[position] != 0.0) continue;
         const auto at = std::upper_bound(m_start.begin(), m_start.end(), position) - m_start.begin() - 1;
         idle[static_cast<size_t>(at)] = true;
+        if (relations) (*relations)[static_cast<size_t>(at)] = static_cast<int64_t>(i);
     }
     return idle;
 }

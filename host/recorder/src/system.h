@@ -188,8 +188,9 @@ public:
     // By column: the phase factors that their phase-factor relation (1 + the smaller of a phase's
     // fraction and its factor) does not move at the point, values being the Jacobian's. Such a
     // factor belongs to an absent phase, and nothing but its own relation may hold it: it is free
-    // along with what follows from it, whatever the state.
-    std::vector<bool> IdleFactors(const double* values) const;
+    // along with what follows from it, whatever the state. relations, where given, gets by column
+    // the row of an idle factor's relation (-1 for the other columns).
+    std::vector<bool> IdleFactors(const double* values, std::vector<int64_t>* relations = nullptr) const;
 
     // By column: the phase fractions that a phase-factor relation holds (a phase's fraction beside
     // its factor).
