@@ -2495,4 +2495,34 @@ TEST(FlashSpecifications, AVapourGivenInsideAThreePhaseJumpIsTheEndsMixOrRefused
     EXPECT_GT(answered, 0u);
 }
 
+// Water with a trace of a hydrocarbon below 5 C, a vapour fraction given and P free, drawn from a
+// seed, on the procedure basis, on the three-phase flashes alone and in the stream: P comes out at
+// some 1e-4 to 1e-2 bar, where the hydrocarbon's liquid is absent and its factor, at 0 beside it,
+// moves no row. The Jacobian was singular for that factor alone, and the regularised steps took the
+// absent liquid's incipient composition only some 8 % of the way each time, to the iteration limit
+// (in the stream), or landed beside the state (its balance refused by the checks). Each is now the
+// direct flash's.
+TEST(FlashSpecifications, AnAbsentLiquidsFactorBesideWatersVapourAtMillibarsLeavesTheStepsWhole) {
+    const char* others[] = {"N-BUTANE", "N-PENTANE", "N-HEXANE", "PROPANE", "TOLUENE"};
+    const Family* families[] = {&Families()[2], &Families()[3], &Families()[7]};
+    std::mt19937_64 draw(20261217);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state in turn.
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 24; ++n) {
+        const char* other = others[draw() % 5];
+        const double z = std::pow(10.0, uniform(-7.0, -5.0)), t = uniform(-40.0, 5.0), vf = uniform(0.05, 0.95);
+        const Family& f = *families[draw() % 3];
+        if (n % stride != 0) continue;
+        const Feed feed = {"water with a trace", {other, "WATER"}, {z, 1.0 - z}, t, 1.0, false, Feed::Points::kNone};
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", water with " + Number(z) + " of " +
+                                  other + " at " + Number(t) + " C, VF = " + Number(vf);
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, false, "VF", vf));
+        EXPECT_EQ(run.line, "") << label;
+        if (run.line.empty()) {
+            EXPECT_EQ(Check(f, feed, Spec::kTVF, vf, run), "") << label;
+        }
+    }
+}
+
 }  // namespace

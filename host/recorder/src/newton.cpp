@@ -751,6 +751,23 @@ private:
             m_analysed = true;
             NewtonStep(f, step);
             if (attempt(0.0)) return true;
+        } else {
+            // Where an absent phase's factor alone makes it singular, Newton's step with the factor
+            // held (HoldIdleFactors): the regularised steps below take a column only part of the way
+            // where the rows' scales leave it weak (an absent liquid's incipient composition in the
+            // row of its procedure, which the slope in P sizes at P of 1e-4 bar).
+            std::vector<double> held = scaled;
+            std::vector<bool> stays, outside;
+            HoldIdleFactors(values, held, stays, outside);
+            if (std::find(stays.begin(), stays.end(), true) != stays.end() && FactorJacobian(held)) {
+                m_analysed = true;
+                for (size_t i = 0; i < m_m; ++i) step[i] = outside[i] ? 0.0 : -f[i] / m_rowScale[i];
+                m_lu.Solve(step.data());
+                for (size_t j = 0; j < m_n; ++j)
+                    if (stays[j]) step[j] = 0.0;
+                KeepDetermined(step);
+                if (attempt(0.0)) return true;
+            }
         }
         const std::vector<bool> none(m_n, false);
         for (double lambda = 1e-10; lambda <= 1e2; lambda *= 1e3)
@@ -760,17 +777,40 @@ private:
 
     double Project(size_t j, double v) const { return std::min(std::max(v, m_lower[j]), m_upper[j]); }
 
+    // An absent phase's factor that no row moves (its relation idle, IdleFactors, and its product
+    // with the other liquid's factor at 0 in the given vapour fraction's row) leaves the Jacobian
+    // singular for it alone. It stays where it is (stays), and its relation is left to the phase's
+    // fraction, which is at its border (outside: that row is no part of the step); in scaled, the
+    // Jacobian's values over the rows' sizes, the factor's entry in its relation becomes 1.
+    void HoldIdleFactors(const std::vector<double>& values, std::vector<double>& scaled, std::vector<bool>& stays,
+                         std::vector<bool>& outside) const {
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        std::vector<int64_t> relations;
+        const std::vector<bool> idle = m_system.IdleFactors(values.data(), &relations);
+        stays.assign(m_n, false);
+        outside.assign(m_m, false);
+        for (size_t j = 0; j < m_n; ++j) {
+            if (!idle[j] || relations[j] < 0 ||
+                std::any_of(values.begin() + start[j], values.begin() + start[j + 1],
+                            [](double v) { return v != 0.0; }))
+                continue;
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                if (row[k] == relations[j]) {
+                    scaled[static_cast<size_t>(k)] = 1.0;
+                    stays[j] = outside[static_cast<size_t>(row[k])] = true;
+                }
+        }
+    }
+
     // Newton's step with each row over its size in rows, that of its terms at the variables' own
     // magnitudes (MagnitudeRows): the pivots are then chosen as the rows' own terms weigh, so that
     // a trace's rows give the trace's step rather than a row of the larger variables whose residual
     // is their rounding. Rows whose terms are too small to be divided by keep their scale over the
-    // variables' scales. An absent phase's factor that no row moves (its relation idle, IdleFactors,
-    // and its product with the other liquid's factor at 0 in the given vapour fraction's row) stays
-    // where it is and leaves its relation to the phase's fraction, which is at its border: the
-    // relation's row is then no part of the step, else the Jacobian is singular for it alone (an
-    // absent hydrocarbon liquid beside water's vapour at 1.6e-4 bar, whose incipient composition
-    // Newton's regularised steps then took only some 8 % of the way each time). False where the
-    // Jacobian is singular.
+    // variables' scales. An absent phase's factor that no row moves stays where it is
+    // (HoldIdleFactors): else the Jacobian is singular for it alone (an absent hydrocarbon liquid
+    // beside water's vapour at 1.6e-4 bar, whose incipient composition Newton's regularised steps
+    // then took only some 8 % of the way each time). False where the Jacobian is singular.
     bool MagnitudeStep(const std::vector<double>& values, const std::vector<double>& f, std::vector<double> rows,
                        std::vector<double>& step) {
         const int32_t* row = m_system.RowIndex();
@@ -783,20 +823,8 @@ private:
             scaled[k] /= rows[static_cast<size_t>(row[k])];
             if (!std::isfinite(scaled[k])) return false;
         }
-        std::vector<int64_t> relations;
-        const std::vector<bool> idle = m_system.IdleFactors(values.data(), &relations);
-        std::vector<bool> stays(m_n, false), outside(m_m, false);
-        for (size_t j = 0; j < m_n; ++j) {
-            if (!idle[j] || relations[j] < 0 ||
-                std::any_of(values.begin() + start[j], values.begin() + start[j + 1],
-                            [](double v) { return v != 0.0; }))
-                continue;
-            for (int32_t k = start[j]; k < start[j + 1]; ++k)
-                if (row[k] == relations[j]) {
-                    scaled[static_cast<size_t>(k)] = 1.0;
-                    stays[j] = outside[static_cast<size_t>(row[k])] = true;
-                }
-        }
+        std::vector<bool> stays, outside;
+        HoldIdleFactors(values, scaled, stays, outside);
         if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), row, scaled.data(), m_analysed, false))
             return false;
         m_analysed = true;
