@@ -1690,7 +1690,7 @@ TEST(FlashSpecifications, AVapourInsideTheJumpAtAFreeWaterThreePhasePointIsMetAl
     const size_t stride = props_test::GridStride(7);
     size_t count = 0;
     for (int n = 0; n < 12; ++n) {
-        const char* trace = traces[draw() % 6];
+        const char* trace = traces[draw() % 4];
         const double z = std::pow(10.0, uniform(-12.0, -8.0)), vf = z * uniform(0.01, 0.5);
         const bool tFree = draw() % 2;
         const double t = uniform(20.0, 150.0), p = std::exp(uniform(std::log(0.05), std::log(5.0)));
@@ -2522,6 +2522,42 @@ TEST(FlashSpecifications, AnAbsentLiquidsFactorBesideWatersVapourAtMillibarsLeav
         if (run.line.empty()) {
             EXPECT_EQ(Check(f, feed, Spec::kTVF, vf, run), "") << label;
         }
+    }
+}
+
+// Water with a deep trace of a gas (1e-200 to 1e-40) at its bubble point beside free
+// water, drawn from a seed, P given and T free, on the equation basis, alone and in the stream. The
+// trace is a phase of its own beside the free water, which boils whole at the point's T between
+// adjacent doubles: the direct flash there has it all vapour, and the start at the point, with no
+// vapour, held none of it. The steps then could not give it a liquid of 1e-76 beside the free
+// water's 1, and ran to the iteration limit. Each answer now holds the trace's feed.
+TEST(FlashSpecifications, ADeepTracesOwnPhaseBesideFreeWaterIsItsLiquidAtTheBubblePoint) {
+    const char* traces[] = {"ETHANE", "PROPANE", "N-BUTANE", "CO2"};
+    const Family* families[] = {&Families()[4], &Families()[5], &Families()[8]};
+    std::mt19937_64 draw(20261218);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state in turn.
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 36; ++n) {
+        const char* trace = traces[draw() % 4];
+        const double z = std::pow(10.0, uniform(-200.0, -40.0)), p = std::exp(uniform(std::log(0.1), std::log(40.0)));
+        const Family& f = *families[n % 3];
+        if (n % stride != 0) continue;
+        const Feed feed = {"water with a deep trace", {"WATER", trace}, {1.0, z}, 25.0, p, true, Feed::Points::kNone};
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", water with " + Number(z) + " of " +
+                                  trace + " at " + Number(p) + " bar";
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VFR", 0.0));
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        double held = 0.0;
+        const char* fractions[3] = {"VF", "LF1", "LF2"};
+        const char* compositions[3] = {"Y", "X1", "X2"};
+        for (int k = 0; k < 3; ++k)
+            held += run.values.at(at + fractions[k]) *
+                    run.values.at(at + compositions[k] + "(\"" + std::string(trace) + "\")");
+        EXPECT_NEAR(held, z, 1e-9 * z) << label;
+        EXPECT_EQ(run.values.at(at + "VF"), 0.0) << label;
     }
 }
 

@@ -1059,6 +1059,14 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         if (given.value > std::min(e0, e1) && given.value < std::max(e0, e1) && !SameEnthalpy(given, e0, e1))
             d = MixOf(ends[0], ends[1], (given.value - e0) / (e1 - e0), d);
     }
+    if (d.vf != nullptr && d.freeWater && point == 0.0 && d.fraction[0] > 0.0) {
+        // Beside free water, a vapour that the direct flash has at a bubble point's T is the others'
+        // liquid at the point (a deep trace's own phase of 1e-76 beside the water, which boils whole
+        // at the point's T between adjacent doubles): the free water holds none of it, and a start
+        // that left it out held none of the trace.
+        d.fraction[1] += d.fraction[0];
+        d.fraction[0] = 0.0;
+    }
     if (d.vf != nullptr && point >= 0.0) {
         // On the bubble or dew point: the liquids share what the vapour leaves.
         const double liquid = d.fraction[1] + d.fraction[2];
