@@ -2561,4 +2561,45 @@ TEST(FlashSpecifications, ADeepTracesOwnPhaseBesideFreeWaterIsItsLiquidAtTheBubb
     }
 }
 
+// Nearly pure water with a trace (1e-12 to 1e-9) at T and P inside its narrow band of two phases,
+// drawn from a seed, on the equation basis, on every family alone and in the stream. A unit in the
+// last place of T (in kelvin, as the procedures take it) moves the vapour fraction by some 1e-4
+// there, and the bases and the direct flash each compute it to no better: the checks held the
+// answer to the direct flash's at the given T and P themselves, and refused one 2e-6 of itself off
+// it. Each is now an answer, its vapour fraction within what a unit of T or P moves the direct
+// flash's.
+TEST(FlashSpecifications, AStateThatAUnitOfTheGivenTOrPMovesFastIsMetWithinIt) {
+    const char* traces[] = {"ETHANOL", "METHANOL", "ETHANE", "NITROGEN"};
+    std::mt19937_64 draw(20261219);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state in turn.
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 36; ++n) {
+        const char* trace = traces[draw() % 4];
+        const double z = std::pow(10.0, uniform(-12.0, -9.0)), p = std::exp(uniform(std::log(5.0), std::log(200.0)));
+        const double target = uniform(0.1, 0.9);
+        const Family& f = Families()[n % Families().size()];
+        if (n % stride != 0) continue;
+        const Feed feed = {"nearly pure water", {"WATER", trace}, {1.0 - z, z}, 25.0, p, true, Feed::Points::kNone};
+        const double t = TwoPhaseCrossing(feed, p, [&](double fraction) { return fraction >= target; }).second;
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", water with " + Number(z) + " of " +
+                                  trace + " at " + Number(t) + " C, " + Number(p) + " bar";
+        const Solved run =
+            Solve(f, feed, "Equation", {{"T", Number(t)}, {"T.SPEC", "4"}, {"P", Number(p)}, {"P.SPEC", "4"}});
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        const double kelvin = t + 273.15, unitT = std::nextafter(kelvin, HUGE_VAL) - kelvin;
+        const double unitP = std::nextafter(p, HUGE_VAL) - p;
+        double low = HUGE_VAL, high = -HUGE_VAL;
+        for (const auto& [tt, pp] : {std::pair{t - unitT, p}, std::pair{t, p}, std::pair{t + unitT, p},
+                                     std::pair{t, p - unitP}, std::pair{t, p + unitP}}) {
+            const double vf = Direct(f.kind, feed.names, tt, pp, feed.z).fraction[0];
+            low = std::min(low, vf), high = std::max(high, vf);
+        }
+        const double vf = run.values.at(std::string(f.phases ? std::string(f.type) + "." : "") + "VF");
+        EXPECT_TRUE(vf >= low - 1e-9 && vf <= high + 1e-9) << label << ": VF = " << Number(vf) << ", the direct "
+                                                           << "flash's from " << Number(low) << " to " << Number(high);
+    }
+}
+
 }  // namespace

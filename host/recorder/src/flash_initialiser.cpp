@@ -453,13 +453,20 @@ double RoundingOf(double t, double p, bool temperature) {
 }
 
 // The conditions a rounding away from t and p (RoundingOf below and above), of each of T and P that
-// carries a solve's rounding (Rounded): where a solved state's own rounding reaches.
+// carries a solve's rounding (Rounded): where a solved state's own rounding reaches. A given T or P
+// carries the rounding of a unit in its last place (T in kelvin, as the procedures take it): where
+// the state changes fast with it (nearly pure water with 2e-11 of ethanol at its boiling point,
+// whose vapour fraction a unit of T moves by 2e-4), the bases and the direct flash each compute it
+// to no better, and answers 1e-6 apart are the same state.
 std::vector<Condition> RoundingBeside(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved,
                                       double t, double p) {
     std::vector<Condition> sides;
-    for (int k = 0; k < 4; ++k)
-        if (Rounded(model, solved, k))
-            sides.push_back(Beside(t, p, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * RoundingOf(t, p, k < 2)));
+    for (int k = 0; k < 4; ++k) {
+        const double at = k < 2 ? t + kZeroCelsius : p;
+        const double rounding =
+            Rounded(model, solved, k) ? RoundingOf(t, p, k < 2) : (std::nextafter(at, HUGE_VAL) - at) / at;
+        sides.push_back(Beside(t, p, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * rounding));
+    }
     return sides;
 }
 
