@@ -419,7 +419,8 @@ constexpr double kBesideJump = 1e-9;
 constexpr double kClosedComposition = 1e-9;
 
 // Whether the state's T (side < 2) or P carries the rounding of a solve, as solved tells (every one
-// where it is empty): where given values alone fix one, the state is to be met at that value itself.
+// where it is empty): where given values alone fix one, the state is to be met at that value within
+// its own last unit (RoundingBeside).
 bool Rounded(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved, int side) {
     if (!solved) return true;
     const QX_VarParam* v = Members{model}(side < 2 ? "T" : "P");
