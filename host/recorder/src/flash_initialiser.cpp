@@ -447,10 +447,11 @@ Condition Beside(double t, double p, bool temperature, double relative) {
 // kelvin, as the procedures take it) or of P as kValueRounding counts. kValueRounding of the value
 // itself may be up to twice as many of its units, and so took a T some 75 units below a nearly pure
 // liquid's bubble point, where the direct flash has no vapour, for one that meets a vapour fraction
-// of 5e-10 given there to its rounding.
-double RoundingOf(double t, double p, bool temperature) {
+// of 5e-10 given there to its rounding. units counts them otherwise (a given value's: 1).
+double RoundingOf(double t, double p, bool temperature,
+                  double units = kValueRounding / std::numeric_limits<double>::epsilon()) {
     const double at = temperature ? t + kZeroCelsius : p;
-    return kValueRounding / std::numeric_limits<double>::epsilon() * (std::nextafter(at, HUGE_VAL) - at) / at;
+    return units * (std::nextafter(at, HUGE_VAL) - at) / at;
 }
 
 // The conditions a rounding away from t and p (RoundingOf below and above), of each of T and P that
@@ -463,9 +464,7 @@ std::vector<Condition> RoundingBeside(QX_ModelType& model, const std::function<b
                                       double t, double p) {
     std::vector<Condition> sides;
     for (int k = 0; k < 4; ++k) {
-        const double at = k < 2 ? t + kZeroCelsius : p;
-        const double rounding =
-            Rounded(model, solved, k) ? RoundingOf(t, p, k < 2) : (std::nextafter(at, HUGE_VAL) - at) / at;
+        const double rounding = Rounded(model, solved, k) ? RoundingOf(t, p, k < 2) : RoundingOf(t, p, k < 2, 1.0);
         sides.push_back(Beside(t, p, k < 2, (k % 2 == 0 ? -1.0 : 1.0) * rounding));
     }
     return sides;

@@ -71,6 +71,17 @@ RowEntries EntriesByRow(const System& system, const std::vector<double>& values,
     return entries;
 }
 
+// Absent phases' factors held where they are (Newton::HoldIdleFactors): by column, those that stay;
+// by row, their relations, which are no part of the step.
+struct HeldFactors {
+    std::vector<bool> stays, outside;
+    bool Any() const { return std::find(stays.begin(), stays.end(), true) != stays.end(); }
+    void Stay(std::vector<double>& step) const {
+        for (size_t j = 0; j < stays.size(); ++j)
+            if (stays[j]) step[j] = 0.0;
+    }
+};
+
 // Whether a row's entries make it an equality of two columns (entries 1 and -1 alone).
 bool Equality(const std::vector<std::pair<size_t, double>>& e) {
     return e.size() == 2 && std::fabs(e[0].second) == 1.0 && e[0].second == -e[1].second;
@@ -715,10 +726,12 @@ private:
     }
 
     // Newton's step at residuals f, from the Jacobian factored in m_lu over the rows' scales, with
-    // no part in what the fixed values determine.
-    void NewtonStep(const std::vector<double>& f, std::vector<double>& step) {
-        for (size_t i = 0; i < m_m; ++i) step[i] = -f[i] / m_rowScale[i];
+    // no part in what the fixed values determine; with held factors (HoldIdleFactors), none in
+    // their relations, and they stay.
+    void NewtonStep(const std::vector<double>& f, std::vector<double>& step, const HeldFactors* held = nullptr) {
+        for (size_t i = 0; i < m_m; ++i) step[i] = held && held->outside[i] ? 0.0 : -f[i] / m_rowScale[i];
         m_lu.Solve(step.data());
+        if (held) held->Stay(step);
         KeepDetermined(step);
     }
 
@@ -756,16 +769,11 @@ private:
             // held (HoldIdleFactors): the regularised steps below take a column only part of the way
             // where the rows' scales leave it weak (an absent liquid's incipient composition in the
             // row of its procedure, which the slope in P sizes at P of 1e-4 bar).
-            std::vector<double> held = scaled;
-            std::vector<bool> stays, outside;
-            HoldIdleFactors(values, held, stays, outside);
-            if (std::find(stays.begin(), stays.end(), true) != stays.end() && FactorJacobian(held)) {
+            std::vector<double> heldValues = scaled;
+            const HeldFactors held = HoldIdleFactors(values, heldValues);
+            if (held.Any() && FactorJacobian(heldValues)) {
                 m_analysed = true;
-                for (size_t i = 0; i < m_m; ++i) step[i] = outside[i] ? 0.0 : -f[i] / m_rowScale[i];
-                m_lu.Solve(step.data());
-                for (size_t j = 0; j < m_n; ++j)
-                    if (stays[j]) step[j] = 0.0;
-                KeepDetermined(step);
+                NewtonStep(f, step, &held);
                 if (attempt(0.0)) return true;
             }
         }
@@ -782,14 +790,12 @@ private:
     // singular for it alone. It stays where it is (stays), and its relation is left to the phase's
     // fraction, which is at its border (outside: that row is no part of the step); in scaled, the
     // Jacobian's values over the rows' sizes, the factor's entry in its relation becomes 1.
-    void HoldIdleFactors(const std::vector<double>& values, std::vector<double>& scaled, std::vector<bool>& stays,
-                         std::vector<bool>& outside) const {
+    HeldFactors HoldIdleFactors(const std::vector<double>& values, std::vector<double>& scaled) const {
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
         std::vector<int64_t> relations;
         const std::vector<bool> idle = m_system.IdleFactors(values.data(), &relations);
-        stays.assign(m_n, false);
-        outside.assign(m_m, false);
+        HeldFactors held{std::vector<bool>(m_n, false), std::vector<bool>(m_m, false)};
         for (size_t j = 0; j < m_n; ++j) {
             if (!idle[j] || relations[j] < 0 ||
                 std::any_of(values.begin() + start[j], values.begin() + start[j + 1],
@@ -798,9 +804,10 @@ private:
             for (int32_t k = start[j]; k < start[j + 1]; ++k)
                 if (row[k] == relations[j]) {
                     scaled[static_cast<size_t>(k)] = 1.0;
-                    stays[j] = outside[static_cast<size_t>(row[k])] = true;
+                    held.stays[j] = held.outside[static_cast<size_t>(row[k])] = true;
                 }
         }
+        return held;
     }
 
     // Newton's step with each row over its size in rows, that of its terms at the variables' own
@@ -823,8 +830,7 @@ private:
             scaled[k] /= rows[static_cast<size_t>(row[k])];
             if (!std::isfinite(scaled[k])) return false;
         }
-        std::vector<bool> stays, outside;
-        HoldIdleFactors(values, scaled, stays, outside);
+        const HeldFactors held = HoldIdleFactors(values, scaled);
         if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), row, scaled.data(), m_analysed, false))
             return false;
         m_analysed = true;
@@ -837,7 +843,7 @@ private:
         // is 4e-260), which the following bands take away, some sixteen digits each.
         std::vector<double> rhs(m_m), left(m_m), terms(m_m), part(m_m);
         for (size_t i = 0; i < m_m; ++i) {
-            rhs[i] = outside[i] ? 0.0 : -f[i] / rows[i];
+            rhs[i] = held.outside[i] ? 0.0 : -f[i] / rows[i];
             if (!std::isfinite(rhs[i])) return false;
         }
         std::fill(step.begin(), step.end(), 0.0);
@@ -845,7 +851,7 @@ private:
         std::fill(terms.begin(), terms.end(), 0.0);
         // Whether row i still has more left than the rounding of its terms.
         auto open = [&](size_t i) {
-            return !outside[i] && std::fabs(left[i]) > kStepRounding * (std::fabs(rhs[i]) + terms[i]);
+            return !held.outside[i] && std::fabs(left[i]) > kStepRounding * (std::fabs(rhs[i]) + terms[i]);
         };
         // The largest that an open row has left.
         auto largest = [&]() {
@@ -874,8 +880,7 @@ private:
             if (top < least) least = top, best = step;
         }
         step = std::move(best);
-        for (size_t j = 0; j < m_n; ++j)
-            if (stays[j]) step[j] = 0.0;
+        held.Stay(step);
         return true;
     }
 
