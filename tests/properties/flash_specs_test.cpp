@@ -2602,4 +2602,49 @@ TEST(FlashSpecifications, AStateThatAUnitOfTheGivenTOrPMovesFastIsMetWithinIt) {
     }
 }
 
+// A gas with a trace of water just beyond its saturation at T and P, drawn from a seed, given by
+// mass flows to the stream (whose equations hand its flash a feed that sums to N / (1e-05 + N)),
+// on the equation basis: the free water that forms (1e-16 to 8e-16 of the feed) lies below the
+// closure's rounding, and its composition sums to the feed's sum, not to 1. The checks took such a
+// phase for an absent one's incipient composition, short of 1, and refused the state as a phase
+// that the direct flash has not. Each is now an answer that holds the water's feed.
+TEST(FlashSpecifications, AFreeWaterAtTheClosuresRoundingFromAFeedBelow1IsAPhase) {
+    const std::map<std::string, double> weights = {
+        {"WATER", 18.015}, {"NITROGEN", 28.014}, {"OXYGEN", 31.999}, {"METHANE", 16.043}};
+    const char* gases[] = {"NITROGEN", "OXYGEN", "METHANE"};
+    std::mt19937_64 draw(20261220);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state in turn.
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 24; ++n) {
+        const std::string gas = gases[draw() % 3];
+        const double t = uniform(-130.0, -70.0), p = uniform(1.0, 30.0), flow = std::pow(10.0, uniform(-4.0, -1.0));
+        const double excess = std::pow(10.0, uniform(-16.0, -15.1));
+        const Family& f = Families()[7 + n % 2];
+        if (n % stride != 0) continue;
+        // The water that the gas holds at saturation: the vapour's beside a free water.
+        const std::vector<std::string> names = {"WATER", gas};
+        const double saturated = Direct(Kind::kFreeWater, names, t, p, {1e-6, 1.0 - 1e-6}).c[0][0];
+        const double water = saturated + excess;
+        const Feed feed = {"a gas with water", names, {water, 1.0 - water}, t, p, true, Feed::Points::kNone};
+        const StreamFeed byMass{{{"COMPBASIS", "Mass-Flow"}},
+                                {{"FMCR(\"WATER\")", Number(water * flow * weights.at("WATER"))},
+                                 {"FMCR(\"" + gas + "\")", Number((1.0 - water) * flow * weights.at(gas))}}};
+        const std::string label = std::string(f.phases) + ", " + gas + " with " + Number(water) + " of water at " +
+                                  Number(t) + " C, " + Number(p) + " bar, " + Number(flow) + " kmol/hr";
+        const Solved run =
+            Solve(f, feed, "Equation", {{"T", Number(t)}, {"T.SPEC", "4"}, {"P", Number(p)}, {"P.SPEC", "4"}}, &byMass);
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        const std::string at = std::string(f.type) + ".";
+        const char* fractions[3] = {"VF", "LF1", "LF2"};
+        const char* compositions[3] = {"Y", "X1", "X2"};
+        double held = 0.0;
+        for (int k = 0; k < 3; ++k)
+            held += run.values.at(at + fractions[k]) * run.values.at(at + compositions[k] + "(\"WATER\")");
+        const double fed = run.values.at(at + "Z(\"WATER\")");
+        EXPECT_NEAR(held, fed, 1e-9 * fed) << label;
+    }
+}
+
 }  // namespace

@@ -1558,6 +1558,8 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int, i
         return v;
     };
     const std::vector<double> x1 = normalised(d.x1), x2 = normalised(d.x2);
+    double feedSum = 0.0;
+    for (QX_VarParam* e : d.z) feedSum += QX_ProcedureType::Real(*e);
     bool alike = true, apart = false;
     for (size_t i = 0; i < x1.size(); ++i) {
         alike = alike && std::fabs(x1[i] - x2[i]) <= kAlikeComposition;
@@ -1606,12 +1608,13 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int, i
             return any;
         };
         // A phase at that rounding is such a trace's where its composition is a phase's (summing to
-        // 1): an absent phase's that the equations leave short of 1 is no phase.
+        // what the feed sums to: 1, or a stream's N / (1e-05 + N) as the equation basis flashes it):
+        // an absent phase's that the equations leave short of that is no phase.
         auto rounding = [&]() {
             if (!RoundingOfAbsentPhase(value)) return false;
             double sum = 0.0;
             for (QX_VarParam* v : *compositions[k]) sum += QX_ProcedureType::Real(*v);
-            return std::fabs(sum - 1.0) <= kClosedComposition;
+            return std::fabs(sum - 1.0) <= kClosedComposition || std::fabs(sum - feedSum) <= kClosedComposition;
         };
         if (d.fraction[k] == 0.0 && value != 0.0 && !rounding() &&
             !(givenOrLeft() && spread && std::fabs(value) <= spread(k, -1))) {

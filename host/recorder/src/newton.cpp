@@ -1017,13 +1017,30 @@ private:
         const std::vector<bool> held = HeldAtBounds(values, f);
         double norm = 0.0;
         for (size_t i = 0; i < m_m; ++i) {
-            if (held[i] || WithinGrains(f[i], grains[i]) || std::fabs(f[i]) <= m_kink[i]) continue;
-            const double e = std::fabs(f[i]) / (sizes[i] > 0.0 && std::isfinite(sizes[i]) ? sizes[i] : 1.0);
-            if ((e > norm || !std::isfinite(e)) &&
-                !(e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), f[i])))
-                norm = e, worst = i;
+            const double e = Over(i, sizes[i], f[i], grains[i], held[i], norm);
+            if (e > norm || !std::isfinite(e)) norm = e, worst = i;
         }
         return norm;
+    }
+
+    // Row i's residual fi over its size (1 where that is no positive number) where it exceeds
+    // beyond or is no number, else 0; 0 as well where the row is met as far as the point can tell
+    // (LargestOver).
+    double Over(size_t i, double size, double fi, double grains, bool held, double beyond) const {
+        if (held || WithinGrains(fi, grains) || std::fabs(fi) <= m_kink[i]) return 0.0;
+        const double e = std::fabs(fi) / (size > 0.0 && std::isfinite(size) ? size : 1.0);
+        if (!(e > beyond || !std::isfinite(e))) return 0.0;
+        return e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), fi) ? 0.0 : e;
+    }
+
+    // By row: whether it is met over the values, as ValueNorm weighs it.
+    std::vector<bool> MetOverValueRows(const std::vector<double>& values, const std::vector<double>& f) const {
+        const std::vector<double> sizes = ValueRows(values, kSmallestNormal), grains = Grains(values);
+        const std::vector<bool> held = HeldAtBounds(values, f);
+        std::vector<bool> met(m_m);
+        for (size_t i = 0; i < m_m; ++i)
+            met[i] = Over(i, sizes[i], f[i], grains[i], held[i], m_options.tolerance) == 0.0;
+        return met;
     }
 
     // By row: the residual that one grain (the least double) of each of its subnormal variables
@@ -1667,8 +1684,18 @@ private:
             SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, zeroed, may);
             SettleSoleColumns(m_system, x, zeroed, [&](size_t j) { return !m_determined[j]; });
             const double now = ValueNorm(values, f, worst);
-            return Try(x, values, f,
-                       valuesWithin(down ? std::nextafter(now, 0.0) : std::max(now, m_options.tolerance)));
+            const auto within = valuesWithin(down ? std::nextafter(now, 0.0) : std::max(now, m_options.tolerance));
+            // No row met over the values is left unmet: beside a copy in the stream that the steps
+            // left off an absent liquid's 3e-26, putting that at 0 took a free water's 8e-17 with
+            // it, which a water trace's balance needs.
+            const std::vector<bool> met = MetOverValueRows(values, f);
+            return Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+                if (!within(vt, ft)) return false;
+                const std::vector<bool> still = MetOverValueRows(vt, ft);
+                for (size_t i = 0; i < m_m; ++i)
+                    if (met[i] && !still[i]) return false;
+                return true;
+            });
         };
         // Together, else one by one: a present liquid's factor of 3e-23 that a given vapour fraction
         // of 1e-9 reads (its row holds 1000 times the factors' product) is no rounding of the row,
