@@ -2647,4 +2647,52 @@ TEST(FlashSpecifications, AFreeWaterAtTheClosuresRoundingFromAFeedBelow1IsAPhase
     }
 }
 
+// Nearly pure water with a deep trace (1e-25 to 1e-18), a small vapour fraction given and T free,
+// drawn from a seed, on the free-water flashes, procedure basis. The flash's fraction climbs a few
+// units in the last place of T at a time there, and some tens of units above, its free water boils
+// away whole. Where that jump lies within the rounding of the answer's T, the answer is the
+// jump's end, their mix, or a state that doubles tell: a vapour fraction met only within a unit of
+// T kept the compositions of the flash's own fraction at T, and held up to 8 % too much of the
+// trace, which the checks let pass as what the fractions move within T's rounding. Each such
+// answer now holds the trace's feed, or the refusal says that doubles cannot tell the state.
+TEST(FlashSpecifications, AGivenFractionBesideAJumpWithinTsRoundingKeepsTheTracesBalance) {
+    const char* traces[] = {"TOLUENE", "BENZENE", "N-HEXANE", "PROPANE", "METHANE"};
+    const Family* families[] = {&Families()[4], &Families()[5]};
+    std::mt19937_64 draw(20261221);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state in turn.
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 60; ++n) {
+        const char* trace = traces[draw() % 5];
+        const double z = std::pow(10.0, uniform(-25.0, -18.0)), p = std::pow(10.0, uniform(-1.3, 1.3));
+        const double vf = std::pow(10.0, uniform(-11.0, -7.0));
+        const Family& f = *families[n % 2];
+        if (n % stride != 0) continue;
+        const Feed feed = {"water with a deep trace", {"WATER", trace}, {1.0 - z, z}, 25.0, p, true,
+                           Feed::Points::kNone};
+        const std::string label = std::string(f.type) + ", water with " + Number(z) + " of " + trace + " at " +
+                                  Number(p) + " bar, VF = " + Number(vf);
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "VF", vf));
+        if (!run.line.empty()) {
+            EXPECT_EQ(run.line.find("iteration limit"), std::string::npos) << label << ": " << run.line;
+            continue;
+        }
+        // A whole jump within 64 units in the last place of T (in kelvin) on either side.
+        const double t = run.values.at("T"), kelvin = t + 273.15;
+        const double bits = 64.0 * (std::nextafter(kelvin, HUGE_VAL) - kelvin);
+        const double below = Direct(f.kind, feed.names, t - bits, p, feed.z).fraction[0];
+        const double above = Direct(f.kind, feed.names, t + bits, p, feed.z).fraction[0];
+        if (!(std::max(below, above) > 0.5)) continue;
+        double held = 0.0;
+        const char* fractions[3] = {"VF", "LF1", "LF2"};
+        const char* compositions[3] = {"Y", "X1", "X2"};
+        for (int k = 0; k < 3; ++k) {
+            const auto found = run.values.find(fractions[k]);
+            held += (found == run.values.end() ? vf : found->second) *
+                    run.values.at(std::string(compositions[k]) + "(\"" + trace + "\")");
+        }
+        EXPECT_NEAR(held, z, 1e-7 * z) << label;
+    }
+}
+
 }  // namespace

@@ -1396,10 +1396,14 @@ bool FractionsAt(QX_ModelType& model, double t, double p, double (&fractions)[3]
 // the rounding of the model's T and P (a few units in their last places): beside a phase border,
 // what doubles cannot tell of them (a liquid of 6e-7 a hair from the dew point of nearly pure water
 // moves by some 1e-9 there), which the balance of a component that the phase is rich in carries.
-// Across a whole jump of the state (SmoothlyBeside) no further than the room of the state's own
-// fraction (held; FractionRoom): a state there is the jump's ends' mix to that room (a vapour of
-// 1e-9 given where a liquid of 0.09 boils away, the other liquid's fraction held at the end's, off
-// the mix by 1.5e-13). 0 where the flash fails.
+// Where a whole jump of the state lies within that rounding (SmoothlyBeside), on either side, no
+// further than the room of the state's own fraction (held; FractionRoom): a state there is the
+// jump's ends' mix to that room (a vapour of 1e-9 given where a liquid of 0.09 boils away, the
+// other liquid's fraction held at the end's, off the mix by 1.5e-13), or one that doubles tell,
+// and a fraction given in the steep band below such a jump is no licence for the compositions of
+// another (nearly pure water's vapour of 1e-9 given a few units below where its free water boils
+// away, whose toluene trace the flash's vapour fraction at T, 1.7 % short of it, would hold 1.7 %
+// too much of). 0 where the flash fails.
 void FractionSpread(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved,
                     const double (&held)[3], double (&spread)[3]) {
     std::fill(std::begin(spread), std::end(spread), 0.0);
@@ -1409,14 +1413,15 @@ void FractionSpread(QX_ModelType& model, const std::function<bool(const QX_Conta
     if (t == nullptr || p == nullptr) return;
     const double tValue = QX_ProcedureType::Real(*t), pValue = QX_ProcedureType::Real(*p);
     if (!FractionsAt(model, tValue, pValue, at)) return;
+    bool smoothly = true;
     for (const Condition& c : RoundingBeside(model, solved, tValue, pValue)) {
         double beside[3];
         if (!FractionsAt(model, c.t, c.p, beside)) continue;
-        const bool smoothly = SmoothlyBeside(model, tValue, pValue, c);
-        for (size_t q = 0; q < 3; ++q)
-            spread[q] = std::max(spread[q],
-                                 std::min(std::fabs(beside[q] - at[q]), smoothly ? HUGE_VAL : FractionRoom(held[q])));
+        smoothly = SmoothlyBeside(model, tValue, pValue, c) && smoothly;
+        for (size_t q = 0; q < 3; ++q) spread[q] = std::max(spread[q], std::fabs(beside[q] - at[q]));
     }
+    if (!smoothly)
+        for (size_t q = 0; q < 3; ++q) spread[q] = std::min(spread[q], FractionRoom(held[q]));
 }
 
 }  // namespace
