@@ -2604,10 +2604,12 @@ TEST(FlashSpecifications, AStateThatAUnitOfTheGivenTOrPMovesFastIsMetWithinIt) {
 
 // A gas with a trace of water just beyond its saturation at T and P, drawn from a seed, given by
 // mass flows to the stream (whose equations hand its flash a feed that sums to N / (1e-05 + N)),
-// on the equation basis: the free water that forms (1e-16 to 8e-16 of the feed) lies below the
+// on the equation basis: the free water that forms (1e-17 to 8e-16 of the feed) lies below the
 // closure's rounding, and its composition sums to the feed's sum, not to 1. The checks took such a
 // phase for an absent one's incipient composition, short of 1, and refused the state as a phase
-// that the direct flash has not. Each is now an answer that holds the water's feed.
+// that the direct flash has not. Below a unit in the last place of 1 the free water's relation
+// with its factor (1 plus the smaller) moves with neither, and the steps crawled to the iteration
+// limit. Each is now an answer that holds the water's feed.
 TEST(FlashSpecifications, AFreeWaterAtTheClosuresRoundingFromAFeedBelow1IsAPhase) {
     const std::map<std::string, double> weights = {
         {"WATER", 18.015}, {"NITROGEN", 28.014}, {"OXYGEN", 31.999}, {"METHANE", 16.043}};
@@ -2619,7 +2621,7 @@ TEST(FlashSpecifications, AFreeWaterAtTheClosuresRoundingFromAFeedBelow1IsAPhase
     for (size_t n = 0; n < 24; ++n) {
         const std::string gas = gases[draw() % 3];
         const double t = uniform(-130.0, -70.0), p = uniform(1.0, 30.0), flow = std::pow(10.0, uniform(-4.0, -1.0));
-        const double excess = std::pow(10.0, uniform(-16.0, -15.1));
+        const double excess = std::pow(10.0, uniform(-17.0, -15.1));
         const Family& f = Families()[7 + n % 2];
         if (n % stride != 0) continue;
         // The water that the gas holds at saturation: the vapour's beside a free water.

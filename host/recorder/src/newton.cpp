@@ -770,7 +770,7 @@ private:
             // where the rows' scales leave it weak (an absent liquid's incipient composition in the
             // row of its procedure, which the slope in P sizes at P of 1e-4 bar).
             std::vector<double> heldValues = scaled;
-            const HeldFactors held = HoldIdleFactors(values, heldValues);
+            const HeldFactors held = HoldIdleFactors(values, heldValues, false);
             if (held.Any() && FactorJacobian(heldValues)) {
                 m_analysed = true;
                 NewtonStep(f, step, &held);
@@ -789,23 +789,46 @@ private:
     // with the other liquid's factor at 0 in the given vapour fraction's row) leaves the Jacobian
     // singular for it alone. It stays where it is (stays), and its relation is left to the phase's
     // fraction, which is at its border (outside: that row is no part of the step); in scaled, the
-    // Jacobian's values over the rows' sizes, the factor's entry in its relation becomes 1.
-    HeldFactors HoldIdleFactors(const std::vector<double>& values, std::vector<double>& scaled) const {
+    // Jacobian's values over the rows' sizes, the factor's entry in its relation becomes 1. With
+    // blind, so too a relation that moves with neither its fraction nor its factor, both below the
+    // rounding of the 1 that it adds to the smaller (a free water of 2.8e-17 beside a gas, its
+    // factor at 0, which the regularised steps then took only half the way each time): the
+    // Jacobian is singular for that row, and the smaller of the two, which the relation holds,
+    // stays. Where they are equal (a phase at its border, both at 0) the relation does not tell
+    // which, and neither is held. Only the polishing holds those: in Newton's steps such a liquid
+    // is as often a jump's rounding (a pure component's liquid of 6e-22 at its boiling point,
+    // whose enthalpy given a hair inside the jump the held step would meet by a mix of the ends,
+    // which the flash procedure does not give).
+    HeldFactors HoldIdleFactors(const std::vector<double>& values, std::vector<double>& scaled, bool blind) const {
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
         std::vector<int64_t> relations;
         const std::vector<bool> idle = m_system.IdleFactors(values.data(), &relations);
         HeldFactors held{std::vector<bool>(m_n, false), std::vector<bool>(m_m, false)};
-        for (size_t j = 0; j < m_n; ++j) {
-            if (!idle[j] || relations[j] < 0 ||
-                std::any_of(values.begin() + start[j], values.begin() + start[j + 1],
-                            [](double v) { return v != 0.0; }))
-                continue;
+        // Column j's entry in row r, or -1.
+        auto entry = [&](size_t j, int64_t r) -> int64_t {
             for (int32_t k = start[j]; k < start[j + 1]; ++k)
-                if (row[k] == relations[j]) {
-                    scaled[static_cast<size_t>(k)] = 1.0;
-                    held.stays[j] = held.outside[static_cast<size_t>(row[k])] = true;
-                }
+                if (row[k] == r) return k;
+            return -1;
+        };
+        auto hold = [&](size_t j, int64_t r) {
+            const int64_t k = entry(j, r);
+            if (k < 0) return;
+            scaled[static_cast<size_t>(k)] = 1.0;
+            held.stays[j] = held.outside[static_cast<size_t>(r)] = true;
+        };
+        for (size_t j = 0; j < m_n; ++j)
+            if (idle[j] && relations[j] >= 0 &&
+                std::all_of(values.begin() + start[j], values.begin() + start[j + 1],
+                            [](double v) { return v == 0.0; }))
+                hold(j, relations[j]);
+        for (const auto& [fraction, factor] : m_system.FractionsAndFactors()) {
+            if (!blind || fraction < 0 || factor < 0) continue;
+            const auto f = static_cast<size_t>(fraction), g = static_cast<size_t>(factor);
+            if (!idle[g] || relations[g] < 0 || held.stays[g]) continue;
+            const int64_t k = entry(f, relations[g]);
+            if (m_x[f] == m_x[g] || (k >= 0 && values[static_cast<size_t>(k)] != 0.0)) continue;
+            hold(m_x[f] < m_x[g] ? f : g, relations[g]);
         }
         return held;
     }
@@ -830,7 +853,7 @@ private:
             scaled[k] /= rows[static_cast<size_t>(row[k])];
             if (!std::isfinite(scaled[k])) return false;
         }
-        const HeldFactors held = HoldIdleFactors(values, scaled);
+        const HeldFactors held = HoldIdleFactors(values, scaled, true);
         if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), row, scaled.data(), m_analysed, false))
             return false;
         m_analysed = true;

@@ -236,12 +236,12 @@ public:
     // residual f, to the procedure's value at u. True when one moved.
     bool Substitute(double* u, const double* f, const std::vector<bool>& fixed) const;
 
-    std::string error;
-
-private:
     // Each phase-factor relation's fraction and factor, by column (-1 where one is no unknown).
     std::vector<std::pair<int64_t, int64_t>> FractionsAndFactors() const;
 
+    std::string error;
+
+private:
     struct Shape {
         size_t tree = 0;  // a token tree's index in m_trees
         size_t call = 0;  // a procedure row's call
