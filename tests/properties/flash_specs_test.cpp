@@ -2677,6 +2677,7 @@ TEST(FlashSpecifications, AGivenFractionBesideAJumpWithinTsRoundingKeepsTheTrace
         const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "VF", vf));
         if (!run.line.empty()) {
             EXPECT_EQ(run.line.find("iteration limit"), std::string::npos) << label << ": " << run.line;
+            EXPECT_EQ(run.line.find("no step lowers"), std::string::npos) << label << ": " << run.line;
             continue;
         }
         // A whole jump within 64 units in the last place of T (in kelvin) on either side.
