@@ -2698,4 +2698,120 @@ TEST(FlashSpecifications, AGivenFractionBesideAJumpWithinTsRoundingKeepsTheTrace
     }
 }
 
+// States that the seeded sweep drew, each refused by the checks as not the direct flash's: nearly
+// pure water, benzene or methanol's water with a trace, H given and T free (or a vapour fraction
+// given and P free), on the procedure basis, alone and in the three-phase stream. The vapour
+// fraction moves by some 1e-6 a unit in the last place of T there, and the procedures' slopes from
+// differences over a staircase of such units may be some times that: the solve took the procedure's
+// row for met within the rounding of T by that slope where the flash itself meets it only some 70
+// units away. Each is now an answer whose given value the direct flash meets within 64 units of
+// the answer's free T or P.
+TEST(FlashSpecifications, AValueInANearlyPureBandIsMetWhereTheFlashItselfMeetsIt) {
+    struct Drawn {
+        const Family& family;
+        std::vector<std::string> names;
+        props_test::Values feed;  // the stream's options and values, or the flash's Z
+        props_test::Values options;
+        double p, h, t, vf;  // H given beside P (T free), or VF beside T (P free) where h is NaN
+    };
+    const double none = std::nan("");
+    const Drawn states[] = {
+        {Families()[7],
+         {"METHANE", "WATER"},
+         {{"FMR", "289009.8742577174"},
+          {"ZMR(\"METHANE\")", "2.6551866376580523e-11"},
+          {"ZMR(\"WATER\")", "0.99999999997344824"}},
+         {{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mass"}},
+         104.33414113902153,
+         -0.01187380640679404,
+         none,
+         none},
+        {Families()[7],
+         {"WATER", "METHANOL", "METHANE"},
+         {{"FMR", "0.09293671826495789"},
+          {"ZR(\"WATER\")", "0.97587163209329564"},
+          {"ZR(\"METHANOL\")", "0.024128367884165086"},
+          {"ZR(\"METHANE\")", "2.2539294803749559e-11"}},
+         {{"COMPBASIS", "Mole-Frac"}, {"FLOWBASIS", "Mass"}},
+         173.06550762226829,
+         -0.0044442459812610814,
+         none,
+         none},
+        {Families()[7],
+         {"CO2", "BENZENE"},
+         {{"FMCR(\"CO2\")", "4.1976828678267349e-12"}, {"FMCR(\"BENZENE\")", "2.3135142435424187"}},
+         {{"COMPBASIS", "Mass-Flow"}},
+         6.6101034411230959,
+         -0.013667385329120589,
+         none,
+         none},
+        {Families()[7],
+         {"N-HEXANE", "WATER"},
+         {{"FMCR(\"N-HEXANE\")", "8.631927131458414e-06"}, {"FMCR(\"WATER\")", "180.77986608837847"}},
+         {{"COMPBASIS", "Mass-Flow"}},
+         7.6080938832794098,
+         -0.03110738548906198,
+         none,
+         none},
+        {Families()[0],
+         {"PROPANE", "WATER", "TOLUENE"},
+         {{"Z(\"PROPANE\")", "1.7017718521346401e-12"},
+          {"Z(\"WATER\")", "0.99999999955381536"},
+          {"Z(\"TOLUENE\")", "4.4448289282094164e-10"}},
+         {},
+         1.851999219736328,
+         -0.035923595428540366,
+         none,
+         none},
+        {Families()[5],
+         {"OXYGEN", "TOLUENE", "WATER", "ETHANOL", "N-HEXANE", "NITROGEN"},
+         {{"Z(\"OXYGEN\")", "5.933959361464314e-50"},
+          {"Z(\"TOLUENE\")", "1.8571277726246055e-07"},
+          {"Z(\"WATER\")", "0.25594839797073599"},
+          {"Z(\"ETHANOL\")", "4.0732779138453302e-221"},
+          {"Z(\"N-HEXANE\")", "0.74405141631647731"},
+          {"Z(\"NITROGEN\")", "9.4882107500592366e-15"}},
+         {},
+         none,
+         none,
+         67.295786374793792,
+         0.61824540713098108},
+    };
+    for (const Drawn& d : states) {
+        const Family& f = d.family;
+        const bool tFree = !std::isnan(d.h);
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + d.names[0] + " ... " +
+                                  d.names.back() + (tFree ? ", H = " + Number(d.h) : ", VF = " + Number(d.vf));
+        // Alone, the flash's Z; in the stream, what the stream's feed gives it.
+        Feed feed = {"drawn", d.names, {}, tFree ? 25.0 : d.t, tFree ? d.p : 1.0, false, Feed::Points::kNone};
+        if (!f.phases)
+            for (const auto& member : d.feed) feed.z.push_back(std::stod(member.second));
+        const props_test::Values given = tFree ? Given(feed, true, "H", d.h) : Given(feed, false, "VF", d.vf);
+        const StreamFeed stream{d.options, d.feed};
+        const Solved run = Solve(f, feed, "Procedure", given, f.phases ? &stream : nullptr);
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        // The flash's feed, normalised: alone its Z; in the stream what the stream hands it.
+        std::vector<double> z = feed.z;
+        if (f.phases)
+            for (const std::string& name : d.names) z.push_back(run.values.at(at + "Z(\"" + name + "\")"));
+        const double sum = std::accumulate(z.begin(), z.end(), 0.0);
+        for (double& e : z) e /= sum;
+        // The free one, 64 units in the last place of it (T in kelvin) each way.
+        const double free = run.values.at(at + (tFree ? "T" : "P")), magnitude = tFree ? free + 273.15 : free;
+        const double bits = 64.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude);
+        const State low =
+            tFree ? Direct(f.kind, d.names, free - bits, d.p, z) : Direct(f.kind, d.names, d.t, free - bits, z);
+        const State high =
+            tFree ? Direct(f.kind, d.names, free + bits, d.p, z) : Direct(f.kind, d.names, d.t, free + bits, z);
+        const double want = tFree ? d.h : d.vf, lo = tFree ? low.h : low.fraction[0],
+                     hi = tFree ? high.h : high.fraction[0];
+        // The given value's row is met to the tolerance over its terms besides.
+        const double room = 1e-12 * std::fabs(want);
+        EXPECT_TRUE(want >= std::min(lo, hi) - room && want <= std::max(lo, hi) + room)
+            << label << ": the direct flash has " << Number(lo) << " and " << Number(hi) << " 64 units each way";
+    }
+}
+
 }  // namespace

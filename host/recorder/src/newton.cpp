@@ -227,6 +227,17 @@ public:
             }
             if (m_fine != fine) m_system.FineDifferences(m_fine);
         }
+        // A point that met every measure of an answer but the procedures' own moves over the
+        // rounding of T and P (RoundingBrackets), where the steps from it reached none that meets
+        // that too: it is the answer the steps found, as the checks after the solve judge it.
+        if (!result.converged && result.loose.empty() && !m_unbracketed.empty() &&
+            m_system.Residuals(m_unbracketed.data(), f.data()) == 0) {
+            m_x = m_unbracketed;
+            result.converged = result.met = true;
+            result.message.clear();
+            result.held.clear();
+            result.iterations = m_unbracketedIterations;
+        }
         m_system.FineDifferences(0.0);
         m_system.Write(m_x.data());
         return result;
@@ -307,6 +318,43 @@ private:
         if (m_system.Output(i, column) == nullptr || column < 0 || m_determined[static_cast<size_t>(column)])
             return HUGE_VAL;
         return std::fabs(m_x[static_cast<size_t>(column)]) + std::fabs(f[i]);
+    }
+
+    // Whether each procedure's row that the answer's measure meets only through what the rounding
+    // of its inputs moves it by (AnswerRows, beyond its own terms) has its root within that
+    // rounding of the free T and P as the procedure itself moves: its residual at the point and
+    // with them moved by it each way brackets 0. The slope from differences that the measure takes
+    // may be some times the procedure's own move there (beside a nearly pure component's boiling
+    // point, taken over a staircase of some units in the last place of T), and let a vapour
+    // fraction miss by 70 units of T where the checks after the solve allow 64. worst tells a row
+    // that misses. True where none does, or where the procedures fail beside the point.
+    bool RoundingBrackets(const std::vector<double>& f, size_t& worst) {
+        std::vector<size_t> rows;
+        for (size_t i = 0; i < m_m; ++i) {
+            const double own = OwnTerms(i, f);
+            int64_t column = -1;
+            if (own < HUGE_VAL && m_system.Output(i, column) != nullptr && std::fabs(f[i]) > m_options.tolerance * own)
+                rows.push_back(i);
+        }
+        std::vector<size_t> conditions;
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_condition[j] && !m_determined[j]) conditions.push_back(j);
+        if (rows.empty() || conditions.empty()) return true;
+        std::vector<double> lo(f), hi(f), x(m_n), fx(m_m);
+        for (const double side : {-1.0, 1.0}) {
+            x = m_x;
+            for (size_t j : conditions) x[j] = Project(j, x[j] + side * kValueRounding * RoundedSize(j));
+            const int status = m_system.Residuals(x.data(), fx.data());
+            m_system.Write(m_x.data());
+            if (status != 0) return true;
+            for (size_t i : rows) lo[i] = std::min(lo[i], fx[i]), hi[i] = std::max(hi[i], fx[i]);
+        }
+        for (size_t i : rows)
+            if (!(lo[i] <= 0.0 && hi[i] >= 0.0)) {
+                worst = i;
+                return false;
+            }
+        return true;
     }
 
     // By row: its size in the values' measure (ValueRows), but no more than its own terms (OwnTerms)
@@ -505,6 +553,12 @@ private:
             Polish(values, f);
             result.met = MetOverValues(values, f, unmet);
             result.unmetRow = unmet;
+        }
+        // Where the procedures' own moves over the rounding do not bracket a row's root, the steps
+        // go on; the first such point stands where they reach no answer (Run).
+        if (result.met && !RoundingBrackets(f, unmet)) {
+            if (m_unbracketed.empty()) m_unbracketed = m_x, m_unbracketedIterations = result.iterations;
+            result.met = false, result.unmetRow = unmet;
         }
         // A given fraction missed on the flat beyond its phase border: the steps go on from the
         // border, where doubles tell one within kKinkSpan. Where they do not (a jump: a nearly pure
@@ -2106,6 +2160,9 @@ private:
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
     double m_fine = 0.0;  // the relative step of the procedures' differences, once a step was cut short
+    // The first point met but for RoundingBrackets (empty where none), and the steps that reached it.
+    std::vector<double> m_unbracketed;
+    int32_t m_unbracketedIterations = 0;
 };
 
 }  // namespace
