@@ -157,6 +157,21 @@ Solved Solve(const Family& f, const Feed& feed, const char* basis, const props_t
     return out;
 }
 
+// What the phases of a two-liquid family's solved state hold of component name (at: the flash's
+// path in the stream, or empty): each phase's fraction times its share; a vapour fraction that was
+// given, and so is not among the solved values, is vf.
+double HeldOf(const Solved& run, const std::string& at, const std::string& name, double vf = std::nan("")) {
+    const char* fractions[3] = {"VF", "LF1", "LF2"};
+    const char* compositions[3] = {"Y", "X1", "X2"};
+    double held = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const auto found = run.values.find(at + fractions[k]);
+        held += (found == run.values.end() ? vf : found->second) *
+                run.values.at(at + compositions[k] + "(\"" + name + "\")");
+    }
+    return held;
+}
+
 const std::vector<Family>& Families() {
     static const std::vector<Family> families = {
         {"PROPS_FLASH2", nullptr, Kind::kTwoPhase},
@@ -2550,13 +2565,7 @@ TEST(FlashSpecifications, ADeepTracesOwnPhaseBesideFreeWaterIsItsLiquidAtTheBubb
         EXPECT_EQ(run.line, "") << label;
         if (!run.line.empty()) continue;
         const std::string at = f.phases ? std::string(f.type) + "." : "";
-        double held = 0.0;
-        const char* fractions[3] = {"VF", "LF1", "LF2"};
-        const char* compositions[3] = {"Y", "X1", "X2"};
-        for (int k = 0; k < 3; ++k)
-            held += run.values.at(at + fractions[k]) *
-                    run.values.at(at + compositions[k] + "(\"" + std::string(trace) + "\")");
-        EXPECT_NEAR(held, z, 1e-9 * z) << label;
+        EXPECT_NEAR(HeldOf(run, at, trace), z, 1e-9 * z) << label;
         EXPECT_EQ(run.values.at(at + "VF"), 0.0) << label;
     }
 }
@@ -2639,13 +2648,8 @@ TEST(FlashSpecifications, AFreeWaterAtTheClosuresRoundingFromAFeedBelow1IsAPhase
         EXPECT_EQ(run.line, "") << label;
         if (!run.line.empty()) continue;
         const std::string at = std::string(f.type) + ".";
-        const char* fractions[3] = {"VF", "LF1", "LF2"};
-        const char* compositions[3] = {"Y", "X1", "X2"};
-        double held = 0.0;
-        for (int k = 0; k < 3; ++k)
-            held += run.values.at(at + fractions[k]) * run.values.at(at + compositions[k] + "(\"WATER\")");
         const double fed = run.values.at(at + "Z(\"WATER\")");
-        EXPECT_NEAR(held, fed, 1e-9 * fed) << label;
+        EXPECT_NEAR(HeldOf(run, at, "WATER"), fed, 1e-9 * fed) << label;
     }
 }
 
@@ -2686,15 +2690,7 @@ TEST(FlashSpecifications, AGivenFractionBesideAJumpWithinTsRoundingKeepsTheTrace
         const double below = Direct(f.kind, feed.names, t - bits, p, feed.z).fraction[0];
         const double above = Direct(f.kind, feed.names, t + bits, p, feed.z).fraction[0];
         if (!(std::max(below, above) > 0.5)) continue;
-        double held = 0.0;
-        const char* fractions[3] = {"VF", "LF1", "LF2"};
-        const char* compositions[3] = {"Y", "X1", "X2"};
-        for (int k = 0; k < 3; ++k) {
-            const auto found = run.values.find(fractions[k]);
-            held += (found == run.values.end() ? vf : found->second) *
-                    run.values.at(std::string(compositions[k]) + "(\"" + trace + "\")");
-        }
-        EXPECT_NEAR(held, z, 1e-7 * z) << label;
+        EXPECT_NEAR(HeldOf(run, "", trace, vf), z, 1e-7 * z) << label;
     }
 }
 

@@ -571,8 +571,9 @@ struct TwoLiquidFlash {
     double tValue = 0.0, pValue = 0.0;
     std::vector<double> c[3];  // Y, X1, X2 of the direct flash (normalised; incipient where absent)
     double fraction[3] = {0.0, 0.0, 0.0};
-    double h = 0.0;       // the state's enthalpy
-    double waterH = 0.0;  // liquid 2's molar enthalpy (the free water's: water alone at T and P)
+    double feedSum = 1.0;  // what the model's feed sums to (FeedSum), which the flash takes normalised
+    double h = 0.0;        // the state's enthalpy
+    double waterH = 0.0;   // liquid 2's molar enthalpy (the free water's: water alone at T and P)
     // Where they are numbers, the temperature and the pressure of the flash in place of the model's.
     double tInstead = std::numeric_limits<double>::quiet_NaN(), pInstead = tInstead;
 
@@ -674,8 +675,8 @@ struct TwoLiquidFlash {
         }
         // Liquid 1 may hold a trace below the rounding of the others, which its balance tells: the
         // balance of the feed as the flash takes it, normalised.
-        const double sum = FeedSum(feed.begin(), feed.end());
-        for (double& e : feed) e /= sum;
+        feedSum = FeedSum(feed.begin(), feed.end());
+        for (double& e : feed) e /= feedSum;
         const BalancedFraction traced = FractionFromFeeds(
             feed, fraction, 1, [&](size_t k, size_t q) { return q == 0 && vf == nullptr ? 0.0 : c[q][k]; });
         if (traced.found) fraction[1] = traced.value;
@@ -1563,8 +1564,6 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int, i
         return v;
     };
     const std::vector<double> x1 = normalised(d.x1), x2 = normalised(d.x2);
-    double feedSum = 0.0;
-    for (QX_VarParam* e : d.z) feedSum += QX_ProcedureType::Real(*e);
     bool alike = true, apart = false;
     for (size_t i = 0; i < x1.size(); ++i) {
         alike = alike && std::fabs(x1[i] - x2[i]) <= kAlikeComposition;
@@ -1619,7 +1618,7 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int, i
             if (!RoundingOfAbsentPhase(value)) return false;
             double sum = 0.0;
             for (QX_VarParam* v : *compositions[k]) sum += QX_ProcedureType::Real(*v);
-            return std::fabs(sum - 1.0) <= kClosedComposition || std::fabs(sum - feedSum) <= kClosedComposition;
+            return std::fabs(sum - 1.0) <= kClosedComposition || std::fabs(sum - d.feedSum) <= kClosedComposition;
         };
         if (d.fraction[k] == 0.0 && value != 0.0 && !rounding() &&
             !(givenOrLeft() && spread && std::fabs(value) <= spread(k, -1))) {

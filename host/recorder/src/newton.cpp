@@ -855,34 +855,26 @@ private:
     // which the flash procedure does not give).
     HeldFactors HoldIdleFactors(const std::vector<double>& values, std::vector<double>& scaled, bool blind) const {
         const int32_t* start = m_system.Start();
-        const int32_t* row = m_system.RowIndex();
-        std::vector<int64_t> relations;
-        const std::vector<bool> idle = m_system.IdleFactors(values.data(), &relations);
         HeldFactors held{std::vector<bool>(m_n, false), std::vector<bool>(m_m, false)};
-        // Column j's entry in row r, or -1.
-        auto entry = [&](size_t j, int64_t r) -> int64_t {
-            for (int32_t k = start[j]; k < start[j + 1]; ++k)
-                if (row[k] == r) return k;
-            return -1;
+        auto hold = [&](int64_t column, int32_t at, size_t relation) {
+            scaled[static_cast<size_t>(at)] = 1.0;
+            held.stays[static_cast<size_t>(column)] = held.outside[relation] = true;
         };
-        auto hold = [&](size_t j, int64_t r) {
-            const int64_t k = entry(j, r);
-            if (k < 0) return;
-            scaled[static_cast<size_t>(k)] = 1.0;
-            held.stays[j] = held.outside[static_cast<size_t>(r)] = true;
-        };
-        for (size_t j = 0; j < m_n; ++j)
-            if (idle[j] && relations[j] >= 0 &&
-                std::all_of(values.begin() + start[j], values.begin() + start[j + 1],
-                            [](double v) { return v == 0.0; }))
-                hold(j, relations[j]);
-        for (const auto& [fraction, factor] : m_system.FractionsAndFactors()) {
-            if (!blind || fraction < 0 || factor < 0) continue;
-            const auto f = static_cast<size_t>(fraction), g = static_cast<size_t>(factor);
-            if (!idle[g] || relations[g] < 0 || held.stays[g]) continue;
-            const int64_t k = entry(f, relations[g]);
-            if (m_x[f] == m_x[g] || (k >= 0 && values[static_cast<size_t>(k)] != 0.0)) continue;
-            hold(m_x[f] < m_x[g] ? f : g, relations[g]);
+        for (const System::PhaseRelation& r : m_system.PhaseRelations()) {
+            // Idle: its relation does not move with the factor.
+            if (r.factorAt < 0 || values[static_cast<size_t>(r.factorAt)] != 0.0) continue;
+            const auto g = static_cast<size_t>(r.factor);
+            if (std::all_of(values.begin() + start[g], values.begin() + start[g + 1],
+                            [](double v) { return v == 0.0; })) {
+                hold(r.factor, r.factorAt, r.row);
+                continue;
+            }
+            if (!blind || r.fractionAt < 0 || values[static_cast<size_t>(r.fractionAt)] != 0.0) continue;
+            const double fraction = m_x[static_cast<size_t>(r.fraction)], factor = m_x[g];
+            if (fraction < factor)
+                hold(r.fraction, r.fractionAt, r.row);
+            else if (factor < fraction)
+                hold(r.factor, r.factorAt, r.row);
         }
         return held;
     }

@@ -213,25 +213,8 @@ void System::Settle(double* u, std::vector<bool>& settled, std::vector<bool>* ex
     }
 }
 
-std::vector<bool> System::IdleFactors(const double* values, std::vector<int64_t>* relations) const {
-    std::vector<bool> idle(m_columns.size(), false);
-    if (relations) relations->assign(m_columns.size(), -1);
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const Row& row = m_rows[i];
-        if (row.procedure == nullptr || std::string_view(row.procedure->ProcedureName()) != "VI55ZE_spphasef" ||
-            row.record->tokens.size() != 3)
-            continue;
-        const int32_t position = m_positions[m_shape[i].firstPosition + 2];  // the factor
-        if (position < 0 || values[position] != 0.0) continue;
-        const auto at = std::upper_bound(m_start.begin(), m_start.end(), position) - m_start.begin() - 1;
-        idle[static_cast<size_t>(at)] = true;
-        if (relations) (*relations)[static_cast<size_t>(at)] = static_cast<int64_t>(i);
-    }
-    return idle;
-}
-
-std::vector<std::pair<int64_t, int64_t>> System::FractionsAndFactors() const {
-    std::vector<std::pair<int64_t, int64_t>> pairs;
+std::vector<System::PhaseRelation> System::PhaseRelations() const {
+    std::vector<PhaseRelation> relations;
     auto column = [&](int32_t position) -> int64_t {
         if (position < 0) return -1;
         return std::upper_bound(m_start.begin(), m_start.end(), position) - m_start.begin() - 1;
@@ -241,22 +224,31 @@ std::vector<std::pair<int64_t, int64_t>> System::FractionsAndFactors() const {
         if (row.procedure == nullptr || std::string_view(row.procedure->ProcedureName()) != "VI55ZE_spphasef" ||
             row.record->tokens.size() != 3)
             continue;
-        pairs.emplace_back(column(m_positions[m_shape[i].firstPosition + 1]),
-                           column(m_positions[m_shape[i].firstPosition + 2]));
+        const int32_t fractionAt = m_positions[m_shape[i].firstPosition + 1];
+        const int32_t factorAt = m_positions[m_shape[i].firstPosition + 2];
+        relations.push_back({i, column(fractionAt), column(factorAt), fractionAt, factorAt});
     }
-    return pairs;
+    return relations;
+}
+
+std::vector<bool> System::IdleFactors(const double* values) const {
+    std::vector<bool> idle(m_columns.size(), false);
+    for (const PhaseRelation& r : PhaseRelations())
+        if (r.factorAt >= 0 && values[r.factorAt] == 0.0) idle[static_cast<size_t>(r.factor)] = true;
+    return idle;
 }
 
 std::vector<bool> System::PhaseFractions() const {
     std::vector<bool> fractions(m_columns.size(), false);
-    for (const auto& [fraction, factor] : FractionsAndFactors())
-        if (fraction >= 0) fractions[static_cast<size_t>(fraction)] = true;
+    for (const PhaseRelation& r : PhaseRelations())
+        if (r.fraction >= 0) fractions[static_cast<size_t>(r.fraction)] = true;
     return fractions;
 }
 
 std::vector<size_t> System::RoundingFractions(const double* u, bool slacks) const {
     std::vector<size_t> found;
-    for (const auto& [fraction, factor] : FractionsAndFactors()) {
+    for (const PhaseRelation& r : PhaseRelations()) {
+        const int64_t fraction = r.fraction, factor = r.factor;
         if (fraction < 0 || factor < 0) continue;
         if (slacks) {
             if (u[fraction] == 0.0 && u[factor] != 0.0 && LeftByClosure(u[factor]))

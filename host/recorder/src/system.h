@@ -188,9 +188,8 @@ public:
     // By column: the phase factors that their phase-factor relation (1 + the smaller of a phase's
     // fraction and its factor) does not move at the point, values being the Jacobian's. Such a
     // factor belongs to an absent phase, and nothing but its own relation may hold it: it is free
-    // along with what follows from it, whatever the state. relations, where given, gets by column
-    // the row of an idle factor's relation (-1 for the other columns).
-    std::vector<bool> IdleFactors(const double* values, std::vector<int64_t>* relations = nullptr) const;
+    // along with what follows from it, whatever the state.
+    std::vector<bool> IdleFactors(const double* values) const;
 
     // By column: the phase fractions that a phase-factor relation holds (a phase's fraction beside
     // its factor).
@@ -236,8 +235,15 @@ public:
     // residual f, to the procedure's value at u. True when one moved.
     bool Substitute(double* u, const double* f, const std::vector<bool>& fixed) const;
 
-    // Each phase-factor relation's fraction and factor, by column (-1 where one is no unknown).
-    std::vector<std::pair<int64_t, int64_t>> FractionsAndFactors() const;
+    // A phase-factor relation (1 + the smaller of a phase's fraction and its factor): its row, the
+    // columns of its fraction and factor (-1 where one is no unknown), and their entries' positions
+    // among the Jacobian's values (-1 likewise).
+    struct PhaseRelation {
+        size_t row;
+        int64_t fraction, factor;
+        int32_t fractionAt, factorAt;
+    };
+    std::vector<PhaseRelation> PhaseRelations() const;
 
     std::string error;
 
