@@ -2810,4 +2810,114 @@ TEST(FlashSpecifications, AValueInANearlyPureBandIsMetWhereTheFlashItselfMeetsIt
     }
 }
 
+// Enthalpies given beside a phase border, T free, on the procedure basis, alone and in the stream:
+// states that the sweep drew, each refused at the iteration limit. A liquid's or a vapour's flat a
+// hair from its bubble or dew point (3e-8 K below a bubble point), where the procedure's own
+// derivatives step T by 1e-6 of it across the border: its vapour fraction of 0 took a slope there
+// that held T against the enthalpy's row, and the steps crept. And a free water's or a liquid's
+// fraction of some 1e-12 beside its border, where the steps went to and fro across the enthalpy's
+// root by 1e-10 K: the bracket between two of them that ended on a double meeting the row exactly
+// was not taken. Each is now the direct flash's state at its T, meeting the given H.
+TEST(FlashSpecifications, AnEnthalpyBesideAPhaseBorderIsTheDirectFlashsStateAtItsT) {
+    struct Drawn {
+        const Family& family;
+        std::vector<std::string> names;
+        props_test::Values feed;  // the stream's values, or the flash's Z
+        props_test::Values options;
+        double p, h;
+    };
+    const Drawn states[] = {
+        {Families()[2],
+         {"WATER", "ETHANE"},
+         {{"Z(\"WATER\")", "0.12813339309876956"}, {"Z(\"ETHANE\")", "0.87186660690123041"}},
+         {},
+         1,
+         0.0015199451252446133},
+        {Families()[5],
+         {"BENZENE", "ETHANOL", "METHANE", "N-BUTANE", "N-PENTANE", "WATER"},
+         {{"Z(\"BENZENE\")", "0.11451694828147001"},
+          {"Z(\"ETHANOL\")", "3.0133705316163021e-27"},
+          {"Z(\"METHANE\")", "0.032801793425200447"},
+          {"Z(\"N-BUTANE\")", "0.79338768725783637"},
+          {"Z(\"N-PENTANE\")", "1.5659788957392545e-99"},
+          {"Z(\"WATER\")", "0.059293571035493153"}},
+         {},
+         0.83814314494266262,
+         0.0011741749112622014},
+        {Families()[7],
+         {"METHANOL", "METHANE", "WATER", "ETHANOL", "PROPANE", "TOLUENE"},
+         {{"FMR", "16.452414691912018"},
+          {"ZMR(\"METHANOL\")", "3.9201109853359535e-08"},
+          {"ZMR(\"METHANE\")", "5.7294460697083609e-08"},
+          {"ZMR(\"WATER\")", "0.99997155783549874"},
+          {"ZMR(\"ETHANOL\")", "2.2889573936789208e-05"},
+          {"ZMR(\"PROPANE\")", "1.7994945620622717e-08"},
+          {"ZMR(\"TOLUENE\")", "5.4381000484035915e-06"}},
+         {{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mass"}},
+         5.7467940444300938,
+         -0.033646537036339276},
+        {Families()[6],
+         {"ETHANE", "PROPANE", "N-PENTANE", "BENZENE"},
+         {{"FCR(\"ETHANE\")", "0.039098082704598899"},
+          {"FCR(\"PROPANE\")", "0.21632808988904256"},
+          {"FCR(\"N-PENTANE\")", "1.7489404998843732"},
+          {"FCR(\"BENZENE\")", "0.050905877674926804"}},
+         {{"COMPBASIS", "Mole-Flow"}},
+         0.45892540805573939,
+         -0.033882768591889628},
+        {Families()[6],
+         {"NITROGEN", "ETHANE", "METHANOL", "METHANE", "N-BUTANE", "CO2", "BENZENE"},
+         {{"FMCR(\"NITROGEN\")", "0.00037820393425229323"},
+          {"FMCR(\"ETHANE\")", "0.00037641490990445256"},
+          {"FMCR(\"METHANOL\")", "2.5410882749815885e-06"},
+          {"FMCR(\"METHANE\")", "3.84244484860583e-06"},
+          {"FMCR(\"N-BUTANE\")", "5.5838481432234934e-09"},
+          {"FMCR(\"CO2\")", "3.7511467823411874e-09"},
+          {"FMCR(\"BENZENE\")", "13.301315151577853"}},
+         {{"COMPBASIS", "Mass-Flow"}},
+         7.673521600545568,
+         -0.014065280755173912},
+        {Families()[7],
+         {"ETHANOL", "TOLUENE", "WATER"},
+         {{"FR", "1.8071561633950273"},
+          {"ZMR(\"ETHANOL\")", "0.0073177418611044187"},
+          {"ZMR(\"TOLUENE\")", "0.99268221378300137"},
+          {"ZMR(\"WATER\")", "4.4355894101813773e-08"}},
+         {{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mole"}},
+         3.422045658030874,
+         -0.016372590506318323},
+        {Families()[8],
+         {"N-HEXANE", "WATER", "ETHANOL", "N-BUTANE", "BENZENE", "CO2"},
+         {{"FCR(\"N-HEXANE\")", "0.00079458817810166031"},
+          {"FCR(\"WATER\")", "0.03547679386377596"},
+          {"FCR(\"ETHANOL\")", "0.0014224416360577063"},
+          {"FCR(\"N-BUTANE\")", "0.04261598863809473"},
+          {"FCR(\"BENZENE\")", "0.00077914389551885443"},
+          {"FCR(\"CO2\")", "0.0010966314244905283"}},
+         {{"COMPBASIS", "Mole-Flow"}},
+         35.17644889195244,
+         -0.016426320973459325},
+    };
+    for (const Drawn& d : states) {
+        const Family& f = d.family;
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + d.names[0] + " ... " +
+                                  d.names.back() + ", H = " + Number(d.h);
+        Feed feed = {"drawn", d.names, {}, 25.0, d.p, false, Feed::Points::kNone};
+        if (!f.phases)
+            for (const auto& member : d.feed) feed.z.push_back(std::stod(member.second));
+        const StreamFeed stream{d.options, d.feed};
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", d.h), f.phases ? &stream : nullptr);
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        // In the stream, the feed that the stream hands its flash, normalised.
+        if (f.phases) {
+            for (const std::string& name : d.names)
+                feed.z.push_back(run.values.at(std::string(f.type) + ".Z(\"" + name + "\")"));
+            const double sum = std::accumulate(feed.z.begin(), feed.z.end(), 0.0);
+            for (double& e : feed.z) e /= sum;
+        }
+        EXPECT_EQ(Check(f, feed, Spec::kPH, d.h, run), "") << label;
+    }
+}
+
 }  // namespace

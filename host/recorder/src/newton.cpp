@@ -239,6 +239,7 @@ public:
             result.iterations = m_unbracketedIterations;
         }
         m_system.FineDifferences(0.0);
+        m_system.FlatSides(false);
         m_system.Write(m_x.data());
         return result;
     }
@@ -589,6 +590,9 @@ private:
             const double norm = ValueNorm(values, f, ignored);
             const bool stalled = !m_lastX.empty() && !(norm < 0.5 * m_lastNorm);
             if (stalled && AcrossSteps(values, f)) return false;
+            // Steps that creep: a phase's fraction at its end may take a slope across its border
+            // that holds the others (FlatSides).
+            if (stalled && !m_flatSides) m_system.FlatSides(m_flatSides = true);
             m_lastX = m_x, m_lastNorm = norm;
         }
         // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
@@ -1227,7 +1231,11 @@ private:
                 near.swap(x), fNear.swap(fx);
             } else {
                 far.swap(x), fFar.swap(fx);
-                if (fFar[row] == 0.0) break;
+                // The crossing met exactly at a double: both ends are that point.
+                if (fFar[row] == 0.0) {
+                    near = far, fNear = fFar, adjacent = true;
+                    break;
+                }
             }
         }
         m_system.Write(m_x.data());
@@ -2151,7 +2159,8 @@ private:
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
-    double m_fine = 0.0;  // the relative step of the procedures' differences, once a step was cut short
+    double m_fine = 0.0;       // the relative step of the procedures' differences, once a step was cut short
+    bool m_flatSides = false;  // once the steps crept (System::FlatSides)
     // The first point met but for RoundingBrackets (empty where none), and the steps that reached it.
     std::vector<double> m_unbracketed;
     int32_t m_unbracketedIterations = 0;

@@ -119,6 +119,7 @@ System::System(const std::vector<Row>& rows, const std::vector<std::vector<QX_Va
         for (int64_t c : entries[i]) m_positions.push_back(position(c, i));
     }
     m_gradient.resize(columns.size() + 1);
+    m_fractions = PhaseFractions();
 }
 
 bool System::StartProcedures(double* u) {
@@ -274,7 +275,8 @@ bool System::Substitute(double* u, const double* f, const std::vector<bool>& fix
     return moved;
 }
 
-int32_t System::Differences(Call& call, const Row& row, const int32_t* positions, size_t width, const double* u) {
+int32_t System::Differences(Call& call, const Row& row, const int32_t* positions, size_t width, const double* u,
+                            const std::vector<bool>* flat) {
     QX_ProcedureType* p = call.procedure;
     const size_t outputs = static_cast<size_t>(std::max(p->HostOutputs(), 0));
     if (row.record->tokens.size() != width) return zkt::kProcFailed;
@@ -285,6 +287,7 @@ int32_t System::Differences(Call& call, const Row& row, const int32_t* positions
     Write(u);
     call.block.assign(outputs * width, 0.0);
     for (size_t e = 0; e < outputs; ++e) call.block[e * width] = 1.0;
+    const bool both = m_fineStep > 0.0 || flat != nullptr;
     for (size_t k = 1; k < width && status >= 0; ++k) {
         auto* v = dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(row.record->tokens[k].object));
         if (v == nullptr || positions[k] < 0) continue;
@@ -301,7 +304,9 @@ int32_t System::Differences(Call& call, const Row& row, const int32_t* positions
             if (farther != x) steps.push_back(farther - x);
         }
         status = steps.empty() ? 0 : zkt::kProcFailed;
-        bool found = false;
+        // Each side's differences, and whether the outputs at a kink (flat) stay where they are on it.
+        std::vector<std::vector<double>> sides;
+        std::vector<bool> still;
         for (double s : steps) {
             const double probe = x + s;
             QX_ProcedureType::SetCurrentValue(*v, probe);
@@ -309,23 +314,57 @@ int32_t System::Differences(Call& call, const Row& row, const int32_t* positions
             const int32_t tried = p->Residuals(moved.data(), count);
             Write(u);  // the input back, and any that the procedure wrote back
             if (tried < 0) {
-                if (!found) status = tried;
+                if (sides.empty()) status = tried;
                 continue;
             }
             status = tried;
+            sides.emplace_back(outputs);
+            bool stays = flat != nullptr;
             for (size_t e = 0; e < outputs; ++e) {
-                const double d = (moved[e] - at[e]) / (probe - x);
-                double& b = call.block[e * width + k];
-                if (!found || std::fabs(d) > std::fabs(b)) b = d;
+                sides.back()[e] = (moved[e] - at[e]) / (probe - x);
+                if (flat != nullptr && (*flat)[e]) stays = stays && moved[e] == at[e];
             }
-            if (m_fineStep <= 0.0) break;
-            found = true;
+            still.push_back(stays);
+            if (!both) break;
+        }
+        if (sides.empty()) continue;
+        // Beside a kink the side on which the outputs at it stay put is the point's own: the
+        // other's differences span the kink (a vapour fraction of 0 some 3e-8 K below a bubble
+        // point, which a step of 1e-6 of T crosses). Else the first side's, or with fine
+        // differences each output's steeper.
+        const auto own = std::find(still.begin(), still.end(), true);
+        const bool oneSide = own != still.end() && std::count(still.begin(), still.end(), true) == 1;
+        for (size_t e = 0; e < outputs; ++e) {
+            double& b = call.block[e * width + k];
+            if (oneSide) {
+                b = sides[static_cast<size_t>(own - still.begin())][e];
+                continue;
+            }
+            b = sides.front()[e];
+            for (size_t side = 1; side < sides.size() && m_fineStep > 0.0; ++side)
+                if (std::fabs(sides[side][e]) > std::fabs(b)) b = sides[side][e];
         }
     }
     // The procedure's outputs at the point again, for the calls that follow.
     count = 0;
     const int32_t again = p->Residuals(at.data(), count);
     return status < 0 ? status : again;
+}
+
+std::vector<bool> System::AtEnds(const Call& call, size_t width, const double* u, bool moved) const {
+    std::vector<bool> ends(static_cast<size_t>(std::max(call.procedure->HostOutputs(), 0)), false);
+    bool any = false;
+    for (size_t i : call.rows) {
+        const int64_t out = OutputColumn(i);
+        const auto e = static_cast<size_t>(m_rows[i].element - 1);
+        if (out < 0 || e >= ends.size() || !m_fractions[static_cast<size_t>(out)] || (u[out] != 0.0 && u[out] != 1.0))
+            continue;
+        ends[e] = !moved;
+        for (size_t k = 1; k < width && !ends[e] && (e + 1) * width <= call.block.size(); ++k)
+            ends[e] = call.block[e * width + k] != 0.0;
+        any = any || ends[e];
+    }
+    return any ? ends : std::vector<bool>();
 }
 
 int64_t System::OutputColumn(size_t i) const {

@@ -120,7 +120,9 @@ public:
                         // With fine differences the host's own, over steps of the size the solve
                         // takes; where an input refuses every probe (a link that names a fitted set,
                         // constant by design), the procedure's own.
-                        call.status = Differences(call, row, positions, width, u);
+                        const std::vector<bool> ends =
+                            m_flatSides ? AtEnds(call, width, u, false) : std::vector<bool>();
+                        call.status = Differences(call, row, positions, width, u, ends.empty() ? nullptr : &ends);
                         if (call.status < 0) {
                             call.block.assign(call.block.size(), 0.0);
                             call.status = p->Jacobian(call.block.data(), count);
@@ -129,7 +131,17 @@ public:
                         call.status = p->Jacobian(call.block.data(), count);
                         // A probe of the procedure's own may leave the range it accepts: the host's
                         // differences step inward and try the other side of a refused value.
-                        if (call.status < 0) call.status = Differences(call, row, positions, width, u);
+                        if (call.status < 0) {
+                            call.status = Differences(call, row, positions, width, u);
+                        } else if (const std::vector<bool> kink =
+                                       m_flatSides ? AtEnds(call, width, u, true) : std::vector<bool>();
+                                   !kink.empty()) {
+                            // A fraction at the end of its range that its derivatives move: the
+                            // procedure's probe may span its phase border, and the host's
+                            // differences take the side where it stays.
+                            const std::vector<double> own = call.block;
+                            if (Differences(call, row, positions, width, u, &kink) < 0) call.block = own;
+                        }
                     }
                     call.fresh = true;
                 }
@@ -184,6 +196,13 @@ public:
     // border where its phase is (the flat of a lone phase beyond it has no slope to lead back). 0
     // turns it off.
     void FineDifferences(double relative) { m_fineStep = relative; }
+
+    // Whether a phase's fraction at the end of its range (exactly 0 or 1) whose derivatives move it
+    // takes the procedure's differences from the side where it stays (AtEnds): on the flat of a
+    // lone phase a hair from its border (a liquid 3e-8 K below its bubble point), a step of 1e-6
+    // of T crosses the border, and the slope across it holds T against the other rows. Off, the
+    // slope across leads the steps to a border that a given fraction lies beyond.
+    void FlatSides(bool on) { m_flatSides = on; }
 
     // By column: the phase factors that their phase-factor relation (1 + the smaller of a phase's
     // fraction and its factor) does not move at the point, values being the Jacobian's. Such a
@@ -269,8 +288,14 @@ private:
     // of the block are the outputs, each with 1 for its output and then the free inputs in the
     // order of row's variables.
     // 0 on success, else the failure of the call at the point or of an input moved to both sides.
-    int32_t Differences(Call& call, const Row& row, const int32_t* positions, size_t width, const double* u);
-
+    // With flat (by output), each input steps to both sides, and where the outputs that flat names
+    // stay put on one side alone, every output takes that side's difference.
+    int32_t Differences(Call& call, const Row& row, const int32_t* positions, size_t width, const double* u,
+                        const std::vector<bool>* flat = nullptr);
+    // By output of the call (empty where none): the phase fractions whose value at u is exactly 0 or 1, with moved
+    // only those that the block's derivatives move: a phase's fraction at the end of its range,
+    // whose difference over a step that crosses its phase border is no slope where the point is.
+    std::vector<bool> AtEnds(const Call& call, size_t width, const double* u, bool moved) const;
     // The column of a procedure row's output (its first variable), or -1 when that is no unknown.
     int64_t OutputColumn(size_t i) const;
 
@@ -289,7 +314,9 @@ private:
     std::vector<int32_t> m_start, m_row;  // the compressed columns
     std::vector<int32_t> m_positions;     // by row entry: its place in the values, or -1
     std::vector<double> m_gradient;
-    double m_fineStep = 0.0;  // see FineDifferences
+    double m_fineStep = 0.0;        // see FineDifferences
+    std::vector<bool> m_fractions;  // by column: the phase fractions (PhaseFractions)
+    bool m_flatSides = false;       // see FlatSides
 };
 
 }  // namespace qxrec::detail
