@@ -2920,4 +2920,46 @@ TEST(FlashSpecifications, AnEnthalpyBesideAPhaseBorderIsTheDirectFlashsStateAtIt
     }
 }
 
+// Nearly pure water with a trace (3e-13 to 1e-9 of it) inside its narrow boiling band, H given and
+// T free, drawn from a seed, on the procedure basis, alone and in the stream. The band spans some
+// 1e-4 K, less than the procedures' own step of 1e-6 of T, whose difference reached the vapour's
+// flat and took a slope hundreds of times the band's: the steps crept, and the first point that met
+// the tolerance, 2e-11 K short of the root (its vapour fraction 2.4e-10 off the flash's), was
+// refused by the checks. Each is now the direct flash's state at its T, meeting the given H.
+TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureWatersBoilingBandIsMet) {
+    const char* traces[] = {"N-PENTANE", "METHANE", "PROPANE", "N-HEXANE", "BENZENE"};
+    std::mt19937_64 draw(20261223);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 24; ++n) {
+        const std::string trace = traces[draw() % 5];
+        const double x = std::pow(10.0, uniform(-12.5, -9.0)), p = std::pow(10.0, uniform(0.0, 1.3));
+        const double within = uniform(0.0, 1.0);
+        const Family& f = Families()[std::array<size_t, 4>{2, 3, 4, 7}[n % 4]];
+        if (n % stride != 0) continue;
+        const std::vector<std::string> names = {"WATER", trace};
+        const std::vector<double> z = {1.0 - x, x};
+        // The band's ends: the adjacent doubles of T at which the vapour first forms and where the
+        // liquid is last gone.
+        auto border = [&](bool dew) {
+            double below = 0.0, above = 300.0;
+            for (double mid = 0.5 * (below + above); mid > below && mid < above; mid = 0.5 * (below + above)) {
+                const double vf = Direct(f.kind, names, mid, p, z).fraction[0];
+                ((dew ? vf >= 1.0 : vf > 0.0) ? above : below) = mid;
+            }
+            return above;
+        };
+        const double bubble = border(false), dew = border(true);
+        const double t = bubble + within * (dew - bubble), h = Direct(f.kind, names, t, p, z).h;
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", water with " + Number(x) + " of " +
+                                  trace + " at " + Number(p) + " bar, H = " + Number(h);
+        const Feed feed = {"drawn", names, z, 25.0, p, true, Feed::Points::kNone};
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", h));
+        EXPECT_EQ(run.line, "") << label;
+        if (run.line.empty()) {
+            EXPECT_EQ(Check(f, feed, Spec::kPH, h, run), "") << label;
+        }
+    }
+}
+
 }  // namespace

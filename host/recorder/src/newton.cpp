@@ -198,7 +198,7 @@ public:
         std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
         if (!Start(prepare, written, feedOf, f, result)) return result;
         result.determined = m_determined;
-        result.givenFraction = std::any_of(m_own.begin(), m_own.end(), [](double own) { return own < HUGE_VAL; });
+        result.givenFraction = Given();
         m_analysed = false;
         m_system.FineDifferences(m_fine);
         const int32_t limit = std::max(m_options.maxIterations, 1);
@@ -590,9 +590,23 @@ private:
             const double norm = ValueNorm(values, f, ignored);
             const bool stalled = !m_lastX.empty() && !(norm < 0.5 * m_lastNorm);
             if (stalled && AcrossSteps(values, f)) return false;
-            // Steps that creep: a phase's fraction at its end may take a slope across its border
-            // that holds the others (FlatSides).
-            if (stalled && !m_flatSides) m_system.FlatSides(m_flatSides = true);
+            // Steps that creep take their slopes from differences that span a phase border nearer
+            // than the procedures' own steps: a phase's fraction at the end of its range
+            // (FlatSides); or, with no fraction given, a procedure's phase fraction that misses
+            // inside a band narrower than those steps (a nearly pure water's boiling band of some
+            // 1e-4 K, where a step of 1e-6 of T reaches the vapour's flat and takes a slope 500
+            // times the band's), whose differences are then the host's, over steps the size of the
+            // last one. Not where Newton's step presses a variable against a bound inside its range
+            // (a K-value at its type's 1e-14 where the state asks for less): no slope brings that
+            // state nearer. A given fraction's steps have their own ways to its border (ToBorder,
+            // ToCrossing).
+            if (stalled) {
+                if (!m_flatSides) m_system.FlatSides(m_flatSides = true);
+                const double fine = std::clamp(RelativeMove(m_lastX), kFinestDifference, 1e-6);
+                if ((m_fine == 0.0 || fine < m_fine) && factored && !Given() && MissedInBand(f) &&
+                    !PressedAgainstBound(f))
+                    m_system.FineDifferences(m_fine = fine);
+            }
             m_lastX = m_x, m_lastNorm = norm;
         }
         // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
@@ -983,6 +997,30 @@ private:
             if (Project(j, m_x[j] + step[j]) == m_x[j]) beyond.push_back(j);
         }
         return gains;
+    }
+    // Whether a procedure's row of a phase fraction that lies inside its range (0, 1) misses.
+    bool MissedInBand(const std::vector<double>& f) const {
+        const std::vector<bool> fractions = m_system.PhaseFractions();
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t column = -1;
+            if (f[i] == 0.0 || m_system.Output(i, column) == nullptr || column < 0) continue;
+            const auto j = static_cast<size_t>(column);
+            if (fractions[j] && m_x[j] > 0.0 && m_x[j] < 1.0) return true;
+        }
+        return false;
+    }
+    // Whether a fraction is given (OwnSizes).
+    bool Given() const {
+        return std::any_of(m_own.begin(), m_own.end(), [](double own) { return own < HUGE_VAL; });
+    }
+    // Whether Newton's step from the point (the Jacobian factored there) would take a variable past
+    // a bound at which it sits other than a fraction's end, 0 or 1.
+    bool PressedAgainstBound(const std::vector<double>& f) {
+        std::vector<double> step(m_n);
+        NewtonStep(f, step);
+        for (size_t j : HeldAtBounds(step))
+            if (m_x[j] != 0.0 && m_x[j] != 1.0) return true;
+        return false;
     }
     double ColumnScale(size_t j) const { return std::max(std::fabs(m_x[j]), m_typeScale[j]); }
     // The magnitude whose rounding a column's value carries where the models take it: a temperature
