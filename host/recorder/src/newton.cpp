@@ -1000,7 +1000,7 @@ private:
     }
     // Whether a procedure's row of a phase fraction that lies inside its range (0, 1) misses.
     bool MissedInBand(const std::vector<double>& f) const {
-        const std::vector<bool> fractions = m_system.PhaseFractions();
+        const std::vector<bool>& fractions = m_system.PhaseFractions();
         for (size_t i = 0; i < m_m; ++i) {
             int64_t column = -1;
             if (f[i] == 0.0 || m_system.Output(i, column) == nullptr || column < 0) continue;
@@ -1518,7 +1518,7 @@ private:
             fraction = m_x[static_cast<size_t>(output)];
             moving = RowInputs(r, open, any);
         } else {
-            const std::vector<bool> fractions = m_system.PhaseFractions();
+            const std::vector<bool>& fractions = m_system.PhaseFractions();
             bool ignored = false;
             const std::vector<bool> read = RowInputs(
                 r, [](size_t) { return true; }, ignored);
@@ -1651,7 +1651,7 @@ private:
             bool low;      // the fraction's own phase incipient (near 0), else the others (near 1)
         };
         std::vector<Candidate> candidates;
-        const std::vector<bool> fractions = m_system.PhaseFractions();
+        const std::vector<bool>& fractions = m_system.PhaseFractions();
         for (size_t r = 0; r < m_m; ++r) {
             int64_t column = -1;
             if (m_system.Output(r, column) == nullptr || column < 0) continue;

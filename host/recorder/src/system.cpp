@@ -119,7 +119,9 @@ System::System(const std::vector<Row>& rows, const std::vector<std::vector<QX_Va
         for (int64_t c : entries[i]) m_positions.push_back(position(c, i));
     }
     m_gradient.resize(columns.size() + 1);
-    m_fractions = PhaseFractions();
+    m_fractions.assign(columns.size(), false);
+    for (const PhaseRelation& r : PhaseRelations())
+        if (r.fraction >= 0) m_fractions[static_cast<size_t>(r.fraction)] = true;
 }
 
 bool System::StartProcedures(double* u) {
@@ -237,13 +239,6 @@ std::vector<bool> System::IdleFactors(const double* values) const {
     for (const PhaseRelation& r : PhaseRelations())
         if (r.factorAt >= 0 && values[r.factorAt] == 0.0) idle[static_cast<size_t>(r.factor)] = true;
     return idle;
-}
-
-std::vector<bool> System::PhaseFractions() const {
-    std::vector<bool> fractions(m_columns.size(), false);
-    for (const PhaseRelation& r : PhaseRelations())
-        if (r.fraction >= 0) fractions[static_cast<size_t>(r.fraction)] = true;
-    return fractions;
 }
 
 std::vector<size_t> System::RoundingFractions(const double* u, bool slacks) const {

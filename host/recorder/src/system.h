@@ -212,7 +212,7 @@ public:
 
     // By column: the phase fractions that a phase-factor relation holds (a phase's fraction beside
     // its factor).
-    std::vector<bool> PhaseFractions() const;
+    const std::vector<bool>& PhaseFractions() const { return m_fractions; }
 
     // Whether any row is a procedure's output.
     bool HasProcedures() const { return !m_calls.empty(); }
@@ -292,10 +292,12 @@ private:
     // stay put on one side alone, every output takes that side's difference.
     int32_t Differences(Call& call, const Row& row, const int32_t* positions, size_t width, const double* u,
                         const std::vector<bool>* flat = nullptr);
-    // By output of the call (empty where none): the phase fractions whose value at u is exactly 0 or 1, with moved
-    // only those that the block's derivatives move: a phase's fraction at the end of its range,
-    // whose difference over a step that crosses its phase border is no slope where the point is.
+    // By output of the call (empty where none): the phase fractions whose value at u is exactly 0
+    // or 1, with moved only those that the block's derivatives move: a phase's fraction at the end
+    // of its range, whose difference over a step that crosses its phase border is no slope where
+    // the point is.
     std::vector<bool> AtEnds(const Call& call, size_t width, const double* u, bool moved) const;
+
     // The column of a procedure row's output (its first variable), or -1 when that is no unknown.
     int64_t OutputColumn(size_t i) const;
 
@@ -315,7 +317,7 @@ private:
     std::vector<int32_t> m_positions;     // by row entry: its place in the values, or -1
     std::vector<double> m_gradient;
     double m_fineStep = 0.0;        // see FineDifferences
-    std::vector<bool> m_fractions;  // by column: the phase fractions (PhaseFractions)
+    std::vector<bool> m_fractions;  // see PhaseFractions
     bool m_flatSides = false;       // see FlatSides
 };
 
