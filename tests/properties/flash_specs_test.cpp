@@ -172,6 +172,19 @@ double HeldOf(const Solved& run, const std::string& at, const std::string& name,
     return held;
 }
 
+// The feed that a solved flash takes, normalised: alone z, its Z; in the stream the one that the
+// stream hands its flash.
+std::vector<double> FlashFeed(const Family& f, const std::vector<std::string>& names, std::vector<double> z,
+                              const Solved& run) {
+    if (f.phases) {
+        z.clear();
+        for (const std::string& name : names) z.push_back(run.values.at(std::string(f.type) + ".Z(\"" + name + "\")"));
+    }
+    const double sum = std::accumulate(z.begin(), z.end(), 0.0);
+    for (double& e : z) e /= sum;
+    return z;
+}
+
 const std::vector<Family>& Families() {
     static const std::vector<Family> families = {
         {"PROPS_FLASH2", nullptr, Kind::kTwoPhase},
@@ -2788,12 +2801,7 @@ TEST(FlashSpecifications, AValueInANearlyPureBandIsMetWhereTheFlashItselfMeetsIt
         EXPECT_EQ(run.line, "") << label;
         if (!run.line.empty()) continue;
         const std::string at = f.phases ? std::string(f.type) + "." : "";
-        // The flash's feed, normalised: alone its Z; in the stream what the stream hands it.
-        std::vector<double> z = feed.z;
-        if (f.phases)
-            for (const std::string& name : d.names) z.push_back(run.values.at(at + "Z(\"" + name + "\")"));
-        const double sum = std::accumulate(z.begin(), z.end(), 0.0);
-        for (double& e : z) e /= sum;
+        const std::vector<double> z = FlashFeed(f, d.names, feed.z, run);
         // The free one, 64 units in the last place of it (T in kelvin) each way.
         const double free = run.values.at(at + (tFree ? "T" : "P")), magnitude = tFree ? free + 273.15 : free;
         const double bits = 64.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude);
@@ -2909,13 +2917,7 @@ TEST(FlashSpecifications, AnEnthalpyBesideAPhaseBorderIsTheDirectFlashsStateAtIt
         const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", d.h), f.phases ? &stream : nullptr);
         EXPECT_EQ(run.line, "") << label;
         if (!run.line.empty()) continue;
-        // In the stream, the feed that the stream hands its flash, normalised.
-        if (f.phases) {
-            for (const std::string& name : d.names)
-                feed.z.push_back(run.values.at(std::string(f.type) + ".Z(\"" + name + "\")"));
-            const double sum = std::accumulate(feed.z.begin(), feed.z.end(), 0.0);
-            for (double& e : feed.z) e /= sum;
-        }
+        feed.z = FlashFeed(f, d.names, feed.z, run);
         EXPECT_EQ(Check(f, feed, Spec::kPH, d.h, run), "") << label;
     }
 }

@@ -601,7 +601,7 @@ private:
             // state nearer. A given fraction's steps have their own ways to its border (ToBorder,
             // ToCrossing).
             if (stalled) {
-                if (!m_flatSides) m_system.FlatSides(m_flatSides = true);
+                m_system.FlatSides(true);
                 const double fine = std::clamp(RelativeMove(m_lastX), kFinestDifference, 1e-6);
                 if ((m_fine == 0.0 || fine < m_fine) && factored && !Given() && MissedInBand(f) &&
                     !PressedAgainstBound(f))
@@ -2197,8 +2197,7 @@ private:
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
-    double m_fine = 0.0;       // the relative step of the procedures' differences, once a step was cut short
-    bool m_flatSides = false;  // once the steps crept (System::FlatSides)
+    double m_fine = 0.0;  // the relative step of the procedures' differences, once a step was cut short
     // The first point met but for RoundingBrackets (empty where none), and the steps that reached it.
     std::vector<double> m_unbracketed;
     int32_t m_unbracketedIterations = 0;

@@ -119,9 +119,18 @@ System::System(const std::vector<Row>& rows, const std::vector<std::vector<QX_Va
         for (int64_t c : entries[i]) m_positions.push_back(position(c, i));
     }
     m_gradient.resize(columns.size() + 1);
+    // The phase-factor relations and their fractions, which the rows alone decide.
     m_fractions.assign(columns.size(), false);
-    for (const PhaseRelation& r : PhaseRelations())
-        if (r.fraction >= 0) m_fractions[static_cast<size_t>(r.fraction)] = true;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        if (row.procedure == nullptr || std::string_view(row.procedure->ProcedureName()) != "VI55ZE_spphasef" ||
+            row.record->tokens.size() != 3)
+            continue;
+        const int32_t fractionAt = m_positions[m_shape[i].firstPosition + 1];
+        const int32_t factorAt = m_positions[m_shape[i].firstPosition + 2];
+        m_relations.push_back({i, ColumnOf(fractionAt), ColumnOf(factorAt), fractionAt, factorAt});
+        if (m_relations.back().fraction >= 0) m_fractions[static_cast<size_t>(m_relations.back().fraction)] = true;
+    }
 }
 
 bool System::StartProcedures(double* u) {
@@ -216,34 +225,16 @@ void System::Settle(double* u, std::vector<bool>& settled, std::vector<bool>* ex
     }
 }
 
-std::vector<System::PhaseRelation> System::PhaseRelations() const {
-    std::vector<PhaseRelation> relations;
-    auto column = [&](int32_t position) -> int64_t {
-        if (position < 0) return -1;
-        return std::upper_bound(m_start.begin(), m_start.end(), position) - m_start.begin() - 1;
-    };
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const Row& row = m_rows[i];
-        if (row.procedure == nullptr || std::string_view(row.procedure->ProcedureName()) != "VI55ZE_spphasef" ||
-            row.record->tokens.size() != 3)
-            continue;
-        const int32_t fractionAt = m_positions[m_shape[i].firstPosition + 1];
-        const int32_t factorAt = m_positions[m_shape[i].firstPosition + 2];
-        relations.push_back({i, column(fractionAt), column(factorAt), fractionAt, factorAt});
-    }
-    return relations;
-}
-
 std::vector<bool> System::IdleFactors(const double* values) const {
     std::vector<bool> idle(m_columns.size(), false);
-    for (const PhaseRelation& r : PhaseRelations())
+    for (const PhaseRelation& r : m_relations)
         if (r.factorAt >= 0 && values[r.factorAt] == 0.0) idle[static_cast<size_t>(r.factor)] = true;
     return idle;
 }
 
 std::vector<size_t> System::RoundingFractions(const double* u, bool slacks) const {
     std::vector<size_t> found;
-    for (const PhaseRelation& r : PhaseRelations()) {
+    for (const PhaseRelation& r : m_relations) {
         const int64_t fraction = r.fraction, factor = r.factor;
         if (fraction < 0 || factor < 0) continue;
         if (slacks) {
@@ -362,12 +353,12 @@ std::vector<bool> System::AtEnds(const Call& call, size_t width, const double* u
     return any ? ends : std::vector<bool>();
 }
 
-int64_t System::OutputColumn(size_t i) const {
-    const int32_t position = m_positions[m_shape[i].firstPosition];
+int64_t System::ColumnOf(int32_t position) const {
     if (position < 0) return -1;
-    const auto at = std::upper_bound(m_start.begin(), m_start.end(), position) - m_start.begin();
-    return static_cast<int64_t>(at) - 1;
+    return std::upper_bound(m_start.begin(), m_start.end(), position) - m_start.begin() - 1;
 }
+
+int64_t System::OutputColumn(size_t i) const { return ColumnOf(m_positions[m_shape[i].firstPosition]); }
 
 bool System::SettleCall(size_t c, double* u, std::vector<bool>& settled, std::vector<bool>& tried,
                         std::vector<bool>* exact) {
@@ -380,7 +371,7 @@ bool System::SettleCall(size_t c, double* u, std::vector<bool>& settled, std::ve
         const int32_t* positions = m_positions.data() + m_shape[i].firstPosition;
         for (size_t k = 1; k < m_rows[i].record->tokens.size(); ++k) {
             if (positions[k] < 0) continue;
-            const auto at = std::upper_bound(m_start.begin(), m_start.end(), positions[k]) - m_start.begin() - 1;
+            const int64_t at = ColumnOf(positions[k]);
             if (at != out && !settled[static_cast<size_t>(at)]) return false;
             if (at != out && exact) fromExact = fromExact && (*exact)[static_cast<size_t>(at)];
         }

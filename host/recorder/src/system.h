@@ -262,7 +262,7 @@ public:
         int64_t fraction, factor;
         int32_t fractionAt, factorAt;
     };
-    std::vector<PhaseRelation> PhaseRelations() const;
+    const std::vector<PhaseRelation>& PhaseRelations() const { return m_relations; }
 
     std::string error;
 
@@ -298,6 +298,8 @@ private:
     // the point is.
     std::vector<bool> AtEnds(const Call& call, size_t width, const double* u, bool moved) const;
 
+    // The column of an entry's position among the Jacobian's values, or -1 for a position of -1.
+    int64_t ColumnOf(int32_t position) const;
     // The column of a procedure row's output (its first variable), or -1 when that is no unknown.
     int64_t OutputColumn(size_t i) const;
 
@@ -316,9 +318,10 @@ private:
     std::vector<int32_t> m_start, m_row;  // the compressed columns
     std::vector<int32_t> m_positions;     // by row entry: its place in the values, or -1
     std::vector<double> m_gradient;
-    double m_fineStep = 0.0;        // see FineDifferences
-    std::vector<bool> m_fractions;  // see PhaseFractions
-    bool m_flatSides = false;       // see FlatSides
+    double m_fineStep = 0.0;                 // see FineDifferences
+    std::vector<PhaseRelation> m_relations;  // see PhaseRelations
+    std::vector<bool> m_fractions;           // see PhaseFractions
+    bool m_flatSides = false;                // see FlatSides
 };
 
 }  // namespace qxrec::detail
