@@ -2922,6 +2922,55 @@ TEST(FlashSpecifications, AnEnthalpyBesideAPhaseBorderIsTheDirectFlashsStateAtIt
     }
 }
 
+// Enthalpies given on the equation basis that the sweep drew, each refused by the checks: the
+// steps left an absent phase's fraction at 1e-16 of rounding (a free water beside nearly pure
+// propane, a vapour beside nearly pure toluene's bubble point), which holds a part of a component's
+// feed (6e-12 of the water's) that the balances measured over their own values no longer allow
+// when it is put at 0. Each is now the direct flash's state at its T, the phase absent.
+TEST(FlashSpecifications, AnAbsentPhasesRoundingGoesToThePhasesPresent) {
+    struct Drawn {
+        const Family& family;
+        std::vector<std::string> names;
+        props_test::Values feed;  // the stream's values, or the flash's Z
+        props_test::Values options;
+        double p, h;
+    };
+    const Drawn states[] = {
+        {Families()[5],
+         {"PROPANE", "N-BUTANE", "METHANE", "H2O", "BENZENE"},
+         {{"Z(\"PROPANE\")", "0.99998051464347892"},
+          {"Z(\"N-BUTANE\")", "7.6908149522969008e-09"},
+          {"Z(\"METHANE\")", "1.6448356082964614e-09"},
+          {"Z(\"H2O\")", "1.9475890071210917e-05"},
+          {"Z(\"BENZENE\")", "1.3079926437923764e-10"}},
+         {},
+         0.52981446298333978,
+         -0.024321224686372715},
+        {Families()[7],
+         {"TOLUENE", "H2O"},
+         {{"FR", "0.0016797244593743474"},
+          {"ZMR(\"TOLUENE\")", "0.99999119597150898"},
+          {"ZMR(\"H2O\")", "8.8040284909774105e-06"}},
+         {{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mole"}},
+         39.565471833702588,
+         0.023354749797765532},
+    };
+    for (const Drawn& d : states) {
+        const Family& f = d.family;
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + d.names[0] + " ... " +
+                                  d.names.back() + ", H = " + Number(d.h);
+        Feed feed = {"drawn", d.names, {}, 25.0, d.p, false, Feed::Points::kNone};
+        if (!f.phases)
+            for (const auto& member : d.feed) feed.z.push_back(std::stod(member.second));
+        const StreamFeed stream{d.options, d.feed};
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "H", d.h), f.phases ? &stream : nullptr);
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        feed.z = FlashFeed(f, d.names, feed.z, run);
+        EXPECT_EQ(Check(f, feed, Spec::kPH, d.h, run), "") << label;
+    }
+}
+
 // Nearly pure water with a trace (3e-13 to 1e-9 of it) inside its narrow boiling band, H given and
 // T free, drawn from a seed, on the procedure basis, alone and in the stream. The band spans some
 // 1e-4 K, less than the procedures' own step of 1e-6 of T, whose difference reached the vapour's
@@ -2955,6 +3004,51 @@ TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureWatersBoilingBandIsMet) {
         const double t = bubble + within * (dew - bubble), h = Direct(f.kind, names, t, p, z).h;
         const std::string label = std::string(f.phases ? f.phases : f.type) + ", water with " + Number(x) + " of " +
                                   trace + " at " + Number(p) + " bar, H = " + Number(h);
+        const Feed feed = {"drawn", names, z, 25.0, p, true, Feed::Points::kNone};
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", h));
+        EXPECT_EQ(run.line, "") << label;
+        if (run.line.empty()) {
+            EXPECT_EQ(Check(f, feed, Spec::kPH, h, run), "") << label;
+        }
+    }
+}
+
+// A nearly pure liquid with a trace whose band of two phases spans a few units in the last place of
+// T: an enthalpy given inside it is met on the procedure basis where the direct flash meets it
+// between adjacent doubles of T, whose slopes no difference resolves (the steps from a start some
+// units away wandered to a point off the band).
+TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureLiquidsNarrowBandIsMet) {
+    const char* liquids[] = {"TOLUENE", "BENZENE", "N-HEXANE", "N-PENTANE", "METHANOL"};
+    const char* traces[] = {"H2O", "PROPANE", "N-BUTANE", "ETHANE"};
+    std::mt19937_64 draw(20261216);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 48; ++n) {
+        const std::string liquid = liquids[draw() % 5];
+        std::string trace = traces[draw() % 4];
+        const double x = std::pow(10.0, uniform(-18.0, -14.0)), p = std::pow(10.0, uniform(-0.5, 1.0));
+        const double within = uniform(0.0, 1.0);
+        const Family& f = Families()[std::array<size_t, 6>{0, 1, 4, 5, 6, 8}[n % 6]];
+        if (n % stride != 0) continue;
+        if (f.kind == Kind::kFreeWater) trace = "H2O";
+        const std::vector<std::string> names = {liquid, trace};
+        const std::vector<double> z = {1.0 - x, x};
+        // The band's ends: the adjacent doubles of T at which the vapour first forms and where the
+        // liquid is last gone.
+        auto border = [&](bool dew) {
+            double below = -100.0, above = 400.0;
+            for (double mid = 0.5 * (below + above); mid > below && mid < above; mid = 0.5 * (below + above)) {
+                const double vf = Direct(f.kind, names, mid, p, z).fraction[0];
+                ((dew ? vf >= 1.0 : vf > 0.0) ? above : below) = mid;
+            }
+            return above;
+        };
+        const double bubble = border(false), dew = border(true);
+        // A band of no double inside is a jump, which the procedure basis refuses as one.
+        if (std::nextafter(bubble, HUGE_VAL) >= dew) continue;
+        const double t = bubble + within * (dew - bubble), h = Direct(f.kind, names, t, p, z).h;
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + liquid + " with " + Number(x) +
+                                  " of " + trace + " at " + Number(p) + " bar, H = " + Number(h);
         const Feed feed = {"drawn", names, z, 25.0, p, true, Feed::Points::kNone};
         const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", h));
         EXPECT_EQ(run.line, "") << label;

@@ -215,9 +215,15 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
         return;
     }
     if (procedure && m_jump && !(byFraction && (fraction == 0.0 || fraction == 1.0))) {
+        // An enthalpy that the direct flash meets between adjacent doubles of the free one, where
+        // its search ended some units in the last place away: the steps start from the double that
+        // meets it (beside a nearly pure liquid's boiling point, whose band of two phases spans a
+        // few units in the last place of T, and whose slopes no difference resolves).
+        double met = value;
         const std::string line =
-            InsideAJump(model, free == t, value, other, byFraction, byFraction ? fraction : given.second);
+            InsideAJump(model, free == t, value, other, byFraction, byFraction ? fraction : given.second, &met);
         if (!line.empty()) m_jump(model, line, false);
+        if (!byFraction) value = met;
     }
     if (byFraction && fraction > 0.0 && fraction < 1.0)
         value = Refined(model, free == t, other, fraction, value, lower, upper);

@@ -866,14 +866,29 @@ bool DoublesTell(const Crossing& crossing, bool byFraction, double target) {
 }  // namespace
 
 std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
-                        double target) {
+                        double target, double* met) {
     double h[2] = {0.0, 0.0}, vf[2] = {0.0, 0.0};
     // The jump at value, or else at the adjacent doubles near it that meet the target.
     auto jumpsAt = [&](double x) {
         return Jumps(model, temperature ? x : other, temperature ? other : x, temperature);
     };
+    // An enthalpy that the direct flash's state at value, or at an end of its crossing, meets to its
+    // rounding is that state's, however far apart the states of adjacent doubles lie (inside a band
+    // of two phases a few units in the last place of T wide, where the enthalpy moves to and fro
+    // between them); else the end of the crossing whose state is nearer the target where doubles
+    // tell it, its step to the other being small.
+    auto meets = [&](double g) { return !byFraction && std::fabs(g - target) <= kValueRounding * std::fabs(target); };
+    double hAt = 0.0, vfAt = 0.0;
+    if (!byFraction && DirectStateAt(model, temperature ? value : other, temperature ? other : value, hAt, vfAt) &&
+        meets(hAt))
+        return {};
     const Crossing crossing = CrossingNear(model, temperature, value, other, byFraction, target);
-    if (DoublesTell(crossing, byFraction, target)) return {};
+    const bool lower = std::fabs(crossing.gLo - target) <= std::fabs(crossing.gHi - target);
+    if (DoublesTell(crossing, byFraction, target) ||
+        (crossing.adjacent && meets(lower ? crossing.gLo : crossing.gHi))) {
+        if (met != nullptr) *met = lower ? crossing.lo : crossing.hi;
+        return {};
+    }
     if (!jumpsAt(value)) {
         if (!crossing.bracketed || crossing.hi == value || !jumpsAt(crossing.hi)) {
             // No jump that a hair shows, but a given fraction that neither of the adjacent doubles

@@ -160,9 +160,11 @@ private:
 // other of the two being other (the states a hair below and above differ in their vapour
 // fraction), and the given vapour fraction (byFraction) or enthalpy target lies strictly between
 // the ends', or where a given vapour fraction lies between the states of adjacent doubles of the
-// free one, neither of which meets it: the line that says so; else empty.
+// free one, neither of which meets it: the line that says so; else empty. Where the direct flash
+// crosses the target between adjacent doubles near value that tell it, met (if given) is the one
+// of the two whose state is nearer the target.
 std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
-                        double target);
+                        double target, double* met = nullptr);
 
 // Two values that a flash is given beside its feed, other than T and P, as the stand-in library's
 // direct flashes take them: which two the entry takes ("ph": P and H, "pv": P and VF, "tv": T and

@@ -1804,13 +1804,30 @@ private:
             // left off an absent liquid's 3e-26, putting that at 0 took a free water's 8e-17 with
             // it, which a water trace's balance needs.
             const std::vector<bool> met = MetOverValueRows(values, f);
-            return Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+            const auto keep = [&](const std::vector<double>& vt, const std::vector<double>& ft) {
                 if (!within(vt, ft)) return false;
                 const std::vector<bool> still = MetOverValueRows(vt, ft);
                 for (size_t i = 0; i < m_m; ++i)
                     if (met[i] && !still[i]) return false;
                 return true;
-            });
+            };
+            if (Try(x, values, f, keep)) return true;
+            // At a point met over the values, what the zeroed values held goes to the others: the
+            // polishing's step from there, with them held at 0 (a free water's 1.1e-16 that holds
+            // 6e-12 of the water's feed, which its relation beside a factor of 0.5 holds where it
+            // is), and what is 0 already (an absent liquid's fraction, which the step would take to
+            // 2e-321) held there too. Not with a fraction given, whose steps would move T off the
+            // double at which the procedure meets it (beside a nearly pure vapour's dew point).
+            std::vector<double> fx(m_m), rest(m_n);
+            if (!(now <= m_options.tolerance) || Given() || m_system.Residuals(x.data(), fx.data()) != 0 ||
+                !MagnitudeStep(values, fx, PolishSizes(values, fx), rest)) {
+                m_system.Write(m_x.data());
+                return false;
+            }
+            KeepDetermined(rest);
+            for (size_t j = 0; j < m_n; ++j)
+                if (!zeroed[j] && m_x[j] != 0.0) x[j] += rest[j];
+            return Try(x, values, f, keep);
         };
         // Together, else one by one: a present liquid's factor of 3e-23 that a given vapour fraction
         // of 1e-9 reads (its row holds 1000 times the factors' product) is no rounding of the row,
