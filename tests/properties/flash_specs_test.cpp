@@ -2818,6 +2818,31 @@ TEST(FlashSpecifications, AValueInANearlyPureBandIsMetWhereTheFlashItselfMeetsIt
     }
 }
 
+// A state that the sweep drew: an enthalpy given at a pressure, T free, alone or in the stream.
+struct DrawnEnthalpy {
+    const Family& family;
+    std::vector<std::string> names;
+    props_test::Values feed;  // the stream's values, or the flash's Z
+    props_test::Values options;
+    double p, h;
+};
+
+// Solved on the basis, the state is the direct flash's at the answer's T, meeting the given H.
+void ExpectDirectFlashsState(const DrawnEnthalpy& d, const char* basis) {
+    const Family& f = d.family;
+    const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + d.names[0] + " ... " + d.names.back() +
+                              ", H = " + Number(d.h) + ", " + basis;
+    Feed feed = {"drawn", d.names, {}, 25.0, d.p, false, Feed::Points::kNone};
+    if (!f.phases)
+        for (const auto& member : d.feed) feed.z.push_back(std::stod(member.second));
+    const StreamFeed stream{d.options, d.feed};
+    const Solved run = Solve(f, feed, basis, Given(feed, true, "H", d.h), f.phases ? &stream : nullptr);
+    EXPECT_EQ(run.line, "") << label;
+    if (!run.line.empty()) return;
+    feed.z = FlashFeed(f, d.names, feed.z, run);
+    EXPECT_EQ(Check(f, feed, Spec::kPH, d.h, run), "") << label;
+}
+
 // Enthalpies given beside a phase border, T free, on the procedure basis, alone and in the stream:
 // states that the sweep drew, each refused at the iteration limit. A liquid's or a vapour's flat a
 // hair from its bubble or dew point (3e-8 K below a bubble point), where the procedure's own
@@ -2827,14 +2852,7 @@ TEST(FlashSpecifications, AValueInANearlyPureBandIsMetWhereTheFlashItselfMeetsIt
 // root by 1e-10 K: the bracket between two of them that ended on a double meeting the row exactly
 // was not taken. Each is now the direct flash's state at its T, meeting the given H.
 TEST(FlashSpecifications, AnEnthalpyBesideAPhaseBorderIsTheDirectFlashsStateAtItsT) {
-    struct Drawn {
-        const Family& family;
-        std::vector<std::string> names;
-        props_test::Values feed;  // the stream's values, or the flash's Z
-        props_test::Values options;
-        double p, h;
-    };
-    const Drawn states[] = {
+    const DrawnEnthalpy states[] = {
         {Families()[2],
          {"WATER", "ETHANE"},
          {{"Z(\"WATER\")", "0.12813339309876956"}, {"Z(\"ETHANE\")", "0.87186660690123041"}},
@@ -2906,20 +2924,7 @@ TEST(FlashSpecifications, AnEnthalpyBesideAPhaseBorderIsTheDirectFlashsStateAtIt
          35.17644889195244,
          -0.016426320973459325},
     };
-    for (const Drawn& d : states) {
-        const Family& f = d.family;
-        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + d.names[0] + " ... " +
-                                  d.names.back() + ", H = " + Number(d.h);
-        Feed feed = {"drawn", d.names, {}, 25.0, d.p, false, Feed::Points::kNone};
-        if (!f.phases)
-            for (const auto& member : d.feed) feed.z.push_back(std::stod(member.second));
-        const StreamFeed stream{d.options, d.feed};
-        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", d.h), f.phases ? &stream : nullptr);
-        EXPECT_EQ(run.line, "") << label;
-        if (!run.line.empty()) continue;
-        feed.z = FlashFeed(f, d.names, feed.z, run);
-        EXPECT_EQ(Check(f, feed, Spec::kPH, d.h, run), "") << label;
-    }
+    for (const DrawnEnthalpy& d : states) ExpectDirectFlashsState(d, "Procedure");
 }
 
 // Enthalpies given on the equation basis that the sweep drew, each refused by the checks: the
@@ -2928,14 +2933,7 @@ TEST(FlashSpecifications, AnEnthalpyBesideAPhaseBorderIsTheDirectFlashsStateAtIt
 // feed (6e-12 of the water's) that the balances measured over their own values no longer allow
 // when it is put at 0. Each is now the direct flash's state at its T, the phase absent.
 TEST(FlashSpecifications, AnAbsentPhasesRoundingGoesToThePhasesPresent) {
-    struct Drawn {
-        const Family& family;
-        std::vector<std::string> names;
-        props_test::Values feed;  // the stream's values, or the flash's Z
-        props_test::Values options;
-        double p, h;
-    };
-    const Drawn states[] = {
+    const DrawnEnthalpy states[] = {
         {Families()[5],
          {"PROPANE", "N-BUTANE", "METHANE", "H2O", "BENZENE"},
          {{"Z(\"PROPANE\")", "0.99998051464347892"},
@@ -2955,20 +2953,7 @@ TEST(FlashSpecifications, AnAbsentPhasesRoundingGoesToThePhasesPresent) {
          39.565471833702588,
          0.023354749797765532},
     };
-    for (const Drawn& d : states) {
-        const Family& f = d.family;
-        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + d.names[0] + " ... " +
-                                  d.names.back() + ", H = " + Number(d.h);
-        Feed feed = {"drawn", d.names, {}, 25.0, d.p, false, Feed::Points::kNone};
-        if (!f.phases)
-            for (const auto& member : d.feed) feed.z.push_back(std::stod(member.second));
-        const StreamFeed stream{d.options, d.feed};
-        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "H", d.h), f.phases ? &stream : nullptr);
-        EXPECT_EQ(run.line, "") << label;
-        if (!run.line.empty()) continue;
-        feed.z = FlashFeed(f, d.names, feed.z, run);
-        EXPECT_EQ(Check(f, feed, Spec::kPH, d.h, run), "") << label;
-    }
+    for (const DrawnEnthalpy& d : states) ExpectDirectFlashsState(d, "Equation");
 }
 
 // Nearly pure water with a trace (3e-13 to 1e-9 of it) inside its narrow boiling band, H given and
