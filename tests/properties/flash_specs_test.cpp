@@ -2956,6 +2956,18 @@ TEST(FlashSpecifications, AnAbsentPhasesRoundingGoesToThePhasesPresent) {
     for (const DrawnEnthalpy& d : states) ExpectDirectFlashsState(d, "Equation");
 }
 
+// An end of a feed's band of two phases at P, found between below and above (C): the double of T
+// at which the vapour first forms (the bubble point), or the one at which the liquid is last gone
+// (dew).
+double BandEnd(Kind kind, const std::vector<std::string>& names, double p, const std::vector<double>& z, bool dew,
+               double below, double above) {
+    for (double mid = 0.5 * (below + above); mid > below && mid < above; mid = 0.5 * (below + above)) {
+        const double vf = Direct(kind, names, mid, p, z).fraction[0];
+        ((dew ? vf >= 1.0 : vf > 0.0) ? above : below) = mid;
+    }
+    return above;
+}
+
 // Nearly pure water with a trace (3e-13 to 1e-9 of it) inside its narrow boiling band, H given and
 // T free, drawn from a seed, on the procedure basis, alone and in the stream. The band spans some
 // 1e-4 K, less than the procedures' own step of 1e-6 of T, whose difference reached the vapour's
@@ -2975,17 +2987,8 @@ TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureWatersBoilingBandIsMet) {
         if (n % stride != 0) continue;
         const std::vector<std::string> names = {"WATER", trace};
         const std::vector<double> z = {1.0 - x, x};
-        // The band's ends: the adjacent doubles of T at which the vapour first forms and where the
-        // liquid is last gone.
-        auto border = [&](bool dew) {
-            double below = 0.0, above = 300.0;
-            for (double mid = 0.5 * (below + above); mid > below && mid < above; mid = 0.5 * (below + above)) {
-                const double vf = Direct(f.kind, names, mid, p, z).fraction[0];
-                ((dew ? vf >= 1.0 : vf > 0.0) ? above : below) = mid;
-            }
-            return above;
-        };
-        const double bubble = border(false), dew = border(true);
+        const double bubble = BandEnd(f.kind, names, p, z, false, 0.0, 300.0);
+        const double dew = BandEnd(f.kind, names, p, z, true, 0.0, 300.0);
         const double t = bubble + within * (dew - bubble), h = Direct(f.kind, names, t, p, z).h;
         const std::string label = std::string(f.phases ? f.phases : f.type) + ", water with " + Number(x) + " of " +
                                   trace + " at " + Number(p) + " bar, H = " + Number(h);
@@ -3018,17 +3021,8 @@ TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureLiquidsNarrowBandIsMet) {
         if (f.kind == Kind::kFreeWater) trace = "H2O";
         const std::vector<std::string> names = {liquid, trace};
         const std::vector<double> z = {1.0 - x, x};
-        // The band's ends: the adjacent doubles of T at which the vapour first forms and where the
-        // liquid is last gone.
-        auto border = [&](bool dew) {
-            double below = -100.0, above = 400.0;
-            for (double mid = 0.5 * (below + above); mid > below && mid < above; mid = 0.5 * (below + above)) {
-                const double vf = Direct(f.kind, names, mid, p, z).fraction[0];
-                ((dew ? vf >= 1.0 : vf > 0.0) ? above : below) = mid;
-            }
-            return above;
-        };
-        const double bubble = border(false), dew = border(true);
+        const double bubble = BandEnd(f.kind, names, p, z, false, -100.0, 400.0);
+        const double dew = BandEnd(f.kind, names, p, z, true, -100.0, 400.0);
         // A band of no double inside is a jump, which the procedure basis refuses as one.
         if (std::nextafter(bubble, HUGE_VAL) >= dew) continue;
         const double t = bubble + within * (dew - bubble), h = Direct(f.kind, names, t, p, z).h;

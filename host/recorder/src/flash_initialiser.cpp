@@ -877,7 +877,7 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
     // of two phases a few units in the last place of T wide, where the enthalpy moves to and fro
     // between them); else the end of the crossing whose state is nearer the target where doubles
     // tell it, its step to the other being small.
-    auto meets = [&](double g) { return !byFraction && std::fabs(g - target) <= kValueRounding * std::fabs(target); };
+    auto meets = [&](double g) { return std::fabs(g - target) <= kValueRounding * std::fabs(target); };
     double hAt = 0.0, vfAt = 0.0;
     if (!byFraction && DirectStateAt(model, temperature ? value : other, temperature ? other : value, hAt, vfAt) &&
         meets(hAt))
@@ -885,7 +885,7 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
     const Crossing crossing = CrossingNear(model, temperature, value, other, byFraction, target);
     const bool lower = std::fabs(crossing.gLo - target) <= std::fabs(crossing.gHi - target);
     if (DoublesTell(crossing, byFraction, target) ||
-        (crossing.adjacent && meets(lower ? crossing.gLo : crossing.gHi))) {
+        (!byFraction && crossing.adjacent && meets(lower ? crossing.gLo : crossing.gHi))) {
         if (met != nullptr) *met = lower ? crossing.lo : crossing.hi;
         return {};
     }
