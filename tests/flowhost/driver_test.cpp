@@ -24,6 +24,7 @@
 
 #include "../common/sanitizer.h"
 #include "qxrec/session.h"
+#include "zktexp/procedure.h"
 
 extern char** environ;
 
@@ -82,20 +83,36 @@ bool Limit(const Limits& limits) {
     return setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0;
 }
 
+// Where the driver starts: its working folder (empty: the test's own) and the variables of its
+// environment that differ from the test's, each NAME=value, or NAME alone for one that is unset.
+struct Start {
+    std::string folder;
+    std::vector<std::string> environment;
+};
+
 // Runs the built driver with the arguments; library, when given, is its FLOWHOST_LIBRARY, and
 // output, when given, the file its standard output goes to (or kClosedPipe; out is then left
 // empty).
 Outcome Flowhost(const std::vector<std::string>& args, const std::string& library = "", const std::string& output = "",
-                 const Limits& limits = {}) {
+                 const Limits& limits = {}, const Start& start = {}) {
     Scratch scratch;
     const std::string outPath = output.empty() ? scratch.dir + "/out" : output, errPath = scratch.dir + "/err";
     std::vector<char*> argv{const_cast<char*>(FLOWHOST_PATH)};
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> changes = start.environment;
+    if (!library.empty()) changes.push_back("FLOWHOST_LIBRARY=" + library);
+    auto changed = [&changes](const std::string& variable) {
+        const std::string name = variable.substr(0, variable.find('='));
+        return name == "FLOWHOST_LIBRARY" || std::any_of(changes.begin(), changes.end(), [&](const std::string& c) {
+                   return c.substr(0, c.find('=')) == name;
+               });
+    };
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("FLOWHOST_LIBRARY=", 0) != 0) env.push_back(*e);
-    if (!library.empty()) env.push_back("FLOWHOST_LIBRARY=" + library);
+        if (!changed(*e)) env.push_back(*e);
+    for (const std::string& c : changes)
+        if (c.find('=') != std::string::npos) env.push_back(c);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -114,7 +131,9 @@ Outcome Flowhost(const std::vector<std::string>& args, const std::string& librar
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const pid_t pid = out < 0 || err < 0 ? -1 : fork();
     if (pid == 0) {
-        if (dup2(out, 1) < 0 || dup2(err, 2) < 0 || !Limit(limits)) _exit(127);
+        if (dup2(out, 1) < 0 || dup2(err, 2) < 0 || !Limit(limits) ||
+            (!start.folder.empty() && chdir(start.folder.c_str()) != 0))
+            _exit(127);
         execve(FLOWHOST_PATH, argv.data(), envp.data());
         _exit(127);
     }
@@ -1600,6 +1619,45 @@ TEST(Driver, AGivenInputThatNoFlashTakesIsNamedInOneLine) {
             EXPECT_EQ(o.err, "flowhost: " + c.line + "\n");
             EXPECT_NE(o.out.find("\nsolve\n  no solution: "), std::string::npos) << o.out;
         }
+}
+
+// The runtime searches its own folder for the procedure libraries: the folder it was loaded from,
+// however the loader found it, through a relative folder of the library path too. Where there is
+// no procedure library, the free water's input check claims nothing that only the property
+// library's component table knows, and the solve names the first procedure that failed, with
+// the code's meaning beside it.
+TEST(Driver, TheRuntimeFindsTheProcedureLibrariesInItsOwnFolderAndNamesTheirAbsence) {
+    const std::string runtime = RUNTIME_FOLDER;
+    const size_t slash = runtime.rfind('/');
+    ASSERT_NE(slash, std::string::npos);
+    const char* paths = std::getenv("LD_LIBRARY_PATH");
+    const Start relative{runtime.substr(0, slash),
+                         {"LD_LIBRARY_PATH=" + runtime.substr(slash + 1) + (paths ? std::string(":") + paths : ""),
+                          zkt::kProcPathVariable}};
+    Scratch empty;
+    const Start none{"", {std::string(zkt::kProcPathVariable) + "=" + empty.dir}};
+    for (const char* phases : {"Vapor-Liquid", "Vapor-Liquid-FreeWater"}) {
+        SCOPED_TRACE(phases);
+        const std::vector<std::string> args = {"MATERIALSTREAM", "--components",
+                                               "BENZENE,WATER",  "--sub-models",
+                                               "--option",       std::string("VALIDPHASES=") + phases,
+                                               "--set",          "FR=10",
+                                               "--set",          "ZR(\"BENZENE\")=0.5",
+                                               "--set",          "ZR(\"WATER\")=0.5",
+                                               "--set",          "T=25",
+                                               "--set",          "T.SPEC=4",
+                                               "--set",          "P=1",
+                                               "--set",          "P.SPEC=4",
+                                               "--solve"};
+        const Outcome found = Flowhost(args, "", "", {}, relative);
+        EXPECT_EQ(found.exitCode, 0) << found.err;
+        EXPECT_EQ(found.err, "");
+        const Outcome missing = Flowhost(args, "", "", {}, none);
+        EXPECT_EQ(missing.exitCode, 1);
+        EXPECT_NE(missing.err.find(" failed (-11: no procedure library of that name on the search path)"),
+                  std::string::npos)
+            << missing.err;
+    }
 }
 
 }  // namespace

@@ -25,9 +25,22 @@ void* PropertySymbol(const char* name) {
 #endif
 }
 
-bool IsWater(const char* name) {
-    using Identity = int32_t (*)(const char*);
+namespace {
+
+using Identity = int32_t (*)(const char*);
+
+// The property library's identity of a component by name, resolved once; null without the library.
+Identity ComponentIdentity() {
     static const auto identity = reinterpret_cast<Identity>(PropertySymbol("pk_component_identity"));
+    return identity;
+}
+
+}  // namespace
+
+bool WaterKnown() { return ComponentIdentity() != nullptr; }
+
+bool IsWater(const char* name) {
+    const Identity identity = ComponentIdentity();
     return identity != nullptr && name != nullptr && identity(name) == 1;
 }
 

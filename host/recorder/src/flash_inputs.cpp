@@ -196,9 +196,11 @@ std::string KeysNumberNoLiquid(const Inputs& in) {
 }
 
 // The free water is the one water of the list, which the flowsheet's water component ID names.
+// Which components are water only the property library's table says: without it nothing is
+// judged here, and the solve reports what its procedures make of the list.
 std::string WaterIdNamesNoWater(const Inputs& in) {
     QX_VarParam* id = in.Find("WATERID");
-    if (id != nullptr && in.Find("LF2") != nullptr) {
+    if (id != nullptr && in.Find("LF2") != nullptr && WaterKnown()) {
         const char* text = QX_ProcedureType::String(*id);
         std::vector<std::string> waters;
         for (int32_t i = 0; i < in.n; ++i)

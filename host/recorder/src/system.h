@@ -18,6 +18,13 @@ namespace qxrec::detail {
 // Below the smallest normal double a value's rounding is absolute, no finer than at it.
 constexpr double kSmallestNormal = std::numeric_limits<double>::min();
 
+// The end of a message about a procedure that failed: its result, and in words what that means
+// where it is one of the procedure services' own.
+inline std::string FailedWith(int32_t status) {
+    const std::string words = zkt::ProcResultText(status);
+    return " failed (" + std::to_string(status) + (words.empty() ? "" : ": " + words) + ")";
+}
+
 // A model whose equations take part, and the path prefix of its equations in messages.
 struct ModelEntry {
     QX_ModelType* model;
@@ -80,7 +87,7 @@ public:
                 }
                 if (call.status < 0 || row.element < 1 || static_cast<size_t>(row.element) > call.outputs.size()) {
                     error = "the procedure " + std::string(row.procedure->ProcedureName()) + " of " + row.label +
-                            " failed (" + std::to_string(call.status) + ")";
+                            FailedWith(call.status);
                     return 1;
                 }
                 f[i] = call.outputs[static_cast<size_t>(row.element - 1)];
@@ -152,7 +159,7 @@ public:
                 }
                 if (call.status < 0) {
                     error = "the derivatives of the procedure " + std::string(p->ProcedureName()) + " of " + row.label +
-                            " failed (" + std::to_string(call.status) + ")";
+                            FailedWith(call.status);
                     return 1;
                 }
                 const double* derivatives = call.block.data() + static_cast<size_t>(row.element - 1) * width;

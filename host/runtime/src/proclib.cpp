@@ -99,13 +99,31 @@ constexpr const char* kSuffix = ".so";
 
 bool Absolute(const std::string& folder) { return folder[0] == '/'; }
 
-std::string RuntimeFolder() {
+// The folder that the loader loaded the runtime from. The loader names the file as it opened it:
+// found through a relative folder of the library path, that name is relative to the working folder
+// of the moment the runtime was loaded, and the folder is made absolute against that.
+std::string LoadedFolder() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&zkt::FindProcedureLibrary), &info) == 0 || info.dli_fname == nullptr) return {};
-    std::string path = info.dli_fname;
+    const std::string path = info.dli_fname;
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string{} : path.substr(0, slash);
+    if (slash == std::string::npos) return {};
+    const std::string folder = path.substr(0, slash);
+    if (folder.empty() || Absolute(folder)) return folder;
+    char* resolved = realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr) return {};
+    const std::string absolute = resolved;
+    std::free(resolved);
+    return absolute;
 }
+
+// Taken once, while the runtime loads (kLoadedFolder): the process may change its working folder
+// later.
+std::string RuntimeFolder() {
+    static const std::string folder = LoadedFolder();
+    return folder;
+}
+[[maybe_unused]] const std::string kLoadedFolder = RuntimeFolder();
 
 std::vector<std::string> FilesOf(const std::string& folder) {
     std::vector<std::string> out;

@@ -293,8 +293,10 @@ std::string JsonString(const std::string& text);
 void* PropertySymbol(const char* name);
 
 // Whether a component is water, as the stand-in property library's component table says (WATER or
-// H2O, any case); false without the library.
+// H2O, any case); false without the library, so ask WaterKnown before taking false for "no water".
 bool IsWater(const char* name);
+// Whether the property library's component table can be read, so that IsWater knows.
+bool WaterKnown();
 // Readable text of a report: the container's own part, each sub-model's part in the same form,
 // then what the whole run found. Made whole in memory, then written.
 void WriteText(std::ostream& out, const Report& report);

@@ -13,15 +13,31 @@
 
 class QX_ProcedureType;
 
-// Negative results of the procedure services; a wrapper hands them on unchanged.
+// Negative results of the procedure services; a wrapper hands them on unchanged. ProcResultText
+// says what each means.
 namespace zkt {
-inline constexpr int32_t kProcNoLibrary = -11;    // no procedure library of that name on the search path
-inline constexpr int32_t kProcNoEntry = -12;      // the library has no entry point of that name
-inline constexpr int32_t kProcFailed = -13;       // the procedure reported a failure or a result that is no number
-inline constexpr int32_t kProcNotReady = -14;     // no argument buffer: the declaration was refused or memory ran out
-inline constexpr int32_t kProcNoMemory = -15;     // a derivative or index block could not be allocated, or the
-                                                  // procedure library could not be loaded for want of memory
-inline constexpr int32_t kProcBadCallType = -16;  // a call type outside 0 to 4
+inline constexpr int32_t kProcNoLibrary = -11;
+inline constexpr int32_t kProcNoEntry = -12;
+inline constexpr int32_t kProcFailed = -13;
+inline constexpr int32_t kProcNotReady = -14;
+inline constexpr int32_t kProcNoMemory = -15;
+inline constexpr int32_t kProcBadCallType = -16;
+
+// What a result of the procedure services means, in words; an empty text for a value that is none
+// of them.
+inline const char* ProcResultText(int32_t result) {
+    switch (result) {
+        case kProcNoLibrary: return "no procedure library of that name on the search path";
+        case kProcNoEntry: return "the library has no entry point of that name";
+        case kProcFailed: return "the procedure reported a failure or a result that is no number";
+        case kProcNotReady: return "no argument buffer: the declaration was refused or memory ran out";
+        case kProcNoMemory:
+            return "a derivative or index block could not be allocated, or the procedure library could not be "
+                   "loaded for want of memory";
+        case kProcBadCallType: return "a call type outside 0 to 4";
+        default: return "";
+    }
+}
 
 // The environment variable that holds the search path of procedure libraries: absolute folders
 // separated by ':'. Without it the folder of the host runtime itself is searched.
