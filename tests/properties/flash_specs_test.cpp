@@ -3037,4 +3037,77 @@ TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureLiquidsNarrowBandIsMet) {
     }
 }
 
+// A vapour fraction given beside a nearly pure component's boiling point, T or P free, with a
+// little water that forms a liquid of its own, drawn from a seed, on the three-phase flashes alone
+// and in the stream, procedure basis. No double of the free T or P meets the given fraction
+// there, and the other fractions at the nearest double belong to the procedure's own fraction:
+// the closure of the fractions left the given one's miss to the water's small liquid, off by up to
+// 3e-6 of itself, which the checks refused. Each answer's fractions are the direct flash's at its T
+// and P, each to 1e-7 of its own size and of its distance from 1 beside what it moves within 64
+// units in the last place of the free one; where there is none, one line says why, and never that
+// the state is not the direct flash's.
+TEST(FlashSpecifications, AGivenVapourFractionsMissBetweenDoublesLeavesAWaterLiquidAtItsOwnSize) {
+    struct Major {
+        const char* name;
+        double boils;  // at 1 bar, C
+    };
+    const Major majors[] = {{"OXYGEN", -183.0}, {"NITROGEN", -195.8}, {"METHANE", -161.5}, {"CO2", -90.0}};
+    const char* others[] = {"CO2", "ETHANOL", "NITROGEN", "N-BUTANE"};
+    const Family* families[] = {&Families()[2], &Families()[3], &Families()[7]};
+    std::mt19937_64 draw(20261262);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    int answered = 0;
+    for (size_t n = 0; n < 24; ++n) {
+        const Major& major = majors[draw() % 4];
+        const char* other = others[draw() % 4];
+        if (std::string(other) == major.name) other = "ETHANOL";
+        const double water = std::pow(10.0, uniform(-7.0, -3.0)), z = std::pow(10.0, uniform(-8.0, -4.0));
+        const double vf = uniform(0.03, 0.97);
+        const bool tFree = draw() % 2;
+        const double t = major.boils + uniform(-10.0, 10.0);
+        const Family& f = *families[n % 3];
+        if (n % stride != 0) continue;
+        const Feed feed = {"nearly pure", {major.name, "WATER", other}, {1.0 - water - z, water, z}, t, 1.0,
+                           true,          Feed::Points::kNone};
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + major.name + " with " +
+                                  Number(water) + " of water and " + Number(z) + " of " + other +
+                                  ", VF = " + Number(vf) + (tFree ? ", T free" : ", P free at " + Number(t) + " C");
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, tFree, "VF", vf));
+        if (!run.line.empty()) {
+            EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+            EXPECT_EQ(run.line.find("not the direct flash's"), std::string::npos) << label << ": " << run.line;
+            EXPECT_EQ(run.line.find("the phases hold"), std::string::npos) << label << ": " << run.line;
+            continue;
+        }
+        ++answered;
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        auto solved = [&](const std::string& member, double given) {
+            const auto it = run.values.find(at + member);
+            return it == run.values.end() ? given : it->second;
+        };
+        const double ts = solved("T", t), ps = solved("P", feed.p);
+        const State d = Direct(f.kind, feed.names, ts, ps, feed.z);
+        ASSERT_FALSE(d.c[0].empty()) << label;
+        State beside[2];
+        for (int side = 0; side < 2; ++side) {
+            const double free = tFree ? ts + 273.15 : ps;
+            const double units = (side == 0 ? -64.0 : 64.0) * (std::nextafter(free, HUGE_VAL) - free);
+            beside[side] = tFree ? Direct(f.kind, feed.names, ts + units, ps, feed.z)
+                                 : Direct(f.kind, feed.names, ts, ps + units, feed.z);
+        }
+        const char* names[3] = {"VF", "LF1", "LF2"};
+        for (int k = 0; k < 3; ++k) {
+            const double got = k == 0 ? vf : solved(names[k], std::nan("")), want = d.fraction[k];
+            double room = 1e-7 * std::min({1.0, want, 1.0 - want}) + 16.0 * DBL_EPSILON;
+            for (const State& b : beside) room = std::max(room, std::fabs(b.fraction[k] - want) + 16.0 * DBL_EPSILON);
+            EXPECT_LE(std::fabs(got - want), room)
+                << label << ": " << names[k] << " = " << Number(got) << " where the direct flash has " << Number(want);
+        }
+    }
+    if (stride == 1) {
+        EXPECT_GE(answered, 12);
+    }
+}
+
 }  // namespace

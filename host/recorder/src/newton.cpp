@@ -555,6 +555,10 @@ private:
             result.met = MetOverValues(values, f, unmet);
             result.unmetRow = unmet;
         }
+        if (result.met && BetweenDoubles(values, f)) {
+            result.met = MetOverValues(values, f, unmet);
+            result.unmetRow = unmet;
+        }
         // Where the procedures' own moves over the rounding do not bracket a row's root, the steps
         // go on; the first such point stands where they reach no answer (Run).
         if (result.met && !RoundingBrackets(f, unmet)) {
@@ -671,6 +675,43 @@ private:
             moved = true;
         }
         return moved;
+    }
+
+    // From a point that meets the answer's measure only within what the rounding of the free T and
+    // P moves the rows by, or where a given fraction's row misses at all: Newton's step with T and P
+    // left at their doubles, where it moves them by less than that rounding. Every other value goes
+    // to its first-order value at the T or P between doubles that meets the rows, as one state: a
+    // vapour fraction given beside a nearly pure liquid's boiling point is met by no double of T,
+    // and the other fractions that the procedure gives at the nearest double belong to its own
+    // fraction there, so that the closure of the fractions leaves the given one's miss, however
+    // small beside the given fraction, to the smallest (a water liquid of 1.4e-4 beside liquid
+    // carbon dioxide, off by 3e-6 of itself, where the liquid carbon dioxide takes it). Kept where
+    // the point meets every measure of an answer as this one does. True where it moved there.
+    bool BetweenDoubles(std::vector<double>& values, std::vector<double>& f) {
+        size_t worst = m_m;
+        bool missed = LargestOver(AnswerRows(values, f, false), values, f, worst) > m_options.tolerance;
+        for (size_t i = 0; i < m_m && !missed; ++i) missed = m_own[i] < HUGE_VAL && f[i] != 0.0;
+        if (!missed) return false;
+        bool free = false;
+        for (size_t j = 0; j < m_n; ++j) free = free || (m_condition[j] && !m_determined[j]);
+        if (!free) return false;
+        m_analysed = FactorJacobian(ScaledValues(values));
+        if (!m_analysed) return false;
+        std::vector<double> step(m_n), x(m_n);
+        NewtonStep(f, step);
+        for (size_t j = 0; j < m_n; ++j) {
+            const bool condition = m_condition[j] && !m_determined[j];
+            if (condition && !(std::fabs(step[j]) <= kValueRounding * RoundedSize(j))) return false;
+            x[j] = condition ? m_x[j] : m_x[j] + step[j];
+        }
+        // The procedures' own moves over the rounding bracket each row's root there as they did
+        // here: the slopes may be differences over steps far wider than the rounding (across a
+        // nearly pure component's boiling band), whose first-order values no procedure gives.
+        const bool bracketed = RoundingBrackets(f, worst);
+        return Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+            return ScaledNorm(ft) <= m_options.tolerance && MetOverValues(vt, ft, worst) &&
+                   (!bracketed || RoundingBrackets(ft, worst));
+        });
     }
 
     // The point with each procedure's output at its procedure's value there, where every measure
