@@ -3038,14 +3038,15 @@ TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureLiquidsNarrowBandIsMet) {
 }
 
 // A vapour fraction given beside a nearly pure component's boiling point, T or P free, with a
-// little water that forms a liquid of its own, drawn from a seed, on the three-phase flashes alone
-// and in the stream, procedure basis. No double of the free T or P meets the given fraction
-// there, and the other fractions at the nearest double belong to the procedure's own fraction:
-// the closure of the fractions left the given one's miss to the water's small liquid, off by up to
-// 3e-6 of itself, which the checks refused. Each answer's fractions are the direct flash's at its T
-// and P, each to 1e-7 of its own size and of its distance from 1 beside what it moves within 64
-// units in the last place of the free one; where there is none, one line says why, and never that
-// the state is not the direct flash's.
+// little water that forms a liquid of its own and a trace, drawn from a seed, on the three-phase
+// flashes alone and in the stream and on the two-phase flash, procedure basis. No double of the
+// free T or P meets the given fraction there, and the other fractions at the nearest double belong
+// to the procedure's own fraction: the closure of the fractions left the given one's miss to the
+// water's small liquid, off by up to 3e-6 of itself, which the checks refused. Each answer's
+// fractions are the direct flash's at its T and P, each to 1e-7 of its own size and of its distance
+// from 1 beside what it moves within 64 units in the last place of the free one; where there is
+// none, one line says why, and never that the state is not the direct flash's or that a balance
+// misses.
 TEST(FlashSpecifications, AGivenVapourFractionsMissBetweenDoublesLeavesAWaterLiquidAtItsOwnSize) {
     struct Major {
         const char* name;
@@ -3053,12 +3054,12 @@ TEST(FlashSpecifications, AGivenVapourFractionsMissBetweenDoublesLeavesAWaterLiq
     };
     const Major majors[] = {{"OXYGEN", -183.0}, {"NITROGEN", -195.8}, {"METHANE", -161.5}, {"CO2", -90.0}};
     const char* others[] = {"CO2", "ETHANOL", "NITROGEN", "N-BUTANE"};
-    const Family* families[] = {&Families()[2], &Families()[3], &Families()[7]};
+    const Family* families[] = {&Families()[2], &Families()[3], &Families()[7], &Families()[0]};
     std::mt19937_64 draw(20261262);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
     const size_t stride = props_test::GridStride(3);
     int answered = 0;
-    for (size_t n = 0; n < 24; ++n) {
+    for (size_t n = 0; n < 32; ++n) {
         const Major& major = majors[draw() % 4];
         const char* other = others[draw() % 4];
         if (std::string(other) == major.name) other = "ETHANOL";
@@ -3066,7 +3067,7 @@ TEST(FlashSpecifications, AGivenVapourFractionsMissBetweenDoublesLeavesAWaterLiq
         const double vf = uniform(0.03, 0.97);
         const bool tFree = draw() % 2;
         const double t = major.boils + uniform(-10.0, 10.0);
-        const Family& f = *families[n % 3];
+        const Family& f = *families[n % 4];
         if (n % stride != 0) continue;
         const Feed feed = {"nearly pure", {major.name, "WATER", other}, {1.0 - water - z, water, z}, t, 1.0,
                            true,          Feed::Points::kNone};
@@ -3096,8 +3097,9 @@ TEST(FlashSpecifications, AGivenVapourFractionsMissBetweenDoublesLeavesAWaterLiq
             beside[side] = tFree ? Direct(f.kind, feed.names, ts + units, ps, feed.z)
                                  : Direct(f.kind, feed.names, ts, ps + units, feed.z);
         }
-        const char* names[3] = {"VF", "LF1", "LF2"};
-        for (int k = 0; k < 3; ++k) {
+        const bool two = f.kind == Kind::kTwoPhase;
+        const char* names[3] = {"VF", two ? "LF" : "LF1", "LF2"};
+        for (int k = 0; k < (two ? 2 : 3); ++k) {
             const double got = k == 0 ? vf : solved(names[k], std::nan("")), want = d.fraction[k];
             double room = 1e-7 * std::min({1.0, want, 1.0 - want}) + 16.0 * DBL_EPSILON;
             for (const State& b : beside) room = std::max(room, std::fabs(b.fraction[k] - want) + 16.0 * DBL_EPSILON);

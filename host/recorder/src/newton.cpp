@@ -677,41 +677,53 @@ private:
         return moved;
     }
 
-    // From a point that meets the answer's measure only within what the rounding of the free T and
-    // P moves the rows by, or where a given fraction's row misses at all: Newton's step with T and P
-    // left at their doubles, where it moves them by less than that rounding. Every other value goes
-    // to its first-order value at the T or P between doubles that meets the rows, as one state: a
-    // vapour fraction given beside a nearly pure liquid's boiling point is met by no double of T,
-    // and the other fractions that the procedure gives at the nearest double belong to its own
-    // fraction there, so that the closure of the fractions leaves the given one's miss, however
-    // small beside the given fraction, to the smallest (a water liquid of 1.4e-4 beside liquid
-    // carbon dioxide, off by 3e-6 of itself, where the liquid carbon dioxide takes it). Kept where
-    // the point meets every measure of an answer as this one does. True where it moved there.
+    // Where a given fraction's row misses (a vapour fraction given beside a nearly pure liquid's
+    // boiling point, which no double of the free T or P meets): the state between the doubles that
+    // meets it, the procedures' states at the point and at the rounding's reach beside it (64 units
+    // in the last place of the free T or P, on the side where the row changes sign) mixed in the
+    // proportion that meets the given fraction, T or P left at its double. The procedures' other
+    // fractions at the point belong to their own fraction there, so that the closure of the
+    // fractions left the given one's miss, however small beside it, to the smallest (a water liquid
+    // of 1.4e-4 beside liquid carbon dioxide, off by 3e-6 of itself, where the liquid carbon dioxide
+    // takes it); the mix of two of the procedures' states keeps every balance that both keep, where
+    // slopes from differences over wider steps, each output's own, do not. Kept where the point
+    // meets every measure of an answer. True where it moved there.
     bool BetweenDoubles(std::vector<double>& values, std::vector<double>& f) {
-        size_t worst = m_m;
-        bool missed = LargestOver(AnswerRows(values, f, false), values, f, worst) > m_options.tolerance;
-        for (size_t i = 0; i < m_m && !missed; ++i) missed = m_own[i] < HUGE_VAL && f[i] != 0.0;
-        if (!missed) return false;
-        bool free = false;
-        for (size_t j = 0; j < m_n; ++j) free = free || (m_condition[j] && !m_determined[j]);
-        if (!free) return false;
-        m_analysed = FactorJacobian(ScaledValues(values));
-        if (!m_analysed) return false;
-        std::vector<double> step(m_n), x(m_n);
-        NewtonStep(f, step);
-        for (size_t j = 0; j < m_n; ++j) {
-            const bool condition = m_condition[j] && !m_determined[j];
-            if (condition && !(std::fabs(step[j]) <= kValueRounding * RoundedSize(j))) return false;
-            x[j] = condition ? m_x[j] : m_x[j] + step[j];
+        size_t given = m_m;
+        for (size_t i = 0; i < m_m; ++i)
+            if (m_own[i] < HUGE_VAL && f[i] != 0.0 &&
+                (given == m_m || std::fabs(f[i]) / m_own[i] > std::fabs(f[given]) / m_own[given]))
+                given = i;
+        // The free T or P, with its copies (a stream's and its flash's), all at one value.
+        std::vector<size_t> free;
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_condition[j] && !m_determined[j]) free.push_back(j);
+        if (given == m_m || free.empty()) return false;
+        for (size_t j : free)
+            if (m_x[j] != m_x[free.front()] || m_celsius[j] != m_celsius[free.front()]) return false;
+        std::vector<double> at = m_x, fAt(m_m), beside(m_n), fBeside(m_m), x(m_n);
+        if (At(at, fAt, &values) != 0) {
+            m_system.Write(m_x.data());
+            return false;
         }
-        // The procedures' own moves over the rounding bracket each row's root there as they did
-        // here: the slopes may be differences over steps far wider than the rounding (across a
-        // nearly pure component's boiling band), whose first-order values no procedure gives.
-        const bool bracketed = RoundingBrackets(f, worst);
-        return Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
-            return ScaledNorm(ft) <= m_options.tolerance && MetOverValues(vt, ft, worst) &&
-                   (!bracketed || RoundingBrackets(ft, worst));
-        });
+        const double reach = kValueRounding * RoundedSize(free.front());
+        for (const double side : {-1.0, 1.0}) {
+            beside = m_x;
+            for (size_t j : free) beside[j] = Project(j, m_x[j] + side * reach);
+            if (beside[free.front()] == m_x[free.front()] || At(beside, fBeside, &values) != 0) continue;
+            const double a = fAt[given], b = fBeside[given];
+            if (!(a * b <= 0.0) || a == b) continue;
+            const double share = a / (a - b);
+            for (size_t j = 0; j < m_n; ++j) x[j] = at[j] + share * (beside[j] - at[j]);
+            for (size_t j : free) x[j] = m_x[j];
+            FollowClosures(values, x);
+            size_t worst = m_m;
+            return Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+                return ScaledNorm(ft) <= m_options.tolerance && MetOverValues(vt, ft, worst);
+            });
+        }
+        m_system.Write(m_x.data());
+        return false;
     }
 
     // The point with each procedure's output at its procedure's value there, where every measure
