@@ -680,14 +680,16 @@ private:
     // Where a given fraction's row misses (a vapour fraction given beside a nearly pure liquid's
     // boiling point, which no double of the free T or P meets): the state between the doubles that
     // meets it, the procedures' states at the point and at the rounding's reach beside it (64 units
-    // in the last place of the free T or P, on the side where the row changes sign) mixed in the
-    // proportion that meets the given fraction, T or P left at its double. The procedures' other
-    // fractions at the point belong to their own fraction there, so that the closure of the
-    // fractions left the given one's miss, however small beside it, to the smallest (a water liquid
-    // of 1.4e-4 beside liquid carbon dioxide, off by 3e-6 of itself, where the liquid carbon dioxide
-    // takes it); the mix of two of the procedures' states keeps every balance that both keep, where
-    // slopes from differences over wider steps, each output's own, do not. Kept where the point
-    // meets every measure of an answer. True where it moved there.
+    // in the last place of the free P, or of T in kelvin, as far as the checks after the solve move
+    // them, on the side where the row changes sign) mixed in the proportion that meets the given
+    // fraction, T or P left at its double, and what follows the outputs moved with them (the
+    // closure's fraction; not T or P, whose row that would be). The procedures' other fractions at
+    // the point belong to their own fraction there, so that the closure of the fractions left the
+    // given one's miss, however small beside it, to the smallest (a water liquid of 1.4e-4 beside
+    // liquid carbon dioxide, off by 3e-6 of itself, where the liquid carbon dioxide takes it); the
+    // mix of two of the procedures' states keeps every balance that both keep, where slopes from
+    // differences over wider steps, each output's own, do not. Kept where the point meets every
+    // measure of an answer. True where it moved there.
     bool BetweenDoubles(std::vector<double>& values, std::vector<double>& f) {
         size_t given = m_m;
         for (size_t i = 0; i < m_m; ++i)
@@ -706,7 +708,8 @@ private:
             m_system.Write(m_x.data());
             return false;
         }
-        const double reach = kValueRounding * RoundedSize(free.front());
+        // As far as the checks after the solve move it: T by units in the last place of its kelvin.
+        const double reach = kValueRounding * Unit(OwnMagnitude(free.front())) / std::numeric_limits<double>::epsilon();
         for (const double side : {-1.0, 1.0}) {
             beside = m_x;
             for (size_t j : free) beside[j] = Project(j, m_x[j] + side * reach);
@@ -715,8 +718,9 @@ private:
             if (!(a * b <= 0.0) || a == b) continue;
             const double share = a / (a - b);
             for (size_t j = 0; j < m_n; ++j) x[j] = at[j] + share * (beside[j] - at[j]);
-            for (size_t j : free) x[j] = m_x[j];
-            FollowClosures(values, x);
+            std::vector<bool> stays(m_n, false);
+            for (size_t j : free) x[j] = m_x[j], stays[j] = true;
+            FollowClosures(values, x, stays);
             size_t worst = m_m;
             return Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
                 return ScaledNorm(ft) <= m_options.tolerance && MetOverValues(vt, ft, worst);
@@ -786,8 +790,11 @@ private:
     // vapour to the procedure's 0 (a vapour of 3.6e-15 that a slope across the bubble point's kink
     // left beside nearly pure methane), and in the stream its density follows them (which the vapour
     // fraction enters by its phases' volumes), then its specific volume. Then what a row alone
-    // defines of the moved columns (SettleSoleColumns: a stream's vapour fraction by mass).
-    void FollowClosures(const std::vector<double>& values, std::vector<double>& x) {
+    // defines of the moved columns (SettleSoleColumns: a stream's vapour fraction by mass). A column
+    // that stays (where given) follows no row.
+    void FollowClosures(const std::vector<double>& values, std::vector<double>& x,
+                        const std::vector<bool>& stays = {}) {
+        auto stay = [&](size_t j) { return j < stays.size() && stays[j]; };
         const RowEntries entries = EntriesByRow(m_system, values, m_n);
         const std::vector<bool> output = OutputColumns();
         // A column that a row of the two alone ties to an output or to a determined column (a
@@ -817,7 +824,7 @@ private:
                             unit = unit && std::fabs(v) == 1.0;
                         } else if (x[j] != m_x[j]) {
                             fresh = true;
-                        } else if (!m_determined[j] && !output[j] && !copy[j] && x[j] != m_lower[j] &&
+                        } else if (!m_determined[j] && !output[j] && !copy[j] && !stay(j) && x[j] != m_lower[j] &&
                                    x[j] != m_upper[j] && std::isfinite(v)) {
                             ++still;
                             unit = unit && std::fabs(v) == 1.0;
@@ -832,7 +839,7 @@ private:
             }
         std::vector<bool> moved(m_n);
         for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != m_x[j];
-        SettleSoleColumns(m_system, x, moved, [&](size_t j) { return !m_determined[j] && !output[j]; });
+        SettleSoleColumns(m_system, x, moved, [&](size_t j) { return !m_determined[j] && !output[j] && !stay(j); });
         m_system.Write(m_x.data());
     }
 
