@@ -234,14 +234,31 @@ const std::vector<Feed>& Feeds() {
     return feeds;
 }
 
+// The direct flash's states 64 units in the last place of the free T (in kelvin) or P below and
+// above t and p: as far as the checks after the solve move the free one.
+std::array<State, 2> BesideFree(Kind kind, const std::vector<std::string>& names, double t, double p,
+                                const std::vector<double>& z, bool tFree) {
+    const double magnitude = tFree ? t + 273.15 : p;
+    const double units = 64.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude);
+    std::array<State, 2> out;
+    for (size_t side = 0; side < 2; ++side) {
+        const double move = side == 0 ? -units : units;
+        out[side] = tFree ? Direct(kind, names, t + move, p, z) : Direct(kind, names, t, p + move, z);
+    }
+    return out;
+}
+
+// A member's solved value (in the stream, its flash's), or otherwise where the solve did not
+// report it (a given value).
+double SolvedValue(const Family& f, const Solved& run, const std::string& member, double otherwise) {
+    const auto it = run.values.find((f.phases ? std::string(f.type) + "." : "") + member);
+    return it == run.values.end() ? otherwise : it->second;
+}
+
 // Why the solved state is not the direct flash's at its T and P, or where that flash does not meet
 // the given value; empty when it is and does.
 std::string Check(const Family& f, const Feed& feed, Spec spec, double value, const Solved& run) {
-    const std::string at = f.phases ? std::string(f.type) + "." : "";
-    auto solved = [&](const std::string& member, double given) {
-        const auto it = run.values.find(at + member);
-        return it == run.values.end() ? given : it->second;
-    };
+    auto solved = [&](const std::string& member, double given) { return SolvedValue(f, run, member, given); };
     const double t = solved("T", feed.t), p = solved("P", feed.p);
     const State d = Direct(f.kind, feed.names, t, p, feed.z);
     if (d.c[0].empty()) return "the direct flash fails at T = " + Number(t) + ", P = " + Number(p);
@@ -461,11 +478,7 @@ TEST(FlashSpecifications, AKValueThatTheStateAsksBeyondItsBoundIsNamedOnBothBase
 // (a given one is exact); empty where they do. The solved T and P, or else the feed's.
 std::string VapourFractionMissed(const Family& f, const Feed& feed, const Solved& run, double vf, bool tRounded,
                                  bool pRounded) {
-    const std::string at = f.phases ? std::string(f.type) + "." : "";
-    auto solved = [&](const char* member, double otherwise) {
-        const auto it = run.values.find(at + member);
-        return it == run.values.end() ? otherwise : it->second;
-    };
+    auto solved = [&](const char* member, double otherwise) { return SolvedValue(f, run, member, otherwise); };
     const double t = solved("T", feed.t), p = solved("P", feed.p);
     auto vapour = [&](double tk, double pk) { return Direct(f.kind, feed.names, tk, pk, feed.z).fraction[0]; };
     const double there = vapour(t, p);
@@ -2802,13 +2815,8 @@ TEST(FlashSpecifications, AValueInANearlyPureBandIsMetWhereTheFlashItselfMeetsIt
         if (!run.line.empty()) continue;
         const std::string at = f.phases ? std::string(f.type) + "." : "";
         const std::vector<double> z = FlashFeed(f, d.names, feed.z, run);
-        // The free one, 64 units in the last place of it (T in kelvin) each way.
-        const double free = run.values.at(at + (tFree ? "T" : "P")), magnitude = tFree ? free + 273.15 : free;
-        const double bits = 64.0 * (std::nextafter(magnitude, HUGE_VAL) - magnitude);
-        const State low =
-            tFree ? Direct(f.kind, d.names, free - bits, d.p, z) : Direct(f.kind, d.names, d.t, free - bits, z);
-        const State high =
-            tFree ? Direct(f.kind, d.names, free + bits, d.p, z) : Direct(f.kind, d.names, d.t, free + bits, z);
+        const double free = run.values.at(at + (tFree ? "T" : "P"));
+        const auto [low, high] = BesideFree(f.kind, d.names, tFree ? free : d.t, tFree ? d.p : free, z, tFree);
         const double want = tFree ? d.h : d.vf, lo = tFree ? low.h : low.fraction[0],
                      hi = tFree ? high.h : high.fraction[0];
         // The given value's row is met to the tolerance over its terms besides.
@@ -3082,21 +3090,11 @@ TEST(FlashSpecifications, AGivenVapourFractionsMissBetweenDoublesLeavesAWaterLiq
             continue;
         }
         ++answered;
-        const std::string at = f.phases ? std::string(f.type) + "." : "";
-        auto solved = [&](const std::string& member, double given) {
-            const auto it = run.values.find(at + member);
-            return it == run.values.end() ? given : it->second;
-        };
+        auto solved = [&](const std::string& member, double given) { return SolvedValue(f, run, member, given); };
         const double ts = solved("T", t), ps = solved("P", feed.p);
         const State d = Direct(f.kind, feed.names, ts, ps, feed.z);
         ASSERT_FALSE(d.c[0].empty()) << label;
-        State beside[2];
-        for (int side = 0; side < 2; ++side) {
-            const double free = tFree ? ts + 273.15 : ps;
-            const double units = (side == 0 ? -64.0 : 64.0) * (std::nextafter(free, HUGE_VAL) - free);
-            beside[side] = tFree ? Direct(f.kind, feed.names, ts + units, ps, feed.z)
-                                 : Direct(f.kind, feed.names, ts, ps + units, feed.z);
-        }
+        const std::array<State, 2> beside = BesideFree(f.kind, feed.names, ts, ps, feed.z, tFree);
         const bool two = f.kind == Kind::kTwoPhase;
         const char* names[3] = {"VF", two ? "LF" : "LF1", "LF2"};
         for (int k = 0; k < (two ? 2 : 3); ++k) {
