@@ -427,7 +427,7 @@ struct Bracket {
     bool pFree = false;
     double lo = 0.0, hi = 0.0, below = 0.0, above = 0.0;  // the free variable and the value at each side
 };
-bool Bracketed(const Case& c, Bracket& b, bool& ok) {
+bool Bracketed(const Case& c, Bracket& b, bool& ok, double scale = 1.0) {
     b.pFree = c.given == Kind::kTVF;
     if (c.given != Kind::kPH && c.given != Kind::kPVF && !b.pFree) return false;
     const bool enthalpy = c.given == Kind::kPH;
@@ -435,7 +435,7 @@ bool Bracketed(const Case& c, Bracket& b, bool& ok) {
         const State s =
             b.pFree ? Direct(c.family->split, c.names, c.t, x, c.z) : Direct(c.family->split, c.names, x, c.p, c.z);
         ok = ok && s.ok;
-        return enthalpy ? s.h : b.pFree ? -s.fraction[0] : s.fraction[0];
+        return enthalpy ? scale * s.h : b.pFree ? -s.fraction[0] : s.fraction[0];
     };
     const double target = b.pFree ? -c.value : c.value;
     b.lo = b.pFree ? 1e-5 : -246.0, b.hi = b.pFree ? 500.0 : 5000.0;
@@ -466,10 +466,20 @@ bool Jumps(const Case& c) {
            (std::fabs(std::fabs(b.below) - v) > room && std::fabs(std::fabs(b.above) - v) > room);
 }
 
-bool BeyondKBound(const Case& c) {
+bool BeyondKBound(const Case& c, const Run& run, const std::string& basis) {
     // Where the drawn state lies: the given T and P, the point that the bubble or dew point lies
-    // at, or the free variable that meets the given value.
+    // at, or the free variable that meets the given value. A stream whose equations hand its flash
+    // a feed that sums to s below 1 meets a given H, on the equation basis, where s times the
+    // normalised feed's enthalpy meets it (but beside a free water, which is water alone): its own
+    // T, apart from the procedure basis's.
     const Split split = c.family->split;
+    double scale = 1.0;
+    if (basis == "Equation" && split != Split::kFreeWater) {
+        const Answer get{c, run};
+        double sum = 0.0;
+        for (const std::string& name : c.names) sum += get.Of("Z", name);
+        if (sum > 0.0) scale = sum;
+    }
     double t = c.t, p = c.p;
     if (c.given == Kind::kBubble || c.given == Kind::kDew) {
         t = c.given == Kind::kBubble ? Bubble(split, c.names, p, c.z, -246.0, 5000.0)
@@ -478,7 +488,7 @@ bool BeyondKBound(const Case& c) {
     } else if (c.given != Kind::kTP) {
         Bracket b;
         bool ok = true;
-        if (!Bracketed(c, b, ok) || !ok) return false;
+        if (!Bracketed(c, b, ok, scale) || !ok) return false;
         (b.pFree ? p : t) = b.hi;
     }
     // A trace far below any the state feels is raised, so that its incipient amounts in the phases

@@ -56,9 +56,10 @@ bool Jumps(const Case& c);
 // The bounds of the flashes' K-values, as their type holds them.
 inline constexpr double kKLow = 1e-14, kKHigh = 1e30;
 
-// Whether the direct flash's state where the given values are met has a K-value beyond its type's
-// bounds: no state within the bounds meets them, and a refusal that says so is right.
-bool BeyondKBound(const Case& c);
+// Whether the direct flash's state where the given values are met on the basis (the run's feed as
+// the basis meets them) has a K-value beyond its type's bounds: no state within the bounds meets
+// them, and a refusal that says so is right.
+bool BeyondKBound(const Case& c, const Run& run, const std::string& basis);
 
 // Where two answers of the same state differ, or empty.
 std::string Differ(const Case& c, const Run& procedure, const Run& equation);

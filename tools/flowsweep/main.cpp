@@ -242,7 +242,8 @@ int main(int argc, char** argv) {
                         if (verdict == Verdict::kJump && !Jumps(c)) {
                             verdict = Verdict::kBare;
                             fail("a jump where the direct flash has none", run.message, c, basis);
-                        } else if (verdict == Verdict::kKBound && kind != Kind::kUnreachable && !BeyondKBound(c)) {
+                        } else if (verdict == Verdict::kKBound && kind != Kind::kUnreachable &&
+                                   !BeyondKBound(c, run, basis)) {
                             verdict = Verdict::kBare;
                             fail("K-values at their bound where the direct flash's lie within", run.message, c, basis);
                         } else if (verdict == Verdict::kBare) {
