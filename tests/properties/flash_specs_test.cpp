@@ -316,11 +316,11 @@ props_test::Values Given(const Feed& feed, bool tFree, const std::string& member
             {"P.SPEC", tFree ? "4" : "1"},        {member, Number(value)},       {member + ".SPEC", "4"}};
 }
 
-// The adjacent doubles of T (C, within -100 and 400) between which the two-phase direct flash's
-// vapour fraction at p comes to meet reached: below it does not, above it does.
+// The adjacent doubles of T (C, within -100 and 400 unless given) between which the two-phase
+// direct flash's vapour fraction at p comes to meet reached: below it does not, above it does.
 template <class Reached>
-std::pair<double, double> TwoPhaseCrossing(const Feed& feed, double p, const Reached& reached) {
-    double below = -100.0, above = 400.0;
+std::pair<double, double> TwoPhaseCrossing(const Feed& feed, double p, const Reached& reached, double below = -100.0,
+                                           double above = 400.0) {
     while (true) {
         const double mid = 0.5 * (below + above);
         if (mid <= below || mid >= above) break;
@@ -3107,6 +3107,78 @@ TEST(FlashSpecifications, AGivenVapourFractionsMissBetweenDoublesLeavesAWaterLiq
     }
     if (stride == 1) {
         EXPECT_GE(answered, 12);
+    }
+}
+
+// A gas with a heavier liquid beside it, now and then with a trace, H given at one of the first
+// doubles of T at or above its bubble point (where the vapour fraction that the flash procedure
+// gives steps from 0 to some 1e-24 and on), T free, drawn from a seed, alone and in the stream,
+// procedure basis. T's own step there lies below its rounding: the steps went to and fro between
+// adjacent doubles and left what follows the vapour fraction (VFR beside the procedure's VF, a
+// trace's share in the vapour) off its value there, to the iteration limit. Each is now the direct
+// flash's state at its T.
+TEST(FlashSpecifications, AnEnthalpyAtTheDoublesOfABubblePointIsTheDirectFlashsState) {
+    const char* gases[] = {"METHANE", "ETHANE", "PROPANE", "CO2"};
+    const char* liquids[] = {"N-HEXANE", "N-PENTANE", "BENZENE", "TOLUENE"};
+    const char* traces[] = {"NITROGEN", "OXYGEN", "N-BUTANE"};
+    std::mt19937_64 draw(20261222);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state in turn.
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 320; ++n) {
+        const char *gas = gases[draw() % 4], *liquid = liquids[draw() % 4], *trace = traces[draw() % 3];
+        const double share = uniform(0.2, 0.8), z = n % 4 < 2 ? 0.0 : std::pow(10.0, uniform(-25.0, -8.0));
+        const double p = std::exp(uniform(0.0, std::log(20.0)));
+        const int doubles = static_cast<int>(draw() % 4);
+        const Family& f = Families()[n % 2 == 0 ? 0 : 6];
+        if (n % stride != 0) continue;
+        Feed feed = {"a gas and a liquid", {gas, liquid}, {1.0 - share, share}, 25.0, p, false, Feed::Points::kNone};
+        if (z > 0.0) feed.names.push_back(trace), feed.z = {1.0 - share - z, share, z};
+        double t = TwoPhaseCrossing(
+                       feed, p, [](double vf) { return vf > 0.0; }, -240.0, 400.0)
+                       .second;
+        for (int k = 0; k < doubles; ++k) t = std::nextafter(t, HUGE_VAL);
+        const double h = Direct(Kind::kTwoPhase, feed.names, t, p, feed.z).h;
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + gas + " with " + Number(share) +
+                                  " of " + liquid + " and " + Number(z) + " of " + trace + " at " + Number(p) +
+                                  " bar, H at T = " + Number(t);
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", h));
+        EXPECT_EQ(run.line, "") << label;
+        if (run.line.empty()) {
+            EXPECT_EQ(Check(f, feed, Spec::kPH, h, run), "") << label;
+        }
+    }
+}
+
+// A gas with a little water and a trace at its dew point (VFR = 1, T free), drawn from a seed, on
+// the free-water flash alone and in the stream, procedure basis: there the free water forms, and
+// the flash procedure gives it at some 1e-20 of the feed. The polishing took so small a fraction
+// for what the closure of the fractions leaves beside 0 and put it at 0, where its procedure's
+// row then missed by the whole of it, to the iteration limit. Each is now the dew point.
+TEST(FlashSpecifications, AFreeWaterThatItsProcedureGivesAtADewPointStaysAtItsValue) {
+    const char* gases[] = {"NITROGEN", "METHANE", "OXYGEN"};
+    const char* traces[] = {"METHANOL", "BENZENE", "ETHANOL"};
+    std::mt19937_64 draw(20261223);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state in turn.
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 240; ++n) {
+        const char *gas = gases[draw() % 3], *trace = traces[draw() % 3];
+        const double water = std::pow(10.0, uniform(-7.0, -5.0)), z = std::pow(10.0, uniform(-9.0, -7.0));
+        const double p = std::exp(uniform(std::log(5.0), std::log(100.0)));
+        const Family& f = Families()[n % 2 == 0 ? 4 : 8];
+        if (n % stride != 0) continue;
+        const Feed feed = {"a gas with water", {"WATER", gas, trace}, {water, 1.0 - water - z, z}, 25.0, p, true,
+                           Feed::Points::kNone};
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + gas + " with " + Number(water) +
+                                  " of water and " + Number(z) + " of " + trace + " at " + Number(p) + " bar";
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "VFR", 1.0));
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        // The vapour alone at T; a liquid a little below, however little the water makes.
+        EXPECT_EQ(Check(f, feed, Spec::kPVF, 1.0, run), "") << label;
+        const double t = run.values.at(f.phases ? std::string(f.type) + ".T" : "T");
+        EXPECT_LT(Direct(f.kind, feed.names, t - 1e-6 * (t + 273.15), p, feed.z).fraction[0], 1.0) << label;
     }
 }
 

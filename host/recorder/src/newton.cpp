@@ -548,6 +548,18 @@ private:
         // a vapour fraction that misses by 1e-3.
         result.met = MetOverValues(values, f, unmet);
         result.unmetRow = unmet;
+        // A row that the steps leave unmet where T's own step is below its rounding, so that the
+        // outputs that they move by T's slopes are left off their procedures' values (a vapour's
+        // trace share off by 1e-8 of itself), or where T goes to and fro between adjacent doubles
+        // (the flash's VFR beside a vapour fraction that its procedure gives as 7e-25 at one double
+        // and 6e-35 at the next, beside a bubble point, where the given H holds T within its
+        // rounding): the point with its outputs at their procedures' values (OutputsAtProcedures),
+        // else with the column that alone can take up the row's residual taking it (TakeUp).
+        if (!result.met && unmet < m_m &&
+            (m_system.FromProcedure(unmet) ? OutputsAtProcedures(values, f) : TakeUp(unmet, values, f))) {
+            result.met = MetOverValues(values, f, unmet);
+            result.unmetRow = unmet;
+        }
         // Nearer's full steps leave their rounding where the polishing put values at 0 (an absent
         // liquid's fraction at 2e-21): the point they reach is polished again.
         if (result.met && Nearer(values, f, result)) {
@@ -780,6 +792,48 @@ private:
         return false;
     }
 
+    // The point with row r's residual (a row of the token trees) taken up by its one column that may
+    // take it, as FollowClosures lets a column follow a closure (entering by 1 or -1, free, given by
+    // no procedure, copying nothing given, inside its bounds; not a temperature or pressure), and
+    // what follows that column moved with it (a stream's copy of it). A phase factor takes up
+    // nothing: one that lies within what its relation (1 + the smaller of fraction and factor)
+    // tells from 0 beside a phase that is there is 0 first (a vapour factor of 8.6e-25 beside a
+    // vapour of 1.7e-24, which the steps left). Kept where the point meets every measure of an
+    // answer; true where it moved there.
+    bool TakeUp(size_t r, std::vector<double>& values, std::vector<double>& f) {
+        const RowEntries entries = EntriesByRow(m_system, values, m_n);
+        const std::vector<bool> output = OutputColumns();
+        const std::vector<bool> copy = Copies(entries, output);
+        std::vector<bool> factor(m_n, false);
+        for (const System::PhaseRelation& relation : m_system.PhaseRelations())
+            if (relation.factor >= 0) factor[static_cast<size_t>(relation.factor)] = true;
+        size_t follower = m_n;
+        double entry = 0.0;
+        for (const auto& [j, v] : entries[r]) {
+            if (m_determined[j] || output[j] || copy[j] || factor[j] || m_condition[j] || m_x[j] == m_lower[j] ||
+                m_x[j] == m_upper[j] || std::fabs(v) != 1.0)
+                continue;
+            if (follower != m_n) return false;
+            follower = j, entry = v;
+        }
+        if (follower == m_n) return false;
+        std::vector<double> x = m_x, fx(m_m);
+        for (size_t j : m_system.RoundingFractions(m_x.data(), false))
+            if (factor[j]) x[j] = 0.0;
+        if (m_system.Residuals(x.data(), fx.data()) != 0) {
+            m_system.Write(m_x.data());
+            return false;
+        }
+        x[follower] = Project(follower, x[follower] - fx[r] / entry);
+        std::vector<bool> stays(m_n, false);
+        stays[follower] = true;
+        FollowClosures(values, x, stays);
+        size_t worst = m_m;
+        return Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+            return ScaledNorm(ft) <= m_options.tolerance && MetOverValues(vt, ft, worst);
+        });
+    }
+
     // Where the columns that x moves off the point enter a row beside one free column that x leaves
     // where it is, that no procedure gives, that copies nothing given (a row of the two alone, by 1
     // and -1, beside an output or a determined column) and that lies inside its bounds (a phase
@@ -797,13 +851,7 @@ private:
         auto stay = [&](size_t j) { return j < stays.size() && stays[j]; };
         const RowEntries entries = EntriesByRow(m_system, values, m_n);
         const std::vector<bool> output = OutputColumns();
-        // A column that a row of the two alone ties to an output or to a determined column (a
-        // stream's copy of it) moves with that column, not on its own.
-        std::vector<bool> copy(m_n, false);
-        for (const auto& e : entries)
-            if (Equality(e))
-                for (size_t side = 0; side < 2; ++side)
-                    if (output[e[side].first] || m_determined[e[side].first]) copy[e[1 - side].first] = true;
+        const std::vector<bool> copy = Copies(entries, output);
         std::vector<double> fx(m_m);
         for (const bool unitOnly : {true, false})
             for (size_t round = 0; round < m_n; ++round) {
@@ -841,6 +889,17 @@ private:
         for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != m_x[j];
         SettleSoleColumns(m_system, x, moved, [&](size_t j) { return !m_determined[j] && !output[j] && !stay(j); });
         m_system.Write(m_x.data());
+    }
+
+    // By column: whether a row of the two alone ties it to an output or to a determined column (a
+    // stream's copy of it), so that it moves with that column, not on its own.
+    std::vector<bool> Copies(const RowEntries& entries, const std::vector<bool>& output) const {
+        std::vector<bool> copy(m_n, false);
+        for (const auto& e : entries)
+            if (Equality(e))
+                for (size_t side = 0; side < 2; ++side)
+                    if (output[e[side].first] || m_determined[e[side].first]) copy[e[1 - side].first] = true;
+        return copy;
     }
 
     // Whether the point (the Jacobian's values and the residuals f there) meets the tolerance over
@@ -1202,6 +1261,19 @@ private:
         const double e = std::fabs(fi) / (size > 0.0 && std::isfinite(size) ? size : 1.0);
         if (!(e > beyond || !std::isfinite(e))) return 0.0;
         return e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), fi) ? 0.0 : e;
+    }
+
+    // By row: whether it is a procedure's row whose output is a free unknown, met in the answer's
+    // measure (AnswerRows).
+    std::vector<bool> OutputsMet(const std::vector<double>& values, const std::vector<double>& f) const {
+        const std::vector<double> sizes = AnswerRows(values, f);
+        std::vector<bool> met(m_m, false);
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t column = -1;
+            met[i] = m_system.Output(i, column) != nullptr && column >= 0 &&
+                     !m_determined[static_cast<size_t>(column)] && std::fabs(f[i]) <= m_options.tolerance * sizes[i];
+        }
+        return met;
     }
 
     // By row: whether it is met over the values, as ValueNorm weighs it.
@@ -1863,12 +1935,16 @@ private:
             // No row met over the values is left unmet: beside a copy in the stream that the steps
             // left off an absent liquid's 3e-26, putting that at 0 took a free water's 8e-17 with
             // it, which a water trace's balance needs.
+            // Nor a procedure's output that met its procedure's value to its own terms (the answer's
+            // measure): a free water of 1.5e-20 that the procedure gives at a dew point is no
+            // rounding of the closure, though its relation cannot tell it from 0.
             const std::vector<bool> met = MetOverValueRows(values, f);
+            const std::vector<bool> own = OutputsMet(values, f);
             const auto keep = [&](const std::vector<double>& vt, const std::vector<double>& ft) {
                 if (!within(vt, ft)) return false;
-                const std::vector<bool> still = MetOverValueRows(vt, ft);
+                const std::vector<bool> still = MetOverValueRows(vt, ft), stillOwn = OutputsMet(vt, ft);
                 for (size_t i = 0; i < m_m; ++i)
-                    if (met[i] && !still[i]) return false;
+                    if ((met[i] && !still[i]) || (own[i] && !stillOwn[i])) return false;
                 return true;
             };
             if (Try(x, values, f, keep)) return true;
