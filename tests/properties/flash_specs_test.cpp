@@ -3182,4 +3182,50 @@ TEST(FlashSpecifications, AFreeWaterThatItsProcedureGivesAtADewPointStaysAtItsVa
     }
 }
 
+// Deep traces (2.7e-202 of ethane beside oxygen and methane with a trace of water at its dew
+// point; 1e-122 of methanol and 9e-254 of ethanol beside ethane, butane and water with lighter
+// traces, a vapour fraction given), from the seeded sweep, on the three-phase flash whose
+// equilibria its procedures give, equation basis, T free. Newton's steps left the deep traces'
+// shares at the rounding of the others' (some 1e-21) or at 0, and the solve ended at the iteration
+// limit with their balances unmet. Each is the direct flash's state, and holds every component's
+// feed to 1e-9 of it.
+TEST(FlashSpecifications, DeepTracesBesideThreePhasesAreHeldToTheirFeeds) {
+    struct Drawn {
+        Feed feed;
+        double vf;  // the given vapour fraction; 1 for the dew point
+    };
+    const Drawn states[] = {
+        {{"oxygen and methane with 2.7e-202 of ethane at the dew point",
+          {"OXYGEN", "ETHANE", "WATER", "METHANE"},
+          {0.95063253457697627, 2.6709195907379613e-202, 9.2570332378687206e-14, 0.049367465422931182},
+          25.0,
+          1.0,
+          true,
+          Feed::Points::kNone},
+         1.0},
+        {{"ethane with water, 1e-122 of methanol and 9e-254 of ethanol",
+          {"N-BUTANE", "N-HEXANE", "ETHANE", "METHANOL", "WATER", "N-PENTANE", "ETHANOL", "CO2"},
+          {0.020077474066050358, 3.0739315473593485e-11, 0.96171394406341093, 1.0500154908396415e-122,
+           0.01820847430856987, 2.440228565270659e-15, 8.9677476393083182e-254, 1.0753122712523581e-07},
+          25.0,
+          0.17495456693043576,
+          true,
+          Feed::Points::kNone},
+         0.49532932826336351},
+    };
+    const Family& f = Families()[3];
+    for (const Drawn& d : states) {
+        const bool dew = d.vf == 1.0;
+        const Solved run =
+            Solve(f, d.feed, "Equation", dew ? Given(d.feed, true, "VFR", 1.0) : Given(d.feed, true, "VF", d.vf));
+        EXPECT_EQ(run.line, "") << d.feed.label;
+        if (!run.line.empty()) continue;
+        // The dew point's liquid forms from the water's trace, below what a vapour fraction tells.
+        EXPECT_EQ(Check(f, d.feed, Spec::kPVF, d.vf, run), "") << d.feed.label;
+        for (size_t k = 0; k < d.feed.names.size(); ++k)
+            EXPECT_NEAR(HeldOf(run, "", d.feed.names[k], dew ? std::nan("") : d.vf), d.feed.z[k], 1e-9 * d.feed.z[k])
+                << d.feed.label << ": " << d.feed.names[k];
+    }
+}
+
 }  // namespace

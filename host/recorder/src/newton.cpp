@@ -420,6 +420,15 @@ private:
         return sizes;
     }
 
+    // By column: a component's share's feed (feedOf), else null.
+    std::vector<const QX_VarParam*> FeedsOfShares(const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) const {
+        std::vector<const QX_VarParam*> feeds(m_n, nullptr);
+        for (size_t j = 0; feedOf && j < m_n; ++j)
+            for (const QX_VarParam* v : m_columns[j])
+                if (const QX_VarParam* feed = feedOf(v)) feeds[j] = feed;
+        return feeds;
+    }
+
     // By column: the shares of a component whose feed the fixed values alone make 0 (a feed that
     // is fixed, or a column that they determine exactly), feedOf telling each share's feed.
     std::vector<bool> AbsentShares(const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) const {
@@ -458,6 +467,7 @@ private:
             m_x[j] = Project(j, m_x[j]);
         }
         m_absent = AbsentShares(feedOf);
+        m_feedOfShare = FeedsOfShares(feedOf);
         m_own = OwnSizes();
         m_pinned.assign(m_n, false);
         m_kink.assign(m_m, 0.0);
@@ -556,7 +566,8 @@ private:
         // rounding): the point with its outputs at their procedures' values (OutputsAtProcedures),
         // else with the column that alone can take up the row's residual taking it (TakeUp).
         if (!result.met && unmet < m_m &&
-            (m_system.FromProcedure(unmet) ? OutputsAtProcedures(values, f) : TakeUp(unmet, values, f))) {
+            (m_system.FromProcedure(unmet) ? OutputsAtProcedures(values, f)
+                                           : OwnShares(unmet, values, f) || TakeUp(unmet, values, f))) {
             result.met = MetOverValues(values, f, unmet);
             result.unmetRow = unmet;
         }
@@ -790,6 +801,135 @@ private:
         }
         m_system.Write(m_x.data());
         return false;
+    }
+
+    // Where row r holds the shares of one component alone (a trace's balance, 2.7e-202 of its feed,
+    // whose shares Newton's steps leave at the rounding of the others', some 1e-21, or at 0): the
+    // shares of each component one of whose own rows (that hold its shares and no other
+    // component's: its balance and equilibria) misses, from those rows, the other columns held, by
+    // least squares over the rows scaled by their largest entries. The shares are solved for from
+    // the residuals with them at 0, not stepped from where they are, whose residuals have lost the
+    // trace to the rounding of the steps' own. Kept where the point meets every measure of an
+    // answer; true where it moved there.
+    bool OwnShares(size_t r, std::vector<double>& values, std::vector<double>& f) {
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        // By row: the component whose free shares it holds, and whether it holds another's too.
+        std::vector<const QX_VarParam*> component(m_m, nullptr);
+        std::vector<bool> mixed(m_m, false);
+        for (size_t j = 0; j < m_n; ++j) {
+            if (m_feedOfShare[j] == nullptr || m_determined[j]) continue;
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                if (values[static_cast<size_t>(k)] == 0.0) continue;
+                if (component[i] != nullptr && component[i] != m_feedOfShare[j]) mixed[i] = true;
+                component[i] = m_feedOfShare[j];
+            }
+        }
+        if (component[r] == nullptr || mixed[r]) return false;
+        // The components whose own rows miss, over the values or in the answer's measure.
+        const std::vector<bool> met = MetOverValueRows(values, f);
+        const std::vector<double> sizes = AnswerRows(values, f);
+        std::set<const QX_VarParam*> missing;
+        for (size_t i = 0; i < m_m; ++i)
+            if (component[i] != nullptr && !mixed[i] && (!met[i] || std::fabs(f[i]) > m_options.tolerance * sizes[i]))
+                missing.insert(component[i]);
+        std::vector<double> x = m_x, fx(m_m);
+        // Each component's rows and shares, its matrix scaled by rows, and then by rounds: the shares
+        // from the residuals at 0, then corrected from the residuals where they stand (a procedure's
+        // entries, from differences, carry some 1e-8 of their own size).
+        struct Group {
+            std::vector<size_t> rows, columns;
+            std::vector<double> a, scale;
+        };
+        std::vector<Group> groups;
+        for (const QX_VarParam* feed : missing) {
+            Group g;
+            for (size_t i = 0; i < m_m; ++i)
+                if (component[i] == feed && !mixed[i]) g.rows.push_back(i);
+            for (size_t j = 0; j < m_n; ++j)
+                if (m_feedOfShare[j] == feed && !m_determined[j]) g.columns.push_back(j);
+            const size_t m = g.rows.size(), n = g.columns.size();
+            if (n == 0 || m < n) continue;
+            std::vector<size_t> place(m_m, m);
+            for (size_t at = 0; at < m; ++at) place[g.rows[at]] = at;
+            g.a.assign(m * n, 0.0), g.scale.assign(m, 0.0);
+            for (size_t c = 0; c < n; ++c)
+                for (int32_t k = start[g.columns[c]]; k < start[g.columns[c] + 1]; ++k)
+                    if (const size_t at = place[static_cast<size_t>(row[k])]; at < m)
+                        g.a[at * n + c] = values[static_cast<size_t>(k)];
+            bool usable = true;
+            for (size_t at = 0; at < m && usable; ++at) {
+                for (size_t c = 0; c < n; ++c) g.scale[at] = std::max(g.scale[at], std::fabs(g.a[at * n + c]));
+                usable = g.scale[at] > 0.0 && std::isfinite(g.scale[at]);
+                for (size_t c = 0; usable && c < n; ++c) g.a[at * n + c] /= g.scale[at];
+            }
+            if (usable) groups.push_back(std::move(g));
+        }
+        if (groups.empty()) return false;
+        for (const Group& g : groups)
+            for (size_t j : g.columns) x[j] = 0.0;
+        for (int round = 0; round < 3; ++round) {
+            if (m_system.Residuals(x.data(), fx.data()) != 0) {
+                m_system.Write(m_x.data());
+                return false;
+            }
+            for (Group& g : groups) {
+                if (g.columns.empty()) continue;
+                const size_t m = g.rows.size(), n = g.columns.size();
+                std::vector<double> b(m), move;
+                for (size_t at = 0; at < m; ++at) b[at] = -fx[g.rows[at]] / g.scale[at];
+                bool finite = std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); });
+                if (!finite || !LeastSquares(g.a, b, m, n, move)) {
+                    for (size_t j : g.columns) x[j] = m_x[j];
+                    g.columns.clear();
+                    continue;
+                }
+                for (size_t c = 0; c < n; ++c) x[g.columns[c]] = Project(g.columns[c], x[g.columns[c]] + move[c]);
+            }
+        }
+        size_t worst = m_m;
+        return Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+            return ScaledNorm(ft) <= m_options.tolerance && MetOverValues(vt, ft, worst);
+        });
+    }
+
+    // The least-squares solution x of a x = b, a dense m by n (m >= n, by rows), by Householder's
+    // reflections over a's columns scaled to unit length; false where a's rank is below n.
+    static bool LeastSquares(std::vector<double> a, std::vector<double> b, size_t m, size_t n, std::vector<double>& x) {
+        std::vector<double> scale(n, 0.0);
+        for (size_t c = 0; c < n; ++c) {
+            for (size_t i = 0; i < m; ++i) scale[c] = std::hypot(scale[c], a[i * n + c]);
+            if (!(scale[c] > 0.0)) return false;
+            for (size_t i = 0; i < m; ++i) a[i * n + c] /= scale[c];
+        }
+        for (size_t c = 0; c < n; ++c) {
+            double norm = 0.0;
+            for (size_t i = c; i < m; ++i) norm = std::hypot(norm, a[i * n + c]);
+            if (!(norm > 1e-12)) return false;
+            const double alpha = a[c * n + c] > 0.0 ? -norm : norm;
+            std::vector<double> v(m, 0.0);
+            for (size_t i = c; i < m; ++i) v[i] = a[i * n + c];
+            v[c] -= alpha;
+            double vv = 0.0;
+            for (size_t i = c; i < m; ++i) vv += v[i] * v[i];
+            if (!(vv > 0.0)) continue;
+            auto reflect = [&](auto at) {
+                double dot = 0.0;
+                for (size_t i = c; i < m; ++i) dot += v[i] * at(i);
+                for (size_t i = c; i < m; ++i) at(i) -= 2.0 * dot / vv * v[i];
+            };
+            for (size_t d = c; d < n; ++d) reflect([&](size_t i) -> double& { return a[i * n + d]; });
+            reflect([&](size_t i) -> double& { return b[i]; });
+        }
+        x.assign(n, 0.0);
+        for (size_t c = n; c-- > 0;) {
+            double sum = b[c];
+            for (size_t d = c + 1; d < n; ++d) sum -= a[c * n + d] * x[d];
+            x[c] = sum / a[c * n + c];
+        }
+        for (size_t c = 0; c < n; ++c) x[c] /= scale[c];
+        return true;
     }
 
     // The point with row r's residual (a row of the token trees) taken up by its one column that may
@@ -2334,19 +2474,20 @@ private:
     std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
     std::vector<bool> m_determined;  // by column: follows from the fixed values alone
     std::vector<bool> m_absent;      // by column: a share of a component whose feed the fixed values make 0
-    std::vector<double> m_own;       // by row: the size of a given fraction that it holds (OwnSizes)
-    std::vector<bool> m_pinned;      // by column: held where a step left a given fraction's kink (BackToCrossing)
-    std::vector<double> m_kink;      // by row: the jump of its residual across that kink, where doubles tell no more
-    std::vector<bool> m_bordered;    // by row: ToBorder tried
-    std::vector<bool> m_crossed;     // by row: ToCrossing tried
-    std::vector<bool> m_across;      // by row: AcrossSteps tried
-    std::vector<double> m_lastX;     // the last point that met the scales but not the values
-    double m_lastNorm = 0.0;         // its residuals over the values (ValueNorm)
-    std::vector<bool> m_jumped;      // by row: ToBorder found a jump from one lone phase to the other
-    bool m_incipientTried = false;   // AtIncipientBorder tried
-    bool m_atIncipient = false;      // and moved the point to an incipient phase's border
-    std::vector<bool> m_celsius;     // by column: a temperature in C (RoundedSize)
-    std::vector<bool> m_condition;   // by column: a temperature or a pressure (AcrossSteps)
+    std::vector<const QX_VarParam*> m_feedOfShare;  // by column: a component's share's feed, else null
+    std::vector<double> m_own;                      // by row: the size of a given fraction that it holds (OwnSizes)
+    std::vector<bool> m_pinned;     // by column: held where a step left a given fraction's kink (BackToCrossing)
+    std::vector<double> m_kink;     // by row: the jump of its residual across that kink, where doubles tell no more
+    std::vector<bool> m_bordered;   // by row: ToBorder tried
+    std::vector<bool> m_crossed;    // by row: ToCrossing tried
+    std::vector<bool> m_across;     // by row: AcrossSteps tried
+    std::vector<double> m_lastX;    // the last point that met the scales but not the values
+    double m_lastNorm = 0.0;        // its residuals over the values (ValueNorm)
+    std::vector<bool> m_jumped;     // by row: ToBorder found a jump from one lone phase to the other
+    bool m_incipientTried = false;  // AtIncipientBorder tried
+    bool m_atIncipient = false;     // and moved the point to an incipient phase's border
+    std::vector<bool> m_celsius;    // by column: a temperature in C (RoundedSize)
+    std::vector<bool> m_condition;  // by column: a temperature or a pressure (AcrossSteps)
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
