@@ -2474,20 +2474,21 @@ private:
     std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
     std::vector<bool> m_determined;  // by column: follows from the fixed values alone
     std::vector<bool> m_absent;      // by column: a share of a component whose feed the fixed values make 0
-    std::vector<const QX_VarParam*> m_feedOfShare;  // by column: a component's share's feed, else null
-    std::vector<double> m_own;                      // by row: the size of a given fraction that it holds (OwnSizes)
-    std::vector<bool> m_pinned;     // by column: held where a step left a given fraction's kink (BackToCrossing)
-    std::vector<double> m_kink;     // by row: the jump of its residual across that kink, where doubles tell no more
-    std::vector<bool> m_bordered;   // by row: ToBorder tried
-    std::vector<bool> m_crossed;    // by row: ToCrossing tried
-    std::vector<bool> m_across;     // by row: AcrossSteps tried
-    std::vector<double> m_lastX;    // the last point that met the scales but not the values
-    double m_lastNorm = 0.0;        // its residuals over the values (ValueNorm)
-    std::vector<bool> m_jumped;     // by row: ToBorder found a jump from one lone phase to the other
-    bool m_incipientTried = false;  // AtIncipientBorder tried
-    bool m_atIncipient = false;     // and moved the point to an incipient phase's border
-    std::vector<bool> m_celsius;    // by column: a temperature in C (RoundedSize)
-    std::vector<bool> m_condition;  // by column: a temperature or a pressure (AcrossSteps)
+    std::vector<double> m_own;       // by row: the size of a given fraction that it holds (OwnSizes)
+    std::vector<bool> m_pinned;      // by column: held where a step left a given fraction's kink (BackToCrossing)
+    std::vector<double> m_kink;      // by row: the jump of its residual across that kink, where doubles tell no more
+    std::vector<bool> m_bordered;    // by row: ToBorder tried
+    std::vector<bool> m_crossed;     // by row: ToCrossing tried
+    std::vector<bool> m_across;      // by row: AcrossSteps tried
+    std::vector<double> m_lastX;     // the last point that met the scales but not the values
+    double m_lastNorm = 0.0;         // its residuals over the values (ValueNorm)
+    std::vector<bool> m_jumped;      // by row: ToBorder found a jump from one lone phase to the other
+    bool m_incipientTried = false;   // AtIncipientBorder tried
+    bool m_atIncipient = false;      // and moved the point to an incipient phase's border
+    std::vector<bool> m_celsius;     // by column: a temperature in C (RoundedSize)
+    std::vector<bool> m_condition;   // by column: a temperature or a pressure (AcrossSteps)
+    // By column: a component's share's feed (OwnShares), else null.
+    std::vector<const QX_VarParam*> m_feedOfShare;
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
