@@ -75,6 +75,13 @@ struct Answer {
     }
 };
 
+// The sum of the feed that the run's flash takes (a stream's may fall short of 1).
+double FeedSum(const Answer& run) {
+    double sum = 0.0;
+    for (const std::string& name : run.c.names) sum += run.Of("Z", name);
+    return sum;
+}
+
 // Relative agreement of a and b, to their own size.
 bool Close(double a, double b, double relative) {
     // Equal values are close at any room, an infinite one too (beside a phase of 1e-323).
@@ -475,9 +482,7 @@ bool BeyondKBound(const Case& c, const Run& run, const std::string& basis) {
     const Split split = c.family->split;
     double scale = 1.0;
     if (basis == "Equation" && split != Split::kFreeWater) {
-        const Answer get{c, run};
-        double sum = 0.0;
-        for (const std::string& name : c.names) sum += get.Of("Z", name);
+        const double sum = FeedSum(Answer{c, run});
         if (sum > 0.0) scale = sum;
     }
     double t = c.t, p = c.p;
@@ -531,8 +536,7 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
     // stream's feed departs from 1 (the bases answer it as far apart as that makes them) unless T
     // and P are given, and not where the state moves fast with T (P, where P is free) by 1e-6 or
     // more of a fraction over 1e-9 of it: near a pure component's boiling point, at a jump.
-    double sum = 0.0;
-    for (const std::string& name : c.names) sum += first.Of("Z", name);
+    const double sum = FeedSum(first);
     if (c.given != Kind::kTP && std::fabs(1.0 - sum) > 1e-12) return {};
     {
         const bool pFree = c.given == Kind::kTVF;

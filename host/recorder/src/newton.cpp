@@ -570,9 +570,8 @@ private:
         // where the steps stall there (the residuals over the values not halved since the last such
         // point): early on, the steps still bring the point to an answer that those moves would
         // leave short (a trace's balance off by 2e-8 of it).
-        size_t anyRow = 0;
-        const bool stuck = !result.met && !m_lastX.empty() && !(ValueNorm(values, f, anyRow) < 0.5 * m_lastNorm);
-        if (stuck && unmet < m_m &&
+        double norm = 0.0;
+        if (!result.met && unmet < m_m && Stalled(values, f, norm) &&
             (m_system.FromProcedure(unmet) ? OutputsAtProcedures(values, f)
                                            : OwnShares(unmet, values, f) || TakeUp(unmet, values, f))) {
             result.met = MetOverValues(values, f, unmet);
@@ -620,9 +619,7 @@ private:
         // residuals over the values down (to half, from one such point to the next): they went to
         // and fro across its crossing (AcrossSteps).
         if (!result.met) {
-            size_t ignored = 0;
-            const double norm = ValueNorm(values, f, ignored);
-            const bool stalled = !m_lastX.empty() && !(norm < 0.5 * m_lastNorm);
+            const bool stalled = Stalled(values, f, norm);
             if (stalled && AcrossSteps(values, f)) return false;
             // Steps that creep take their slopes from differences that span a phase border nearer
             // than the procedures' own steps: a phase's fraction at the end of its range
@@ -663,6 +660,15 @@ private:
         return true;
     }
 
+    // Whether the steps stall at the point (its residuals f, values the Jacobian's): its residuals
+    // over the values (norm) not halved since the last point that met the tolerance over the scales
+    // but not over the values.
+    bool Stalled(const std::vector<double>& values, const std::vector<double>& f, double& norm) const {
+        size_t worst = m_m;
+        norm = ValueNorm(values, f, worst);
+        return !m_lastX.empty() && !(norm < 0.5 * m_lastNorm);
+    }
+
     // From a point that meets the answer's measure (AnswerRows) only within what the rounding of
     // the inputs moves the rows by: Newton's full steps (least squares where the Jacobian is
     // singular), each kept where it lands on a point that meets that measure too and lessens what is
@@ -696,7 +702,7 @@ private:
             }
             double nearer = left;
             const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
-                if (!(ScaledNorm(ft) <= m_options.tolerance) || !MetOverValues(vt, ft, worst)) return false;
+                if (!Answers(vt, ft)) return false;
                 nearer = LargestOver(AnswerRows(vt, ft, false), vt, ft, worst);
                 return nearer < left;
             });
@@ -751,10 +757,8 @@ private:
             std::vector<bool> stays(m_n, false);
             for (size_t j : free) x[j] = m_x[j], stays[j] = true;
             FollowClosures(values, x, stays);
-            size_t worst = m_m;
-            return Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
-                return ScaledNorm(ft) <= m_options.tolerance && MetOverValues(vt, ft, worst);
-            });
+            return Try(x, values, f,
+                       [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); });
         }
         m_system.Write(m_x.data());
         return false;
@@ -786,10 +790,7 @@ private:
             if (held.count(m_system.CallOf(i)) && m_system.Output(i, column) != nullptr && column >= 0)
                 x[static_cast<size_t>(column)] = m_x[static_cast<size_t>(column)];
         }
-        size_t worst = m_m;
-        auto keep = [&](const std::vector<double>& vt, const std::vector<double>& ft) {
-            return ScaledNorm(ft) <= m_options.tolerance && MetOverValues(vt, ft, worst);
-        };
+        auto keep = [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); };
         for (int pass = 0; pass < 4; ++pass) {
             FollowClosures(values, x);
             std::vector<double> y = x;
@@ -895,10 +896,8 @@ private:
                 for (size_t c = 0; c < n; ++c) x[g.columns[c]] = Project(g.columns[c], x[g.columns[c]] + move[c]);
             }
         }
-        size_t worst = m_m;
-        return Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
-            return ScaledNorm(ft) <= m_options.tolerance && MetOverValues(vt, ft, worst);
-        });
+        return Try(x, values, f,
+                   [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); });
     }
 
     // The least-squares solution x of a x = b, a dense m by n (m >= n, by rows), by Householder's
@@ -975,10 +974,8 @@ private:
         std::vector<bool> stays(m_n, false);
         stays[follower] = true;
         FollowClosures(values, x, stays);
-        size_t worst = m_m;
-        return Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
-            return ScaledNorm(ft) <= m_options.tolerance && MetOverValues(vt, ft, worst);
-        });
+        return Try(x, values, f,
+                   [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); });
     }
 
     // Where the columns that x moves off the point enter a row beside one free column that x leaves
@@ -1047,6 +1044,13 @@ private:
                 for (size_t side = 0; side < 2; ++side)
                     if (output[e[side].first] || m_determined[e[side].first]) copy[e[1 - side].first] = true;
         return copy;
+    }
+
+    // Whether a point (the Jacobian's values and the residuals f there) meets every measure of an
+    // answer: the tolerance over the scales and over the values (MetOverValues).
+    bool Answers(const std::vector<double>& values, const std::vector<double>& f) const {
+        size_t worst = m_m;
+        return ScaledNorm(f) <= m_options.tolerance && MetOverValues(values, f, worst);
     }
 
     // Whether the point (the Jacobian's values and the residuals f there) meets the tolerance over
