@@ -316,15 +316,16 @@ props_test::Values Given(const Feed& feed, bool tFree, const std::string& member
             {"P.SPEC", tFree ? "4" : "1"},        {member, Number(value)},       {member + ".SPEC", "4"}};
 }
 
-// The adjacent doubles of T (C, within -100 and 400 unless given) between which the two-phase
-// direct flash's vapour fraction at p comes to meet reached: below it does not, above it does.
+// The adjacent doubles of T (C, within -100 and 400 unless given) between which the direct flash's
+// vapour fraction at p (the two-phase flash's unless kind is given) comes to meet reached: below it
+// does not, above it does.
 template <class Reached>
 std::pair<double, double> TwoPhaseCrossing(const Feed& feed, double p, const Reached& reached, double below = -100.0,
-                                           double above = 400.0) {
+                                           double above = 400.0, Kind kind = Kind::kTwoPhase) {
     while (true) {
         const double mid = 0.5 * (below + above);
         if (mid <= below || mid >= above) break;
-        (reached(Direct(Kind::kTwoPhase, feed.names, mid, p, feed.z).fraction[0]) ? above : below) = mid;
+        (reached(Direct(kind, feed.names, mid, p, feed.z).fraction[0]) ? above : below) = mid;
     }
     return {below, above};
 }
@@ -1349,6 +1350,63 @@ TEST(FlashSpecifications, AnEnthalpyBesideANearlyPureBoilingPointIsTheDirectFlas
         EXPECT_EQ(answered["Equation"], states * 3);
         EXPECT_EQ(answered["Procedure"], states * 3);
     }
+}
+
+// Nearly pure water with 1e-10 to 1e-7 of a light gas, drawn from a seed, H given at a vapour
+// fraction of 0.02 to 0.98, T free, on the free-water flash alone and in the stream, procedure basis.
+// The band of two phases spans some 1e-8 K beside the dew point, far less than the procedures' own
+// step of 1e-9 of T, and the point's Jacobian is singular there (the free water and the absent liquid
+// 1 both water alone). Each is answered with the direct flash's state at its T. (With the procedures'
+// differences kept over that step at such a point, the steps went to and fro by some 1e-11 K beside
+// water with 2.7e-10 of methane at 0.82 bar to the iteration limit.)
+TEST(FlashSpecifications, AnEnthalpyInsideNearlyPureWatersNarrowBandOnTheFreeWaterFlashIsTheDirectFlashsState) {
+    const char* gases[] = {"NITROGEN", "OXYGEN", "METHANE"};
+    const Family* families[] = {&Families()[4], &Families()[5], &Families()[8]};
+    std::mt19937_64 draw(20261224);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    int answered = 0;
+    const int states = 400;
+    for (int n = 0; n < states; ++n) {
+        const char* gas = gases[draw() % 3];
+        const double z = std::pow(10.0, uniform(-10.0, -7.0)), p = std::exp(uniform(std::log(0.01), std::log(2.0)));
+        const double target = uniform(0.02, 0.98);
+        const Feed feed = {"nearly pure water", {gas, "WATER"}, {z, 1.0 - z}, 25.0, p, true, Feed::Points::kNone};
+        const double above =
+            TwoPhaseCrossing(
+                feed, p, [&](double fraction) { return fraction >= target; }, -100.0, 400.0, Kind::kFreeWater)
+                .second;
+        const double h = Direct(Kind::kFreeWater, feed.names, above, p, feed.z).h;
+        const props_test::Values given = Given(feed, true, "H", h);
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", water with " + Number(z) +
+                                      " of " + gas + " at " + Number(p) + " bar, H = " + Number(h);
+            const Solved run = Solve(*f, feed, "Procedure", given);
+            if (!run.line.empty()) {
+                ADD_FAILURE() << label << ": " << run.line;
+                continue;
+            }
+            ++answered;
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            const double t = run.values.at(at + "T"), vf = run.values.at(at + "VF");
+            const State there = Direct(f->kind, feed.names, t, p, feed.z);
+            double roomVF = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON, roomH = 1e-9 * (1.0 + std::fabs(h));
+            for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
+                const State s = Direct(f->kind, feed.names, t + r * (t + 273.15), p, feed.z);
+                roomVF = std::max(roomVF, std::fabs(s.fraction[0] - there.fraction[0]) + 16.0 * DBL_EPSILON);
+                roomH = std::max(roomH, std::fabs(s.h - there.h) + 1e-9 * (1.0 + std::fabs(h)));
+            }
+            EXPECT_LE(std::fabs(there.fraction[0] - vf), roomVF)
+                << label << ": VF = " << Number(vf) << " where the direct flash at T = " << Number(t) << " has "
+                << Number(there.fraction[0]);
+            EXPECT_LE(std::fabs(there.h - h), roomH)
+                << label << ": the direct flash's H at T = " << Number(t) << " is " << Number(there.h);
+        }
+    }
+    EXPECT_GT(answered, 0);
 }
 
 // A deep trace (1e-300 to 1e-30 of one component beside two or three others), drawn from a seed,

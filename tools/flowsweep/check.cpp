@@ -82,6 +82,16 @@ double FeedSum(const Answer& run) {
     return sum;
 }
 
+// The drawn feed normalised, as the checks take the answer's and as the solve takes a given feed
+// within rounding of 1: a vapour fraction of 1e-9 beside a bubble point moves by some 1e-15 with the
+// last bit of the feed's sum, as much as the rounding that a given fraction is held to.
+std::vector<double> Normalised(std::vector<double> z) {
+    double sum = 0.0;
+    for (double v : z) sum += v;
+    for (double& v : z) v /= sum;
+    return z;
+}
+
 // Relative agreement of a and b, to their own size.
 bool Close(double a, double b, double relative) {
     // Equal values are close at any room, an infinite one too (beside a phase of 1e-323).
@@ -438,9 +448,10 @@ bool Bracketed(const Case& c, Bracket& b, bool& ok, double scale = 1.0) {
     b.pFree = c.given == Kind::kTVF;
     if (c.given != Kind::kPH && c.given != Kind::kPVF && !b.pFree) return false;
     const bool enthalpy = c.given == Kind::kPH;
+    const std::vector<double> feed = Normalised(c.z);
     auto value = [&](double x) {
         const State s =
-            b.pFree ? Direct(c.family->split, c.names, c.t, x, c.z) : Direct(c.family->split, c.names, x, c.p, c.z);
+            b.pFree ? Direct(c.family->split, c.names, c.t, x, feed) : Direct(c.family->split, c.names, x, c.p, feed);
         ok = ok && s.ok;
         return enthalpy ? scale * s.h : b.pFree ? -s.fraction[0] : s.fraction[0];
     };
@@ -498,7 +509,7 @@ bool BeyondKBound(const Case& c, const Run& run, const std::string& basis) {
     }
     // A trace far below any the state feels is raised, so that its incipient amounts in the phases
     // stay normal doubles whose ratio tells its K-value.
-    std::vector<double> z = c.z;
+    std::vector<double> z = Normalised(c.z);
     for (double& v : z) v = std::max(v, 1e-100);
     const State s = Direct(split, c.names, t, p, z);
     if (!s.ok) return false;

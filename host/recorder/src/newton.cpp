@@ -627,15 +627,16 @@ private:
             // inside a band narrower than those steps (a nearly pure water's boiling band of some
             // 1e-4 K, where a step of 1e-6 of T reaches the vapour's flat and takes a slope 500
             // times the band's), whose differences are then the host's, over steps the size of the
-            // last one. Not where Newton's step presses a variable against a bound inside its range
-            // (a K-value at its type's 1e-14 where the state asks for less): no slope brings that
-            // state nearer. A given fraction's steps have their own ways to its border (ToBorder,
-            // ToCrossing).
+            // last one. So too where the Jacobian is singular there (beside nearly pure water, the
+            // free water and the absent liquid 1 both water alone). Not where Newton's step presses
+            // a variable against a bound inside its range (a K-value at its type's 1e-14 where the
+            // state asks for less): no slope brings that state nearer. A given fraction's steps have
+            // their own ways to its border (ToBorder, ToCrossing).
             if (stalled) {
                 m_system.FlatSides(true);
                 const double fine = std::clamp(RelativeMove(m_lastX), kFinestDifference, 1e-6);
-                if ((m_fine == 0.0 || fine < m_fine) && factored && !Given() && MissedInBand(f) &&
-                    !PressedAgainstBound(f))
+                if ((m_fine == 0.0 || fine < m_fine) && !Given() && MissedInBand(f) &&
+                    !(factored && PressedAgainstBound(f)))
                     m_system.FineDifferences(m_fine = fine);
             }
             m_lastX = m_x, m_lastNorm = norm;
