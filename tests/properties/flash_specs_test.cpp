@@ -1409,6 +1409,69 @@ TEST(FlashSpecifications, AnEnthalpyInsideNearlyPureWatersNarrowBandOnTheFreeWat
     EXPECT_GT(answered, 0);
 }
 
+// A hydrocarbon with 0.2 to 0.8 of water, drawn from a seed, at 0.01 to 1 bar, H given at 1e-8 to
+// 1e-4 K below the temperature where the free water forms, T free, on the free-water flash alone and
+// in the stream, procedure basis. The procedures' own step of 1e-6 of T spans that border, and the
+// steps went to and fro across it to the iteration limit (pentane with 0.29 of water at 0.19 bar,
+// alone and in the stream). Each is answered with the direct flash's state at its T.
+TEST(FlashSpecifications, AnEnthalpyBesideWhereTheFreeWaterFormsIsTheDirectFlashsState) {
+    const char* hydrocarbons[] = {"N-HEXANE", "N-PENTANE", "BENZENE", "TOLUENE"};
+    const Family* families[] = {&Families()[4], &Families()[5], &Families()[8]};
+    std::mt19937_64 draw(20261225);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    int answered = 0;
+    const int states = 400;
+    for (int n = 0; n < states; ++n) {
+        const char* hydrocarbon = hydrocarbons[draw() % 4];
+        const double w = uniform(0.2, 0.8), p = std::exp(uniform(std::log(0.01), std::log(1.0)));
+        const double below = std::pow(10.0, uniform(-8.0, -4.0));
+        const Feed feed = {"a hydrocarbon with water", {hydrocarbon, "WATER"}, {1.0 - w, w}, 25.0, p, true,
+                           Feed::Points::kNone};
+        // The first double of T above which the direct flash has no free water.
+        double lo = -50.0, hi = 300.0;
+        for (double mid = 0.5 * (lo + hi); mid > lo && mid < hi; mid = 0.5 * (lo + hi))
+            (Direct(Kind::kFreeWater, feed.names, mid, p, feed.z).fraction[2] > 0.0 ? lo : hi) = mid;
+        const double h = Direct(Kind::kFreeWater, feed.names, hi - below, p, feed.z).h;
+        const props_test::Values given = Given(feed, true, "H", h);
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + hydrocarbon + " with " +
+                                      Number(w) + " of water at " + Number(p) + " bar, H = " + Number(h);
+            const Solved run = Solve(*f, feed, "Procedure", given);
+            if (!run.line.empty()) {
+                ADD_FAILURE() << label << ": " << run.line;
+                continue;
+            }
+            ++answered;
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            const double t = run.values.at(at + "T");
+            const State there = Direct(f->kind, feed.names, t, p, feed.z);
+            // Each to its own size, or to what T's rounding moves it by.
+            const char* fractions[3] = {"VF", "LF1", "LF2"};
+            double room[3], roomH = 1e-9 * (1.0 + std::fabs(h));
+            for (int k = 0; k < 3; ++k) room[k] = 1e-7 * std::min(1.0, there.fraction[k]) + 16.0 * DBL_EPSILON;
+            for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
+                const State s = Direct(f->kind, feed.names, t + r * (t + 273.15), p, feed.z);
+                for (int k = 0; k < 3; ++k)
+                    room[k] = std::max(room[k], std::fabs(s.fraction[k] - there.fraction[k]) + 16.0 * DBL_EPSILON);
+                roomH = std::max(roomH, std::fabs(s.h - there.h) + 1e-9 * (1.0 + std::fabs(h)));
+            }
+            for (int k = 0; k < 3; ++k) {
+                const double got = run.values.at(at + fractions[k]);
+                EXPECT_LE(std::fabs(got - there.fraction[k]), room[k])
+                    << label << ": " << fractions[k] << " = " << Number(got)
+                    << " where the direct flash at T = " << Number(t) << " has " << Number(there.fraction[k]);
+            }
+            EXPECT_LE(std::fabs(there.h - h), roomH)
+                << label << ": the direct flash's H at T = " << Number(t) << " is " << Number(there.h);
+        }
+    }
+    EXPECT_GT(answered, 0);
+}
+
 // A deep trace (1e-300 to 1e-30 of one component beside two or three others), drawn from a seed,
 // with a vapour fraction given inside the two phases or within 1e-9 or 1e-12 of 0 or 1, T or P
 // free, on the two-phase and three-phase flashes alone and in the stream, on the equation basis,

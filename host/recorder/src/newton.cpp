@@ -218,6 +218,8 @@ public:
             }
             ++result.iterations;
             const double fine = m_fine;
+            const std::vector<double> from = m_x;
+            const double before = ScaledNorm(f);
             if (!Step(values, f, step)) {
                 result.message = "no step lowers the residuals";
                 if (!m_lastError.empty()) result.message += " (the shortest step tried: " + m_lastError + ")";
@@ -225,6 +227,7 @@ public:
                 Unmet(values, f, result);
                 break;
             }
+            ToAndFro(from, before, ScaledNorm(f));
             if (m_fine != fine) m_system.FineDifferences(m_fine);
         }
         // A point that met every measure of an answer but the procedures' own moves over the
@@ -2427,6 +2430,30 @@ private:
         return false;
     }
 
+    // Steps that go to and fro, each undoing most of the last (from the point from, the scaled
+    // residuals before and after it), while the residuals fall by less than half over the two: their
+    // slopes come from differences over the procedures' own steps that span a phase border nearer
+    // than those (hexane and water beside water's dew point, liquid 1 at its border at 1e-14, where T
+    // swung by 3e-8 K a step and the swing shrank by a tenth over two). The procedures' differences
+    // are then the host's, over steps the size of the last one (see FineDifferences). Not where a
+    // fraction is given: its steps have their own ways to its border (ToBorder, ToCrossing).
+    void ToAndFro(const std::vector<double>& from, double before, double after) {
+        std::vector<double> move(m_n);
+        double dot = 0.0, now = 0.0, last = 0.0;
+        for (size_t j = 0; j < m_n; ++j) {
+            move[j] = (m_x[j] - from[j]) / std::max(std::fabs(from[j]), 1.0);
+            now += move[j] * move[j];
+            if (!m_lastMove.empty()) dot += move[j] * m_lastMove[j], last += m_lastMove[j] * m_lastMove[j];
+        }
+        const bool reversed = dot < -0.5 * std::sqrt(now * last) && now > 0.25 * last;
+        if (reversed && after > 0.5 * m_beforeLast && !Given()) {
+            const double fine = std::clamp(RelativeMove(from), kFinestDifference, 1e-6);
+            if (m_fine == 0.0 || fine < m_fine) m_fine = fine;
+        }
+        m_lastMove.swap(move);
+        m_beforeLast = before;
+    }
+
     // The largest move from the point to trial, relative to each variable's magnitude (or to 1
     // below it): the size of the differences that match a step.
     double RelativeMove(const std::vector<double>& trial) const {
@@ -2504,6 +2531,10 @@ private:
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
+    // The last step's move, each relative to its variable, and the scaled residuals before it
+    // (ToAndFro).
+    std::vector<double> m_lastMove;
+    double m_beforeLast = 0.0;
     double m_fine = 0.0;  // the relative step of the procedures' differences, once a step was cut short
     // The first point met but for RoundingBrackets (empty where none), and the steps that reached it.
     std::vector<double> m_unbracketed;
