@@ -484,18 +484,33 @@ bool Jumps(const Case& c) {
            (std::fabs(std::fabs(b.below) - v) > room && std::fabs(std::fabs(b.above) - v) > room);
 }
 
+namespace {
+
+// What the run's basis scales the normalised feed's enthalpy by where it meets a given H: a stream
+// whose equations hand its flash a feed that sums to s below 1 meets it, on the equation basis,
+// where s times that enthalpy meets it (but beside a free water, which is water alone): its own T,
+// apart from the procedure basis's.
+double EnthalpyScale(const Case& c, const Run& run, const std::string& basis) {
+    if (basis != "Equation" || c.family->split == Split::kFreeWater) return 1.0;
+    const double sum = FeedSum(Answer{c, run});
+    return sum > 0.0 ? sum : 1.0;
+}
+
+}  // namespace
+
+bool Unreached(const Case& c, const Run& run, const std::string& basis) {
+    if (c.given != Kind::kPH && c.given != Kind::kPVF && c.given != Kind::kTVF) return false;
+    if (!Contains(run.message, "no state")) return false;
+    Bracket b;
+    bool ok = true;
+    return !Bracketed(c, b, ok, EnthalpyScale(c, run, basis)) && ok;
+}
+
 bool BeyondKBound(const Case& c, const Run& run, const std::string& basis) {
     // Where the drawn state lies: the given T and P, the point that the bubble or dew point lies
-    // at, or the free variable that meets the given value. A stream whose equations hand its flash
-    // a feed that sums to s below 1 meets a given H, on the equation basis, where s times the
-    // normalised feed's enthalpy meets it (but beside a free water, which is water alone): its own
-    // T, apart from the procedure basis's.
+    // at, or the free variable that meets the given value (on the run's basis, EnthalpyScale).
     const Split split = c.family->split;
-    double scale = 1.0;
-    if (basis == "Equation" && split != Split::kFreeWater) {
-        const double sum = FeedSum(Answer{c, run});
-        if (sum > 0.0) scale = sum;
-    }
+    const double scale = EnthalpyScale(c, run, basis);
     double t = c.t, p = c.p;
     if (c.given == Kind::kBubble || c.given == Kind::kDew) {
         t = c.given == Kind::kBubble ? Bubble(split, c.names, p, c.z, -246.0, 5000.0)

@@ -53,6 +53,12 @@ Verdict Refusal(const Run& run);
 // True where the kind has no such value or the value is not met inside the bounds.
 bool Jumps(const Case& c);
 
+// Whether the given H or VF lies beyond what the direct flash reaches as the free T or P runs over
+// the range that the sweep searches, at the feed as the run's basis takes it (on the equation
+// basis a stream's feed that sums to s below 1 scales the enthalpy by s), and the refusal says that
+// no state meets it: such a refusal is right.
+bool Unreached(const Case& c, const Run& run, const std::string& basis);
+
 // The bounds of the flashes' K-values, as their type holds them.
 inline constexpr double kKLow = 1e-14, kKHigh = 1e30;
 

@@ -152,6 +152,7 @@ struct Failure {
 struct Cell {
     std::array<int, kVerdicts> verdicts{};
     int differ = 0;
+    int unreached = 0;  // refusals for a bound that name a given value the direct flash confirms no state meets
     int States() const {
         int n = 0;
         for (int v : verdicts) n += v;
@@ -248,10 +249,15 @@ int main(int argc, char** argv) {
                             fail("K-values at their bound where the direct flash's lie within", run.message, c, basis);
                         } else if (verdict == Verdict::kBare) {
                             fail("no reason", run.message, c, basis);
-                        } else if (o.refusals) {
-                            std::printf("refused, %s (%s, %s, %s; %s): %s\n  %s\n", VerdictName(verdict),
-                                        c.family->name, basis.c_str(), KindName(c.kind), c.note.c_str(),
-                                        run.message.c_str(), Command(c, basis).c_str());
+                        } else {
+                            // A drawn value that the run's basis meets nowhere (a stream given by small
+                            // mass flows, whose feed sums to s below 1, on the equation basis).
+                            if (verdict == Verdict::kBound && kind != Kind::kUnreachable && Unreached(c, run, basis))
+                                ++cells[{fi, basisIndex(basis), static_cast<int>(kind)}].unreached;
+                            if (o.refusals)
+                                std::printf("refused, %s (%s, %s, %s; %s): %s\n  %s\n", VerdictName(verdict),
+                                            c.family->name, basis.c_str(), KindName(c.kind), c.note.c_str(),
+                                            run.message.c_str(), Command(c, basis).c_str());
                         }
                     }
                     ++cells[{fi, basisIndex(basis), static_cast<int>(kind)}].verdicts[static_cast<size_t>(verdict)];
@@ -271,8 +277,9 @@ int main(int argc, char** argv) {
 
     // The table: the answers right and wrong, the refusals by their reasons and the pairs of bases
     // that differ; right% counts the right answers, the refusals whose reason the direct flash
-    // confirms (a K-value beyond its type's bound; on the procedure basis a value inside a jump),
-    // and, on values that no state meets, the refusals that say why.
+    // confirms (a K-value beyond its type's bound; on the procedure basis a value inside a jump; a
+    // drawn value that the run's basis meets nowhere), and, on values that no state meets, the
+    // refusals that say why.
     std::printf("seed %llu, %d states per family and kind, %d solves (%d states not drawn)\n",
                 static_cast<unsigned long long>(o.seed), o.count, solves, undrawn);
     std::printf("%-30s %-7s %-9s %-11s %6s %6s %5s", "family", "path", "basis", "kind", "states", "right", "wrong");
@@ -284,14 +291,15 @@ int main(int argc, char** argv) {
     for (auto& [key, cell] : cells) {
         const auto& [fi, basis, kind] = key;
         const Family& family = families[fi];
-        // A K-value beyond its type's bound and, on the procedure basis (whose flash at T and P gives
-        // only a jump's ends), a value inside a jump are confirmed above against the direct flash.
+        // A K-value beyond its type's bound, a drawn value that the basis meets nowhere and, on the
+        // procedure basis (whose flash at T and P gives only a jump's ends), a value inside a jump
+        // are confirmed above against the direct flash.
         int right = cell.verdicts[0];
         if (static_cast<Kind>(kind) == Kind::kUnreachable) {
             for (int v = static_cast<int>(Verdict::kInput); v < static_cast<int>(Verdict::kBare); ++v)
                 right += cell.verdicts[static_cast<size_t>(v)];
         } else {
-            right += cell.verdicts[static_cast<size_t>(Verdict::kKBound)];
+            right += cell.verdicts[static_cast<size_t>(Verdict::kKBound)] + cell.unreached;
             if (basis == 0) right += cell.verdicts[static_cast<size_t>(Verdict::kJump)];
         }
         std::printf("%-30s %-7s %-9s %-11s %6d %6d %5d", family.name, family.phases ? "stream" : "alone",
