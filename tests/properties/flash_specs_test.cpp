@@ -1542,6 +1542,56 @@ TEST(FlashSpecifications, ADeepTraceIsHeldToItsFeedOnTheEquationBasis) {
     }
 }
 
+// A component with two deep traces (mass fractions of 1e-300 to 1e-250 and 1e-200 to 1e-150),
+// drawn from a seed, in the two-phase stream given by mass fractions at 1e-3 to 1e7 kmol/h, a vapour
+// fraction of 1e-6 to 1e-4 given at 1 to 250 bar, T free, on the equation basis. The stream keeps its
+// own copy of each share of its flash; where a trace's shares were solved from its own rows with
+// that copy held beside them, the copy's row held the vapour's share to its old 0 (ethanol at 3e-295
+// beside propane), to the iteration limit. Each is answered, the traces held to their feeds (the
+// component boils at one T, where its state jumps: the answer is the jump's ends' mix).
+TEST(FlashSpecifications, DeepTracesInAStreamGivenByMassAreHeldToTheirFeeds) {
+    const char* names[] = {"METHANE", "ETHANE",   "PROPANE", "N-BUTANE", "N-PENTANE", "N-HEXANE", "BENZENE",
+                           "TOLUENE", "NITROGEN", "CO2",     "METHANOL", "ETHANOL",   "OXYGEN"};
+    const Family& f = Families()[6];
+    std::mt19937_64 draw(20261226);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth state.
+    const size_t stride = props_test::GridStride(5);
+    int answered = 0;
+    for (size_t n = 0; n < 160; ++n) {
+        std::vector<std::string> list;
+        while (list.size() < 3) {
+            const std::string name = names[draw() % 13];
+            if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+        }
+        const double w[3] = {1.0, std::pow(10.0, uniform(-300.0, -250.0)), std::pow(10.0, uniform(-200.0, -150.0))};
+        const double p = std::exp(uniform(std::log(1.0), std::log(250.0))), flow = std::pow(10.0, uniform(-3.0, 7.0));
+        const double vf = std::pow(10.0, uniform(-6.0, -4.0));
+        if (n % stride != 0) continue;
+        StreamFeed byMass{{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mole"}}, {{"FR", Number(flow)}}};
+        for (size_t i = 0; i < list.size(); ++i) byMass.values.push_back({"ZMR(\"" + list[i] + "\")", Number(w[i])});
+        const Feed feed = {"deep traces by mass", list, {}, 25.0, p, false, Feed::Points::kNone};
+        const std::string label = list[0] + " with " + Number(w[1]) + " of " + list[1] + " and " + Number(w[2]) +
+                                  " of " + list[2] + " by mass at P = " + Number(p) + ", VF = " + Number(vf) +
+                                  ", FR = " + Number(flow);
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", vf), &byMass);
+        if (!run.line.empty()) {
+            // A T beyond its bounds or a K-value beyond its type's: no state meets the given values.
+            EXPECT_NE(run.line.find("bound"), std::string::npos) << label << ": " << run.line;
+            continue;
+        }
+        ++answered;
+        const std::string at = std::string(f.type) + ".";
+        for (size_t i = 1; i < list.size(); ++i) {
+            const double feedOf = run.values.at(at + "Z(\"" + list[i] + "\")");
+            const double held = vf * run.values.at(at + "Y(\"" + list[i] + "\")") +
+                                run.values.at(at + "LF") * run.values.at(at + "X(\"" + list[i] + "\")");
+            EXPECT_LE(std::fabs(held - feedOf), 1e-9 * feedOf) << label << ": " << list[i] << "'s balance";
+        }
+    }
+    EXPECT_GT(answered, 0);
+}
+
 // Nearly pure water with light components at 1e-8 to 1e-5 of it, drawn from a seed, T and P given
 // beside its bubble point at 1 to 300 bar, on the free-water and three-phase flashes alone and in
 // their streams, on both bases: the liquid of the others, where it forms, is some 1e-6 and what the

@@ -821,12 +821,17 @@ private:
     // component's: its balance and equilibria) misses, from those rows, the other columns held, by
     // least squares over the rows scaled by their largest entries. The shares are solved for from
     // the residuals with them at 0, not stepped from where they are, whose residuals have lost the
-    // trace to the rounding of the steps' own. Kept where the point meets every measure of an
-    // answer; true where it moved there.
+    // trace to the rounding of the steps' own. What copies a share (a stream's own, by a row of the
+    // two alone) is none of those rows: it follows the share (FollowClosures), where held beside it
+    // it would hold the share to its own old value (a 6e-293 trace's vapour share, at 0 in the
+    // stream, solved to half its value). Kept where the point meets every measure of an answer;
+    // true where it moved there.
     bool OwnShares(size_t r, std::vector<double>& values, std::vector<double>& f) {
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
-        // By row: the component whose free shares it holds, and whether it holds another's too.
+        const RowEntries entries = EntriesByRow(m_system, values, m_n);
+        // By row: the component whose free shares it holds, and whether it holds another's too; a
+        // copy of a share (a row of the two alone) is mixed.
         std::vector<const QX_VarParam*> component(m_m, nullptr);
         std::vector<bool> mixed(m_m, false);
         for (size_t j = 0; j < m_n; ++j) {
@@ -838,6 +843,10 @@ private:
                 component[i] = m_feedOfShare[j];
             }
         }
+        for (size_t i = 0; i < m_m; ++i)
+            if (Equality(entries[i]) &&
+                (m_feedOfShare[entries[i][0].first] == nullptr || m_feedOfShare[entries[i][1].first] == nullptr))
+                mixed[i] = true;
         if (component[r] == nullptr || mixed[r]) return false;
         // The components whose own rows miss, over the values or in the answer's measure.
         const std::vector<bool> met = MetOverValueRows(values, f);
@@ -900,6 +909,10 @@ private:
                 for (size_t c = 0; c < n; ++c) x[g.columns[c]] = Project(g.columns[c], x[g.columns[c]] + move[c]);
             }
         }
+        std::vector<bool> stays(m_n, false);
+        for (const Group& g : groups)
+            for (size_t j : g.columns) stays[j] = true;
+        FollowClosures(values, x, stays);
         return Try(x, values, f,
                    [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); });
     }
