@@ -821,17 +821,15 @@ private:
     // component's: its balance and equilibria) misses, from those rows, the other columns held, by
     // least squares over the rows scaled by their largest entries. The shares are solved for from
     // the residuals with them at 0, not stepped from where they are, whose residuals have lost the
-    // trace to the rounding of the steps' own. What copies a share (a stream's own, by a row of the
-    // two alone) is none of those rows: it follows the share (FollowClosures), where held beside it
-    // it would hold the share to its own old value (a 6e-293 trace's vapour share, at 0 in the
-    // stream, solved to half its value). Kept where the point meets every measure of an answer;
-    // true where it moved there.
+    // trace to the rounding of the steps' own. A free column that enters that component's rows
+    // alone (a stream's own copy of a share, its share by mass) is solved with the shares: held, it
+    // would hold them to its old value (a 6e-293 trace's vapour share, at 0 in the stream, solved to
+    // half its value). Kept where the point meets every measure of an answer; true where it moved
+    // there.
     bool OwnShares(size_t r, std::vector<double>& values, std::vector<double>& f) {
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
-        const RowEntries entries = EntriesByRow(m_system, values, m_n);
-        // By row: the component whose free shares it holds, and whether it holds another's too; a
-        // copy of a share (a row of the two alone) is mixed.
+        // By row: the component whose free shares it holds, and whether it holds another's too.
         std::vector<const QX_VarParam*> component(m_m, nullptr);
         std::vector<bool> mixed(m_m, false);
         for (size_t j = 0; j < m_n; ++j) {
@@ -843,11 +841,26 @@ private:
                 component[i] = m_feedOfShare[j];
             }
         }
-        for (size_t i = 0; i < m_m; ++i)
-            if (Equality(entries[i]) &&
-                (m_feedOfShare[entries[i][0].first] == nullptr || m_feedOfShare[entries[i][1].first] == nullptr))
-                mixed[i] = true;
         if (component[r] == nullptr || mixed[r]) return false;
+        // By column: the component whose shares it goes with, a share's own or, for a free column
+        // that enters no row but that component's (not mixed), that component.
+        std::vector<const QX_VarParam*> owner(m_n, nullptr);
+        for (size_t j = 0; j < m_n; ++j) {
+            if (m_determined[j]) continue;
+            if (m_feedOfShare[j] != nullptr) {
+                owner[j] = m_feedOfShare[j];
+                continue;
+            }
+            const QX_VarParam* one = nullptr;
+            bool alone = true;
+            for (int32_t k = start[j]; alone && k < start[j + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                if (values[static_cast<size_t>(k)] == 0.0) continue;
+                alone = component[i] != nullptr && !mixed[i] && (one == nullptr || one == component[i]);
+                one = component[i];
+            }
+            if (alone) owner[j] = one;
+        }
         // The components whose own rows miss, over the values or in the answer's measure.
         const std::vector<bool> met = MetOverValueRows(values, f);
         const std::vector<double> sizes = AnswerRows(values, f);
@@ -856,9 +869,9 @@ private:
             if (component[i] != nullptr && !mixed[i] && (!met[i] || std::fabs(f[i]) > m_options.tolerance * sizes[i]))
                 missing.insert(component[i]);
         std::vector<double> x = m_x, fx(m_m);
-        // Each component's rows and shares, its matrix scaled by rows, and then by rounds: the shares
-        // from the residuals at 0, then corrected from the residuals where they stand (a procedure's
-        // entries, from differences, carry some 1e-8 of their own size).
+        // Each component's rows and columns, its matrix scaled by rows, and then by rounds: the
+        // columns from the residuals at 0, then corrected from the residuals where they stand (a
+        // procedure's entries, from differences, carry some 1e-8 of their own size).
         struct Group {
             std::vector<size_t> rows, columns;
             std::vector<double> a, scale;
@@ -869,7 +882,7 @@ private:
             for (size_t i = 0; i < m_m; ++i)
                 if (component[i] == feed && !mixed[i]) g.rows.push_back(i);
             for (size_t j = 0; j < m_n; ++j)
-                if (m_feedOfShare[j] == feed && !m_determined[j]) g.columns.push_back(j);
+                if (owner[j] == feed) g.columns.push_back(j);
             const size_t m = g.rows.size(), n = g.columns.size();
             if (n == 0 || m < n) continue;
             std::vector<size_t> place(m_m, m);
@@ -909,10 +922,6 @@ private:
                 for (size_t c = 0; c < n; ++c) x[g.columns[c]] = Project(g.columns[c], x[g.columns[c]] + move[c]);
             }
         }
-        std::vector<bool> stays(m_n, false);
-        for (const Group& g : groups)
-            for (size_t j : g.columns) stays[j] = true;
-        FollowClosures(values, x, stays);
         return Try(x, values, f,
                    [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); });
     }
