@@ -633,13 +633,14 @@ private:
             // last one. So too where the Jacobian is singular there (beside nearly pure water, the
             // free water and the absent liquid 1 both water alone). Not where Newton's step presses
             // a variable against a bound inside its range (a K-value at its type's 1e-14 where the
-            // state asks for less): no slope brings that state nearer. A given fraction's steps have
-            // their own ways to its border (ToBorder, ToCrossing).
+            // state asks for less; with no step, where one sits at such a bound): no slope brings
+            // that state nearer. A given fraction's steps have their own ways to its border
+            // (ToBorder, ToCrossing).
             if (stalled) {
                 m_system.FlatSides(true);
                 const double fine = std::clamp(RelativeMove(m_lastX), kFinestDifference, 1e-6);
                 if ((m_fine == 0.0 || fine < m_fine) && !Given() && MissedInBand(f) &&
-                    !(factored && PressedAgainstBound(f)))
+                    !(factored ? PressedAgainstBound(f) : AtInnerBound()))
                     m_system.FineDifferences(m_fine = fine);
             }
             m_lastX = m_x, m_lastNorm = norm;
@@ -2458,7 +2459,9 @@ private:
     // than those (hexane and water beside water's dew point, liquid 1 at its border at 1e-14, where T
     // swung by 3e-8 K a step and the swing shrank by a tenth over two). The procedures' differences
     // are then the host's, over steps the size of the last one (see FineDifferences). Not where a
-    // fraction is given: its steps have their own ways to its border (ToBorder, ToCrossing).
+    // fraction is given: its steps have their own ways to its border (ToBorder, ToCrossing); nor
+    // where a variable sits at a bound inside its range (a K-value at its type's 1e-14 where the
+    // state asks for less, whose steps go to and fro against it): no slope brings that state nearer.
     void ToAndFro(const std::vector<double>& from, double before, double after) {
         std::vector<double> move(m_n);
         double dot = 0.0, now = 0.0, last = 0.0;
@@ -2468,12 +2471,19 @@ private:
             if (!m_lastMove.empty()) dot += move[j] * m_lastMove[j], last += m_lastMove[j] * m_lastMove[j];
         }
         const bool reversed = dot < -0.5 * std::sqrt(now * last) && now > 0.25 * last;
-        if (reversed && after > 0.5 * m_beforeLast && !Given()) {
+        if (reversed && after > 0.5 * m_beforeLast && !Given() && !AtInnerBound()) {
             const double fine = std::clamp(RelativeMove(from), kFinestDifference, 1e-6);
             if (m_fine == 0.0 || fine < m_fine) m_fine = fine;
         }
         m_lastMove.swap(move);
         m_beforeLast = before;
+    }
+
+    // Whether a variable sits at a bound other than a fraction's end, 0 or 1.
+    bool AtInnerBound() const {
+        for (size_t j = 0; j < m_n; ++j)
+            if ((m_x[j] == m_lower[j] || m_x[j] == m_upper[j]) && m_x[j] != 0.0 && m_x[j] != 1.0) return true;
+        return false;
     }
 
     // The largest move from the point to trial, relative to each variable's magnitude (or to 1
