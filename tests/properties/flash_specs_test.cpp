@@ -1132,6 +1132,52 @@ TEST(FlashSpecifications, AColdBubblePointWithoutWaterNamesTheKValuesHeldAtTheir
     }
 }
 
+// Bubble points (VFR = 0, T free) of a light gas with a heavier component, drawn from a seed, at
+// 1e-3 to 1 bar, on the two-phase and three-phase flashes alone and the two-phase stream, on both
+// bases: some 200 C below 0, where the heavy component's K-value lies below its type's bound of
+// 1e-14. The steps go to and fro against that bound; taking the procedures' slopes from the host's
+// fine differences there, the solve reported such states converged with the K-value held at the
+// bound, the incipient vapour's share of the heavy component 1e6 times its own. An answer holds no
+// K-value at its bound; a refusal names the K-values held at their bounds.
+TEST(FlashSpecifications, AColdBubblePointIsNeverAnsweredWithAKValueAtItsBound) {
+    const Family* families[] = {&Families()[0], &Families()[2], &Families()[6]};
+    const char* gases[] = {"NITROGEN", "OXYGEN", "METHANE"};
+    const char* heavies[] = {"N-PENTANE", "N-HEXANE", "TOLUENE", "BENZENE", "METHANOL"};
+    std::mt19937_64 draw(20261227);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh run, the families and bases in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 12; ++n) {
+        const double heavy = uniform(0.05, 0.7);
+        const Feed feed = {"cold",
+                           {gases[draw() % 3], heavies[draw() % 5]},
+                           {1.0 - heavy, heavy},
+                           25.0,
+                           std::pow(10.0, uniform(-3.0, 0.0)),
+                           false,
+                           Feed::Points::kNone};
+        for (const Family* f : families)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + Number(heavy) + " " +
+                                          feed.names[1] + " in " + feed.names[0] + " at " + Number(feed.p) + " bar, " +
+                                          basis;
+                const Solved run = Solve(*f, feed, basis, Given(feed, true, "VFR", 0.0));
+                if (!run.line.empty()) {
+                    EXPECT_NE(run.line.find("held at their bounds: "), std::string::npos) << label << ": " << run.line;
+                    continue;
+                }
+                for (const auto& [path, value] : run.values) {
+                    const std::string member = path.substr(path.rfind('.') + 1);
+                    if (member.rfind("K", 0) == 0 && member.find('(') != std::string::npos) {
+                        EXPECT_GT(value, 1e-14) << label << ": " << path;
+                    }
+                }
+            }
+    }
+}
+
 // Water and hexane, two liquids that boil together: at 5 bar their vapour forms at one temperature,
 // where the vapour fraction takes every value from 0 to some 0.72 (the state jumps there, and the
 // enthalpy with it). An enthalpy or a vapour fraction given between the ends is met there only:
