@@ -330,6 +330,24 @@ std::pair<double, double> TwoPhaseCrossing(const Feed& feed, double p, const Rea
     return {below, above};
 }
 
+// Expects an answer's VF (at T, P given) and the given H to be the direct flash's of that kind at
+// the answer's T: each to its own size, or to what T's rounding moves it by.
+void ExpectTheDirectFlashsVFAndH(Kind kind, const Feed& feed, double p, double t, double vf, double h,
+                                 const std::string& label) {
+    const State there = Direct(kind, feed.names, t, p, feed.z);
+    double roomVF = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON, roomH = 1e-9 * (1.0 + std::fabs(h));
+    for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
+        const State s = Direct(kind, feed.names, t + r * (t + 273.15), p, feed.z);
+        roomVF = std::max(roomVF, std::fabs(s.fraction[0] - there.fraction[0]) + 16.0 * DBL_EPSILON);
+        roomH = std::max(roomH, std::fabs(s.h - there.h) + 1e-9 * (1.0 + std::fabs(h)));
+    }
+    EXPECT_LE(std::fabs(there.fraction[0] - vf), roomVF)
+        << label << ": VF = " << Number(vf) << " where the direct flash at T = " << Number(t) << " has "
+        << Number(there.fraction[0]);
+    EXPECT_LE(std::fabs(there.h - h), roomH)
+        << label << ": the direct flash's H at T = " << Number(t) << " is " << Number(there.h);
+}
+
 TEST(FlashSpecifications, EverySpecificationSolvesToTheDirectFlashsStateOnBothBases) {
     const std::vector<Spec> specs = {Spec::kPH, Spec::kPVF, Spec::kTVF, Spec::kBubble, Spec::kDew};
     // Under the address sanitizer a sample: every seventh combination of family, feed and
@@ -1374,18 +1392,7 @@ TEST(FlashSpecifications, AnEnthalpyBesideANearlyPureBoilingPointIsTheDirectFlas
                 ++answered[basis];
                 const std::string at = f->phases ? std::string(f->type) + "." : "";
                 const double t = run.values.at(at + "T"), vf = run.values.at(at + "VF");
-                const State there = Direct(f->kind, feed.names, t, p, feed.z);
-                double roomVF = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON, roomH = 1e-9 * (1.0 + std::fabs(h));
-                for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
-                    const State s = Direct(f->kind, feed.names, t + r * (t + 273.15), p, feed.z);
-                    roomVF = std::max(roomVF, std::fabs(s.fraction[0] - there.fraction[0]) + 16.0 * DBL_EPSILON);
-                    roomH = std::max(roomH, std::fabs(s.h - there.h) + 1e-9 * (1.0 + std::fabs(h)));
-                }
-                EXPECT_LE(std::fabs(there.fraction[0] - vf), roomVF)
-                    << label << ": VF = " << Number(vf) << " where the direct flash at T = " << Number(t) << " has "
-                    << Number(there.fraction[0]);
-                EXPECT_LE(std::fabs(there.h - h), roomH)
-                    << label << ": the direct flash's H at T = " << Number(t) << " is " << Number(there.h);
+                ExpectTheDirectFlashsVFAndH(f->kind, feed, p, t, vf, h, label);
             }
     }
     if (stride == 1) {
@@ -1438,18 +1445,7 @@ TEST(FlashSpecifications, AnEnthalpyInsideNearlyPureWatersNarrowBandOnTheFreeWat
             ++answered;
             const std::string at = f->phases ? std::string(f->type) + "." : "";
             const double t = run.values.at(at + "T"), vf = run.values.at(at + "VF");
-            const State there = Direct(f->kind, feed.names, t, p, feed.z);
-            double roomVF = 1e-7 * std::min(vf, 1.0 - vf) + 16.0 * DBL_EPSILON, roomH = 1e-9 * (1.0 + std::fabs(h));
-            for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
-                const State s = Direct(f->kind, feed.names, t + r * (t + 273.15), p, feed.z);
-                roomVF = std::max(roomVF, std::fabs(s.fraction[0] - there.fraction[0]) + 16.0 * DBL_EPSILON);
-                roomH = std::max(roomH, std::fabs(s.h - there.h) + 1e-9 * (1.0 + std::fabs(h)));
-            }
-            EXPECT_LE(std::fabs(there.fraction[0] - vf), roomVF)
-                << label << ": VF = " << Number(vf) << " where the direct flash at T = " << Number(t) << " has "
-                << Number(there.fraction[0]);
-            EXPECT_LE(std::fabs(there.h - h), roomH)
-                << label << ": the direct flash's H at T = " << Number(t) << " is " << Number(there.h);
+            ExpectTheDirectFlashsVFAndH(f->kind, feed, p, t, vf, h, label);
         }
     }
     EXPECT_GT(answered, 0);
