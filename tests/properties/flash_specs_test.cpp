@@ -3400,12 +3400,17 @@ TEST(FlashSpecifications, AFreeWaterThatItsProcedureGivesAtADewPointStaysAtItsVa
 // traces, a vapour fraction given), from the seeded sweep, on the three-phase flash whose
 // equilibria its procedures give, equation basis, T free. Newton's steps left the deep traces'
 // shares at the rounding of the others' (some 1e-21) or at 0, and the solve ended at the iteration
-// limit with their balances unmet. Each is the direct flash's state, and holds every component's
-// feed to 1e-9 of it.
+// limit with their balances unmet. So too 1.2e-99 of water beside methanol and pentane at 224 C on
+// the three-phase flash, P free, once the residuals met the tolerance over the scales: its steps
+// went to and fro at their rounding, and the procedures' finer differences taken for steps that go
+// to and fro left the water with no share in any phase. Each is the direct flash's state, and holds
+// every component's feed to 1e-9 of it.
 TEST(FlashSpecifications, DeepTracesBesideThreePhasesAreHeldToTheirFeeds) {
     struct Drawn {
         Feed feed;
-        double vf;  // the given vapour fraction; 1 for the dew point
+        double vf;           // the given vapour fraction; 1 for the dew point
+        size_t family = 3;   // of Families()
+        bool pFree = false;  // T given, P free
     };
     const Drawn states[] = {
         {{"oxygen and methane with 2.7e-202 of ethane at the dew point",
@@ -3425,16 +3430,26 @@ TEST(FlashSpecifications, DeepTracesBesideThreePhasesAreHeldToTheirFeeds) {
           true,
           Feed::Points::kNone},
          0.49532932826336351},
+        {{"methanol and pentane with 1.2e-99 of water at 224 C",
+          {"METHANOL", "N-PENTANE", "WATER"},
+          {0.17291897977741846, 0.82708102022258156, 1.2448278636119022e-99},
+          224.25417574830544,
+          1.0,
+          true,
+          Feed::Points::kNone},
+         0.049306128559001405,
+         2,
+         true},
     };
-    const Family& f = Families()[3];
     for (const Drawn& d : states) {
+        const Family& f = Families()[d.family];
         const bool dew = d.vf == 1.0;
         const Solved run =
-            Solve(f, d.feed, "Equation", dew ? Given(d.feed, true, "VFR", 1.0) : Given(d.feed, true, "VF", d.vf));
+            Solve(f, d.feed, "Equation", dew ? Given(d.feed, true, "VFR", 1.0) : Given(d.feed, !d.pFree, "VF", d.vf));
         EXPECT_EQ(run.line, "") << d.feed.label;
         if (!run.line.empty()) continue;
         // The dew point's liquid forms from the water's trace, below what a vapour fraction tells.
-        EXPECT_EQ(Check(f, d.feed, Spec::kPVF, d.vf, run), "") << d.feed.label;
+        EXPECT_EQ(Check(f, d.feed, d.pFree ? Spec::kTVF : Spec::kPVF, d.vf, run), "") << d.feed.label;
         for (size_t k = 0; k < d.feed.names.size(); ++k)
             EXPECT_NEAR(HeldOf(run, "", d.feed.names[k], dew ? std::nan("") : d.vf), d.feed.z[k], 1e-9 * d.feed.z[k])
                 << d.feed.label << ": " << d.feed.names[k];

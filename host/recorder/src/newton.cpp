@@ -2461,7 +2461,11 @@ private:
     // are then the host's, over steps the size of the last one (see FineDifferences). Not where a
     // fraction is given: its steps have their own ways to its border (ToBorder, ToCrossing); nor
     // where a variable sits at a bound inside its range (a K-value at its type's 1e-14 where the
-    // state asks for less, whose steps go to and fro against it): no slope brings that state nearer.
+    // state asks for less, whose steps go to and fro against it): no slope brings that state nearer;
+    // nor from a point whose residuals met the tolerance over the scales, where Met tells whether
+    // the steps stall and takes the fine differences itself: at the rounding of the residuals the
+    // steps go to and fro as a matter of course (with the finer slopes taken there, a trace of 1e-99
+    // of water beside methanol and pentane was left with no share in any phase).
     void ToAndFro(const std::vector<double>& from, double before, double after) {
         std::vector<double> move(m_n);
         double dot = 0.0, now = 0.0, last = 0.0;
@@ -2471,7 +2475,7 @@ private:
             if (!m_lastMove.empty()) dot += move[j] * m_lastMove[j], last += m_lastMove[j] * m_lastMove[j];
         }
         const bool reversed = dot < -0.5 * std::sqrt(now * last) && now > 0.25 * last;
-        if (reversed && after > 0.5 * m_beforeLast && !Given() && !AtInnerBound()) {
+        if (reversed && before > m_options.tolerance && after > 0.5 * m_beforeLast && !Given() && !AtInnerBound()) {
             const double fine = std::clamp(RelativeMove(from), kFinestDifference, 1e-6);
             if (m_fine == 0.0 || fine < m_fine) m_fine = fine;
         }
