@@ -1634,6 +1634,47 @@ TEST(FlashSpecifications, DeepTracesInAStreamGivenByMassAreHeldToTheirFeeds) {
     EXPECT_GT(answered, 0);
 }
 
+// Water with a deep trace of a gas or a hydrocarbon (1e-250 to 1e-200 of its flow), drawn from a
+// seed, in the three-phase stream given by component flows of 10 to 1e6 kmol/h, a vapour fraction of
+// 1e-12 to 1e-10 given at 0.01 to 1 bar, T free, on the equation basis. The flash's rows of its
+// phases' molar masses hold each share beside the phase's molar mass, which is blind to a deep trace
+// (water alone enters it with a slope of 0); where the trace's shares were solved from its own rows
+// with those rows among them, they held the shares to what the molar masses made of them (pentane at
+// 4e-228 kmol/h in water: its liquid share solved to half its balance), to the iteration limit. Each
+// is answered, the trace held to its feed.
+TEST(FlashSpecifications, ADeepTraceInWaterIsHeldToItsFeedOnTheThreePhaseStream) {
+    const char* traces[] = {"METHANE", "ETHANE",  "PROPANE",  "N-BUTANE", "N-PENTANE", "N-HEXANE",
+                            "BENZENE", "TOLUENE", "NITROGEN", "CO2",      "OXYGEN"};
+    const Family& f = Families()[7];
+    std::mt19937_64 draw(20261228);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth state.
+    const size_t stride = props_test::GridStride(5);
+    for (size_t n = 0; n < 60; ++n) {
+        // In either order (the trace first, the molar masses' rows come first among its own).
+        std::vector<std::string> list = {"WATER", traces[draw() % 11]};
+        if (draw() % 2) std::swap(list[0], list[1]);
+        const std::string& of = list[0] == "WATER" ? list[1] : list[0];
+        const double flow = std::pow(10.0, uniform(1.0, 6.0)), trace = flow * std::pow(10.0, uniform(-250.0, -200.0));
+        const double p = std::pow(10.0, uniform(-2.0, 0.0)), vf = std::pow(10.0, uniform(-12.0, -10.0));
+        if (n % stride != 0) continue;
+        const StreamFeed byFlow{{{"COMPBASIS", "Mole-Flow"}},
+                                {{"FCR(\"WATER\")", Number(flow)}, {"FCR(\"" + of + "\")", Number(trace)}}};
+        const Feed feed = {"a deep trace in water by flow", list, {}, 25.0, p, false, Feed::Points::kNone};
+        const std::string label = Number(flow) + " kmol/h of water with " + Number(trace) + " of " + of +
+                                  " at P = " + Number(p) + ", VF = " + Number(vf);
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", vf), &byFlow);
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        const std::string at = std::string(f.type) + ".", in = "(\"" + of + "\")";
+        const double feedOf = run.values.at(at + "Z" + in);
+        const double held = vf * run.values.at(at + "Y" + in) +
+                            run.values.at(at + "LF1") * run.values.at(at + "X1" + in) +
+                            run.values.at(at + "LF2") * run.values.at(at + "X2" + in);
+        EXPECT_LE(std::fabs(held - feedOf), 1e-9 * feedOf) << label << ": " << of << "'s balance";
+    }
+}
+
 // Nearly pure water with light components at 1e-8 to 1e-5 of it, drawn from a seed, T and P given
 // beside its bubble point at 1 to 300 bar, on the free-water and three-phase flashes alone and in
 // their streams, on both bases: the liquid of the others, where it forms, is some 1e-6 and what the

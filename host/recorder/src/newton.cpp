@@ -877,11 +877,23 @@ private:
             std::vector<size_t> rows, columns;
             std::vector<double> a, scale;
         };
+        // A procedure's row whose output is a free column of no component's shares (a phase's molar
+        // mass, blind to a deep trace, which the majority component enters with a slope of 0) is that
+        // output's to take up: in the least squares it would hold the shares to what the output now
+        // makes of them (a 4e-228 trace's liquid share solved to half its balance). The output follows
+        // the shares instead (FollowClosures).
+        auto ownRow = [&](size_t i, const QX_VarParam* feed) {
+            int64_t output = -1;
+            if (component[i] != feed || mixed[i]) return false;
+            if (m_system.Output(i, output) == nullptr || output < 0) return true;
+            const auto j = static_cast<size_t>(output);
+            return m_determined[j] || owner[j] == feed;
+        };
         std::vector<Group> groups;
         for (const QX_VarParam* feed : missing) {
             Group g;
             for (size_t i = 0; i < m_m; ++i)
-                if (component[i] == feed && !mixed[i]) g.rows.push_back(i);
+                if (ownRow(i, feed)) g.rows.push_back(i);
             for (size_t j = 0; j < m_n; ++j)
                 if (owner[j] == feed) g.columns.push_back(j);
             const size_t m = g.rows.size(), n = g.columns.size();
@@ -923,6 +935,7 @@ private:
                 for (size_t c = 0; c < n; ++c) x[g.columns[c]] = Project(g.columns[c], x[g.columns[c]] + move[c]);
             }
         }
+        FollowClosures(values, x);
         return Try(x, values, f,
                    [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); });
     }
