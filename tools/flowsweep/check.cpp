@@ -182,7 +182,14 @@ Verdict Refusal(const Run& run) {
     if (held != std::string::npos) {
         // K, K1, K2, KLL, KLW, K1W, K2W: the K-values of the flashes.
         static const std::regex kValue(R"(\.K[0-9]?(LL|LW|W)?\(|(^|[ .])K[0-9]?(LL|LW|W)?\b)");
-        return std::regex_search(m.substr(held), kValue) ? Verdict::kKBound : Verdict::kBound;
+        const std::string names = m.substr(held + 22, m.find(';', held) - held - 22);
+        if (std::regex_search(names, kValue)) return Verdict::kKBound;
+        // A phase fraction at 0 or 1 is a phase absent or alone, and a component's share at 0 is the
+        // component absent from a phase: no bound that stops the state. Where only such are held, the
+        // line says no more than the iteration limit.
+        static const std::regex fractions(
+            R"(^(\S+\.)?(VF|LF[12]?|Y|X[12]?)(\("[^"]*"\))?(, (\S+\.)?(VF|LF[12]?|Y|X[12]?)(\("[^"]*"\))?)*$)");
+        return std::regex_match(names, fractions) ? Verdict::kBare : Verdict::kBound;
     }
     if (Contains(m, "K-value")) return Verdict::kKBound;
     if (Contains(m, "bound")) return Verdict::kBound;
