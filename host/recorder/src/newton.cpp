@@ -880,20 +880,19 @@ private:
         // A procedure's row whose output is a free column of no component's shares (a phase's molar
         // mass, blind to a deep trace, which the majority component enters with a slope of 0) is that
         // output's to take up: in the least squares it would hold the shares to what the output now
-        // makes of them (a 4e-228 trace's liquid share solved to half its balance). The output follows
-        // the shares instead (FollowClosures).
-        auto ownRow = [&](size_t i, const QX_VarParam* feed) {
+        // makes of them (a 4e-228 trace's liquid share solved to half its balance). The output
+        // follows the shares instead (below).
+        auto takenUp = [&](size_t i, const QX_VarParam* feed) {
             int64_t output = -1;
-            if (component[i] != feed || mixed[i]) return false;
-            if (m_system.Output(i, output) == nullptr || output < 0) return true;
+            if (m_system.Output(i, output) == nullptr || output < 0) return false;
             const auto j = static_cast<size_t>(output);
-            return m_determined[j] || owner[j] == feed;
+            return !m_determined[j] && owner[j] != feed;
         };
         std::vector<Group> groups;
         for (const QX_VarParam* feed : missing) {
             Group g;
             for (size_t i = 0; i < m_m; ++i)
-                if (ownRow(i, feed)) g.rows.push_back(i);
+                if (component[i] == feed && !mixed[i] && !takenUp(i, feed)) g.rows.push_back(i);
             for (size_t j = 0; j < m_n; ++j)
                 if (owner[j] == feed) g.columns.push_back(j);
             const size_t m = g.rows.size(), n = g.columns.size();
@@ -935,7 +934,33 @@ private:
                 for (size_t c = 0; c < n; ++c) x[g.columns[c]] = Project(g.columns[c], x[g.columns[c]] + move[c]);
             }
         }
-        FollowClosures(values, x);
+        // Each free output at its procedure's value where the shares moved: that an input of its row
+        // moved (a molar mass), or that its row misses by no more than the tolerance over its type's
+        // scale (a phase's lock at 4e-27 where its procedure gives 0, which the steps left and which
+        // the measure over the values counts in full once the trace's balance no longer misses more).
+        if (m_system.Residuals(x.data(), fx.data()) != 0) {
+            m_system.Write(m_x.data());
+            return false;
+        }
+        std::vector<bool> moved(m_n, false);
+        for (const Group& g : groups)
+            for (size_t j : g.columns) moved[j] = x[j] != m_x[j];
+        const RowEntries entries = EntriesByRow(m_system, values, m_n);
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t output = -1;
+            if (m_system.Output(i, output) == nullptr || output < 0) continue;
+            const auto j = static_cast<size_t>(output);
+            if (m_determined[j] || moved[j]) continue;
+            double entry = 0.0;
+            bool reads = false;
+            for (const auto& [c, v] : entries[i]) {
+                if (c == j) entry = v;
+                reads = reads || moved[c];
+            }
+            if (entry == 0.0) continue;
+            const double move = fx[i] / entry;
+            if (reads || std::fabs(move) <= m_options.tolerance * m_typeScale[j]) x[j] = Project(j, x[j] - move);
+        }
         return Try(x, values, f,
                    [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); });
     }
