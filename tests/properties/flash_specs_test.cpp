@@ -3497,4 +3497,44 @@ TEST(FlashSpecifications, DeepTracesBesideThreePhasesAreHeldToTheirFeeds) {
     }
 }
 
+// A nearly pure component with a deep trace, H given at its bubble point's liquid, P given, from
+// draws over the three-phase flashes whose equilibria their procedures give, equation basis (the
+// first from the seeded sweep). The vapour's molar mass, which only the trace's share moves beside
+// the pure component, goes with the trace's shares when they are solved from the trace's own rows;
+// it was solved from 0 there, where the procedures that divide by it fail, and the trace's shares
+// stayed at 0 to the iteration limit. Each is the direct flash's state, and holds every component's
+// feed to 1e-9 of it.
+TEST(FlashSpecifications, ANearlyPureBubblePointsEnthalpyKeepsItsDeepTrace) {
+    struct Drawn {
+        size_t family;  // of Families()
+        Feed feed;
+        double h;
+    };
+    auto feed = [](const char* label, const char* pure, const char* trace, double z, double p) {
+        return Feed{label, {pure, trace}, {1.0, z}, 25.0, p, false, Feed::Points::kNone};
+    };
+    const Drawn states[] = {
+        {2, feed("water with 1e-124 of hexane", "WATER", "N-HEXANE", 1.045467367226214e-124, 159.63939528705893),
+         -0.0061107372907733375},
+        {3,
+         feed("methanol with 2e-194 of benzene", "METHANOL", "BENZENE", 1.9600291514116995e-194, 0.07994764353516265),
+         -0.03915013785517374},
+        {3,
+         feed("methanol with 1e-254 of benzene", "METHANOL", "BENZENE", 1.1396165263963059e-254, 0.05793975742411816),
+         -0.0397079130881471},
+        {3, feed("methanol with 1e-266 of benzene", "METHANOL", "BENZENE", 1.0145466765863083e-266, 9.319404553928427),
+         -0.02440300074329388},
+    };
+    for (const Drawn& d : states) {
+        const Family& f = Families()[d.family];
+        const Solved run = Solve(f, d.feed, "Equation", Given(d.feed, true, "H", d.h));
+        EXPECT_EQ(run.line, "") << d.feed.label;
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(Check(f, d.feed, Spec::kPH, d.h, run), "") << d.feed.label;
+        for (size_t k = 0; k < d.feed.names.size(); ++k)
+            EXPECT_NEAR(HeldOf(run, "", d.feed.names[k], std::nan("")), d.feed.z[k], 1e-9 * d.feed.z[k])
+                << d.feed.label << ": " << d.feed.names[k];
+    }
+}
+
 }  // namespace

@@ -825,8 +825,10 @@ private:
     // trace to the rounding of the steps' own. A free column that enters that component's rows
     // alone (a stream's own copy of a share, its share by mass) is solved with the shares: held, it
     // would hold them to its old value (a 6e-293 trace's vapour share, at 0 in the stream, solved to
-    // half its value). Kept where the point meets every measure of an answer; true where it moved
-    // there.
+    // half its value). Such a column is solved from where it stands, not from 0: a vapour's molar
+    // mass, which only a deep trace's share moves beside a pure component, at 0 fails the
+    // procedures that divide by it. Kept where the point meets every measure of an answer; true
+    // where it moved there.
     bool OwnShares(size_t r, std::vector<double>& values, std::vector<double>& f) {
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
@@ -914,7 +916,8 @@ private:
         }
         if (groups.empty()) return false;
         for (const Group& g : groups)
-            for (size_t j : g.columns) x[j] = 0.0;
+            for (size_t j : g.columns)
+                if (m_feedOfShare[j] != nullptr) x[j] = 0.0;
         for (int round = 0; round < 3; ++round) {
             if (m_system.Residuals(x.data(), fx.data()) != 0) {
                 m_system.Write(m_x.data());
