@@ -178,11 +178,13 @@ Verdict Refusal(const Run& run) {
     // A value inside a jump of the state, or between the states of adjacent doubles (a jump as far
     // as doubles tell): both confirmed against the direct flash (Jumps).
     if (Contains(m, "jump") || Contains(m, "doubles cannot tell")) return Verdict::kJump;
-    const size_t held = m.find("held at their bounds: ");
+    static const std::string kHeld = "held at their bounds: ";
+    const size_t held = m.find(kHeld);
     if (held != std::string::npos) {
         // K, K1, K2, KLL, KLW, K1W, K2W: the K-values of the flashes.
         static const std::regex kValue(R"(\.K[0-9]?(LL|LW|W)?\(|(^|[ .])K[0-9]?(LL|LW|W)?\b)");
-        const std::string names = m.substr(held + 22, m.find(';', held) - held - 22);
+        const size_t from = held + kHeld.size();
+        const std::string names = m.substr(from, m.find(';', from) - from);
         if (std::regex_search(names, kValue)) return Verdict::kKBound;
         // A phase fraction at 0 or 1 is a phase absent or alone, and a component's share at 0 is the
         // component absent from a phase: no bound that stops the state. Where only such are held, the
