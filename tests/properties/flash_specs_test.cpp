@@ -1666,12 +1666,9 @@ TEST(FlashSpecifications, ADeepTraceInWaterIsHeldToItsFeedOnTheThreePhaseStream)
         const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", vf), &byFlow);
         EXPECT_EQ(run.line, "") << label;
         if (!run.line.empty()) continue;
-        const std::string at = std::string(f.type) + ".", in = "(\"" + of + "\")";
-        const double feedOf = run.values.at(at + "Z" + in);
-        const double held = vf * run.values.at(at + "Y" + in) +
-                            run.values.at(at + "LF1") * run.values.at(at + "X1" + in) +
-                            run.values.at(at + "LF2") * run.values.at(at + "X2" + in);
-        EXPECT_LE(std::fabs(held - feedOf), 1e-9 * feedOf) << label << ": " << of << "'s balance";
+        const std::string at = std::string(f.type) + ".";
+        const double feedOf = run.values.at(at + "Z(\"" + of + "\")");
+        EXPECT_LE(std::fabs(HeldOf(run, at, of, vf) - feedOf), 1e-9 * feedOf) << label << ": " << of << "'s balance";
     }
 }
 

@@ -945,25 +945,21 @@ private:
             m_system.Write(m_x.data());
             return false;
         }
-        std::vector<bool> moved(m_n, false);
-        for (const Group& g : groups)
-            for (size_t j : g.columns) moved[j] = x[j] != m_x[j];
+        std::vector<bool> moved(m_n), fixed(m_n);
+        for (size_t j = 0; j < m_n; ++j) {
+            moved[j] = x[j] != m_x[j];
+            fixed[j] = m_determined[j] || moved[j];
+        }
         const RowEntries entries = EntriesByRow(m_system, values, m_n);
         for (size_t i = 0; i < m_m; ++i) {
             int64_t output = -1;
             if (m_system.Output(i, output) == nullptr || output < 0) continue;
             const auto j = static_cast<size_t>(output);
-            if (m_determined[j] || moved[j]) continue;
-            double entry = 0.0;
-            bool reads = false;
-            for (const auto& [c, v] : entries[i]) {
-                if (c == j) entry = v;
-                reads = reads || moved[c];
-            }
-            if (entry == 0.0) continue;
-            const double move = fx[i] / entry;
-            if (reads || std::fabs(move) <= m_options.tolerance * m_typeScale[j]) x[j] = Project(j, x[j] - move);
+            const bool reads =
+                std::any_of(entries[i].begin(), entries[i].end(), [&](const auto& e) { return moved[e.first]; });
+            if (!reads && std::fabs(fx[i]) > m_options.tolerance * m_typeScale[j]) fixed[j] = true;
         }
+        m_system.Substitute(x.data(), fx.data(), fixed);
         return Try(x, values, f,
                    [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); });
     }
