@@ -3534,4 +3534,56 @@ TEST(FlashSpecifications, ANearlyPureBubblePointsEnthalpyKeepsItsDeepTrace) {
     }
 }
 
+// A pure component by each of the stream's composition bases, drawn from a seed, P given from 0.001
+// to 0.03 bar, H the liquid's at its boiling point (the direct flash's at the last double of T
+// below it), on the three-phase stream, equation basis. That enthalpy lies a hair above that of the
+// liquid a hair below the boiling point, inside the jump: the start took the ends' mix there, a
+// vapour of some 1e-10 at the direct flash's T, which the equations' own boiling point, a hair
+// apart, does not hold; at such pressures the vapour's volume held the stream's density off by 1e-5
+// of it, and the steps went to the iteration limit. Each is answered with the liquid alone.
+TEST(FlashSpecifications, APureLiquidAtItsBoilingPointIsAnsweredOnTheThreePhaseStream) {
+    const char* names[] = {"METHANE", "ETHANE",   "PROPANE", "N-BUTANE", "N-PENTANE", "N-HEXANE", "BENZENE",
+                           "TOLUENE", "NITROGEN", "CO2",     "OXYGEN",   "WATER",     "METHANOL", "ETHANOL"};
+    const Family& f = Families()[7];
+    std::mt19937_64 draw(20261216);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fourth state.
+    const size_t stride = props_test::GridStride(4);
+    for (size_t n = 0; n < 24; ++n) {
+        const std::string name = names[draw() % 14];
+        const double p = std::pow(10.0, uniform(-3.0, -1.5)), flow = std::pow(10.0, uniform(-3.0, 6.0));
+        const size_t basis = draw() % 4;
+        if (n % stride != 0) continue;
+        const Feed feed = {"a pure component", {name}, {1.0}, 25.0, p, false, Feed::Points::kNone};
+        double below = -250.0, above = 400.0;
+        while (true) {
+            const double mid = 0.5 * (below + above);
+            if (mid <= below || mid >= above) break;
+            (Direct(Kind::kThreePhase, feed.names, mid, p, feed.z).fraction[0] > 0.0 ? above : below) = mid;
+        }
+        const double h = Direct(Kind::kThreePhase, feed.names, below, p, feed.z).h;
+        const StreamFeed bases[] = {
+            {{{"COMPBASIS", "Mole-Frac"}}, {{"FR", Number(flow)}, {"ZR(\"" + name + "\")", "1"}}},
+            {{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mass"}},
+             {{"FMR", Number(flow)}, {"ZMR(\"" + name + "\")", "1"}}},
+            {{{"COMPBASIS", "Mole-Flow"}}, {{"FCR(\"" + name + "\")", Number(flow)}}},
+            {{{"COMPBASIS", "Mass-Flow"}}, {{"FMCR(\"" + name + "\")", Number(flow)}}}};
+        const std::string label = name + " by " + bases[basis].options[0].second + " at P = " + Number(p) +
+                                  ", H = " + Number(h) + " (boiling at " + Number(above) + "), flow " + Number(flow);
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "H", h), &bases[basis]);
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        // The liquid, at the boiling point as far as T's rounding tells it (the direct flash has the
+        // vapour a unit in its last place above); by flows, where the stream hands its flash each
+        // flow over 1e-5 + the total, a feed that sums to less than 1, below it.
+        EXPECT_LE(std::fabs(SolvedValue(f, run, "VF", std::nan(""))), 16.0 * DBL_EPSILON) << label;
+        const double t = SolvedValue(f, run, "T", std::nan(""));
+        if (basis < 2) {
+            EXPECT_NEAR(t, below, 64.0 * (std::nextafter(below + 273.15, HUGE_VAL) - (below + 273.15))) << label;
+        } else {
+            EXPECT_LE(t, above) << label;
+        }
+    }
+}
+
 }  // namespace

@@ -701,6 +701,19 @@ bool JumpEndsOf(QX_ModelType& model, const TwoLiquidFlash& d, bool temperature, 
     return std::fabs(ends[1].fraction[0] - ends[0].fraction[0]) > kNearFraction;
 }
 
+// The mix lambda of a jump's ends (0 the first end, 1 the second) that meets a given enthalpy, or
+// the nearer end where the mix lies within kNearFraction of it in every phase's fraction: that
+// end's state a hair beside the jump, as in the two-phase start (a pure component's liquid whose
+// enthalpy at its boiling point lies a hair above that of the liquid a hair below it). Mixed, the
+// start has a vapour of some 1e-10 at the direct flash's boiling point, which the equations' own, a
+// hair apart, does not hold. A given fraction is met by the mix itself, however near an end.
+double MixOrEnd(const TwoLiquidFlash (&ends)[2], double lambda, const GivenValue& given) {
+    double apart = 0.0;
+    for (int k = 0; k < 3; ++k) apart = std::max(apart, std::fabs(ends[1].fraction[k] - ends[0].fraction[k]));
+    if (given.fraction || std::min(lambda, 1.0 - lambda) * apart > kNearFraction) return lambda;
+    return lambda < 0.5 ? 0.0 : 1.0;
+}
+
 // The state between the ends of a jump at lambda (0 the first end, 1 the second): in fractions on
 // the line between the ends', at at's T and P, each component shared between the phases as the
 // first end's compositions share it (present there or incipient: the ratios of one T and P, the
@@ -1080,7 +1093,7 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         const double e0 = given.fraction ? ends[0].fraction[0] : ends[0].h,
                      e1 = given.fraction ? ends[1].fraction[0] : ends[1].h;
         if (given.value > std::min(e0, e1) && given.value < std::max(e0, e1) && !SameEnthalpy(given, e0, e1))
-            d = MixOf(ends[0], ends[1], (given.value - e0) / (e1 - e0), d);
+            d = MixOf(ends[0], ends[1], MixOrEnd(ends, (given.value - e0) / (e1 - e0), given), d);
     }
     if (d.vf != nullptr && d.freeWater && point == 0.0 && d.fraction[0] > 0.0) {
         // Beside free water, a vapour that the direct flash has at a bubble point's T is the others'
