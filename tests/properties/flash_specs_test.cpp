@@ -3586,4 +3586,55 @@ TEST(FlashSpecifications, APureLiquidAtItsBoilingPointIsAnsweredOnTheThreePhaseS
     }
 }
 
+// States beside the bubble point of a mix that holds water, at 0.001 to 0.004 bar, on the three-phase
+// stream, procedure basis, H given (from the seeded sweep and from draws of the family). At such
+// pressures the vapour fraction's entry in the stream's row of its phases' volumes (the density over
+// the vapour's, some 1e5) sizes that row; beside the absent vapour and two liquids the steps were
+// regularised and moved the density by some 3 % of its miss a step, to the iteration limit. The row
+// is taken up by the density, the one column that it alone defines. Each is the direct flash's state.
+TEST(FlashSpecifications, ALowPressureStreamsDensityMeetsItsPhasesBesideTheBubblePoint) {
+    struct Drawn {
+        Feed feed;
+        StreamFeed stream;
+        double h;
+    };
+    auto feed = [](const char* label, std::vector<std::string> names, std::vector<double> z, double p) {
+        return Feed{label, std::move(names), std::move(z), 25.0, p, false, Feed::Points::kNone};
+    };
+    const Drawn states[] = {
+        {feed("ethanol, toluene and water by mass", {"ETHANOL", "TOLUENE", "WATER"},
+              {0.5880109312542829, 0.05166286678223498, 0.36032620196348203}, 0.0032951466169407638),
+         {{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mole"}},
+          {{"FR", "16.552580865682707"},
+           {"ZMR(\"ETHANOL\")", "0.7065372276152736"},
+           {"ZMR(\"TOLUENE\")", "0.12415730802984651"},
+           {"ZMR(\"WATER\")", "0.16930546435487992"}}},
+         -0.048513911059602996},
+        {feed("water, pentane and methanol by flows", {"WATER", "N-PENTANE", "METHANOL"},
+              {6.939898608162498 / 97.28244086184972, 20.073272239332884 / 97.28244086184972,
+               70.26927001435234 / 97.28244086184972},
+              0.0019428241551293622),
+         {{{"COMPBASIS", "Mole-Flow"}},
+          {{"FCR(\"WATER\")", "6.939898608162498"},
+           {"FCR(\"N-PENTANE\")", "20.073272239332884"},
+           {"FCR(\"METHANOL\")", "70.26927001435234"}}},
+         -0.045568739541427816},
+        {feed("propane, water, pentane and ethane by flows", {"PROPANE", "WATER", "N-PENTANE", "ETHANE"},
+              {0.1712788295550828, 0.2878314538424983, 0.26830432968617524, 0.27258538691624373}, 0.001389904525815274),
+         {{{"COMPBASIS", "Mole-Flow"}},
+          {{"FCR(\"PROPANE\")", "10139.433317072819"},
+           {"FCR(\"WATER\")", "17039.16263541239"},
+           {"FCR(\"N-PENTANE\")", "15883.188054248145"},
+           {"FCR(\"ETHANE\")", "16136.619808911624"}}},
+         -0.045299875821434854},
+    };
+    for (const Drawn& d : states) {
+        const Family& f = Families()[7];
+        const Solved run = Solve(f, d.feed, "Procedure", Given(d.feed, true, "H", d.h), &d.stream);
+        EXPECT_EQ(run.line, "") << d.feed.label;
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(Check(f, d.feed, Spec::kPH, d.h, run), "") << d.feed.label;
+    }
+}
+
 }  // namespace

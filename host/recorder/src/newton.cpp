@@ -1005,11 +1005,15 @@ private:
     // The point with row r's residual (a row of the token trees) taken up by its one column that may
     // take it, as FollowClosures lets a column follow a closure (entering by 1 or -1, free, given by
     // no procedure, copying nothing given, inside its bounds; not a temperature or pressure), and
-    // what follows that column moved with it (a stream's copy of it). A phase factor takes up
-    // nothing: one that lies within what its relation (1 + the smaller of fraction and factor)
-    // tells from 0 beside a phase that is there is 0 first (a vapour factor of 8.6e-25 beside a
-    // vapour of 1.7e-24, which the steps left). Kept where the point meets every measure of an
-    // answer; true where it moved there.
+    // what follows that column moved with it (a stream's copy of it). Where no column enters it by 1
+    // or -1, each that enters it otherwise is tried in turn: a stream's density in its row of the
+    // phases' volumes, where at some 0.002 bar the vapour fraction's entry (the density over the
+    // vapour's, 1e5) sizes the row, and the regularised steps beside two liquids and an absent
+    // vapour moved the density by some 3 % of its miss a step. A phase factor takes up nothing: one
+    // that lies within what its relation (1 + the smaller of fraction and factor) tells from 0
+    // beside a phase that is there is 0 first (a vapour factor of 8.6e-25 beside a vapour of
+    // 1.7e-24, which the steps left). Kept where the point meets every measure of an answer; true
+    // where it moved there.
     bool TakeUp(size_t r, std::vector<double>& values, std::vector<double>& f) {
         const RowEntries entries = EntriesByRow(m_system, values, m_n);
         const std::vector<bool> output = OutputColumns();
@@ -1017,29 +1021,32 @@ private:
         std::vector<bool> factor(m_n, false);
         for (const System::PhaseRelation& relation : m_system.PhaseRelations())
             if (relation.factor >= 0) factor[static_cast<size_t>(relation.factor)] = true;
-        size_t follower = m_n;
-        double entry = 0.0;
+        std::vector<std::pair<size_t, double>> unit, other;
         for (const auto& [j, v] : entries[r]) {
             if (m_determined[j] || output[j] || copy[j] || factor[j] || m_condition[j] || m_x[j] == m_lower[j] ||
-                m_x[j] == m_upper[j] || std::fabs(v) != 1.0)
+                m_x[j] == m_upper[j] || !(v != 0.0 && std::isfinite(v)))
                 continue;
-            if (follower != m_n) return false;
-            follower = j, entry = v;
+            (std::fabs(v) == 1.0 ? unit : other).emplace_back(j, v);
         }
-        if (follower == m_n) return false;
-        std::vector<double> x = m_x, fx(m_m);
+        if (unit.size() > 1) return false;
+        std::vector<double> start = m_x, fs(m_m);
         for (size_t j : m_system.RoundingFractions(m_x.data(), false))
-            if (factor[j]) x[j] = 0.0;
-        if (m_system.Residuals(x.data(), fx.data()) != 0) {
+            if (factor[j]) start[j] = 0.0;
+        if (m_system.Residuals(start.data(), fs.data()) != 0) {
             m_system.Write(m_x.data());
             return false;
         }
-        x[follower] = Project(follower, x[follower] - fx[r] / entry);
-        std::vector<bool> stays(m_n, false);
-        stays[follower] = true;
-        FollowClosures(values, x, stays);
-        return Try(x, values, f,
-                   [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); });
+        for (const auto& [follower, entry] : unit.empty() ? other : unit) {
+            std::vector<double> x = start;
+            x[follower] = Project(follower, x[follower] - fs[r] / entry);
+            std::vector<bool> stays(m_n, false);
+            stays[follower] = true;
+            FollowClosures(values, x, stays);
+            if (Try(x, values, f,
+                    [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); }))
+                return true;
+        }
+        return false;
     }
 
     // Where the columns that x moves off the point enter a row beside one free column that x leaves
