@@ -3539,8 +3539,8 @@ TEST(FlashSpecifications, ANearlyPureBubblePointsEnthalpyKeepsItsDeepTrace) {
 // below it), on the three-phase stream, equation basis. That enthalpy lies a hair above that of the
 // liquid a hair below the boiling point, inside the jump: the start took the ends' mix there, a
 // vapour of some 1e-10 at the direct flash's T, which the equations' own boiling point, a hair
-// apart, does not hold; at such pressures the vapour's volume held the stream's density off by 1e-5
-// of it, and the steps went to the iteration limit. Each is answered with the liquid alone.
+// apart, does not hold, and the steps from there, beside two liquids of one composition, went to
+// the iteration limit. Each is answered with the liquid alone.
 TEST(FlashSpecifications, APureLiquidAtItsBoilingPointIsAnsweredOnTheThreePhaseStream) {
     const char* names[] = {"METHANE", "ETHANE",   "PROPANE", "N-BUTANE", "N-PENTANE", "N-HEXANE", "BENZENE",
                            "TOLUENE", "NITROGEN", "CO2",     "OXYGEN",   "WATER",     "METHANOL", "ETHANOL"};
