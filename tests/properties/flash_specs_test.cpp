@@ -3555,12 +3555,8 @@ TEST(FlashSpecifications, APureLiquidAtItsBoilingPointIsAnsweredOnTheThreePhaseS
         const size_t basis = draw() % 4;
         if (n % stride != 0) continue;
         const Feed feed = {"a pure component", {name}, {1.0}, 25.0, p, false, Feed::Points::kNone};
-        double below = -250.0, above = 400.0;
-        while (true) {
-            const double mid = 0.5 * (below + above);
-            if (mid <= below || mid >= above) break;
-            (Direct(Kind::kThreePhase, feed.names, mid, p, feed.z).fraction[0] > 0.0 ? above : below) = mid;
-        }
+        const auto [below, above] = TwoPhaseCrossing(
+            feed, p, [](double vf) { return vf > 0.0; }, -250.0, 400.0, Kind::kThreePhase);
         const double h = Direct(Kind::kThreePhase, feed.names, below, p, feed.z).h;
         const StreamFeed bases[] = {
             {{{"COMPBASIS", "Mole-Frac"}}, {{"FR", Number(flow)}, {"ZR(\"" + name + "\")", "1"}}},
