@@ -603,7 +603,29 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
             const State s = Direct(c.family->split, c.names, answer("T"), answer("P"), feed);
             return s.ok && std::fabs(s.fraction[0] - v) <= room;
         };
-        bothMeet = meets(first) && meets(second);
+        // An answer inside a jump whose ends, 1e-9 of the free T or P to either side, span the value
+        // (the free-water flash's three phases at the temperature where the free water goes, whose
+        // vapour fraction jumps there from 0 to 0.23 and then falls with T), beside one that the
+        // direct flash meets elsewhere: the state is not one. The basis that can hold the jump's mix
+        // (the equation basis) may answer there, the other where the direct flash alone meets it.
+        const bool pFree = c.given == Kind::kTVF;
+        auto insideAJump = [&](const Answer& answer) {
+            const double t = answer("T"), p = answer("P"), d = 1e-9 * (pFree ? p : t + 273.15);
+            const State lo = pFree ? Direct(c.family->split, c.names, t, p + d, feed)
+                                   : Direct(c.family->split, c.names, t - d, p, feed);
+            const State hi = pFree ? Direct(c.family->split, c.names, t, p - d, feed)
+                                   : Direct(c.family->split, c.names, t + d, p, feed);
+            return lo.ok && hi.ok && std::fabs(hi.fraction[0] - lo.fraction[0]) > 1e-6 &&
+                   std::min(lo.fraction[0], hi.fraction[0]) - room <= v &&
+                   v <= std::max(lo.fraction[0], hi.fraction[0]) + room;
+        };
+        const bool firstMeets = meets(first), secondMeets = meets(second);
+        bothMeet = firstMeets && secondMeets;
+        const char* freeMember = pFree ? "P" : "T";
+        const double u = first(freeMember), w = second(freeMember);
+        if (!(std::fabs(u - w) <= 1e-9 * (pFree ? std::fabs(u) : std::fabs(u) + 273.15)) &&
+            ((firstMeets && insideAJump(second)) || (secondMeets && insideAJump(first))))
+            return {};
     }
     for (const char* member : {"T", "P"}) {
         if (bothMeet) break;
