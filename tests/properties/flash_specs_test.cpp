@@ -3633,4 +3633,49 @@ TEST(FlashSpecifications, ALowPressureStreamsDensityMeetsItsPhasesBesideTheBubbl
     }
 }
 
+// States whose steps end short where the least squares' step that holds a phase fraction (stepped
+// outward by its closure's rounding) is damped against the columns' norms: the incipient second
+// liquid's shares of methanol and hexane (K-values of 3e-12 and 1e-9 at -136 C) stay off by 0.13,
+// their rows met to 8e-11 in the rows' scales; the nearly pure propane on the two-phase stream by
+// mass, at its bubble point's H. The sweep's states: each the direct flash's state.
+TEST(FlashSpecifications, StatesThatTheHeldStepsLeaveShortAreAnsweredWithTheHeldMovesCut) {
+    const Feed cold{"seven components at -136 C",
+                    {"METHANOL", "ETHANE", "METHANE", "OXYGEN", "N-BUTANE", "N-HEXANE", "PROPANE"},
+                    {0.20799079006640941, 0.026364844428192733, 0.06564666759406694, 0.041837614446992813,
+                     0.43285622559799974, 0.10477706897001406, 0.1205267888963243},
+                    -135.89710972569853,
+                    3.9560323853805159,
+                    false,
+                    Feed::Points::kNone};
+    {
+        const Family& f = Families()[3];
+        const props_test::Values given = {
+            {"T", Number(cold.t)}, {"T.SPEC", "4"}, {"P", Number(cold.p)}, {"P.SPEC", "4"}};
+        const Solved run = Solve(f, cold, "Equation", given);
+        EXPECT_EQ(run.line, "") << cold.label;
+        if (run.line.empty()) {
+            const double h = Direct(f.kind, cold.names, cold.t, cold.p, cold.z).h;
+            EXPECT_EQ(Check(f, cold, Spec::kPH, h, run), "") << cold.label;
+        }
+    }
+    const Feed propane{"nearly pure propane by mass",
+                       {"METHANOL", "PROPANE", "N-HEXANE"},
+                       {0.00015769658557067515, 0.9998423032087271, 2.0570223469790646e-10},
+                       25.0,
+                       0.14329109461066891,
+                       false,
+                       Feed::Points::kNone};
+    const StreamFeed byMass{{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mole"}},
+                            {{"FR", "1799891.5822156733"},
+                             {"ZMR(\"METHANOL\")", "0.000114591283661013"},
+                             {"ZMR(\"PROPANE\")", "0.99988540831432604"},
+                             {"ZMR(\"N-HEXANE\")", "4.0201296495745258e-10"}}};
+    const double h = -0.028366810878082002;
+    const Family& f = Families()[6];
+    const Solved run = Solve(f, propane, "Procedure", Given(propane, true, "H", h), &byMass);
+    EXPECT_EQ(run.line, "") << propane.label;
+    if (!run.line.empty()) return;
+    EXPECT_EQ(Check(f, propane, Spec::kPH, h, run), "") << propane.label;
+}
+
 }  // namespace

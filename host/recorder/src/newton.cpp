@@ -155,12 +155,13 @@ void SettleSoleColumns(System& system, std::vector<double>& x, const std::vector
 class Newton {
 public:
     Newton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns, const SolveOptions& options,
-           double fine)
+           double fine, bool cutHeld)
         : m_system(system),
           m_columns(columns),
           m_options(options),
           m_n(columns.size()),
           m_m(system.Rows()),
+          m_cutHeld(cutHeld),
           m_fine(fine) {
         m_x.resize(m_n);
         m_lower.assign(m_n, -HUGE_VAL);
@@ -1168,8 +1169,16 @@ private:
             const std::vector<bool> held = Outward(step);
             if (std::find(held.begin(), held.end(), true) != held.end()) {
                 std::vector<double> reduced(m_n);
-                if (Regularised(scaled, f, std::max(lambda, 1e-12), reduced, held) && Search(reduced, scaled, f))
-                    return true;
+                if (Regularised(scaled, f, std::max(lambda, 1e-12), reduced, held)) {
+                    if (m_cutHeld) {
+                        // The step itself with the held moves cut is a step of those held too.
+                        std::vector<double> cut(step);
+                        for (size_t j = 0; j < m_n; ++j)
+                            if (held[j]) cut[j] = 0.0;
+                        if (LinearMiss(scaled, f, cut) < LinearMiss(scaled, f, reduced)) reduced.swap(cut);
+                    }
+                    if (Search(reduced, scaled, f)) return true;
+                }
             }
             return Search(step, scaled, f);
         };
@@ -2271,6 +2280,22 @@ private:
         return scaled;
     }
 
+    // The sum of squares of what the rows, linearised at the point (scaled, the Jacobian over the
+    // rows' scales), leave after the step.
+    double LinearMiss(const std::vector<double>& scaled, const std::vector<double>& f,
+                      const std::vector<double>& step) const {
+        std::vector<double> left(m_m);
+        for (size_t i = 0; i < m_m; ++i) left[i] = f[i] / m_rowScale[i];
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                left[static_cast<size_t>(row[k])] += scaled[static_cast<size_t>(k)] * step[j];
+        double sum = 0.0;
+        for (double v : left) sum += v * v;
+        return sum;
+    }
+
     // The step of (Js' Js + lambda D) z = -Js' fs with Js the rows' and columns' scaled Jacobian, D
     // its columns' squared norms (at least lambda itself), and the step S z.
     bool Regularised(const std::vector<double>& scaled, const std::vector<double>& f, double lambda,
@@ -2590,6 +2615,7 @@ private:
     const std::vector<std::vector<QX_VarParam*>>& m_columns;
     const SolveOptions& m_options;
     size_t m_n, m_m;
+    const bool m_cutHeld;  // RunNewton's cutHeld
     std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
     std::vector<bool> m_determined;  // by column: follows from the fixed values alone
     std::vector<bool> m_absent;      // by column: a share of a component whose feed the fixed values make 0
@@ -2626,8 +2652,8 @@ private:
 NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
                        const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,
                        const std::function<bool(const QX_VarParam*)>& written,
-                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf, double fine) {
-    return Newton(system, columns, options, fine).Run(prepare, written, feedOf);
+                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf, double fine, bool cutHeld) {
+    return Newton(system, columns, options, fine, cutHeld).Run(prepare, written, feedOf);
 }
 
 // A phase fraction that only the closure of the fractions gives, where it keeps only the rounding

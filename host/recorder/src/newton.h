@@ -45,11 +45,14 @@ struct NewtonResult {
 // Newton's method from the variables' current values on system, over the unknowns by column (each
 // a class of joined variables); Newton::Run in newton.cpp tells what prepare, written and feedOf do.
 // fine, where above 0, has the procedures' derivatives from the host's own differences from the
-// start (System::FineDifferences), over steps of that relative size.
+// start (System::FineDifferences), over steps of that relative size. cutHeld takes a step that
+// would move variables past the bounds they sit at with those moves cut, where its rows,
+// linearised, miss by less than the least squares' step with them held (Newton::Step).
 NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
                        const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,
                        const std::function<bool(const QX_VarParam*)>& written = {},
-                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {}, double fine = 0.0);
+                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {}, double fine = 0.0,
+                       bool cutHeld = false);
 
 // A phase fraction that only the closure of the fractions gives, where it keeps only the rounding
 // of the larger ones beside its own size (FractionFromBalances): put where its model's balances

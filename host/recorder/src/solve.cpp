@@ -396,15 +396,17 @@ private:
                     return !m_isUnknown(v) || (at != m_columnOf.end() && settled[at->second]);
                 });
             };
-        auto run = [&](double fine, const SolveOptions& options) {
+        auto run = [&](double fine, const SolveOptions& options, bool cutHeld = false) {
             return RunNewton(
                 system, m_columns, options, prepare, [&](const QX_VarParam* v) { return m_written.count(v) > 0; },
                 [&](const QX_VarParam* v) {
                     const auto at = m_feedOf.find(v);
                     return at == m_feedOf.end() ? nullptr : at->second;
                 },
-                fine);
+                fine, cutHeld);
         };
+        std::vector<double> begun(m_columns.size());
+        for (size_t j = 0; j < m_columns.size(); ++j) begun[j] = QX_ProcedureType::Real(*m_columns[j].front());
         newton = run(0.0, m_options);
         // Where the steps end short of an answer with a fraction given to a procedure's row, and no
         // given value that the start found beyond reach (one inside a jump may be met), once more
@@ -422,6 +424,33 @@ private:
             if (fine.converged) {
                 const int32_t first = newton.iterations;
                 newton = fine;
+                newton.iterations += first;
+            } else {
+                system.Write(ended.data());
+            }
+        }
+        // Where the steps end short of an answer, with no given value that the start found beyond
+        // reach or inside a jump and no bound that stops the state (held at their bounds, if any,
+        // only variables at 0 or 1: an absent phase's fraction or factor, a share of none), once
+        // more from the start with the held steps cut (RunNewton's cutHeld): the least squares'
+        // step that holds a phase fraction stepped outward by its closure's rounding (LF2 at 0 by
+        // -1e-16) is damped against the columns' norms, and keeps back what only a row of a small
+        // K-value tells (the incipient liquid's share of a component whose K-value is 1e-9, whose
+        // row is met to 1e-10 in the rows' scales and so left), where the step with the held moves
+        // cut meets it. Neither way of stepping reaches every answer that the other does; where this
+        // ends short too, the first end stands, as its reason tells it.
+        const bool atPhaseBounds = std::all_of(newton.held.begin(), newton.held.end(), [&](size_t j) {
+            const double v = QX_ProcedureType::Real(*m_columns[j].front());
+            return v == 0.0 || v == 1.0;
+        });
+        if (!newton.converged && newton.loose.empty() && prepare && m_jumps.empty() && atPhaseBounds) {
+            std::vector<double> ended(m_columns.size());
+            for (size_t j = 0; j < m_columns.size(); ++j) ended[j] = QX_ProcedureType::Real(*m_columns[j].front());
+            system.Write(begun.data());
+            const NewtonResult cut = run(0.0, m_options, true);
+            if (cut.converged) {
+                const int32_t first = newton.iterations;
+                newton = cut;
                 newton.iterations += first;
             } else {
                 system.Write(ended.data());
