@@ -3633,38 +3633,52 @@ TEST(FlashSpecifications, ALowPressureStreamsDensityMeetsItsPhasesBesideTheBubbl
     }
 }
 
-// States whose steps end short where the least squares' step that holds a phase fraction (stepped
-// outward by its closure's rounding) is damped against the columns' norms: the incipient second
-// liquid's shares of methanol and hexane (K-values of 3e-12 and 1e-9 at -136 C) stay off by 0.13,
-// their rows met to 8e-11 in the rows' scales; the nearly pure propane on the two-phase stream by
-// mass, at its bubble point's H. The sweep's states: each the direct flash's state.
-TEST(FlashSpecifications, StatesThatTheHeldStepsLeaveShortAreAnsweredWithTheHeldMovesCut) {
-    const Feed cold{"seven components at -136 C",
-                    {"METHANOL", "ETHANE", "METHANE", "OXYGEN", "N-BUTANE", "N-HEXANE", "PROPANE"},
-                    {0.20799079006640941, 0.026364844428192733, 0.06564666759406694, 0.041837614446992813,
-                     0.43285622559799974, 0.10477706897001406, 0.1205267888963243},
-                    -135.89710972569853,
-                    3.9560323853805159,
-                    false,
-                    Feed::Points::kNone};
-    {
-        const Family& f = Families()[3];
+// States whose steps end short in the first way of stepping, answered in the others: the least
+// squares' step that holds a phase fraction (stepped outward by its closure's rounding) is damped
+// against the columns' norms, and the incipient second liquid's shares of methanol and hexane
+// (K-values of 3e-12 and 1e-9 at -136 C) stay off by 0.13, their rows met to 8e-11 in the rows'
+// scales (the step with the held moves cut); where the Jacobian is singular over the rows' scales
+// for such rows alone (benzene's K 5e-10 at -151 C), the regularised steps move those shares some
+// 1e-9 of the way each time (Newton's step over the rows' magnitudes); and the nearly pure propane
+// on the two-phase stream by mass, at its bubble point's H. The sweep's and its family's draws of
+// cold feeds on the three-phase flashes, T and P given: each the direct flash's state.
+TEST(FlashSpecifications, StatesThatTheFirstWayOfSteppingLeavesShortAreAnsweredInTheOthers) {
+    struct Drawn {
+        size_t family;
+        Feed feed;
+    };
+    auto feed = [](const char* label, std::vector<std::string> names, std::vector<double> z, double t, double p) {
+        return Feed{label, std::move(names), std::move(z), t, p, false, Feed::Points::kNone};
+    };
+    const Drawn cold[] = {
+        {3, feed("seven components at -136 C",
+                 {"METHANOL", "ETHANE", "METHANE", "OXYGEN", "N-BUTANE", "N-HEXANE", "PROPANE"},
+                 {0.20799079006640941, 0.026364844428192733, 0.06564666759406694, 0.041837614446992813,
+                  0.43285622559799974, 0.10477706897001406, 0.1205267888963243},
+                 -135.89710972569853, 3.9560323853805159)},
+        {3,
+         feed("five components at -151 C", {"BENZENE", "ETHANOL", "CO2", "OXYGEN", "NITROGEN"},
+              {0.27546670947943097, 0.0962551946062357, 0.22659637399223292, 0.28098040910185884, 0.12070131282024152},
+              -150.6911871388354, 0.1758912523563893)},
+        {2, feed("seven components at -140 C",
+                 {"METHANE", "BENZENE", "METHANOL", "ETHANE", "N-PENTANE", "N-HEXANE", "OXYGEN"},
+                 {0.23835841546462597, 0.02009380909454734, 0.1131671174215947, 0.2854520978217235, 0.16533136957127478,
+                  0.13292190062476636, 0.04467529000146745},
+                 -139.82253480304468, 3.845297016809719)},
+    };
+    for (const Drawn& d : cold) {
+        const Family& f = Families()[d.family];
         const props_test::Values given = {
-            {"T", Number(cold.t)}, {"T.SPEC", "4"}, {"P", Number(cold.p)}, {"P.SPEC", "4"}};
-        const Solved run = Solve(f, cold, "Equation", given);
-        EXPECT_EQ(run.line, "") << cold.label;
-        if (run.line.empty()) {
-            const double h = Direct(f.kind, cold.names, cold.t, cold.p, cold.z).h;
-            EXPECT_EQ(Check(f, cold, Spec::kPH, h, run), "") << cold.label;
-        }
+            {"T", Number(d.feed.t)}, {"T.SPEC", "4"}, {"P", Number(d.feed.p)}, {"P.SPEC", "4"}};
+        const Solved run = Solve(f, d.feed, "Equation", given);
+        EXPECT_EQ(run.line, "") << d.feed.label;
+        if (!run.line.empty()) continue;
+        const double h = Direct(f.kind, d.feed.names, d.feed.t, d.feed.p, d.feed.z).h;
+        EXPECT_EQ(Check(f, d.feed, Spec::kPH, h, run), "") << d.feed.label;
     }
-    const Feed propane{"nearly pure propane by mass",
-                       {"METHANOL", "PROPANE", "N-HEXANE"},
-                       {0.00015769658557067515, 0.9998423032087271, 2.0570223469790646e-10},
-                       25.0,
-                       0.14329109461066891,
-                       false,
-                       Feed::Points::kNone};
+    const Feed propane =
+        feed("nearly pure propane by mass", {"METHANOL", "PROPANE", "N-HEXANE"},
+             {0.00015769658557067515, 0.9998423032087271, 2.0570223469790646e-10}, 25.0, 0.14329109461066891);
     const StreamFeed byMass{{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mole"}},
                             {{"FR", "1799891.5822156733"},
                              {"ZMR(\"METHANOL\")", "0.000114591283661013"},
@@ -3677,5 +3691,4 @@ TEST(FlashSpecifications, StatesThatTheHeldStepsLeaveShortAreAnsweredWithTheHeld
     if (!run.line.empty()) return;
     EXPECT_EQ(Check(f, propane, Spec::kPH, h, run), "") << propane.label;
 }
-
 }  // namespace

@@ -155,13 +155,13 @@ void SettleSoleColumns(System& system, std::vector<double>& x, const std::vector
 class Newton {
 public:
     Newton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns, const SolveOptions& options,
-           double fine, bool cutHeld)
+           double fine, Stepping stepping)
         : m_system(system),
           m_columns(columns),
           m_options(options),
           m_n(columns.size()),
           m_m(system.Rows()),
-          m_cutHeld(cutHeld),
+          m_stepping(stepping),
           m_fine(fine) {
         m_x.resize(m_n);
         m_lower.assign(m_n, -HUGE_VAL);
@@ -1161,8 +1161,9 @@ private:
 
     // One step from the point: the Newton step and, where it fails or goes nowhere, the
     // regularised steps, from the least regularised on. A step that would take variables past the
-    // bounds they sit at is taken with those held (least squares over the others), and else cut at
-    // the bounds. False where no step lowers the residuals; step keeps the last one tried.
+    // bounds they sit at is taken with those held (least squares over the others, or, stepping
+    // otherwise than kPlain, the step with those moves cut where it misses by less), and else cut
+    // at the bounds. False where no step lowers the residuals; step keeps the last one tried.
     bool Step(const std::vector<double>& values, std::vector<double>& f, std::vector<double>& step) {
         const std::vector<double> scaled = ScaledValues(values);
         auto attempt = [&](double lambda) {
@@ -1170,7 +1171,7 @@ private:
             if (std::find(held.begin(), held.end(), true) != held.end()) {
                 std::vector<double> reduced(m_n);
                 if (Regularised(scaled, f, std::max(lambda, 1e-12), reduced, held)) {
-                    if (m_cutHeld) {
+                    if (m_stepping != Stepping::kPlain) {
                         // The step itself with the held moves cut is a step of those held too.
                         std::vector<double> cut(step);
                         for (size_t j = 0; j < m_n; ++j)
@@ -1187,6 +1188,13 @@ private:
             NewtonStep(f, step);
             if (attempt(0.0)) return true;
         } else {
+            // Singular over the rows' scales, where a row that only a small K-value's term moves
+            // weighs next to nothing (an incipient liquid's share of benzene, K 5e-10 at -150 C,
+            // which only its equilibrium tells): over the rows' own magnitudes it may not be, and
+            // the regularised steps below take such a column some 1e-9 of the way each time.
+            if (m_stepping == Stepping::kOverMagnitudes && MagnitudeStep(values, f, MagnitudeRows(values), step) &&
+                attempt(0.0))
+                return true;
             // Where an absent phase's factor alone makes it singular, Newton's step with the factor
             // held (HoldIdleFactors): the regularised steps below take a column only part of the way
             // where the rows' scales leave it weak (an absent liquid's incipient composition in the
@@ -2615,7 +2623,7 @@ private:
     const std::vector<std::vector<QX_VarParam*>>& m_columns;
     const SolveOptions& m_options;
     size_t m_n, m_m;
-    const bool m_cutHeld;  // RunNewton's cutHeld
+    const Stepping m_stepping;
     std::vector<double> m_x, m_lower, m_upper, m_typeScale, m_rowScale;
     std::vector<bool> m_determined;  // by column: follows from the fixed values alone
     std::vector<bool> m_absent;      // by column: a share of a component whose feed the fixed values make 0
@@ -2652,8 +2660,8 @@ private:
 NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
                        const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,
                        const std::function<bool(const QX_VarParam*)>& written,
-                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf, double fine, bool cutHeld) {
-    return Newton(system, columns, options, fine, cutHeld).Run(prepare, written, feedOf);
+                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf, double fine, Stepping stepping) {
+    return Newton(system, columns, options, fine, stepping).Run(prepare, written, feedOf);
 }
 
 // A phase fraction that only the closure of the fractions gives, where it keeps only the rounding

@@ -42,17 +42,22 @@ struct NewtonResult {
     bool givenFraction = false;
 };
 
+// The ways of stepping (Newton::Step). A step that would move variables past the bounds they sit
+// at is taken by least squares with those held; kCutHeld takes instead the step with those moves
+// cut where its rows, linearised, miss by less; kOverMagnitudes so too, and where the Jacobian is
+// singular over the rows' scales, first Newton's step over the rows' own magnitudes
+// (Newton::MagnitudeStep).
+enum class Stepping { kPlain, kCutHeld, kOverMagnitudes };
+
 // Newton's method from the variables' current values on system, over the unknowns by column (each
 // a class of joined variables); Newton::Run in newton.cpp tells what prepare, written and feedOf do.
 // fine, where above 0, has the procedures' derivatives from the host's own differences from the
-// start (System::FineDifferences), over steps of that relative size. cutHeld takes a step that
-// would move variables past the bounds they sit at with those moves cut, where its rows,
-// linearised, miss by less than the least squares' step with them held (Newton::Step).
+// start (System::FineDifferences), over steps of that relative size.
 NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
                        const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,
                        const std::function<bool(const QX_VarParam*)>& written = {},
                        const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {}, double fine = 0.0,
-                       bool cutHeld = false);
+                       Stepping stepping = Stepping::kPlain);
 
 // A phase fraction that only the closure of the fractions gives, where it keeps only the rounding
 // of the larger ones beside its own size (FractionFromBalances): put where its model's balances

@@ -396,17 +396,22 @@ private:
                     return !m_isUnknown(v) || (at != m_columnOf.end() && settled[at->second]);
                 });
             };
-        auto run = [&](double fine, const SolveOptions& options, bool cutHeld = false) {
+        auto run = [&](double fine, const SolveOptions& options, detail::Stepping stepping = detail::Stepping::kPlain) {
             return RunNewton(
                 system, m_columns, options, prepare, [&](const QX_VarParam* v) { return m_written.count(v) > 0; },
                 [&](const QX_VarParam* v) {
                     const auto at = m_feedOf.find(v);
                     return at == m_feedOf.end() ? nullptr : at->second;
                 },
-                fine, cutHeld);
+                fine, stepping);
         };
-        std::vector<double> begun(m_columns.size());
-        for (size_t j = 0; j < m_columns.size(); ++j) begun[j] = QX_ProcedureType::Real(*m_columns[j].front());
+        // The unknowns' values as they stand.
+        auto point = [&]() {
+            std::vector<double> x(m_columns.size());
+            for (size_t j = 0; j < m_columns.size(); ++j) x[j] = QX_ProcedureType::Real(*m_columns[j].front());
+            return x;
+        };
+        const std::vector<double> begun = point();
         newton = run(0.0, m_options);
         // Where the steps end short of an answer with a fraction given to a procedure's row, and no
         // given value that the start found beyond reach (one inside a jump may be met), once more
@@ -418,8 +423,7 @@ private:
         // reason tells it.
         if (!newton.converged && newton.loose.empty() && newton.givenFraction && prepare && !m_beyondReach &&
             system.HasProcedures()) {
-            std::vector<double> ended(m_columns.size());
-            for (size_t j = 0; j < m_columns.size(); ++j) ended[j] = QX_ProcedureType::Real(*m_columns[j].front());
+            const std::vector<double> ended = point();
             const NewtonResult fine = run(detail::kFinestDifference, m_options);
             if (fine.converged) {
                 const int32_t first = newton.iterations;
@@ -432,29 +436,34 @@ private:
         // Where the steps end short of an answer, with no given value that the start found beyond
         // reach or inside a jump and no bound that stops the state (held at their bounds, if any,
         // only variables at 0 or 1: an absent phase's fraction or factor, a share of none), once
-        // more from the start with the held steps cut (RunNewton's cutHeld): the least squares'
-        // step that holds a phase fraction stepped outward by its closure's rounding (LF2 at 0 by
-        // -1e-16) is damped against the columns' norms, and keeps back what only a row of a small
-        // K-value tells (the incipient liquid's share of a component whose K-value is 1e-9, whose
-        // row is met to 1e-10 in the rows' scales and so left), where the step with the held moves
-        // cut meets it. Neither way of stepping reaches every answer that the other does; where this
-        // ends short too, the first end stands, as its reason tells it.
+        // more from the start in each other way of stepping (detail::Stepping), until one reaches an
+        // answer. The least squares' step that holds a phase fraction stepped outward by its
+        // closure's rounding (LF2 at 0 by -1e-16) is damped against the columns' norms, and keeps
+        // back what only a row of a small K-value tells (the incipient second liquid's shares of
+        // methanol and hexane at -136 C, K 3e-12 and 1e-9, off by 0.13 with their rows met to 8e-11
+        // in the rows' scales), where the step with the held moves cut meets it; where the Jacobian
+        // is singular over the rows' scales for such a row alone, the regularised steps take its
+        // column some 1e-9 of the way each time, where Newton's step over the rows' magnitudes
+        // takes it whole. Neither way reaches every answer that the others do; where none does, the
+        // first end stands, as its reason tells it.
         const bool atPhaseBounds = std::all_of(newton.held.begin(), newton.held.end(), [&](size_t j) {
             const double v = QX_ProcedureType::Real(*m_columns[j].front());
             return v == 0.0 || v == 1.0;
         });
         if (!newton.converged && newton.loose.empty() && prepare && m_jumps.empty() && atPhaseBounds) {
-            std::vector<double> ended(m_columns.size());
-            for (size_t j = 0; j < m_columns.size(); ++j) ended[j] = QX_ProcedureType::Real(*m_columns[j].front());
-            system.Write(begun.data());
-            const NewtonResult cut = run(0.0, m_options, true);
-            if (cut.converged) {
-                const int32_t first = newton.iterations;
-                newton = cut;
-                newton.iterations += first;
-            } else {
-                system.Write(ended.data());
+            const std::vector<double> ended = point();
+            int32_t spent = newton.iterations;
+            for (detail::Stepping stepping : {detail::Stepping::kCutHeld, detail::Stepping::kOverMagnitudes}) {
+                system.Write(begun.data());
+                const NewtonResult other = run(0.0, m_options, stepping);
+                spent += other.iterations;
+                if (other.converged) {
+                    newton = other;
+                    newton.iterations = spent;
+                    break;
+                }
             }
+            if (!newton.converged) system.Write(ended.data());
         }
         m_report.iterations += newton.iterations;
         m_determined = newton.determined;
