@@ -3691,4 +3691,24 @@ TEST(FlashSpecifications, StatesThatTheFirstWayOfSteppingLeavesShortAreAnsweredI
     if (!run.line.empty()) return;
     EXPECT_EQ(Check(f, propane, Spec::kPH, h, run), "") << propane.label;
 }
+
+// A hot vapour of methanol and benzene (traces of pentane and hexane) on the three-phase flash, T
+// and P given: liquid 1 is of the water's class, which none of the feed's components is, so that
+// its start took no scale from a component of its class and left its factor at 0, some 650 times
+// its incipient composition's sum off in its equilibrium rows, and the steps went to the iteration
+// limit. Its scale is that of its K-values with their activity coefficients there.
+TEST(FlashSpecifications, AnAbsentLiquidOfAClassThatNoComponentIsStartsAtItsIncipientScale) {
+    const Feed hot{"methanol and benzene at 213 C",
+                   {"BENZENE", "METHANOL", "N-HEXANE", "N-PENTANE"},
+                   {0.027718355337320061, 0.9722816429753911, 8.2687578959938229e-33, 1.6872887821712645e-09},
+                   213.4684388048841,
+                   0.072685583689416661,
+                   false,
+                   Feed::Points::kNone};
+    const Family& f = Families()[2];
+    const props_test::Values given = {{"T", Number(hot.t)}, {"T.SPEC", "4"}, {"P", Number(hot.p)}, {"P.SPEC", "4"}};
+    const Solved run = Solve(f, hot, "Equation", given);
+    ASSERT_EQ(run.line, "");
+    EXPECT_EQ(Check(f, hot, Spec::kPH, Direct(f.kind, hot.names, hot.t, hot.p, hot.z).h, run), "");
+}
 }  // namespace

@@ -1120,14 +1120,17 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
     std::vector<double>* c = d.c;
     double* fraction = d.fraction;
     // An absent phase takes the composition that equilibrium with a present one gives,
-    // unnormalised: its slack is what its fractions lack of 1. The scale follows from one
-    // component whose K-value is the ideal one between the vapour and the liquid (a component of
-    // the liquid's class: the water in the water's liquid, another in the others') or, between the
-    // liquids, from the distribution ratios, as the equations have them. Which liquid is the
-    // water's, the property library's rule says (pk_liquid_classes), as its entries and the local
-    // models have it. Beside free water liquid 1 is the others' at every composition (water
-    // incipient there alone is water dissolved in that liquid), and the water's ratio between the
-    // liquids is that of its K-values over each, as the free-water flash's relations have them.
+    // unnormalised: its slack is what its fractions lack of 1. The scale follows from the
+    // component that the absent phase holds most of: between the vapour and a liquid by its K-value,
+    // the ideal one times its activity coefficient in the liquid's class (1 for a component of the
+    // class: the water in the water's liquid, another in the others'; an absent liquid of the
+    // water's class beside the vapour of a feed without water, methanol and benzene at 213 C, has
+    // none such) or, between the liquids, by the distribution ratios, as the equations have them.
+    // Which liquid is the water's, the property library's rule says (pk_liquid_classes), as its
+    // entries and the local models have it. Beside free water liquid 1 is the others' at every
+    // composition (water incipient there alone is water dissolved in that liquid), and the water's
+    // ratio between the liquids is that of its K-values over each, as the free-water flash's
+    // relations have them.
     std::vector<double> ideal(un, 0.0), ratio(un, 0.0);
     std::vector<double> kIn = {tValue, pValue};
     kIn.insert(kIn.end(), c[1].begin(), c[1].end());
@@ -1157,18 +1160,20 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
     std::vector<double> g[3];
     for (int liquid = 1; liquid < 3; ++liquid)
         if (!ActivityCoefficients(*list, waterIn[liquid], tValue, g[liquid])) g[liquid].clear();
-    auto idealIn = [&](int liquid, size_t i) {
-        return g[liquid].empty() ? water[i] == waterIn[liquid] : g[liquid][i] == 1.0;
+    // The factor of component i's K-value in the liquid over the ideal one: its activity
+    // coefficient there, or 1 in its own class and 0 (none known) in the other without the library.
+    auto activity = [&](int liquid, size_t i) {
+        return g[liquid].empty() ? (water[i] == waterIn[liquid] ? 1.0 : 0.0) : g[liquid][i];
     };
     // The scale of absent phase a from present phase q, or 0 when no component gives it.
     auto scale = [&](int a, int q) {
         double best = 0.0, s = 0.0;
         for (size_t i = 0; i < un; ++i) {
             double value = 0.0;  // the absent phase's unnormalised fraction of i
-            if (a == 0 && haveIdeal && idealIn(q, i))
-                value = ideal[i] * c[q][i];
-            else if (q == 0 && a != 0 && haveIdeal && idealIn(a, i) && ideal[i] > 0.0)
-                value = c[0][i] / ideal[i];
+            if (a == 0 && haveIdeal && activity(q, i) > 0.0)
+                value = ideal[i] * activity(q, i) * c[q][i];
+            else if (q == 0 && a != 0 && haveIdeal && activity(a, i) > 0.0 && ideal[i] > 0.0)
+                value = c[0][i] / (ideal[i] * activity(a, i));
             else if (q == 0 && a == 1 && d.freeWater && water[i] && haveRatio && waterK[0] > 0.0)
                 value = c[0][i] / waterK[0];  // water dissolved in the others' liquid, as its K-value there has it
             else if (a != 0 && q != 0 && haveRatio && ratio[i] > 0.0)
