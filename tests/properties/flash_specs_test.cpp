@@ -3711,4 +3711,5 @@ TEST(FlashSpecifications, AnAbsentLiquidOfAClassThatNoComponentIsStartsAtItsInci
     ASSERT_EQ(run.line, "");
     EXPECT_EQ(Check(f, hot, Spec::kPH, Direct(f.kind, hot.names, hot.t, hot.p, hot.z).h, run), "");
 }
+
 }  // namespace
