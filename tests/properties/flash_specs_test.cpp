@@ -316,6 +316,11 @@ props_test::Values Given(const Feed& feed, bool tFree, const std::string& member
             {"P.SPEC", tFree ? "4" : "1"},        {member, Number(value)},       {member + ".SPEC", "4"}};
 }
 
+// The given values of a flash at T and P.
+props_test::Values GivenTP(double t, double p) {
+    return {{"T", Number(t)}, {"T.SPEC", "4"}, {"P", Number(p)}, {"P.SPEC", "4"}};
+}
+
 // The adjacent doubles of T (C, within -100 and 400 unless given) between which the direct flash's
 // vapour fraction at p (the two-phase flash's unless kind is given) comes to meet reached: below it
 // does not, above it does.
@@ -1090,8 +1095,7 @@ TEST(FlashSpecifications, AColdStateWhoseKValuesLieBelowTheirBoundIsRefusedForTh
             std::string label = std::string(f->phases ? f->phases : f->type) + ",";
             for (size_t k = 0; k < names.size(); ++k) label += " " + Number(z[k]) + " " + names[k];
             label += " at " + Number(feed.t) + " C, " + Number(feed.p) + " bar";
-            const Solved run = Solve(*f, feed, "Equation",
-                                     {{"T", Number(feed.t)}, {"T.SPEC", "4"}, {"P", Number(feed.p)}, {"P.SPEC", "4"}});
+            const Solved run = Solve(*f, feed, "Equation", GivenTP(feed.t, feed.p));
             if (!run.line.empty()) {
                 EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
                 EXPECT_EQ(run.line.find("not unique"), std::string::npos) << label << ": " << run.line;
@@ -1707,7 +1711,7 @@ TEST(FlashSpecifications, NearlyPureWaterBesideItsBubblePointKeepsEveryBalance) 
         }
         const double t = above + (draw() % 2 ? 1.0 : -1.0) * std::pow(10.0, uniform(-9.0, -3.0)) * (above + 273.15);
         const Feed feed = {"nearly pure water", list, z, t, p, true, Feed::Points::kNone};
-        const props_test::Values given = {{"T", Number(t)}, {"T.SPEC", "4"}, {"P", Number(p)}, {"P.SPEC", "4"}};
+        const props_test::Values given = GivenTP(t, p);
         for (const Family* f : families)
             for (const char* basis : {"Procedure", "Equation"}) {
                 if (count++ % stride != 0) continue;
@@ -2163,8 +2167,7 @@ TEST(FlashSpecifications, AnAbsentPhaseAtARoundingsSizeIsPutAtZeroAlone) {
                           0.0043013629598165687,
                           true,
                           Feed::Points::kNone};
-    const Solved tp = Solve(Families()[3], propane, "Equation",
-                            {{"T", Number(propane.t)}, {"T.SPEC", "4"}, {"P", Number(propane.p)}, {"P.SPEC", "4"}});
+    const Solved tp = Solve(Families()[3], propane, "Equation", GivenTP(propane.t, propane.p));
     EXPECT_EQ(tp.line, "") << propane.label;
     if (tp.line.empty()) {
         EXPECT_EQ(tp.values.at("LF1"), 0.0) << propane.label;
@@ -2518,7 +2521,7 @@ TEST(FlashSpecifications, TheLiquidsAloneTakePressureAndEnthalpy) {
                        0.5084901122342723,
                        true,
                        Feed::Points::kNone};
-    const props_test::Values tp = {{"T", Number(feed.t)}, {"T.SPEC", "4"}, {"P", Number(feed.p)}, {"P.SPEC", "4"}};
+    const props_test::Values tp = GivenTP(feed.t, feed.p);
     for (const char* basis : {"Procedure", "Equation"}) {
         SCOPED_TRACE(basis);
         const Solved given = Solve(lwe, feed, basis, tp);
@@ -2870,8 +2873,7 @@ TEST(FlashSpecifications, AStateThatAUnitOfTheGivenTOrPMovesFastIsMetWithinIt) {
         const double t = TwoPhaseCrossing(feed, p, [&](double fraction) { return fraction >= target; }).second;
         const std::string label = std::string(f.phases ? f.phases : f.type) + ", water with " + Number(z) + " of " +
                                   trace + " at " + Number(t) + " C, " + Number(p) + " bar";
-        const Solved run =
-            Solve(f, feed, "Equation", {{"T", Number(t)}, {"T.SPEC", "4"}, {"P", Number(p)}, {"P.SPEC", "4"}});
+        const Solved run = Solve(f, feed, "Equation", GivenTP(t, p));
         EXPECT_EQ(run.line, "") << label;
         if (!run.line.empty()) continue;
         const double kelvin = t + 273.15, unitT = std::nextafter(kelvin, HUGE_VAL) - kelvin;
@@ -2920,8 +2922,7 @@ TEST(FlashSpecifications, AFreeWaterAtTheClosuresRoundingFromAFeedBelow1IsAPhase
                                  {"FMCR(\"" + gas + "\")", Number((1.0 - water) * flow * weights.at(gas))}}};
         const std::string label = std::string(f.phases) + ", " + gas + " with " + Number(water) + " of water at " +
                                   Number(t) + " C, " + Number(p) + " bar, " + Number(flow) + " kmol/hr";
-        const Solved run =
-            Solve(f, feed, "Equation", {{"T", Number(t)}, {"T.SPEC", "4"}, {"P", Number(p)}, {"P.SPEC", "4"}}, &byMass);
+        const Solved run = Solve(f, feed, "Equation", GivenTP(t, p), &byMass);
         EXPECT_EQ(run.line, "") << label;
         if (!run.line.empty()) continue;
         const std::string at = std::string(f.type) + ".";
@@ -3668,9 +3669,7 @@ TEST(FlashSpecifications, StatesThatTheFirstWayOfSteppingLeavesShortAreAnsweredI
     };
     for (const Drawn& d : cold) {
         const Family& f = Families()[d.family];
-        const props_test::Values given = {
-            {"T", Number(d.feed.t)}, {"T.SPEC", "4"}, {"P", Number(d.feed.p)}, {"P.SPEC", "4"}};
-        const Solved run = Solve(f, d.feed, "Equation", given);
+        const Solved run = Solve(f, d.feed, "Equation", GivenTP(d.feed.t, d.feed.p));
         EXPECT_EQ(run.line, "") << d.feed.label;
         if (!run.line.empty()) continue;
         const double h = Direct(f.kind, d.feed.names, d.feed.t, d.feed.p, d.feed.z).h;
@@ -3706,8 +3705,7 @@ TEST(FlashSpecifications, AnAbsentLiquidOfAClassThatNoComponentIsStartsAtItsInci
                    false,
                    Feed::Points::kNone};
     const Family& f = Families()[2];
-    const props_test::Values given = {{"T", Number(hot.t)}, {"T.SPEC", "4"}, {"P", Number(hot.p)}, {"P.SPEC", "4"}};
-    const Solved run = Solve(f, hot, "Equation", given);
+    const Solved run = Solve(f, hot, "Equation", GivenTP(hot.t, hot.p));
     ASSERT_EQ(run.line, "");
     EXPECT_EQ(Check(f, hot, Spec::kPH, Direct(f.kind, hot.names, hot.t, hot.p, hot.z).h, run), "");
 }

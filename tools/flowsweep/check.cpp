@@ -573,16 +573,19 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
     // more of a fraction over 1e-9 of it: near a pure component's boiling point, at a jump.
     const double sum = FeedSum(first);
     if (c.given != Kind::kTP && std::fabs(1.0 - sum) > 1e-12) return {};
+    const bool pFree = c.given == Kind::kTVF;
+    std::vector<double> feed;
+    for (const std::string& name : c.names) feed.push_back(first.Of("Z", name) / sum);
+    // The direct flash 1e-9 of an answer's free T or P to one side of it (side -1 or 1).
+    auto beside = [&](const Answer& answer, double side) {
+        const double t = answer("T"), p = answer("P"), d = side * 1e-9 * (pFree ? p : t + 273.15);
+        return pFree ? Direct(c.family->split, c.names, t, p + d, feed)
+                     : Direct(c.family->split, c.names, t + d, p, feed);
+    };
     {
-        const bool pFree = c.given == Kind::kTVF;
-        const double t = first("T"), p = first("P");
-        std::vector<double> feed;
-        for (const std::string& name : c.names) feed.push_back(first.Of("Z", name) / sum);
-        const double d = 1e-9 * (pFree ? p : t + 273.15);
-        const State here = Direct(c.family->split, c.names, t, p, feed);
+        const State here = Direct(c.family->split, c.names, first("T"), first("P"), feed);
         for (double side : {-1.0, 1.0}) {
-            const State there = pFree ? Direct(c.family->split, c.names, t, p + side * d, feed)
-                                      : Direct(c.family->split, c.names, t + side * d, p, feed);
+            const State there = beside(first, side);
             for (int k = 0; k < 3; ++k)
                 if (!here.ok || !there.ok || std::fabs(there.fraction[k] - here.fraction[k]) >= 1e-6) return {};
         }
@@ -593,8 +596,6 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
     // over 1e-6 of T below the dew point of a trace of 1e-12, where both bases' T or P are right.
     bool bothMeet = false;
     if (c.given == Kind::kPVF || c.given == Kind::kTVF || c.given == Kind::kBubble || c.given == Kind::kDew) {
-        std::vector<double> feed;
-        for (const std::string& name : c.names) feed.push_back(first.Of("Z", name) / sum);
         const double v = c.given == Kind::kBubble ? 0.0
                          : c.given == Kind::kDew  ? 1.0
                                                   : c.value,
@@ -608,13 +609,8 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
         // vapour fraction jumps there from 0 to 0.23 and then falls with T), beside one that the
         // direct flash meets elsewhere: the state is not one. The basis that can hold the jump's mix
         // (the equation basis) may answer there, the other where the direct flash alone meets it.
-        const bool pFree = c.given == Kind::kTVF;
         auto insideAJump = [&](const Answer& answer) {
-            const double t = answer("T"), p = answer("P"), d = 1e-9 * (pFree ? p : t + 273.15);
-            const State lo = pFree ? Direct(c.family->split, c.names, t, p + d, feed)
-                                   : Direct(c.family->split, c.names, t - d, p, feed);
-            const State hi = pFree ? Direct(c.family->split, c.names, t, p - d, feed)
-                                   : Direct(c.family->split, c.names, t + d, p, feed);
+            const State lo = beside(answer, -1.0), hi = beside(answer, 1.0);
             return lo.ok && hi.ok && std::fabs(hi.fraction[0] - lo.fraction[0]) > 1e-6 &&
                    std::min(lo.fraction[0], hi.fraction[0]) - room <= v &&
                    v <= std::max(lo.fraction[0], hi.fraction[0]) + room;
