@@ -3691,6 +3691,88 @@ TEST(FlashSpecifications, StatesThatTheFirstWayOfSteppingLeavesShortAreAnsweredI
     EXPECT_EQ(Check(f, propane, Spec::kPH, h, run), "") << propane.label;
 }
 
+// Nearly pure water at its dew point (VFR = 1, T free) with some 1e-10 of light gases, and nearly
+// pure oxygen with 1e-10 of water at 0.1 bar, H given beside its boiling point, on the free-water
+// flash: the tolerance took rows for met that still missed by far more than their rounding (the
+// vapour's closure by 5e-13, a vapour fraction off its procedure's value by 9e-6), at a T some 300
+// units in its last place off the state, where the direct flash's vapour fraction is 0.985 or off
+// by 9e-6. The answer is the direct flash's there.
+TEST(FlashSpecifications, RowsMetToTheToleranceAreMetOnToTheirRounding) {
+    auto water = [](const char* label, std::vector<std::string> names, std::vector<double> z, double p) {
+        return Feed{label, std::move(names), std::move(z), 25.0, p, true, Feed::Points::kNone};
+    };
+    const Feed dew[] = {
+        water("water with 3e-11 of methane", {"METHANE", "WATER"}, {3.4902810344580428e-11, 0.99999999996509714},
+              64.051002961672594),
+        water("water with 1e-10 of nitrogen", {"WATER", "NITROGEN"}, {0.99999999986543631, 1.3456367955288779e-10},
+              68.908575184720419),
+        water("water with 5e-11 of oxygen and 2e-11 of nitrogen", {"WATER", "OXYGEN", "NITROGEN"},
+              {0.9999999999276403, 4.894168037424039e-11, 2.3417993687518213e-11}, 81.6594535415082),
+    };
+    const Family& f = Families()[4];
+    for (const Feed& feed : dew) {
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VFR", 1.0));
+        EXPECT_EQ(run.line, "") << feed.label;
+        if (run.line.empty()) {
+            EXPECT_EQ(VapourFractionMissed(f, feed, run, 1.0, true, false), "") << feed.label;
+        }
+    }
+    const Feed oxygen = water("oxygen with 1e-10 of water", {"OXYGEN", "WATER"},
+                              {0.99999999989918187, 1.0081813148506501e-10}, 0.10654707185692457);
+    const double h = -0.0069537952410262203;
+    const Solved run = Solve(f, oxygen, "Procedure", Given(oxygen, true, "H", h));
+    EXPECT_EQ(run.line, "") << oxygen.label;
+    if (run.line.empty())
+        ExpectTheDirectFlashsVFAndH(f.kind, oxygen, oxygen.p, SolvedValue(f, run, "T", oxygen.t),
+                                    SolvedValue(f, run, "VF", std::nan("")), h, oxygen.label);
+}
+
+// A cold state whose K-values lie below their type's bound of 1e-14, where the equation basis's rows
+// met as far as the bounds allow leave a composition off the direct flash's (water's share of the
+// liquid of methanol beside free water at -189 C and 291 bar, off by 3e-5 of itself; ethanol's in
+// an incipient vapour at -205 C, 1.5e-25 for 2e-36): the line that says so names the K-values that
+// their bound holds, as the procedure basis's does.
+TEST(FlashSpecifications, AStateOffTheDirectFlashsNamesTheKValuesThatItsBoundHolds) {
+    struct Cold {
+        size_t family;
+        Feed feed;
+        double h;
+        const char* named;
+    };
+    const Cold cold[] = {
+        {5,
+         {"methanol and water at 291 bar",
+          {"METHANOL", "WATER"},
+          {0.32734590245158735, 0.67265409754841265},
+          25.0,
+          291.00284925742051,
+          true,
+          Feed::Points::kNone},
+         -0.060050291328605267,
+         "K2W"},
+        {3,
+         {"ethanol, aromatics and light gases at 0.15 bar",
+          {"ETHANOL", "TOLUENE", "BENZENE", "METHANE", "NITROGEN"},
+          {0.11209628490236299, 0.035607064523615353, 0.30741427624277667, 0.052532658113640815, 0.49234971621760415},
+          25.0,
+          0.14740609478281463,
+          false,
+          Feed::Points::kNone},
+         -0.036623524320431596,
+         "K1(\"ETHANOL\")"},
+    };
+    for (const Cold& c : cold) {
+        const Family& f = Families()[c.family];
+        for (const char* basis : {"Procedure", "Equation"}) {
+            const std::string line = Solve(f, c.feed, basis, Given(c.feed, true, "H", c.h)).line;
+            const size_t held = line.find("held at their bounds: ");
+            EXPECT_TRUE(held != std::string::npos && line.find(c.named, held) != std::string::npos)
+                << c.feed.label << ", " << basis << ": " << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        }
+    }
+}
+
 // A hot vapour of methanol and benzene (traces of pentane and hexane) on the three-phase flash, T
 // and P given: liquid 1 is of the water's class, which none of the feed's components is, so that
 // its start took no scale from a component of its class and left its factor at 0, some 650 times

@@ -45,6 +45,12 @@ constexpr int kBorderDoublings = 42;
 // Whether a and b lie on either side of 0 (neither at it).
 bool Opposite(double a, double b) { return (a < 0.0 && b > 0.0) || (a > 0.0 && b < 0.0); }
 
+// How many times the rounding of its own evaluation a row of a token tree, and how many units in the
+// last place of its unknowns a procedure's row, may miss by and still be met as far as doubles tell
+// (BeyondRounding). Steps that take away a unit or two move a variable by as much beside a jump (a
+// bubble point at a three-phase temperature), and across it.
+constexpr double kRoundingUnits = 16.0;
+
 // A unit in the last place of v's magnitude.
 double Unit(double v) {
     const double at = std::fabs(v);
@@ -239,7 +245,7 @@ public:
             m_x = m_unbracketed;
             result.converged = result.met = true;
             result.message.clear();
-            result.held.clear();
+            result.held = OutputsPastBounds(f);
             result.iterations = m_unbracketedIterations;
         }
         m_system.FineDifferences(0.0);
@@ -651,7 +657,10 @@ private:
         // would move no variable beyond its own rounding: the state can gain nothing more.
         std::vector<size_t> beyond;
         if (!result.met && factored && !Gains(f, beyond)) result.met = true;
-        if (result.met) return result.converged = true;
+        if (result.met) {
+            result.held = OutputsPastBounds(f);
+            return result.converged = true;
+        }
         const int32_t limit = std::max(m_options.maxIterations, 1);
         if (result.iterations < limit) return false;
         result.message =
@@ -1540,6 +1549,61 @@ private:
                         std::fabs(values[static_cast<size_t>(k)]) * std::numeric_limits<double>::denorm_min();
         return grains;
     }
+
+    // The largest residual over its size (sizes) of the rows that miss by more than kValueRounding of
+    // it and by more than kRoundingUnits of their rounding, but those that a bound holds or that lie
+    // within the grains of their subnormal variables: 0 where each is met as far as the answer's
+    // measure and doubles tell. A token tree's rounding is that of its evaluation; a procedure's is
+    // its own, unknown here, and its row is met within what units in the last place of the unknowns
+    // that it reads move it by (of T in kelvin, as the procedures take it).
+    double BeyondRounding(const std::vector<double>& sizes, const std::vector<double>& values,
+                          const std::vector<double>& f) const {
+        auto over = [&](size_t i) {
+            return std::fabs(f[i]) / (sizes[i] > 0.0 && std::isfinite(sizes[i]) ? sizes[i] : 1.0);
+        };
+        std::vector<size_t> rows;
+        for (size_t i = 0; i < m_m; ++i)
+            if (!(over(i) <= kValueRounding)) rows.push_back(i);
+        if (rows.empty()) return 0.0;
+        const std::vector<double> grains = Grains(values);
+        const std::vector<bool> held = HeldAtBounds(values, f), past = ReadPastBounds(values, f);
+        std::vector<double> inputs(m_m, 0.0);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                inputs[static_cast<size_t>(row[k])] +=
+                    std::fabs(values[static_cast<size_t>(k)]) * kRoundingUnits * Unit(OwnMagnitude(j));
+        double beyond = 0.0;
+        for (size_t i : rows) {
+            if (held[i] || past[i] || WithinGrains(f[i], grains[i])) continue;
+            const bool rounding = m_system.FromProcedure(i)
+                                      ? std::fabs(f[i]) <= inputs[i]
+                                      : m_system.WithinRounding(i, m_x.data(), f[i] / kRoundingUnits);
+            if (!rounding) beyond = std::max(beyond, over(i));
+        }
+        return beyond;
+    }
+
+    // Whether a step moves each variable by no more than the tolerance of its scale.
+    bool WithinScales(const std::vector<double>& step) const {
+        for (size_t j = 0; j < m_n; ++j)
+            if (!(std::fabs(step[j]) <= m_options.tolerance * ColumnScale(j))) return false;
+        return true;
+    }
+
+    // By row: whether it reads a procedure's output that sits at a bound past which the procedure
+    // gives it (OutputsPastBounds; the output's own row too): such a row is met no further than the
+    // bound allows.
+    std::vector<bool> ReadPastBounds(const std::vector<double>& values, const std::vector<double>& f) const {
+        std::vector<bool> reads(m_m, false);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j : OutputsPastBounds(f))
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                if (values[static_cast<size_t>(k)] != 0.0) reads[static_cast<size_t>(row[k])] = true;
+        return reads;
+    }
     static bool WithinGrains(double f, double grains) { return std::fabs(f) <= kSubnormalGrains * grains; }
 
     // The largest residual over its row's entries times the variables' values, however small
@@ -2079,7 +2143,8 @@ private:
     }
 
     // At a point that meets the tolerance over the variables' scales: full Newton steps while the
-    // residuals over the variables' magnitudes still fall and the tolerance stays met; then the
+    // residuals over the variables' magnitudes still fall and the tolerance stays met, and on while
+    // they halve what rows miss by beyond their rounding (BeyondRounding); then the
     // outputs at their procedures' values, and what the steps left at rounding beside 0 at 0. Leaves
     // the Jacobian's values and the row scales at the point reached.
     void Polish(std::vector<double>& values, std::vector<double>& f) {
@@ -2101,19 +2166,41 @@ private:
             const std::vector<double> sizes = PolishSizes(values, f);
             const std::vector<double> startTerms = ValueRows(values, 0.0);
             const double left = LargestOver(sizes, values, f, worst);
-            if (!(left > m_options.tolerance)) break;
+            // Met to the tolerance, rows may still miss by far more than their rounding: the
+            // tolerance takes a vapour fraction's closure off by 5e-13 for met, where the dew point
+            // of water with 3e-11 of methane is 300 units in the last place of T away and the direct
+            // flash's vapour fraction there is 0.985; and the slope of a procedure's output times
+            // T's scale, a vapour fraction off its procedure's value by 9e-6, a T 190 units away.
+            const double unrounded = left > m_options.tolerance ? 0.0 : BeyondRounding(sizes, values, f);
+            if (!(left > m_options.tolerance) && !(unrounded > 0.0)) break;
+            // Towards the rows beyond their rounding, those that a bound holds left as they stand: a
+            // step towards them (a K-value's row at its type's 1e-14 where its procedure gives 1e-30)
+            // moves the rest by what the bound keeps it from.
+            std::vector<double> aim = f;
+            if (unrounded > 0.0) {
+                const std::vector<bool> past = ReadPastBounds(values, f);
+                for (size_t i = 0; i < m_m; ++i)
+                    if (past[i]) aim[i] = 0.0;
+            }
             // A Jacobian whose pivots span more than a step of the solve may take (K-values of
             // 1e-27 beside 1) still gives the full step that brings the residuals to their own
             // size: it is kept only where it does.
-            if (!MagnitudeStep(values, f, sizes, step)) break;
+            if (!MagnitudeStep(values, aim, sizes, step)) break;
             KeepDetermined(step);
+            // A point met to the tolerance lies within it of the answer over each variable's scale:
+            // a step that moves one further follows a direction that the rows hardly tell (VF by
+            // 2e-5 of itself for a trace's row that misses by 2e-44, beside K-values at their bound).
+            if (unrounded > 0.0 && !WithinScales(step)) break;
             for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + step[j];
             const std::vector<double> from = m_x, fFrom = f;
             const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
                 std::vector<double> ends = PolishSizes(vt, ft);
                 for (size_t i = 0; i < m_m; ++i)
                     ends[i] = startTerms[i] != 0.0 ? sizes[i] : std::max(ends[i], sizes[i]);
-                return LargestOver(ends, vt, ft, worst) < left && ScaledNorm(ft) <= m_options.tolerance &&
+                const bool fell = unrounded > 0.0 ? LargestOver(ends, vt, ft, worst) <= m_options.tolerance &&
+                                                        BeyondRounding(ends, vt, ft) <= 0.5 * unrounded
+                                                  : LargestOver(ends, vt, ft, worst) < left;
+                return fell && ScaledNorm(ft) <= m_options.tolerance &&
                        (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance);
             });
             if (!kept) break;
@@ -2611,6 +2698,22 @@ private:
                       (m_pinned[j] && step[j] != 0.0);
         return held;
     }
+    // The procedures' outputs that sit at a bound of theirs where the procedure gives a value past
+    // it, at residuals f (a K-value at its type's 1e-14 where the state asks for less): what the
+    // rows that read them tell is left open.
+    std::vector<size_t> OutputsPastBounds(const std::vector<double>& f) const {
+        std::vector<size_t> past;
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t column = -1;
+            if (m_system.Output(i, column) == nullptr || column < 0) continue;
+            const auto j = static_cast<size_t>(column);
+            const double procedure = m_x[j] - f[i];
+            if ((m_x[j] <= m_lower[j] && procedure < m_lower[j]) || (m_x[j] >= m_upper[j] && procedure > m_upper[j]))
+                past.push_back(j);
+        }
+        return past;
+    }
+
     // The variables that sit at a bound which the step would take them past.
     std::vector<size_t> HeldAtBounds(const std::vector<double>& step) const {
         std::vector<size_t> held;

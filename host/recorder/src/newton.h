@@ -24,7 +24,8 @@ struct NewtonResult {
     int32_t iterations = 0;
     std::string message;
     // The columns held at their bounds when no step was found, or that a bound holds against their
-    // own rows where the point is not isolated.
+    // own rows where the point is not isolated; at an answer, the procedures' outputs held at a
+    // bound past which their procedures give them.
     std::vector<size_t> held;
     // Where the tolerance is met but the point is not isolated: the columns that move most along a
     // direction in which the residuals stay within the tolerance, largest first.

@@ -229,7 +229,7 @@ public:
             if (!Decided(changed)) return m_report;
             if (changed.empty()) {
                 if (GatherLiquids()) continue;
-                if (!Checked()) return m_report;
+                if (!Checked(newton.held)) return m_report;
                 m_report.outcome = SolveReport::Outcome::kConverged;
                 m_report.converged = true;
                 return m_report;
@@ -524,9 +524,11 @@ private:
 
     // Two liquids that no answer has (one split in two, or numbered against the model's method), a
     // state other than the direct flash's at the model's T, P and feed, or one that no direct flash
-    // can check: the point is no answer, and the report says why. True where every model's state
-    // stands.
-    bool Checked() {
+    // can check: the point is no answer, and the report says why, with the variables that their
+    // bounds hold where the state asks for more (held: a K-value at its type's 1e-14 where its
+    // procedure gives 1e-36, which leaves open what the rows that read it tell). True where every
+    // model's state stands.
+    bool Checked(const std::vector<size_t>& held = {}) {
         // What the solve chose: an unknown that the fixed values do not determine by themselves (a
         // flash's T that a stream's given T settles is as exact as that).
         const auto solved = [&](const QX_Containable* object) {
@@ -542,7 +544,8 @@ private:
             // A given value inside a jump, as the start found it, is why the state is none of the
             // direct flash's: a point that the procedure's rounding alone puts in it.
             if (GivenBeyondReach(0)) return false;
-            Refuse(After() + (entry.prefix.empty() ? "" : entry.prefix + ": ") + why + "; the last residual norm is " +
+            Refuse(After() + (entry.prefix.empty() ? "" : entry.prefix + ": ") + why +
+                   (held.empty() ? "" : "; held at their bounds: " + Paths(held)) + "; the last residual norm is " +
                    Number(m_report.residualNorm));
             return false;
         }
@@ -574,7 +577,7 @@ private:
     // telling reason. Not unique only where the residuals meet the tolerance over the variables'
     // own magnitudes: else the point is no solution, and the row that misses it by most says why.
     void NotUnique(const NewtonResult& newton, const std::vector<Row>& rows) {
-        if (GivenBeyondReach(0) || !Checked()) return;
+        if (GivenBeyondReach(0) || !Checked(newton.held)) return;
         const std::string moving = Paths(newton.loose) + (newton.loose.size() == 1 ? " moves" : " move");
         // Variables held at their bounds against their own rows: the state that the rows ask for
         // lies beyond those bounds, and what their rows alone would tell is what moves.
