@@ -1891,6 +1891,61 @@ TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMi
     }
 }
 
+// A pure component's enthalpy given within 1e-16 to 1e-10 of an end of its boiling point's jump,
+// drawn from a seed (one of six components, cold gases among them, at 0.1 to 30 bar), T free, on
+// the two-phase flash alone and in the stream, on the equation basis: the answer is the ends' mix
+// at the boiling point. The start, the direct flash's state at the boiling point's double (the
+// liquid), met an enthalpy within 1e-7 of the vapour's as that end, which it took for the direct
+// flash's own: from the liquid, the steps ended on a vapour some 350 units in the last place of T
+// below the boiling point, which the checks refused. The procedure basis gives an end or says that
+// the value lies inside the jump.
+TEST(FlashSpecifications, APureComponentsEnthalpyAHairInsideItsBoilingJumpIsMetAtTheBoilingPoint) {
+    const char* names[] = {"OXYGEN", "NITROGEN", "METHANE", "WATER", "BENZENE", "N-HEXANE"};
+    const Family* families[] = {&Families()[0], &Families()[6]};
+    std::mt19937_64 draw(20261224);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 12; ++n) {
+        const char* name = names[draw() % 6];
+        const double p = std::exp(uniform(std::log(0.1), std::log(30.0)));
+        const double near = std::pow(10.0, uniform(-16.0, -10.0)), vf = n % 2 == 1 ? 1.0 - near : near;
+        const Feed feed = {"pure", {name}, {1.0}, 25.0, p, false, Feed::Points::kNone};
+        const auto [below, above] = TwoPhaseCrossing(
+            feed, p, [](double fraction) { return fraction > 0.5; }, -250.0);
+        const State liquid = Direct(Kind::kTwoPhase, feed.names, below, p, feed.z),
+                    vapour = Direct(Kind::kTwoPhase, feed.names, above, p, feed.z);
+        const double h = liquid.h + vf * (vapour.h - liquid.h);
+        for (const Family* f : families)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + name + " at " +
+                                          Number(p) + " bar, H = " + Number(h) + ", " + basis;
+                const Solved run = Solve(*f, feed, basis, Given(feed, true, "H", h));
+                if (std::string(basis) == "Procedure" &&
+                    run.line.find("lies inside the jump of the flash's state") != std::string::npos)
+                    continue;
+                EXPECT_EQ(run.line, "") << label;
+                if (!run.line.empty()) continue;
+                const std::string at = f->phases ? std::string(f->type) + "." : "";
+                EXPECT_NEAR(run.values.at(at + "T"), below, 1e-12 * (below + 273.15)) << label;
+                EXPECT_NEAR(run.values.at(at + "VF"), vf, 1e-9) << label;
+            }
+    }
+    // The sweep's state: the vapour's enthalpy a hair below the boiling point's double of T.
+    const double p = 1.2472306665257535, h = -0.0060518925524441752;
+    const Feed oxygen = {"pure", {"OXYGEN"}, {1.0}, 25.0, p, false, Feed::Points::kNone};
+    const auto [below, above] = TwoPhaseCrossing(
+        oxygen, p, [](double fraction) { return fraction > 0.5; }, -250.0);
+    for (const char* basis : {"Procedure", "Equation"}) {
+        const Solved run = Solve(Families()[0], oxygen, basis, Given(oxygen, true, "H", h));
+        EXPECT_EQ(run.line, "") << "oxygen, " << basis;
+        if (!run.line.empty()) continue;
+        EXPECT_NEAR(run.values.at("T"), below, 1e-12 * (below + 273.15)) << "oxygen, " << basis;
+        EXPECT_NEAR(run.values.at("VF"), 1.0, 1e-9) << "oxygen, " << basis;
+    }
+}
+
 // Nearly pure water (1e-12 to 1e-8 of a gas) with a vapour fraction given at 1 - 1e-9, drawn from a
 // seed (P from 0.05 to 5 bar, T free, or T from 20 to 150 C, P free), on the three-phase flashes
 // alone and in the stream, on the equation basis. The liquid of 1e-9 is water, liquid 2 by the
@@ -3295,6 +3350,76 @@ TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureLiquidsNarrowBandIsMet) {
             EXPECT_EQ(Check(f, feed, Spec::kPH, h, run), "") << label;
         }
     }
+}
+
+// Solved on the equation basis in the stream, the state is the direct flash's within 64 units of
+// the answer's T each way: the phases hold the feed as it stands, and so the given H, so that the
+// direct flash, the feed normalised, meets H over the feed's sum there and has the answer's vapour
+// fraction.
+void ExpectAStreamsEquationsMeetH(const Family& f, const std::vector<std::string>& names, const StreamFeed& stream,
+                                  double p, double h, const std::string& label) {
+    const Feed feed = {"drawn", names, {}, 25.0, p, false, Feed::Points::kNone};
+    const Solved run = Solve(f, feed, "Equation", Given(feed, true, "H", h), &stream);
+    EXPECT_EQ(run.line, "") << label;
+    if (!run.line.empty()) return;
+    const std::string at = std::string(f.type) + ".";
+    double sum = 0.0;
+    for (const std::string& name : names) sum += run.values.at(at + "Z(\"" + name + "\")");
+    const auto [low, high] = BesideFree(f.kind, names, run.values.at(at + "T"), p, FlashFeed(f, names, {}, run), true);
+    const double want = h / sum, room = 1e-12 * std::fabs(want), vf = run.values.at(at + "VF");
+    EXPECT_TRUE(want >= std::min(low.h, high.h) - room && want <= std::max(low.h, high.h) + room)
+        << label << ": the direct flash has " << Number(low.h) << " and " << Number(high.h) << ", not " << Number(want);
+    EXPECT_TRUE(vf >= std::min(low.fraction[0], high.fraction[0]) - 1e-12 &&
+                vf <= std::max(low.fraction[0], high.fraction[0]) + 1e-12)
+        << label << ": VF = " << Number(vf) << " where the direct flash has " << Number(low.fraction[0]) << " and "
+        << Number(high.fraction[0]);
+}
+
+// A nearly pure component with a trace (1e-16 to 1e-9 of it) given to the stream by mass flows, an
+// enthalpy inside its band of two phases (or its jump), T free, drawn from a seed, on the equation
+// basis, with one liquid and with two. The stream's equations hand the flash a feed that sums to N /
+// (1e-05 + N), and the start, a mix of the band's ends, met the given H with the ends' enthalpies
+// of the normalised feed: the vapour fraction was some 4 % of itself off, and the full step to it
+// missed the stream's rows (its density times the phases' volumes) by its square, so that the line
+// search took each step some 0.4 % of the way, to the iteration limit. And a state that the sweep
+// drew: carbon dioxide with 1.6e-6 of water by mass at 118 bar, whose vapour fraction moves by
+// 5e-4 a unit in the last place of T, where the start's mix met H only to 6e-11 and the steps
+// crept likewise. Each is now the direct flash's state at its T, meeting the given H.
+TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureBandIsMetInAStreamGivenByMass) {
+    const std::map<std::string, double> weights = {{"N-PENTANE", 72.150}, {"N-HEXANE", 86.177}, {"BENZENE", 78.114},
+                                                   {"CO2", 44.010},       {"WATER", 18.015},    {"METHANE", 16.043},
+                                                   {"NITROGEN", 28.014},  {"PROPANE", 44.097}};
+    const char* majors[] = {"N-PENTANE", "N-HEXANE", "BENZENE", "CO2"};
+    const char* traces[] = {"CO2", "METHANE", "NITROGEN", "WATER"};
+    std::mt19937_64 draw(20261217);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 24; ++n) {
+        const std::string major = majors[draw() % 4];
+        std::string trace = traces[draw() % 4];
+        if (trace == major) trace = "PROPANE";
+        const double x = std::pow(10.0, uniform(-16.0, -9.0)), p = std::pow(10.0, uniform(-1.5, 1.0));
+        const double flow = std::pow(10.0, uniform(-3.0, 1.0)), within = uniform(0.0, 1.0);
+        const Family& f = Families()[6 + n % 2];
+        if (n % stride != 0) continue;
+        const std::vector<std::string> names = {major, trace};
+        const std::vector<double> z = {1.0 - x, x};
+        const double bubble = BandEnd(f.kind, names, p, z, false, -200.0, 400.0);
+        const double dew = BandEnd(f.kind, names, p, z, true, -200.0, 400.0);
+        const double t = bubble + within * (dew - bubble), h = Direct(f.kind, names, t, p, z).h;
+        const StreamFeed byMass{{{"COMPBASIS", "Mass-Flow"}},
+                                {{"FMCR(\"" + major + "\")", Number((1.0 - x) * flow * weights.at(major))},
+                                 {"FMCR(\"" + trace + "\")", Number(x * flow * weights.at(trace))}}};
+        ExpectAStreamsEquationsMeetH(f, names, byMass, p, h,
+                                     std::string(f.phases) + ", " + major + " with " + Number(x) + " of " + trace +
+                                         " at " + Number(p) + " bar, " + Number(flow) + " kmol/hr, H = " + Number(h));
+    }
+    const StreamFeed drawn{{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mass"}},
+                           {{"FMR", "36930.948793284464"},
+                            {"ZMR(\"WATER\")", "1.5629051216941155e-06"},
+                            {"ZMR(\"CO2\")", "0.99999843709487835"}}};
+    ExpectAStreamsEquationsMeetH(Families()[7], {"WATER", "CO2"}, drawn, 118.3050378097647, 0.0010516906072687985,
+                                 "Vapor-Liquid-Liquid, CO2 with 1.6e-6 of water by mass at 118 bar");
 }
 
 // A vapour fraction given beside a nearly pure component's boiling point, T or P free, with a

@@ -266,7 +266,8 @@ GivenValue GivenInside(const Members& find, const std::function<bool(const QX_Va
 
 // The two-phase flash's start where a given vapour fraction or enthalpy lies between the ends of a
 // jump of the state at T and P (in: T, P and the feed; T free, else P): vapour, ys and xs the ends'
-// mix that meets it. Leaves them where there is no such jump.
+// mix that meets it. Leaves them where there is no such jump. A given enthalpy is the normalised
+// feed's, as the direct flash's ends have theirs.
 void TwoPhaseJumpMix(QX_COMPONENTLISTNAME& list, const std::vector<double>& in, bool tFree, const GivenValue& given,
                      double& vapour, std::vector<double>& ys, std::vector<double>& xs);
 
@@ -308,7 +309,14 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
     if (!CallProperties("VI55ZE_gpi2fe", *list, in, {n}, out, {n, n}, 5)) return;
     double vapour = point >= 0.0 ? point : out[2 * x.size()];
     std::vector<double> ys(out.begin(), out.begin() + n), xs(out.begin() + n, out.begin() + 2 * n);
-    if (point < 0.0) TwoPhaseJumpMix(*list, in, !known(t), GivenInside(find, known), vapour, ys, xs);
+    // The direct flash takes the feed normalised; the equations hold the phases to the feed as it
+    // stands, each composition and slack the feed's sum times the flash's, and so the enthalpy.
+    const double feedSum = FeedSum(in.begin() + 2, in.end());
+    if (point < 0.0) {
+        GivenValue given = GivenInside(find, known);
+        if (given.known && !given.fraction) given.value /= feedSum;
+        TwoPhaseJumpMix(*list, in, !known(t), given, vapour, ys, xs);
+    }
     // An absent phase takes the composition that equilibrium with the present one gives
     // (y = K x), unnormalised: its slack is what its fractions lack of 1.
     double vSlack = 0.0, lSlack = 0.0;
@@ -336,17 +344,14 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
             (vapour >= 1.0 ? lSlack : vSlack) = std::max(1.0 - sum, 0.0);
         }
     }
-    // The direct flash takes the feed normalised; the equations hold the phases to the feed as it
-    // stands, each composition and slack the feed's sum times the flash's.
-    const double sum = FeedSum(in.begin() + 2, in.end());
     for (size_t k = 0; k < x.size(); ++k) {
-        Set(y[k], ys[k] * sum);
-        Set(x[k], xs[k] * sum);
+        Set(y[k], ys[k] * feedSum);
+        Set(x[k], xs[k] * feedSum);
     }
     Set(vf, vapour);
     Set(lf, 1.0 - vapour);
-    Set(find("VFACTOR"), vSlack * sum);
-    Set(find("LFACTOR"), lSlack * sum);
+    Set(find("VFACTOR"), vSlack * feedSum);
+    Set(find("LFACTOR"), lSlack * feedSum);
     Set(find("VFR"), vapour - vSlack + lSlack);
 }
 
@@ -501,12 +506,22 @@ void TwoPhaseJumpMix(QX_COMPONENTLISTNAME& list, const std::vector<double>& in, 
     if (SameEnthalpy(given, e0, e1)) return;
     // A mix within kNearFraction of an end is that end's state a hair beside the jump (a vapour a
     // hair above the boiling point), where the direct flash's start, its incipient phase's slack
-    // told by its K-values, serves.
+    // told by its K-values, serves: where the direct flash at T and P has that end. Where it has
+    // the other (pure oxygen at its boiling point, H the vapour's there, which the double of T
+    // gives as the liquid), the start is the end's own state: from the liquid, the steps ended on
+    // a vapour some 350 units in the last place of T below the boiling point.
     const double mixed = ends[0][f] + (given.value - e0) / (e1 - e0) * (ends[1][f] - ends[0][f]);
-    if (!(mixed > kNearFraction && mixed < 1.0 - kNearFraction)) return;
-    vapour = mixed;
     const std::vector<double>& upper = ends[1][f] > ends[0][f] ? ends[1] : ends[0];
     const std::vector<double>& lower = ends[1][f] > ends[0][f] ? ends[0] : ends[1];
+    if (!(mixed > kNearFraction && mixed < 1.0 - kNearFraction)) {
+        const std::vector<double>& end = mixed >= 0.5 ? upper : lower;
+        if (std::fabs(vapour - end[f]) <= kNearFraction) return;
+        vapour = end[f];
+        std::copy(end.begin(), end.begin() + n, ys.begin());
+        std::copy(end.begin() + n, end.begin() + 2 * n, xs.begin());
+        return;
+    }
+    vapour = mixed;
     std::copy(upper.begin(), upper.begin() + n, ys.begin());
     std::copy(lower.begin() + n, lower.begin() + 2 * n, xs.begin());
 }
@@ -580,6 +595,11 @@ struct TwoLiquidFlash {
     // With given, the free one of T and P at which the direct flash meets the given values (its
     // first output).
     double found = 0.0;
+
+    // The state's enthalpy as the model's equations hold it for a feed that sums to sum: the phases
+    // hold the feed as it stands, and the free water is water alone, its enthalpy that of water
+    // whatever the phases' sums.
+    double EquationH(double sum) const { return sum * h + (freeWater ? (1.0 - sum) * fraction[2] * waterH : 0.0); }
 
     // The direct flash of the model's family beside at's T (temperature, relative to T in kelvin)
     // or P by relative, at its feed: where the state jumps at T and P, the flash there has one end
@@ -1089,9 +1109,12 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
     if (d.vf != nullptr && given.known && JumpEndsOf(model, d, tFree, ends)) {
         // A vapour fraction or an enthalpy given between the ends of a jump of the state there: the
         // start is the ends' mix that meets it, the three phases of the ends' compositions in
-        // fractions on the line between the ends'.
-        const double e0 = given.fraction ? ends[0].fraction[0] : ends[0].h,
-                     e1 = given.fraction ? ends[1].fraction[0] : ends[1].h;
+        // fractions on the line between the ends'. An enthalpy is the equations' (EquationH): a
+        // stream's feed that sums to 1 - 4e-6 leaves a vapour fraction otherwise off by as much of
+        // it beside a jump, where the stream's rows then take the steps some tenths of a percent of
+        // the way each time.
+        const double e0 = given.fraction ? ends[0].fraction[0] : ends[0].EquationH(ends[0].feedSum),
+                     e1 = given.fraction ? ends[1].fraction[0] : ends[1].EquationH(ends[1].feedSum);
         if (given.value > std::min(e0, e1) && given.value < std::max(e0, e1) && !SameEnthalpy(given, e0, e1))
             d = MixOf(ends[0], ends[1], MixOrEnd(ends, (given.value - e0) / (e1 - e0), given), d);
     }
@@ -1515,8 +1538,7 @@ bool EquationEnthalpyAt(QX_ModelType& model, double t, double p, double sum, dou
         TwoLiquidFlash d;
         d.tInstead = t, d.pInstead = p;
         if (d.Flash(model) != DirectFlash::kMade) return false;
-        // The free water is water alone, its enthalpy that of water whatever the phases' sums.
-        h = sum * d.h + (d.freeWater ? (1.0 - sum) * d.fraction[2] * d.waterH : 0.0);
+        h = d.EquationH(sum);
         return std::isfinite(h);
     }
     double vf = 0.0;

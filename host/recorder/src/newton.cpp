@@ -57,6 +57,14 @@ double Unit(double v) {
     return std::nextafter(at, HUGE_VAL) - at;
 }
 
+// How many corrections over the factored Jacobian a full step that misses for the rows' curvature
+// takes at most (Corrected).
+constexpr int kCorrections = 4;
+
+// Newton's step over the factored Jacobian from the residuals of another point (first) into the
+// second.
+using Correction = std::function<void(const std::vector<double>&, std::vector<double>&)>;
+
 // A step that the line search cuts to this part of Newton's or less misjudges the slope.
 constexpr double kShortStep = 1.0 / 16.0;
 
@@ -1175,7 +1183,9 @@ private:
     // at the bounds. False where no step lowers the residuals; step keeps the last one tried.
     bool Step(const std::vector<double>& values, std::vector<double>& f, std::vector<double>& step) {
         const std::vector<double> scaled = ScaledValues(values);
-        auto attempt = [&](double lambda) {
+        // correct, where given, is Newton's step over the factored Jacobian from other residuals
+        // (Corrected).
+        auto attempt = [&](double lambda, const Correction& correct = {}) {
             const std::vector<bool> held = Outward(step);
             if (std::find(held.begin(), held.end(), true) != held.end()) {
                 std::vector<double> reduced(m_n);
@@ -1190,12 +1200,13 @@ private:
                     if (Search(reduced, scaled, f)) return true;
                 }
             }
-            return Search(step, scaled, f);
+            return Search(step, scaled, f, correct);
         };
         if (FactorJacobian(scaled)) {
             m_analysed = true;
             NewtonStep(f, step);
-            if (attempt(0.0)) return true;
+            if (attempt(0.0, [&](const std::vector<double>& at, std::vector<double>& d) { NewtonStep(at, d); }))
+                return true;
         } else {
             // Singular over the rows' scales, where a row that only a small K-value's term moves
             // weighs next to nothing (an incipient liquid's share of benzene, K 5e-10 at -150 C,
@@ -1213,7 +1224,9 @@ private:
             if (held.Any() && FactorJacobian(heldValues)) {
                 m_analysed = true;
                 NewtonStep(f, step, &held);
-                if (attempt(0.0)) return true;
+                if (attempt(0.0,
+                            [&](const std::vector<double>& at, std::vector<double>& d) { NewtonStep(at, d, &held); }))
+                    return true;
             }
         }
         const std::vector<bool> none(m_n, false);
@@ -2563,7 +2576,8 @@ private:
 
     // The line search along the step, each trial point held inside the bounds. Moves to the first
     // point whose residuals fall enough and returns true.
-    bool Search(const std::vector<double>& step, const std::vector<double>& scaled, std::vector<double>& f) {
+    bool Search(const std::vector<double>& step, const std::vector<double>& scaled, std::vector<double>& f,
+                const Correction& correct = {}) {
         std::vector<double> trial(m_n), ft(m_m);
         for (double s : step)
             if (!std::isfinite(s)) return false;
@@ -2612,8 +2626,50 @@ private:
                 f.swap(ft);
                 return true;
             }
+            if (alpha == 1.0 && correct && !Given() && Corrected(slope, merit, correct, trial, ft)) {
+                BackToCrossing(trial, ft, f);
+                m_x.swap(trial);
+                f.swap(ft);
+                return true;
+            }
         }
         m_system.Write(m_x.data());
+        return false;
+    }
+
+    // Where the full step misses for the rows' curvature alone: Newton's steps from where it lands
+    // over the same factored Jacobian (correct), added to it while each halves the merit, kept
+    // where the point lowers the merit as the step's slope asks (slope and merit at the point). The
+    // stream's rows are products, of its density and the phases' volumes: beside a nearly pure
+    // component's boiling point, where a unit in the last place of T moves the vapour fraction by
+    // 5e-4, an enthalpy missed by 6e-11 moves it by 4e-4, whose square misses those rows by 7e-4,
+    // and the line search then took the step some 0.2 % of the way each time (carbon dioxide with
+    // 1.6e-6 of water at 118 bar). trial and ft hold the full step's point and residuals, and get
+    // the corrected one's where it is kept. Not where a fraction is given: a step that lands beyond
+    // its phase border has ways of its own back to it (BackToCrossing, ToBorder), which a correction
+    // over the slopes across the border's kink passes by (a vapour fraction of 1e-12 with P free,
+    // whose correction landed where the vapour is absent).
+    bool Corrected(double slope, double merit, const Correction& correct, std::vector<double>& trial,
+                   std::vector<double>& ft) {
+        if (!(slope < 0.0)) return false;
+        std::vector<double> extra(m_n), point(trial), at(ft);
+        double last = Merit(at);
+        for (int k = 0; k < kCorrections; ++k) {
+            correct(at, extra);
+            for (size_t j = 0; j < m_n; ++j) {
+                if (!std::isfinite(extra[j])) return false;
+                point[j] = Project(j, point[j] + extra[j]);
+            }
+            if (m_system.Residuals(point.data(), at.data()) != 0) return false;
+            const double now = Merit(at);
+            if (now <= merit + 1e-4 * slope) {
+                trial.swap(point);
+                ft.swap(at);
+                return true;
+            }
+            if (!(now < 0.5 * last)) return false;
+            last = now;
+        }
         return false;
     }
 
