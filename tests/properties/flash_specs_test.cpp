@@ -1846,26 +1846,34 @@ TEST(FlashSpecifications, PureWaterVapourBesideItsBoilingPointOnTheFreeWaterFlas
 
 // A pure component's enthalpy given inside its boiling point's jump, drawn from a seed (one of six
 // components at 0.1 to 30 bar, the enthalpy of a vapour fraction from 0.02 to 0.98 between the
-// jump's ends, and then of one within 1e-9 to 1e-7 of an end), T free, on the two-phase flash alone
-// and in the stream, on the equation basis: the answer is the ends' mix at the boiling point, in the
-// stream as alone, where the direct flash at T gives only an end. The procedure basis's flash gives
-// only the ends, and says so in one line, however near an end the enthalpy lies.
+// jump's ends, and then of one within 1e-9 to 1e-7 of an end; then one of six more, cold gases
+// among them, within 1e-16 to 1e-10 of an end), T free, on the two-phase flash alone and in the
+// stream, on the equation basis: the answer is the ends' mix at the boiling point, in the stream as
+// alone, where the direct flash at T gives only an end. The procedure basis's flash gives only the
+// ends, and says so in one line, however near an end the enthalpy lies, or gives the end within
+// its rounding. And the sweep's state, oxygen's vapour's enthalpy a hair below the boiling point's
+// double of T, which the double gives as the liquid: the equation basis's start, that liquid, met
+// the enthalpy as a mix within 1e-7 of the vapour, which it took for the direct flash's own end,
+// and the steps ended on a vapour some 350 units in the last place of T below the boiling point,
+// which the checks refused.
 TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMixAloneAndInTheStream) {
     const char* names[] = {"WATER", "BENZENE", "N-HEXANE", "ETHANOL", "TOLUENE", "METHANOL"};
+    const char* more[] = {"OXYGEN", "NITROGEN", "METHANE", "WATER", "BENZENE", "N-HEXANE"};
     const Family* families[] = {&Families()[0], &Families()[6]};
     std::mt19937_64 draw(20261222);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
     // Under the address sanitizer every seventh state, family and basis in turn.
     const size_t stride = props_test::GridStride(7);
     size_t count = 0;
-    for (int n = 0; n < 12; ++n) {
-        const char* name = names[draw() % 6];
+    for (int n = 0; n < 18; ++n) {
+        const char* name = n < 12 ? names[draw() % 6] : more[draw() % 6];
         const double p = std::exp(uniform(std::log(0.1), std::log(30.0)));
-        const double near = n < 8 ? 0.0 : std::pow(10.0, uniform(-9.0, -7.0));
+        const double near = n < 8 ? 0.0 : std::pow(10.0, n < 12 ? uniform(-9.0, -7.0) : uniform(-16.0, -10.0));
         const double vf = n < 8 ? uniform(0.02, 0.98) : draw() % 2 ? near : 1.0 - near;
         const Feed feed = {"pure", {name}, {1.0}, 25.0, p, false, Feed::Points::kNone};
         // The boiling point: the adjacent doubles between the direct flash's liquid and vapour.
-        const auto [below, above] = TwoPhaseCrossing(feed, p, [](double fraction) { return fraction > 0.5; });
+        const auto [below, above] = TwoPhaseCrossing(
+            feed, p, [](double fraction) { return fraction > 0.5; }, -250.0);
         const State liquid = Direct(Kind::kTwoPhase, feed.names, below, p, feed.z),
                     vapour = Direct(Kind::kTwoPhase, feed.names, above, p, feed.z);
         ASSERT_EQ(liquid.fraction[0], 0.0) << name << " at " << p << " bar";
@@ -1877,7 +1885,8 @@ TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMi
                 const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + name + " at " +
                                           Number(p) + " bar, H = " + Number(h) + ", " + basis;
                 const Solved run = Solve(*f, feed, basis, Given(feed, true, "H", h));
-                if (std::string(basis) == "Procedure") {
+                if (std::string(basis) == "Procedure" &&
+                    (n < 12 || run.line.find("lies inside the jump of the flash's state") != std::string::npos)) {
                     EXPECT_NE(run.line.find("lies inside the jump of the flash's state"), std::string::npos)
                         << label << ": " << run.line;
                     continue;
@@ -1889,50 +1898,6 @@ TEST(FlashSpecifications, APureComponentsEnthalpyInsideItsBoilingJumpIsTheEndsMi
                 EXPECT_NEAR(run.values.at(at + "VF"), vf, 1e-9) << label;
             }
     }
-}
-
-// A pure component's enthalpy given within 1e-16 to 1e-10 of an end of its boiling point's jump,
-// drawn from a seed (one of six components, cold gases among them, at 0.1 to 30 bar), T free, on
-// the two-phase flash alone and in the stream, on the equation basis: the answer is the ends' mix
-// at the boiling point. The start, the direct flash's state at the boiling point's double (the
-// liquid), met an enthalpy within 1e-7 of the vapour's as that end, which it took for the direct
-// flash's own: from the liquid, the steps ended on a vapour some 350 units in the last place of T
-// below the boiling point, which the checks refused. The procedure basis gives an end or says that
-// the value lies inside the jump.
-TEST(FlashSpecifications, APureComponentsEnthalpyAHairInsideItsBoilingJumpIsMetAtTheBoilingPoint) {
-    const char* names[] = {"OXYGEN", "NITROGEN", "METHANE", "WATER", "BENZENE", "N-HEXANE"};
-    const Family* families[] = {&Families()[0], &Families()[6]};
-    std::mt19937_64 draw(20261224);
-    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    const size_t stride = props_test::GridStride(7);
-    size_t count = 0;
-    for (int n = 0; n < 12; ++n) {
-        const char* name = names[draw() % 6];
-        const double p = std::exp(uniform(std::log(0.1), std::log(30.0)));
-        const double near = std::pow(10.0, uniform(-16.0, -10.0)), vf = n % 2 == 1 ? 1.0 - near : near;
-        const Feed feed = {"pure", {name}, {1.0}, 25.0, p, false, Feed::Points::kNone};
-        const auto [below, above] = TwoPhaseCrossing(
-            feed, p, [](double fraction) { return fraction > 0.5; }, -250.0);
-        const State liquid = Direct(Kind::kTwoPhase, feed.names, below, p, feed.z),
-                    vapour = Direct(Kind::kTwoPhase, feed.names, above, p, feed.z);
-        const double h = liquid.h + vf * (vapour.h - liquid.h);
-        for (const Family* f : families)
-            for (const char* basis : {"Procedure", "Equation"}) {
-                if (count++ % stride != 0) continue;
-                const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + name + " at " +
-                                          Number(p) + " bar, H = " + Number(h) + ", " + basis;
-                const Solved run = Solve(*f, feed, basis, Given(feed, true, "H", h));
-                if (std::string(basis) == "Procedure" &&
-                    run.line.find("lies inside the jump of the flash's state") != std::string::npos)
-                    continue;
-                EXPECT_EQ(run.line, "") << label;
-                if (!run.line.empty()) continue;
-                const std::string at = f->phases ? std::string(f->type) + "." : "";
-                EXPECT_NEAR(run.values.at(at + "T"), below, 1e-12 * (below + 273.15)) << label;
-                EXPECT_NEAR(run.values.at(at + "VF"), vf, 1e-9) << label;
-            }
-    }
-    // The sweep's state: the vapour's enthalpy a hair below the boiling point's double of T.
     const double p = 1.2472306665257535, h = -0.0060518925524441752;
     const Feed oxygen = {"pure", {"OXYGEN"}, {1.0}, 25.0, p, false, Feed::Points::kNone};
     const auto [below, above] = TwoPhaseCrossing(
