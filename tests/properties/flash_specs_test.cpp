@@ -2999,7 +2999,9 @@ TEST(FlashSpecifications, AGivenFractionBesideAJumpWithinTsRoundingKeepsTheTrace
 // differences over a staircase of such units may be some times that: the solve took the procedure's
 // row for met within the rounding of T by that slope where the flash itself meets it only some 70
 // units away. Each is now an answer whose given value the direct flash meets within 64 units of
-// the answer's free T or P.
+// the answer's free T or P. So are methanol with 1.9e-12 of water at 21 bar and propane with 9e-12
+// of water at 1 bar, H inside their bands, which a correction of the full step over the
+// procedures' slopes across the band took off to a point beside it, refused as inside a jump.
 TEST(FlashSpecifications, AValueInANearlyPureBandIsMetWhereTheFlashItselfMeetsIt) {
     struct Drawn {
         const Family& family;
@@ -3045,6 +3047,22 @@ TEST(FlashSpecifications, AValueInANearlyPureBandIsMetWhereTheFlashItselfMeetsIt
          {{"COMPBASIS", "Mass-Flow"}},
          7.6080938832794098,
          -0.03110738548906198,
+         none,
+         none},
+        {Families()[0],
+         {"WATER", "METHANOL"},
+         {{"Z(\"WATER\")", "1.9259093259064331e-12"}, {"Z(\"METHANOL\")", "0.9999999999980741"}},
+         {},
+         20.892920109864317,
+         0.0058336805367417803,
+         none,
+         none},
+        {Families()[4],
+         {"PROPANE", "WATER"},
+         {{"Z(\"PROPANE\")", "0.99999999999085543"}, {"Z(\"WATER\")", "9.1445585989267719e-12"}},
+         {},
+         1,
+         -0.017310804986171446,
          none,
          none},
         {Families()[0],

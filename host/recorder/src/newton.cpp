@@ -2648,10 +2648,15 @@ private:
     // the corrected one's where it is kept. Not where a fraction is given: a step that lands beyond
     // its phase border has ways of its own back to it (BackToCrossing, ToBorder), which a correction
     // over the slopes across the border's kink passes by (a vapour fraction of 1e-12 with P free,
-    // whose correction landed where the vapour is absent).
+    // whose correction landed where the vapour is absent). Nor where a procedure's row misses at
+    // the full step: the miss is then no curvature of the rows but a procedure's slope across a
+    // band that its differences do not resolve (methanol with 1.9e-12 of water, H inside its band
+    // at 21 bar), and the corrections took the point off beside the band.
     bool Corrected(double slope, double merit, const Correction& correct, std::vector<double>& trial,
                    std::vector<double>& ft) {
         if (!(slope < 0.0)) return false;
+        for (size_t i = 0; i < m_m; ++i)
+            if (m_system.FromProcedure(i) && !(std::fabs(ft[i]) <= m_options.tolerance * m_rowScale[i])) return false;
         std::vector<double> extra(m_n), point(trial), at(ft);
         double last = Merit(at);
         for (int k = 0; k < kCorrections; ++k) {
