@@ -200,6 +200,15 @@ const std::vector<Family>& Families() {
     return families;
 }
 
+// The molar weight (kg/kmol) of a component of the stand-in library's table that a test gives to the
+// stream by mass.
+double MolarWeight(const std::string& name) {
+    static const std::map<std::string, double> weights = {
+        {"WATER", 18.015},   {"METHANE", 16.043},  {"PROPANE", 44.097}, {"N-PENTANE", 72.150}, {"N-HEXANE", 86.177},
+        {"BENZENE", 78.114}, {"NITROGEN", 28.014}, {"OXYGEN", 31.999},  {"CO2", 44.010}};
+    return weights.at(name);
+}
+
 // States with a vapour and a liquid or two, traces among them, and their bubble and dew points. The
 // bubble points of the feeds of methane or nitrogen lie some 150 C below 0 and more at these
 // pressures, where water's K-values lie beyond their type's bound of 1e-14 (a basis that solves for
@@ -1516,6 +1525,45 @@ TEST(FlashSpecifications, AnEnthalpyBesideWhereTheFreeWaterFormsIsTheDirectFlash
         }
     }
     EXPECT_GT(answered, 0);
+}
+
+// A cold gas (two of methane, nitrogen and oxygen) with water some 1e-7 to 1e-4 of itself beyond
+// what its vapour holds (1e-14 to 1e-11 of it), so that free water of some 1e-15 to 1e-20 forms,
+// drawn from a seed, at -148 to -130 C and 0.1 to 1 bar, equation basis: at T and P alone, and H
+// given, T free, in the stream. The start took the flash procedure's free water below a few units
+// in the last place of 1 for a closure's rounding and put its water into an incipient liquid 1 of
+// some 1e-15, which the steps then took for water's own liquid (the vapour's water some 1e-8 for a
+// feed of 1e-14), to the iteration limit. Each is now the direct flash's state, its free water to
+// its own size.
+TEST(FlashSpecifications, FreeWaterBesideAColdGasIsTheDirectFlashsStateToItsOwnSize) {
+    const char* gases[] = {"METHANE", "NITROGEN", "OXYGEN"};
+    std::mt19937_64 draw(20261218);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 16; ++n) {
+        const size_t a = draw() % 3, b = (a + 1 + draw() % 2) % 3;
+        const double t = uniform(-148.0, -130.0), p = std::pow(10.0, uniform(-1.0, 0.0)), x = uniform(0.05, 0.95);
+        const double beyond = std::pow(10.0, uniform(-7.0, -4.0));
+        const bool alone = n % 2 == 0;
+        const Family& f = Families()[alone ? 4 : 8];
+        if (n % stride != 0) continue;
+        const std::vector<std::string> names = {gases[a], "WATER", gases[b]};
+        const double held = Direct(Kind::kFreeWater, names, t, p, {0.99 * x, 0.01, 0.99 * (1.0 - x)}).c[0][1];
+        const double w = held * (1.0 + beyond);
+        const Feed feed = {"cold gas",         names, {x * (1.0 - w), w, (1.0 - x) * (1.0 - w)}, t, p, true,
+                           Feed::Points::kNone};
+        const State d = Direct(Kind::kFreeWater, names, t, p, feed.z);
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + names[0] + " and " + names[2] +
+                                  " with " + Number(w) + " of water at " + Number(t) + " C and " + Number(p) +
+                                  " bar, free water " + Number(d.fraction[2]);
+        ASSERT_GT(d.fraction[2], 0.0) << label;
+        const Solved run = Solve(f, feed, "Equation", alone ? GivenTP(t, p) : Given(feed, true, "H", d.h));
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(Check(f, feed, Spec::kPH, d.h, run), "") << label;
+        const double lf2 = SolvedValue(f, run, "LF2", std::nan(""));
+        EXPECT_LE(std::fabs(lf2 - d.fraction[2]), 1e-6 * d.fraction[2]) << label << ": LF2 = " << Number(lf2);
+    }
 }
 
 // A deep trace (1e-300 to 1e-30 of one component beside two or three others), drawn from a seed,
@@ -2919,8 +2967,6 @@ TEST(FlashSpecifications, AStateThatAUnitOfTheGivenTOrPMovesFastIsMetWithinIt) {
 // with its factor (1 plus the smaller) moves with neither, and the steps crawled to the iteration
 // limit. Each is now an answer that holds the water's feed.
 TEST(FlashSpecifications, AFreeWaterAtTheClosuresRoundingFromAFeedBelow1IsAPhase) {
-    const std::map<std::string, double> weights = {
-        {"WATER", 18.015}, {"NITROGEN", 28.014}, {"OXYGEN", 31.999}, {"METHANE", 16.043}};
     const char* gases[] = {"NITROGEN", "OXYGEN", "METHANE"};
     std::mt19937_64 draw(20261220);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
@@ -2938,8 +2984,8 @@ TEST(FlashSpecifications, AFreeWaterAtTheClosuresRoundingFromAFeedBelow1IsAPhase
         const double water = saturated + excess;
         const Feed feed = {"a gas with water", names, {water, 1.0 - water}, t, p, true, Feed::Points::kNone};
         const StreamFeed byMass{{{"COMPBASIS", "Mass-Flow"}},
-                                {{"FMCR(\"WATER\")", Number(water * flow * weights.at("WATER"))},
-                                 {"FMCR(\"" + gas + "\")", Number((1.0 - water) * flow * weights.at(gas))}}};
+                                {{"FMCR(\"WATER\")", Number(water * flow * MolarWeight("WATER"))},
+                                 {"FMCR(\"" + gas + "\")", Number((1.0 - water) * flow * MolarWeight(gas))}}};
         const std::string label = std::string(f.phases) + ", " + gas + " with " + Number(water) + " of water at " +
                                   Number(t) + " C, " + Number(p) + " bar, " + Number(flow) + " kmol/hr";
         const Solved run = Solve(f, feed, "Equation", GivenTP(t, p), &byMass);
@@ -3369,9 +3415,6 @@ void ExpectAStreamsEquationsMeetH(const Family& f, const std::vector<std::string
 // 5e-4 a unit in the last place of T, where the start's mix met H only to 6e-11 and the steps
 // crept likewise. Each is now the direct flash's state at its T, meeting the given H.
 TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureBandIsMetInAStreamGivenByMass) {
-    const std::map<std::string, double> weights = {{"N-PENTANE", 72.150}, {"N-HEXANE", 86.177}, {"BENZENE", 78.114},
-                                                   {"CO2", 44.010},       {"WATER", 18.015},    {"METHANE", 16.043},
-                                                   {"NITROGEN", 28.014},  {"PROPANE", 44.097}};
     const char* majors[] = {"N-PENTANE", "N-HEXANE", "BENZENE", "CO2"};
     const char* traces[] = {"CO2", "METHANE", "NITROGEN", "WATER"};
     std::mt19937_64 draw(20261217);
@@ -3391,8 +3434,8 @@ TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureBandIsMetInAStreamGivenByMa
         const double dew = BandEnd(f.kind, names, p, z, true, -200.0, 400.0);
         const double t = bubble + within * (dew - bubble), h = Direct(f.kind, names, t, p, z).h;
         const StreamFeed byMass{{{"COMPBASIS", "Mass-Flow"}},
-                                {{"FMCR(\"" + major + "\")", Number((1.0 - x) * flow * weights.at(major))},
-                                 {"FMCR(\"" + trace + "\")", Number(x * flow * weights.at(trace))}}};
+                                {{"FMCR(\"" + major + "\")", Number((1.0 - x) * flow * MolarWeight(major))},
+                                 {"FMCR(\"" + trace + "\")", Number(x * flow * MolarWeight(trace))}}};
         ExpectAStreamsEquationsMeetH(f, names, byMass, p, h,
                                      std::string(f.phases) + ", " + major + " with " + Number(x) + " of " + trace +
                                          " at " + Number(p) + " bar, " + Number(flow) + " kmol/hr, H = " + Number(h));

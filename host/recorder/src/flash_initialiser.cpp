@@ -682,10 +682,17 @@ struct TwoLiquidFlash {
         // others make up the whole (0.8 and 0.2 less an ulp) is no liquid, and its composition is
         // the incipient one, which the start scales to what equilibrium gives it.
         // The rounding taken from an absent liquid is the largest phase's: the fractions still sum
-        // to 1 (a dew point's vapour is 1 exactly, not 1 less an ulp or two).
+        // to 1 (a dew point's vapour is 1 exactly, not 1 less an ulp or two). Free water is the
+        // flash's own figure of water alone, whose rounding is that of the water's balance: 9e-20
+        // of it beside a cold gas with 7e-14 of water is the water that the saturated vapour
+        // leaves, and a start without it put that water into an incipient liquid 1 of 1e-15.
+        double waterFeed = 0.0, whole = 0.0;
+        for (size_t k = 0; k < un; ++k) whole += feed[k], waterFeed += water[k] ? feed[k] : 0.0;
         bool zeroed = false;
-        for (int k = 1; k < 3; ++k)
-            if (fraction[k] != 0.0 && LeftByClosure(fraction[k])) fraction[k] = 0.0, zeroed = true;
+        for (int k = 1; k < 3; ++k) {
+            const double scale = k == 2 && freeWater && waterFeed > 0.0 ? waterFeed / whole : 1.0;
+            if (fraction[k] != 0.0 && LeftByClosure(fraction[k] / scale)) fraction[k] = 0.0, zeroed = true;
+        }
         if (zeroed) {
             const size_t largest = static_cast<size_t>(std::max_element(fraction, fraction + 3) - fraction);
             double others = 0.0;
