@@ -2918,6 +2918,39 @@ TEST(FlashSpecifications, ADeepTracesOwnPhaseBesideFreeWaterIsItsLiquidAtTheBubb
     }
 }
 
+// Water with two deep traces, a liquid's (1e-120 to 1e-30) and a gas's (1e-12 to 1e-3 of that), at
+// its bubble point beside free water, drawn from a seed, P given and T free, on the equation basis,
+// alone and in the stream. The direct flash at the point's T has the traces' own vapour of some
+// 1e-10 of their liquid; the start put that vapour into liquid 1 whole, at liquid 1's composition,
+// so that liquid 1 held 4e-11 more of the liquid's trace than its feed and 1e-8 less of the gas's,
+// and from those rows the steps went astray to the iteration limit. Each answer now holds each
+// trace's feed.
+TEST(FlashSpecifications, TwoDeepTracesBesideFreeWaterAtTheBubblePointKeepEachOnesFeed) {
+    const char* liquids[] = {"TOLUENE", "BENZENE", "N-HEXANE", "N-PENTANE"};
+    const char* gases[] = {"PROPANE", "ETHANE", "METHANE", "N-BUTANE"};
+    std::mt19937_64 draw(20261218);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 24; ++n) {
+        const char *liquid = liquids[draw() % 4], *gas = gases[draw() % 4];
+        const double zl = std::pow(10.0, uniform(-120.0, -30.0)), zg = zl * std::pow(10.0, uniform(-12.0, -3.0));
+        const double p = std::pow(10.0, uniform(-1.3, 0.0));
+        const Family& f = Families()[n % 2 == 0 ? 4 : 8];
+        if (n % stride != 0) continue;
+        const Feed feed = {"water with two deep traces", {liquid, "WATER", gas}, {zl, 1.0, zg}, 25.0, p, true,
+                           Feed::Points::kNone};
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", water with " + Number(zl) + " of " +
+                                  liquid + " and " + Number(zg) + " of " + gas + " at " + Number(p) + " bar";
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VFR", 0.0));
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        EXPECT_NEAR(HeldOf(run, at, liquid), zl, 1e-12 * zl) << label;
+        EXPECT_NEAR(HeldOf(run, at, gas), zg, 1e-12 * zg) << label;
+        EXPECT_EQ(run.values.at(at + "VF"), 0.0) << label;
+    }
+}
+
 // Nearly pure water with a trace (1e-12 to 1e-9) at T and P inside its narrow band of two phases,
 // drawn from a seed, on the equation basis, on every family alone and in the stream. A unit in the
 // last place of T (in kelvin, as the procedures take it) moves the vapour fraction by some 1e-4

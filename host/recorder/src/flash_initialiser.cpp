@@ -717,6 +717,28 @@ struct TwoLiquidFlash {
     }
 };
 
+// Beside free water, liquid 1's fraction at a bubble point where the direct flash d has a vapour of
+// the others' trace at the point's T: the vapour's share of each other component joins liquid 1,
+// whose fraction the one it holds most of tells; each other's composition in liquid 1 and in the
+// vapour takes the factor that keeps its amount.
+double LiquidOfTheOthersAtABubblePoint(TwoLiquidFlash& d) {
+    const double vapour = d.fraction[0], liquid = d.fraction[1];
+    const size_t n = d.c[1].size();
+    size_t major = n;
+    for (size_t i = 0; i < n; ++i)
+        if (!d.water[i] && d.c[1][i] > 0.0 && (major == n || d.c[1][i] > d.c[1][major])) major = i;
+    if (major == n || d.c[0].size() != n) return liquid + vapour;
+    auto amount = [&](size_t i) { return liquid * d.c[1][i] + vapour * d.c[0][i]; };
+    const double joined = amount(major) / d.c[1][major];
+    if (!(joined > 0.0) || !std::isfinite(joined)) return liquid + vapour;
+    for (size_t i = 0; i < n; ++i) {
+        if (d.water[i] || !(d.c[1][i] > 0.0)) continue;
+        const double factor = amount(i) / (joined * d.c[1][i]);
+        d.c[1][i] *= factor, d.c[0][i] *= factor;
+    }
+    return joined;
+}
+
 // The ends of a jump of the direct flash d's state at its T (temperature) or P: the flashes a hair
 // (kBesideJump) below and above, where their vapour fractions differ. False where there is none.
 bool JumpEndsOf(QX_ModelType& model, const TwoLiquidFlash& d, bool temperature, TwoLiquidFlash ends[2]) {
@@ -1129,8 +1151,13 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         // Beside free water, a vapour that the direct flash has at a bubble point's T is the others'
         // liquid at the point (a deep trace's own phase of 1e-76 beside the water, which boils whole
         // at the point's T between adjacent doubles): the free water holds none of it, and a start
-        // that left it out held none of the trace.
-        d.fraction[1] += d.fraction[0];
+        // that left it out held none of the trace. Each of the others keeps its own amount there:
+        // the vapour's share of it joins liquid 1, whose fraction the one that liquid 1 holds most
+        // of tells, and each other's composition follows its amount (the vapour's by the same
+        // factor, so that its K-value stays). The vapour whole at liquid 1's composition held 4e-11
+        // more of toluene at 2e-59 than its feed, 1e-8 less of a trace of propane beside it, and
+        // from those rows the steps went astray.
+        d.fraction[1] = LiquidOfTheOthersAtABubblePoint(d);
         d.fraction[0] = 0.0;
     }
     if (d.vf != nullptr && point >= 0.0) {
