@@ -718,18 +718,23 @@ struct TwoLiquidFlash {
 };
 
 // Beside free water, liquid 1's fraction at a bubble point where the direct flash d has a vapour of
-// the others' trace at the point's T: the vapour's share of each other component joins liquid 1,
-// whose fraction the one it holds most of tells; each other's composition in liquid 1 and in the
-// vapour takes the factor that keeps its amount.
+// the others' trace at the point's T: liquid 1 takes each other component's amount in the two
+// (its vapour's share joins it) beside the water that it holds, as its share of liquid 1 stands;
+// each other's composition in liquid 1 and in the incipient vapour takes the factor that keeps its
+// amount, so that its K-value stays and liquid 1's composition still sums to 1.
 double LiquidOfTheOthersAtABubblePoint(TwoLiquidFlash& d) {
     const double vapour = d.fraction[0], liquid = d.fraction[1];
     const size_t n = d.c[1].size();
-    size_t major = n;
-    for (size_t i = 0; i < n; ++i)
-        if (!d.water[i] && d.c[1][i] > 0.0 && (major == n || d.c[1][i] > d.c[1][major])) major = i;
-    if (major == n || d.c[0].size() != n) return liquid + vapour;
+    if (d.c[0].size() != n) return liquid + vapour;
     auto amount = [&](size_t i) { return liquid * d.c[1][i] + vapour * d.c[0][i]; };
-    const double joined = amount(major) / d.c[1][major];
+    double others = 0.0, water = 0.0;  // the others' amounts, and the water's share of liquid 1
+    for (size_t i = 0; i < n; ++i) {
+        if (d.water[i])
+            water += d.c[1][i];
+        else
+            others += amount(i);
+    }
+    const double joined = others / (1.0 - water);
     if (!(joined > 0.0) || !std::isfinite(joined)) return liquid + vapour;
     for (size_t i = 0; i < n; ++i) {
         if (d.water[i] || !(d.c[1][i] > 0.0)) continue;
@@ -1151,12 +1156,9 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         // Beside free water, a vapour that the direct flash has at a bubble point's T is the others'
         // liquid at the point (a deep trace's own phase of 1e-76 beside the water, which boils whole
         // at the point's T between adjacent doubles): the free water holds none of it, and a start
-        // that left it out held none of the trace. Each of the others keeps its own amount there:
-        // the vapour's share of it joins liquid 1, whose fraction the one that liquid 1 holds most
-        // of tells, and each other's composition follows its amount (the vapour's by the same
-        // factor, so that its K-value stays). The vapour whole at liquid 1's composition held 4e-11
-        // more of toluene at 2e-59 than its feed, 1e-8 less of a trace of propane beside it, and
-        // from those rows the steps went astray.
+        // that left it out held none of the trace. Each of the others keeps its own amount: the
+        // vapour whole at liquid 1's composition held 4e-11 more of toluene at 2e-59 than its feed
+        // and 1e-8 less of a trace of propane beside it, and from those rows the steps went astray.
         d.fraction[1] = LiquidOfTheOthersAtABubblePoint(d);
         d.fraction[0] = 0.0;
     }
