@@ -686,11 +686,12 @@ struct TwoLiquidFlash {
         // flash's own figure of water alone, whose rounding is that of the water's balance: 9e-20
         // of it beside a cold gas with 7e-14 of water is the water that the saturated vapour
         // leaves, and a start without it put that water into an incipient liquid 1 of 1e-15.
-        double waterFeed = 0.0, whole = 0.0;
-        for (size_t k = 0; k < un; ++k) whole += feed[k], waterFeed += water[k] ? feed[k] : 0.0;
+        feedSum = FeedSum(feed.begin(), feed.end());
+        double waterFeed = 0.0;
+        for (size_t k = 0; k < un; ++k) waterFeed += water[k] ? feed[k] : 0.0;
         bool zeroed = false;
         for (int k = 1; k < 3; ++k) {
-            const double scale = k == 2 && freeWater && waterFeed > 0.0 ? waterFeed / whole : 1.0;
+            const double scale = k == 2 && freeWater && waterFeed > 0.0 ? waterFeed / feedSum : 1.0;
             if (fraction[k] != 0.0 && LeftByClosure(fraction[k] / scale)) fraction[k] = 0.0, zeroed = true;
         }
         if (zeroed) {
@@ -702,7 +703,6 @@ struct TwoLiquidFlash {
         }
         // Liquid 1 may hold a trace below the rounding of the others, which its balance tells: the
         // balance of the feed as the flash takes it, normalised.
-        feedSum = FeedSum(feed.begin(), feed.end());
         for (double& e : feed) e /= feedSum;
         const BalancedFraction traced = FractionFromFeeds(
             feed, fraction, 1, [&](size_t k, size_t q) { return q == 0 && vf == nullptr ? 0.0 : c[q][k]; });
