@@ -3976,4 +3976,67 @@ TEST(FlashSpecifications, AnAbsentLiquidOfAClassThatNoComponentIsStartsAtItsInci
     EXPECT_EQ(Check(f, hot, Spec::kPH, Direct(f.kind, hot.names, hot.t, hot.p, hot.z).h, run), "");
 }
 
+// Nearly pure water with some 1e-8 of light gases meets a small vapour fraction, or a bubble point,
+// at two temperatures at a pressure: near the water's own boiling point, and far below 0 C, where
+// the gases' solubility, falling with T, frees them. The search over T's whole range gave the cold
+// one, whose K-values of the water (and of a heavy trace) lie below their type's bound, so that
+// both bases refused the state for them; the start is now the one beside the model's T (25 C), and
+// the state there is answered. Three states, two that the sweep drew and one of a seeded draw of
+// such feeds (1 of 40 refused so), on both bases.
+TEST(FlashSpecifications, AFractionThatTwoTemperaturesMeetIsMetAtTheOneBesideTheStart) {
+    struct Drawn {
+        Feed feed;
+        Spec spec;
+        double vf;  // the given vapour fraction (P-VF), or 0 for the bubble point (VFR = 0)
+    };
+    const Drawn states[] = {
+        {{"water with nitrogen and oxygen, VFR = 0",
+          {"N-HEXANE", "ETHANE", "WATER", "OXYGEN", "METHANOL", "PROPANE", "NITROGEN"},
+          {9.4818329026315779e-291, 7.2989801460629407e-13, 0.99999998032203119, 8.8147091454584726e-11,
+           1.8410230187973798e-224, 5.4004472364252833e-55, 1.9589091814758309e-08},
+          25.0,
+          2.1353514847449384,
+          true,
+          Feed::Points::kNone},
+         Spec::kBubble,
+         0.0},
+        {{"water with nitrogen, carbon dioxide and toluene, VF = 6e-11",
+          {"TOLUENE", "CO2", "NITROGEN", "H2O"},
+          {2.6263623527048528e-10, 1.1216772783297804e-09, 1.0031956722782831e-07, 0.99999989829611924},
+          25.0,
+          8.1092247542075953,
+          true,
+          Feed::Points::kNone},
+         Spec::kPVF,
+         6.024851598387451e-11},
+        {{"water with nitrogen and oxygen, VF = 1.5e-10",
+          {"NITROGEN", "OXYGEN", "WATER"},
+          {1.3983471344279848e-08, 1.7779563449623724e-08, 0.9999999682369652},
+          25.0,
+          2.411756886906641,
+          true,
+          Feed::Points::kNone},
+         Spec::kPVF,
+         1.463382252155356e-10},
+    };
+    const Family& f = Families()[2];
+    for (const Drawn& d : states)
+        for (const char* basis : {"Procedure", "Equation"}) {
+            const std::string label = d.feed.label + std::string(", ") + basis;
+            const props_test::Values given =
+                d.spec == Spec::kBubble ? Given(d.feed, true, "VFR", 0.0) : Given(d.feed, true, "VF", d.vf);
+            const Solved run = Solve(f, d.feed, basis, given);
+            EXPECT_EQ(run.line, "") << label;
+            if (!run.line.empty()) continue;
+            // A bubble point of such traces frees a vapour of some 1e-12 a little above it.
+            EXPECT_EQ(Check(f, d.feed, Spec::kPVF, d.vf, run), "") << label;
+            const double t = SolvedValue(f, run, "T", std::nan(""));
+            EXPECT_GT(t, 0.0) << label;
+            if (d.spec == Spec::kBubble) {
+                EXPECT_GT(Direct(f.kind, d.feed.names, t + 1e-6 * (t + 273.15), d.feed.p, d.feed.z).fraction[0], 0.0)
+                    << label;
+            }
+        }
+}
+
 }  // namespace

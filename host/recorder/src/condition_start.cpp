@@ -92,6 +92,57 @@ double Closer(const std::function<bool(double, double&)>& miss, double value, do
     return std::fabs(gf) < std::fabs(gn) ? far : near;
 }
 
+// The temperature nearest start (at P other) at which the direct flash's vapour fraction passes the
+// given one, where one lies nearer start than found, the one that the search over T's whole range
+// gave; else found. A bubble point is where a vapour forms as T rises, a dew point where the last
+// liquid goes; another fraction may be passed either way. The state may meet a vapour fraction at
+// more than one temperature: nearly pure water with 2e-8 of nitrogen at 2 bar has a bubble point at
+// 113 C, its own, and one at -146 C, where the gas's solubility, falling with T, frees it; the
+// search gave the cold one, whose K-values of the water lie below their type's bound, where the
+// one beside the model's own T is a state that the solve answers. Steps of 1/32 of the way to
+// found, each side in turn, find the nearest passage; bisection closes on it down to adjacent
+// doubles, and the first past it stands (a fraction inside 0 and 1 is then met to its own size,
+// Refined).
+double NearestCrossing(QX_ModelType& model, double other, double fraction, double start, double found, double lower,
+                       double upper) {
+    auto passed = [&](double x, bool& beyond) {
+        double h = 0.0, vf = 0.0;
+        if (!DirectStateAt(model, x, other, h, vf)) return false;
+        beyond = fraction <= 0.0 ? vf > 0.0 : fraction >= 1.0 ? vf >= 1.0 : vf > fraction;
+        return true;
+    };
+    constexpr int kSteps = 32;
+    const double reach = std::fabs(found - start);
+    bool atStart = false;
+    if (!(reach > 0.0) || !std::isfinite(reach) || !passed(start, atStart)) return found;
+    bool last[2] = {atStart, atStart}, open[2] = {true, true};  // by side (down, up)
+    for (int k = 1; k < kSteps; ++k)
+        for (int side = 0; side < 2; ++side) {
+            const double sign = side == 0 ? -1.0 : 1.0;
+            double near = start + sign * reach * (k - 1) / kSteps, far = start + sign * reach * k / kSteps;
+            bool beyond = false;
+            if (!open[side]) continue;
+            if (far < lower || far > upper || !passed(far, beyond)) {
+                open[side] = false;
+                continue;
+            }
+            const bool from = last[side];
+            last[side] = beyond;
+            // A bubble or dew point is passed rising in T: the state below it short of the fraction.
+            const bool rising = side == 1 ? !from && beyond : from && !beyond;
+            if (beyond == from || ((fraction <= 0.0 || fraction >= 1.0) && !rising)) continue;
+            for (;;) {
+                const double middle = 0.5 * (near + far);
+                bool at = false;
+                if (middle == near || middle == far) break;
+                if (!passed(middle, at)) return found;
+                (at == from ? near : far) = middle;
+            }
+            return far;
+        }
+    return found;
+}
+
 // The free one (temperature: T, at other) moved from value, where the search for the given
 // vapour fraction left it, to where the direct flash meets the fraction to its own size and to its
 // distance from 1: the search holds the fraction to an absolute tolerance, so that a fraction of
@@ -204,6 +255,8 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
         if (m_jump && !line.empty()) m_jump(model, what + line, true);
         return;
     }
+    if (byFraction && free == t)
+        value = NearestCrossing(model, other, fraction, QX_ProcedureType::Real(*free), value, lower, upper);
     if (value < lower || value > upper) {
         // Out of reach: the free one's bound holds the solve short of the one state that meets them.
         if (m_jump)
