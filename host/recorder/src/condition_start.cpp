@@ -118,10 +118,10 @@ double NearestCrossing(QX_ModelType& model, double other, double fraction, doubl
     bool last[2] = {atStart, atStart}, open[2] = {true, true};  // by side (down, up)
     for (int k = 1; k < kSteps; ++k)
         for (int side = 0; side < 2; ++side) {
+            if (!open[side]) continue;
             const double sign = side == 0 ? -1.0 : 1.0;
             double near = start + sign * reach * (k - 1) / kSteps, far = start + sign * reach * k / kSteps;
             bool beyond = false;
-            if (!open[side]) continue;
             if (far < lower || far > upper || !passed(far, beyond)) {
                 open[side] = false;
                 continue;
