@@ -737,3 +737,51 @@ TEST(Flash3Balance, TheBubblePointIsWhereTheFlashAtTAndPFirstHoldsAVapour) {
         }
     }
 }
+
+// Water with two traces whose amounts lie beyond doubles' reach of each other (a liquid's former at
+// 1e-60 to 1e-20, a gas at 1e-150 to 1e-20 of that), drawn from a seed at 1 to 10 bar: below the
+// bubble point that the flash at P and VF = 0 gives, the flash at T and P holds no vapour, and
+// above it one. The gas dissolves in the liquid that holds the other trace; a vapour of its own
+// could be told from that liquid by no term of the phases' sums, and stood at 8e-160 of the feed
+// some 50 K below the bubble point (ethanol 7e-45 and ethane 8e-160 at 1 bar), a liquid 1 lost.
+TEST(Flash3Balance, ATraceBeyondTheReachOfAnothersShareIsHeldInItsPhase) {
+    std::mt19937_64 draw(20261217);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const char* liquids[] = {"ETHANOL", "BENZENE", "N-HEXANE", "TOLUENE", "METHANOL"};
+    const char* gases[] = {"ETHANE", "METHANE", "NITROGEN", "PROPANE"};
+    const size_t stride = flowtest::SanitizerStride(4);
+    for (size_t k = 0; k < 48; ++k) {
+        const char* liquid = liquids[draw() % std::size(liquids)];
+        const char* gas = gases[draw() % std::size(gases)];
+        const double z1 = std::pow(10.0, uniform(-60.0, -20.0)), z2 = z1 * std::pow(10.0, uniform(-150.0, -20.0));
+        const double p = std::pow(10.0, uniform(0.0, 1.0));
+        const double below[] = {uniform(1.0, 60.0), uniform(1.0, 60.0), uniform(1.0, 60.0)};
+        const char* rigour = k % 2 == 0 ? "DECANT" : "FULL";
+        if (k % stride != 0) continue;
+        std::ostringstream at;
+        at << rigour << ", " << z1 << " of " << liquid << " and " << z2 << " of " << gas << " at " << p << " bar";
+        SCOPED_TRACE(at.str());
+        Members m((std::string("WATER\"") + liquid + "\"" + gas + "\"").c_str(), {"WATER"}, 2);
+        Members::Text(m.RIGOR, rigour);
+        Set(m.Z[0], 1.0 - z1);
+        Set(m.Z[1], z1);
+        Set(m.Z[2], z2);
+        Set(m.P, p);
+        Set(m.VF, 0.0);
+        const Case& pv = Named("PFLASH3PV");
+        const Evaluated bubble = pv.evaluate(m, pv.args);
+        ASSERT_EQ(bubble.status, 0);
+        const double tK = bubble.results[0] + 273.15;
+        const Case& tp = Named("PFLASH3");
+        for (double kelvin : below) {
+            Set(m.T, bubble.results[0] - kelvin);
+            const Evaluated e = tp.evaluate(m, tp.args);
+            ASSERT_EQ(e.status, 0);
+            EXPECT_EQ(e.results[9], 0.0) << kelvin << " K below the bubble point at " << bubble.results[0] << " C";
+        }
+        Set(m.T, tK * (1.0 + 1e-9) - 273.15);
+        const Evaluated e = tp.evaluate(m, tp.args);
+        ASSERT_EQ(e.status, 0);
+        EXPECT_GT(e.results[9], 0.0) << "above the bubble point at " << bubble.results[0] << " C";
+    }
+}

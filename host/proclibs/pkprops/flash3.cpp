@@ -293,7 +293,12 @@ private:
     // and a phase for each fed component that they leave without one. Placed alone in phase
     // p beside the others' incipient sum s, a trace i lowers G least where b_p = z_i / (1 - s),
     // by z_i ln(z_i E_pi / (1 - s)): so it goes where E_pi / (1 - s) is largest, and the traces
-    // that go to one phase fill it together.
+    // that go to one phase fill it together. Taken from the largest down, a trace that the phases
+    // of the larger ones hold already, its own phase's share of t_i within t_i's rounding, opens
+    // none: such a phase (8e-160 of ethane's vapour beside 7e-45 of ethanol's liquid, both beside
+    // water) moves no t_i, so that G's curvature cannot tell it from the larger trace's, and the
+    // polishing could neither empty it nor fill it; it stood as a vapour holding all of the
+    // ethanol's balance in its incipient composition.
     std::array<double, 3> TraceStart(const std::array<double, 3>& first) const {
         std::array<double, 3> b{};
         for (size_t p = 0; p < 3; ++p) b[p] = first[p] > kTraceOnly ? first[p] : 0.0;
@@ -309,18 +314,22 @@ private:
             }
             for (size_t p = 0; p < 3; ++p) sum[p] += z_[i] * e[p] / t;
         }
+        std::stable_sort(orphans.begin(), orphans.end(), [&](size_t x, size_t y) { return z_[x] > z_[y]; });
+        auto share = [&](size_t p, double amount) { return amount / std::max(1.0 - sum[p], kEps); };
         for (size_t i : orphans) {
             const std::array<double, 3> e{k1_[i], kll_[i], 1.0};
             size_t best = 2;
-            double bestScore = 0.0;
+            double bestScore = 0.0, t = 0.0;
             for (size_t p = 0; p < 3; ++p) {
                 const double score = e[p] / std::max(1.0 - sum[p], kEps);
                 if (score > bestScore) best = p, bestScore = score;
+                t += (b[p] + share(p, held[p])) * e[p];
             }
+            if (t > 0.0 && share(best, z_[i]) * e[best] <= kEps * t) continue;
             held[best] += z_[i];
         }
         for (size_t p = 0; p < 3; ++p)
-            if (held[p] > 0.0) b[p] += held[p] / std::max(1.0 - sum[p], kEps);
+            if (held[p] > 0.0) b[p] += share(p, held[p]);
         return b;
     }
 
