@@ -4039,4 +4039,53 @@ TEST(FlashSpecifications, AFractionThatTwoTemperaturesMeetIsMetAtTheOneBesideThe
         }
 }
 
+// Nearly pure water with a gas trace (1e-14 to 1e-12 of it) in a stream given by mole flows of 1e3
+// to 1e5 kmol/hr, an enthalpy inside its band of two phases that its ends' mix with 1e-8 to 1e-5 of
+// the vapour has, drawn from a seed, and the state that the sweep drew (2e-13 of methane at 9,871
+// kmol/hr, a vapour of 1.5e-7): the procedure basis meets the given H as far as doubles tell, as
+// the equation basis does, so that the two agree on the vapour fraction to 1e-8 of it, beside the
+// 1e-14 that the rounding of H moves it by. The polishing held each variable's step within the
+// tolerance of its scale, the stream's volume flows too, which follow the vapour fraction by some
+// 300 times its move over their scales: its steps stopped with H 5e-13 of itself off, and the
+// sweep's vapour fraction 2e-6 of itself off the equation basis's.
+TEST(FlashSpecifications, AnEnthalpyInsideNearlyPureWatersBandIsMetAlikeOnBothBasesInAStream) {
+    struct Drawn {
+        std::string trace;
+        double water, other, p, h;  // kmol/hr; bar; GJ/kmol
+    };
+    std::vector<Drawn> states = {{"METHANE", 9871.1404302724786, 1.9566299521774269e-09, 1.0, -0.037907802198221985}};
+    const Family& f = Families()[7];
+    const char* traces[] = {"METHANE", "NITROGEN", "OXYGEN"};
+    std::mt19937_64 draw(20261218);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 24; ++n) {
+        const std::string trace = traces[draw() % 3];
+        const double x = std::pow(10.0, uniform(-14.0, -12.0)), p = std::pow(10.0, uniform(0.0, 1.0));
+        const double flow = std::pow(10.0, uniform(3.0, 5.0)), vf = std::pow(10.0, uniform(-8.0, -5.0));
+        if (n % stride != 0) continue;
+        const std::vector<std::string> names = {"WATER", trace};
+        const std::vector<double> z = {1.0 - x, x};
+        const double bubble = BandEnd(f.kind, names, p, z, false, 0.0, 300.0);
+        const double dew = BandEnd(f.kind, names, p, z, true, 0.0, 300.0);
+        const double liquid = Direct(f.kind, names, bubble, p, z).h, vapour = Direct(f.kind, names, dew, p, z).h;
+        states.push_back({trace, (1.0 - x) * flow, x * flow, p, liquid + vf * (vapour - liquid)});
+    }
+    for (const Drawn& d : states) {
+        const std::string label = std::string(f.phases) + ", " + Number(d.water) + " kmol/hr of water with " +
+                                  Number(d.other) + " of " + d.trace + " at " + Number(d.p) +
+                                  " bar, H = " + Number(d.h);
+        const StreamFeed byMole{{{"COMPBASIS", "Mole-Flow"}},
+                                {{"FCR(\"WATER\")", Number(d.water)}, {"FCR(\"" + d.trace + "\")", Number(d.other)}}};
+        const Feed feed = {"drawn", {"WATER", d.trace}, {}, 25.0, d.p, false, Feed::Points::kNone};
+        double vf[2] = {0.0, 0.0};
+        for (int b = 0; b < 2; ++b) {
+            const Solved run = Solve(f, feed, b == 0 ? "Procedure" : "Equation", Given(feed, true, "H", d.h), &byMole);
+            EXPECT_EQ(run.line, "") << label << (b == 0 ? ", procedure basis" : ", equation basis");
+            vf[b] = run.line.empty() ? run.values.at(std::string(f.type) + ".VF") : std::nan("");
+        }
+        EXPECT_NEAR(vf[0], vf[1], 1e-8 * vf[1] + 1e-14) << label;
+    }
+}
+
 }  // namespace

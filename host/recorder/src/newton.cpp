@@ -1569,8 +1569,9 @@ private:
     // measure and doubles tell. A token tree's rounding is that of its evaluation; a procedure's is
     // its own, unknown here, and its row is met within what units in the last place of the unknowns
     // that it reads move it by (of T in kelvin, as the procedures take it).
+    // beyond, where given, tells those rows.
     double BeyondRounding(const std::vector<double>& sizes, const std::vector<double>& values,
-                          const std::vector<double>& f) const {
+                          const std::vector<double>& f, std::vector<bool>* beyond = nullptr) const {
         auto over = [&](size_t i) {
             return std::fabs(f[i]) / (sizes[i] > 0.0 && std::isfinite(sizes[i]) ? sizes[i] : 1.0);
         };
@@ -1587,21 +1588,32 @@ private:
             for (int32_t k = start[j]; k < start[j + 1]; ++k)
                 inputs[static_cast<size_t>(row[k])] +=
                     std::fabs(values[static_cast<size_t>(k)]) * kRoundingUnits * Unit(OwnMagnitude(j));
-        double beyond = 0.0;
+        double largest = 0.0;
+        if (beyond) beyond->assign(m_m, false);
         for (size_t i : rows) {
             if (held[i] || past[i] || WithinGrains(f[i], grains[i])) continue;
             const bool rounding = m_system.FromProcedure(i)
                                       ? std::fabs(f[i]) <= inputs[i]
                                       : m_system.WithinRounding(i, m_x.data(), f[i] / kRoundingUnits);
-            if (!rounding) beyond = std::max(beyond, over(i));
+            if (rounding) continue;
+            largest = std::max(largest, over(i));
+            if (beyond) (*beyond)[i] = true;
         }
-        return beyond;
+        return largest;
     }
 
-    // Whether a step moves each variable by no more than the tolerance of its scale.
-    bool WithinScales(const std::vector<double>& step) const {
-        for (size_t j = 0; j < m_n; ++j)
-            if (!(std::fabs(step[j]) <= m_options.tolerance * ColumnScale(j))) return false;
+    // Whether a step moves each variable that the rows read by no more than the tolerance of its
+    // scale. Those that they do not read follow them by their own rows, some by far more over
+    // their scales (a stream's volume flow by 1e-10 where its vapour fraction of 1.5e-7 moves by
+    // 4e-13 towards the given H).
+    bool WithinScales(const std::vector<double>& step, const std::vector<bool>& rows) const {
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j) {
+            bool read = false;
+            for (int32_t k = start[j]; !read && k < start[j + 1]; ++k) read = rows[static_cast<size_t>(row[k])];
+            if (read && !(std::fabs(step[j]) <= m_options.tolerance * ColumnScale(j))) return false;
+        }
         return true;
     }
 
@@ -2184,7 +2196,8 @@ private:
             // of water with 3e-11 of methane is 300 units in the last place of T away and the direct
             // flash's vapour fraction there is 0.985; and the slope of a procedure's output times
             // T's scale, a vapour fraction off its procedure's value by 9e-6, a T 190 units away.
-            const double unrounded = left > m_options.tolerance ? 0.0 : BeyondRounding(sizes, values, f);
+            std::vector<bool> beyond;
+            const double unrounded = left > m_options.tolerance ? 0.0 : BeyondRounding(sizes, values, f, &beyond);
             if (!(left > m_options.tolerance) && !(unrounded > 0.0)) break;
             // Towards the rows beyond their rounding, those that a bound holds left as they stand: a
             // step towards them (a K-value's row at its type's 1e-14 where its procedure gives 1e-30)
@@ -2200,10 +2213,11 @@ private:
             // size: it is kept only where it does.
             if (!MagnitudeStep(values, aim, sizes, step)) break;
             KeepDetermined(step);
-            // A point met to the tolerance lies within it of the answer over each variable's scale:
-            // a step that moves one further follows a direction that the rows hardly tell (VF by
-            // 2e-5 of itself for a trace's row that misses by 2e-44, beside K-values at their bound).
-            if (unrounded > 0.0 && !WithinScales(step)) break;
+            // A point met to the tolerance lies within it of the answer over the scale of each
+            // variable that the rows beyond their rounding read: a step that moves one further
+            // follows a direction that the rows hardly tell (VF by 2e-5 of itself for a trace's row
+            // that misses by 2e-44, beside K-values at their bound).
+            if (unrounded > 0.0 && !WithinScales(step, beyond)) break;
             for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + step[j];
             const std::vector<double> from = m_x, fFrom = f;
             const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
