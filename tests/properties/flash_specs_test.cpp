@@ -1530,39 +1530,44 @@ TEST(FlashSpecifications, AnEnthalpyBesideWhereTheFreeWaterFormsIsTheDirectFlash
 // A cold gas (two of methane, nitrogen and oxygen) with water some 1e-7 to 1e-4 of itself beyond
 // what its vapour holds (1e-14 to 1e-11 of it), so that free water of some 1e-15 to 1e-20 forms,
 // drawn from a seed, at -148 to -130 C and 0.1 to 1 bar, equation basis: at T and P alone, and H
-// given, T free, in the stream. The start took the flash procedure's free water below a few units
-// in the last place of 1 for a closure's rounding and put its water into an incipient liquid 1 of
-// some 1e-15, which the steps then took for water's own liquid (the vapour's water some 1e-8 for a
-// feed of 1e-14), to the iteration limit. Each is now the direct flash's state, its free water to
-// its own size.
+// given, T free, in the stream; and so with two full liquids, where the water's liquid is liquid 2.
+// The start took the flash procedure's free water below a few units in the last place of 1 for a
+// closure's rounding and put its water into an incipient liquid 1 of some 1e-15, which the steps
+// then took for water's own liquid (the vapour's water some 1e-8 for a feed of 1e-14), to the
+// iteration limit; the three-phase flash's liquid 2 likewise. Each is now the direct flash's state,
+// its water's liquid to its own size.
 TEST(FlashSpecifications, FreeWaterBesideAColdGasIsTheDirectFlashsStateToItsOwnSize) {
     const char* gases[] = {"METHANE", "NITROGEN", "OXYGEN"};
     std::mt19937_64 draw(20261218);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
     const size_t stride = props_test::GridStride(3);
-    for (size_t n = 0; n < 16; ++n) {
+    for (size_t n = 0; n < 48; ++n) {
         const size_t a = draw() % 3, b = (a + 1 + draw() % 2) % 3;
         const double t = uniform(-148.0, -130.0), p = std::pow(10.0, uniform(-1.0, 0.0)), x = uniform(0.05, 0.95);
         const double beyond = std::pow(10.0, uniform(-7.0, -4.0));
         const bool alone = n % 2 == 0;
-        const Family& f = Families()[alone ? 4 : 8];
+        const Family& f = Families()[n < 16 ? (alone ? 4 : 8) : (alone ? 3 : 7)];
         if (n % stride != 0) continue;
         const std::vector<std::string> names = {gases[a], "WATER", gases[b]};
-        const double held = Direct(Kind::kFreeWater, names, t, p, {0.99 * x, 0.01, 0.99 * (1.0 - x)}).c[0][1];
+        const double held = Direct(f.kind, names, t, p, {0.99 * x, 0.01, 0.99 * (1.0 - x)}).c[0][1];
         const double w = held * (1.0 + beyond);
         const Feed feed = {"cold gas",         names, {x * (1.0 - w), w, (1.0 - x) * (1.0 - w)}, t, p, true,
                            Feed::Points::kNone};
-        const State d = Direct(Kind::kFreeWater, names, t, p, feed.z);
+        const State d = Direct(f.kind, names, t, p, feed.z);
+        // The water's liquid, which the numbering may call liquid 1, whose fraction the direct flash
+        // gives only as what the others leave of 1: from the water's balance.
+        const int water = d.c[2][1] >= d.c[1][1] ? 2 : 1;
+        const double liquid = (w - d.fraction[0] * d.c[0][1]) / d.c[water][1];
         const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + names[0] + " and " + names[2] +
                                   " with " + Number(w) + " of water at " + Number(t) + " C and " + Number(p) +
-                                  " bar, free water " + Number(d.fraction[2]);
-        ASSERT_GT(d.fraction[2], 0.0) << label;
+                                  " bar, water's liquid " + Number(liquid);
+        ASSERT_GT(liquid, 0.0) << label;
         const Solved run = Solve(f, feed, "Equation", alone ? GivenTP(t, p) : Given(feed, true, "H", d.h));
         EXPECT_EQ(run.line, "") << label;
         if (!run.line.empty()) continue;
         EXPECT_EQ(Check(f, feed, Spec::kPH, d.h, run), "") << label;
-        const double lf2 = SolvedValue(f, run, "LF2", std::nan(""));
-        EXPECT_LE(std::fabs(lf2 - d.fraction[2]), 1e-6 * d.fraction[2]) << label << ": LF2 = " << Number(lf2);
+        const double lf = SolvedValue(f, run, water == 2 ? "LF2" : "LF1", std::nan(""));
+        EXPECT_LE(std::fabs(lf - liquid), 1e-6 * liquid) << label << ": LF" << water << " = " << Number(lf);
     }
 }
 

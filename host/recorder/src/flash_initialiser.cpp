@@ -569,6 +569,15 @@ BalancedFraction FractionFromFeeds(const std::vector<double>& feeds, const doubl
     return best;
 }
 
+// The feed's share (of its sum) of the component that composition c holds most of, or 1 where it
+// holds none.
+double MajorShare(const std::vector<double>& feed, const std::vector<double>& c, double sum) {
+    size_t major = feed.size();
+    for (size_t k = 0; k < feed.size() && k < c.size(); ++k)
+        if (c[k] > 0.0 && (major == feed.size() || c[k] > c[major])) major = k;
+    return major < feed.size() && feed[major] > 0.0 && sum > 0.0 ? feed[major] / sum : 1.0;
+}
+
 // What the direct flash of a model's family gives: nothing where the model is none of the
 // two-liquid flashes whose equations name their feed, a failure where the direct flash fails (an
 // answer that no flash can check), or its state.
@@ -685,13 +694,17 @@ struct TwoLiquidFlash {
         // to 1 (a dew point's vapour is 1 exactly, not 1 less an ulp or two). Free water is the
         // flash's own figure of water alone, whose rounding is that of the water's balance: 9e-20
         // of it beside a cold gas with 7e-14 of water is the water that the saturated vapour
-        // leaves, and a start without it put that water into an incipient liquid 1 of 1e-15.
+        // leaves, and a start without it put that water into an incipient liquid 1 of 1e-15. So is
+        // liquid 2 of two full liquids, its rounding that of its major component's balance: 1.7e-19
+        // of the water's liquid beside nitrogen with 3e-12 of water at -129 C went to liquid 1.
         feedSum = FeedSum(feed.begin(), feed.end());
         double waterFeed = 0.0;
         for (size_t k = 0; k < un; ++k) waterFeed += water[k] ? feed[k] : 0.0;
         bool zeroed = false;
         for (int k = 1; k < 3; ++k) {
-            const double scale = k == 2 && freeWater && waterFeed > 0.0 ? waterFeed / feedSum : 1.0;
+            const double scale = k == 2 && freeWater && waterFeed > 0.0 ? waterFeed / feedSum
+                                 : k == 2                               ? MajorShare(feed, c[2], feedSum)
+                                                                        : 1.0;
             if (fraction[k] != 0.0 && LeftByClosure(fraction[k] / scale)) fraction[k] = 0.0, zeroed = true;
         }
         if (zeroed) {
