@@ -695,6 +695,24 @@ TEST(Flash3Balance, ATraceAloneHasAPhaseOfItsOwn) {
             }
 }
 
+namespace {
+
+// The bubble point (C) that the flash at P and VF = 0 gives of feed z (the water first, as m's
+// list has it) on rigour, with m left holding the feed and P for the flashes at T and P that follow;
+// no number where the flash fails.
+double BubblePointOf(Members& m, const char* rigour, const std::vector<double>& z, double p) {
+    Members::Text(m.RIGOR, rigour);
+    for (size_t i = 0; i < z.size(); ++i) Set(m.Z[i], z[i]);
+    Set(m.P, p);
+    Set(m.VF, 0.0);
+    const Case& pv = Named("PFLASH3PV");
+    const Evaluated bubble = pv.evaluate(m, pv.args);
+    EXPECT_EQ(bubble.status, 0);
+    return bubble.status == 0 ? bubble.results[0] : std::nan("");
+}
+
+}  // namespace
+
 // Water with 1e-10 to 1e-7 of one other component, drawn from a seed at 0.001 to 60 bar: the bubble
 // point that the flash at P and VF = 0 gives is where the flash at T and P first holds a vapour,
 // none 1e-9 of T (in kelvin) below it and some 1e-9 above, on the free-water (DECANT) and the
@@ -715,15 +733,9 @@ TEST(Flash3Balance, TheBubblePointIsWhereTheFlashAtTAndPFirstHoldsAVapour) {
         at << rigour << ", " << trace << " of " << other << " at " << p << " bar";
         SCOPED_TRACE(at.str());
         Members m((std::string("WATER\"") + other + "\"").c_str(), {"WATER"}, 2);
-        Members::Text(m.RIGOR, rigour);
-        Set(m.Z[0], 1.0 - trace);
-        Set(m.Z[1], trace);
-        Set(m.P, p);
-        Set(m.VF, 0.0);
-        const Case& pv = Named("PFLASH3PV");
-        const Evaluated bubble = pv.evaluate(m, pv.args);
-        ASSERT_EQ(bubble.status, 0);
-        const double tK = bubble.results[0] + 273.15;
+        const double bubble = BubblePointOf(m, rigour, {1.0 - trace, trace}, p);
+        ASSERT_FALSE(std::isnan(bubble));
+        const double tK = bubble + 273.15;
         for (double side : {-1.0, 1.0}) {
             Set(m.T, tK * (1.0 + side * 1e-9) - 273.15);
             const Case& tp = Named("PFLASH3");
@@ -731,9 +743,9 @@ TEST(Flash3Balance, TheBubblePointIsWhereTheFlashAtTAndPFirstHoldsAVapour) {
             ASSERT_EQ(e.status, 0);
             const double vf = e.results[6];  // Y, X1, X2, then VF
             if (side < 0.0)
-                EXPECT_EQ(vf, 0.0) << "below the bubble point at " << bubble.results[0] << " C";
+                EXPECT_EQ(vf, 0.0) << "below the bubble point at " << bubble << " C";
             else
-                EXPECT_GT(vf, 0.0) << "above the bubble point at " << bubble.results[0] << " C";
+                EXPECT_GT(vf, 0.0) << "above the bubble point at " << bubble << " C";
         }
     }
 }
@@ -762,26 +774,19 @@ TEST(Flash3Balance, ATraceBeyondTheReachOfAnothersShareIsHeldInItsPhase) {
         at << rigour << ", " << z1 << " of " << liquid << " and " << z2 << " of " << gas << " at " << p << " bar";
         SCOPED_TRACE(at.str());
         Members m((std::string("WATER\"") + liquid + "\"" + gas + "\"").c_str(), {"WATER"}, 2);
-        Members::Text(m.RIGOR, rigour);
-        Set(m.Z[0], 1.0 - z1);
-        Set(m.Z[1], z1);
-        Set(m.Z[2], z2);
-        Set(m.P, p);
-        Set(m.VF, 0.0);
-        const Case& pv = Named("PFLASH3PV");
-        const Evaluated bubble = pv.evaluate(m, pv.args);
-        ASSERT_EQ(bubble.status, 0);
-        const double tK = bubble.results[0] + 273.15;
+        const double bubble = BubblePointOf(m, rigour, {1.0 - z1, z1, z2}, p);
+        ASSERT_FALSE(std::isnan(bubble));
+        const double tK = bubble + 273.15;
         const Case& tp = Named("PFLASH3");
         for (double kelvin : below) {
-            Set(m.T, bubble.results[0] - kelvin);
+            Set(m.T, bubble - kelvin);
             const Evaluated e = tp.evaluate(m, tp.args);
             ASSERT_EQ(e.status, 0);
-            EXPECT_EQ(e.results[9], 0.0) << kelvin << " K below the bubble point at " << bubble.results[0] << " C";
+            EXPECT_EQ(e.results[9], 0.0) << kelvin << " K below the bubble point at " << bubble << " C";
         }
         Set(m.T, tK * (1.0 + 1e-9) - 273.15);
         const Evaluated e = tp.evaluate(m, tp.args);
         ASSERT_EQ(e.status, 0);
-        EXPECT_GT(e.results[9], 0.0) << "above the bubble point at " << bubble.results[0] << " C";
+        EXPECT_GT(e.results[9], 0.0) << "above the bubble point at " << bubble << " C";
     }
 }
