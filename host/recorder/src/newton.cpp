@@ -1568,8 +1568,8 @@ private:
     // within the grains of their subnormal variables: 0 where each is met as far as the answer's
     // measure and doubles tell. A token tree's rounding is that of its evaluation; a procedure's is
     // its own, unknown here, and its row is met within what units in the last place of the unknowns
-    // that it reads move it by (of T in kelvin, as the procedures take it).
-    // beyond, where given, tells those rows.
+    // that it reads move it by (of T in kelvin, as the procedures take it). beyond, where given,
+    // marks those rows.
     double BeyondRounding(const std::vector<double>& sizes, const std::vector<double>& values,
                           const std::vector<double>& f, std::vector<bool>* beyond = nullptr) const {
         auto over = [&](size_t i) {
