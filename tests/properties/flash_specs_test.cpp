@@ -1530,12 +1530,12 @@ TEST(FlashSpecifications, AnEnthalpyBesideWhereTheFreeWaterFormsIsTheDirectFlash
 // A cold gas (two of methane, nitrogen and oxygen) with water some 1e-7 to 1e-4 of itself beyond
 // what its vapour holds (1e-14 to 1e-11 of it), so that free water of some 1e-15 to 1e-20 forms,
 // drawn from a seed, at -148 to -130 C and 0.1 to 1 bar, equation basis: at T and P alone, and H
-// given, T free, in the stream; and so with two full liquids, where the water's liquid is liquid 2.
-// The start took the flash procedure's free water below a few units in the last place of 1 for a
-// closure's rounding and put its water into an incipient liquid 1 of some 1e-15, which the steps
-// then took for water's own liquid (the vapour's water some 1e-8 for a feed of 1e-14), to the
-// iteration limit; the three-phase flash's liquid 2 likewise. Each is now the direct flash's state,
-// its water's liquid to its own size.
+// given, T free, in the stream; and so with two full liquids, the water's liquid either one as
+// they are numbered. The start took the flash procedure's free water below a few units in the last
+// place of 1 for a closure's rounding and put its water into an incipient liquid 1 of some 1e-15,
+// which the steps then took for water's own liquid (the vapour's water some 1e-8 for a feed of
+// 1e-14), to the iteration limit; the three-phase flash's liquid 2 likewise. Each is now the direct
+// flash's state, its water's liquid to its own size.
 TEST(FlashSpecifications, FreeWaterBesideAColdGasIsTheDirectFlashsStateToItsOwnSize) {
     const char* gases[] = {"METHANE", "NITROGEN", "OXYGEN"};
     std::mt19937_64 draw(20261218);
