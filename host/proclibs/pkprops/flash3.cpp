@@ -297,8 +297,8 @@ private:
     // of the larger ones hold already, its own phase's share of t_i within t_i's rounding, opens
     // none: such a phase (8e-160 of ethane's vapour beside 7e-45 of ethanol's liquid, both beside
     // water) moves no t_i, so that G's curvature cannot tell it from the larger trace's, and the
-    // polishing could neither empty it nor fill it; it stood as a vapour holding all of the
-    // ethanol's balance in its incipient composition.
+    // polishing could neither empty it nor fill it: it stood, a vapour some 50 K below the bubble
+    // point, and the free-water model's liquid 1 there came out 0.
     std::array<double, 3> TraceStart(const std::array<double, 3>& first) const {
         std::array<double, 3> b{};
         for (size_t p = 0; p < 3; ++p) b[p] = first[p] > kTraceOnly ? first[p] : 0.0;
