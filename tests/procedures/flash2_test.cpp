@@ -377,24 +377,50 @@ TEST_F(Flash2Call, ASmallPhaseBesideTheOtherKeepsEveryKValue) {
     EXPECT_GE(answered, 32);
 }
 
-// Beside a nearly pure component's dew point (a major with 1e-12 to 1e-6 of one or two others,
-// drawn from a seed) the flash at T and P answers at every one of 256 adjacent doubles of T on
-// either side of where its vapour fraction leaves 1, each state balanced. The root of the split's
-// sum there lies at the rounding of its terms: Newton's steps of 1e-21 crept through a bracket a
-// million times as wide until the iterations ran out (butane with 7e-9 of toluene at 1.1 bar, at
-// one double of T in some ten), and where the sum was not below 0 without the liquid (ethane with
-// 5e-12 of benzene) halving looked for a liquid down to 1e-91 and beyond.
-TEST_F(Flash2Call, EveryDoubleBesideANearlyPureDewPointIsAnswered) {
+// A state's dew point at p: the adjacent doubles of T (in kelvin, as the flash takes it) between a
+// vapour fraction below 1 and the lone vapour; false where it lies outside the range.
+bool DewPoint(QX_COMPONENTLISTNAME& list, const std::vector<double>& z, double p, double& below, double& above) {
+    const size_t n = z.size();
+    below = 20.0, above = 1500.0;
+    int32_t result = 0;
+    while (true) {
+        const double mid = 0.5 * (below + above);
+        if (mid <= below || mid >= above) break;
+        Bench<QXProc_PFLASH> b(&list, {{mid - 273.15}, {p}, z, Zeros(n), Zeros(n), {0.0}, {0.0}, {0.0}});
+        const std::vector<double> r = b.Residuals(result);
+        if (result != 0) break;
+        (-r[2 * n] < 1.0 ? below : above) = mid;
+    }
+    return result == 0 && above - below < 1e-9 * above;
+}
+
+// Below a dew point the flash at T and P answers at every temperature, each state balanced, where
+// the root of the split's sum lies at the rounding of its terms. Beside a nearly pure component's
+// dew point (a major with 1e-12 to 1e-6 of one or two others, drawn from a seed), at every one of
+// 256 adjacent doubles of T on either side of where its vapour fraction leaves 1: Newton's steps of
+// 1e-21 crept through a bracket a million times as wide until the iterations ran out (butane with
+// 7e-9 of toluene at 1.1 bar, at one double of T in some ten), and where the sum was not below 0
+// without the liquid (ethane with 5e-12 of benzene) halving looked for a liquid down to 1e-91 and
+// beyond. Below the dew point of two or three light components with 1e-16 to 1e-12 of a heavy one,
+// where the liquid is 1e-12 to 1e-6: there the heavy trace alone moves the sum below the last place
+// of the large terms, and Newton's steps took some 4 % off it each (propane and ethane with 2e-14
+// of ethanol at 0.28 bar, a liquid of 7e-10).
+TEST_F(Flash2Call, EveryTemperatureBelowADewPointIsAnswered) {
     std::mt19937_64 draw(20261215);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
     const std::vector<std::string> majors = {"N-BUTANE", "METHANE", "NITROGEN", "PROPANE", "N-HEXANE", "ETHANE"};
     const std::vector<std::string> others = {"TOLUENE", "BENZENE", "N-PENTANE", "WATER", "ETHANOL", "N-DECANE"};
-    for (int state = 0; state < 64; ++state) {
-        // The first, the state that the iterations failed at; the others drawn.
+    for (int state = 0; state < 128; ++state) {
+        // The first of each kind, the state that the iterations failed at; the others drawn.
+        const bool nearlyPure = state < 64;
         std::vector<std::string> names = {"N-BUTANE", "TOLUENE", "BENZENE"};
         std::vector<double> z = {1.0, 7.2451499793397294e-09, 1.543135930594437e-12};
         double p = 1.125930427093752;
-        if (state > 0) {
+        if (state == 64) {
+            names = {"PROPANE", "ETHANE", "ETHANOL"};
+            z = {0.11802108418168131, 0.88197891581829746, 2.1225488818140427e-14};
+            p = 0.28068893507492526;
+        } else if (nearlyPure && state > 0) {
             names = {majors[draw() % majors.size()], others[draw() % others.size()]};
             z = {1.0, std::pow(10.0, uniform(-12.0, -6.0))};
             if (draw() % 2) {
@@ -402,39 +428,52 @@ TEST_F(Flash2Call, EveryDoubleBesideANearlyPureDewPointIsAnswered) {
                 if (third != names[1]) names.push_back(third), z.push_back(std::pow(10.0, uniform(-12.0, -6.0)));
             }
             p = std::exp(uniform(std::log(0.1), std::log(30.0)));
+        } else if (!nearlyPure) {
+            std::vector<std::string> light = majors;
+            std::shuffle(light.begin(), light.end(), draw);
+            names.assign(light.begin(), light.begin() + 2 + static_cast<long>(draw() % 2));
+            z.assign(names.size(), 0.0);
+            for (double& zi : z) zi = uniform(0.05, 1.0);
+            names.push_back(others[draw() % others.size()]);
+            z.push_back(std::pow(10.0, uniform(-16.0, -12.0)));
+            p = std::exp(uniform(std::log(0.1), std::log(30.0)));
         }
-        for (size_t i = 1; i < z.size(); ++i) z[0] -= z[i];
+        if (nearlyPure) {
+            for (size_t i = 1; i < z.size(); ++i) z[0] -= z[i];
+        } else if (state > 64) {
+            double sum = 0.0;
+            for (size_t i = 0; i + 1 < z.size(); ++i) sum += z[i];
+            for (size_t i = 0; i + 1 < z.size(); ++i) z[i] *= (1.0 - z.back()) / sum;
+        }
         std::string text;
         for (const std::string& name : names) text += name + "\"";
         QX_COMPONENTLISTNAME list;
         list.Reset(QX_StrSetValue(text.c_str()));
         const size_t n = z.size();
-        auto flash = [&](double t, int32_t& result) {
-            Bench<QXProc_PFLASH> b(&list, {{t}, {p}, z, Zeros(n), Zeros(n), {0.0}, {0.0}, {0.0}});
+        double below = 0.0, above = 0.0;
+        if (!DewPoint(list, z, p, below, above)) continue;  // no dew point within the range
+        SCOPED_TRACE(testing::Message() << text << " " << z.back() << " at " << p << " bar, dew point " << above
+                                        << " K");
+        // Nearly pure: 512 adjacent doubles about the dew point; else 64 temperatures below it, from
+        // 1e-12 to 1e-6 of it.
+        std::vector<double> temperatures;
+        if (nearlyPure) {
+            double t = above;
+            for (int k = 0; k < 256; ++k) t = std::nextafter(t, HUGE_VAL);
+            for (int k = 0; k < 512; ++k, t = std::nextafter(t, 0.0)) temperatures.push_back(t);
+        } else {
+            for (int k = 0; k < 64; ++k) temperatures.push_back(below * (1.0 - std::pow(10.0, -12.0 + 6.0 * k / 63.0)));
+        }
+        for (const double t : temperatures) {
+            int32_t result = 0;
+            Bench<QXProc_PFLASH> b(&list, {{t - 273.15}, {p}, z, Zeros(n), Zeros(n), {0.0}, {0.0}, {0.0}});
             std::vector<double> r = b.Residuals(result);
             for (double& e : r) e = -e;
-            return r;
-        };
-        // The dew point: the adjacent doubles of T (in kelvin, as the flash takes it) between a
-        // vapour fraction below 1 and the lone vapour.
-        double below = 20.0, above = 1500.0;
-        int32_t result = 0;
-        while (true) {
-            const double mid = 0.5 * (below + above);
-            if (mid <= below || mid >= above) break;
-            const std::vector<double> r = flash(mid - 273.15, result);
-            if (result != 0) break;
-            (r[2 * n] < 1.0 ? below : above) = mid;
-        }
-        if (result != 0 || !(above - below < 1e-9 * above)) continue;  // no dew point within the range
-        SCOPED_TRACE(testing::Message() << text << " " << z[1] << " at " << p << " bar, dew point " << above << " K");
-        double t = above;
-        for (int k = 0; k < 256; ++k) t = std::nextafter(t, HUGE_VAL);
-        for (int k = 0; k < 512; ++k, t = std::nextafter(t, 0.0)) {
-            const std::vector<double> r = flash(t - 273.15, result);
-            ASSERT_EQ(result, 0) << "at " << t << " K";
             const double vf = r[2 * n];
-            ASSERT_TRUE(vf >= 0.0 && vf <= 1.0) << "at " << t << " K";
+            if (result != 0 || !(vf >= 0.0 && vf <= 1.0)) {
+                ADD_FAILURE() << "at " << t << " K: result " << result << ", VF = " << vf;
+                break;  // the next state
+            }
             for (size_t i = 0; i < n; ++i)
                 EXPECT_NEAR(vf * r[i] + (1.0 - vf) * r[n + i], z[i], 1e-12 * z[i] + 64 * DBL_EPSILON) << names[i];
         }

@@ -56,8 +56,11 @@ bool PressureInRange(double p) { return p >= kPMin && p <= kPMax; }
 
 // A root of an increasing function f(x, df) (value, derivative through df) between lo and hi, where
 // f changes sign, from x: Newton steps, bisection where a step would leave the bracket or the last
-// one did not lower |f| (f at the rounding of its terms: beside a trace's dew point the sum stays at
-// some 1e-25 while Newton's steps of 1e-21 creep through a bracket a million times as wide).
+// one did not halve |f|. Near the root f lies at the rounding of its terms, and Newton's steps creep:
+// beside a trace's dew point the sum stays at some 1e-25 while steps of 1e-21 creep through a
+// bracket a million times as wide; and where a heavy trace alone moves the sum below the last
+// place of the large terms (propane and ethane with 2e-14 of ethanol, a liquid of 7e-10), each
+// step takes off some 4 % of it, the slope being the whole sum's, and the iterations ran out.
 // Converged when a step is below a few units of the last place plus resolution, the one wanted
 // near 0.
 template <class F>
@@ -73,7 +76,7 @@ bool SolveIncreasing(const F& f, double lo, double hi, double x, double resoluti
         }
         (fx < 0.0 ? lo : hi) = x;
         double next = x - fx / df;
-        if (!(df > 0.0) || !(next > lo && next < hi) || !(std::fabs(fx) < last)) next = 0.5 * (lo + hi);
+        if (!(df > 0.0) || !(next > lo && next < hi) || !(std::fabs(fx) <= 0.5 * last)) next = 0.5 * (lo + hi);
         last = std::fabs(fx);
         const double tol = 8.0 * kEps * std::max(std::fabs(next), std::fabs(x)) + resolution;
         if (std::fabs(next - x) <= tol || hi - lo <= tol) {
