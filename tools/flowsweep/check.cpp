@@ -447,8 +447,9 @@ std::string Check(const Case& c, const Run& run) {
 namespace {
 
 // The free T or P that meets the given H or VF: the adjacent doubles lo and hi where the value,
-// rising with the free variable (H and VF rise with T, VF falls with P), passes the given one.
-// False where the kind gives no such value or the value is not met inside the bounds.
+// rising with the free variable (H and VF rise with T, VF falls with P), passes the given one; an
+// enthalpy but for the free water's part taken scale times (EnthalpyScale). False where the kind
+// gives no such value or the value is not met inside the bounds.
 struct Bracket {
     bool pFree = false;
     double lo = 0.0, hi = 0.0, below = 0.0, above = 0.0;  // the free variable and the value at each side
@@ -462,7 +463,7 @@ bool Bracketed(const Case& c, Bracket& b, bool& ok, double scale = 1.0) {
         const State s =
             b.pFree ? Direct(c.family->split, c.names, c.t, x, feed) : Direct(c.family->split, c.names, x, c.p, feed);
         ok = ok && s.ok;
-        return enthalpy ? scale * s.h : b.pFree ? -s.fraction[0] : s.fraction[0];
+        return enthalpy ? scale * (s.h - s.hWater) + s.hWater : b.pFree ? -s.fraction[0] : s.fraction[0];
     };
     const double target = b.pFree ? -c.value : c.value;
     b.lo = b.pFree ? 1e-5 : -246.0, b.hi = b.pFree ? 500.0 : 5000.0;
@@ -497,10 +498,13 @@ namespace {
 
 // What the run's basis scales the normalised feed's enthalpy by where it meets a given H: a stream
 // whose equations hand its flash a feed that sums to s below 1 meets it, on the equation basis,
-// where s times that enthalpy meets it (but beside a free water, which is water alone): its own T,
-// apart from the procedure basis's.
+// where s times that enthalpy meets it, its own T apart from the procedure basis's. The free
+// water's molar enthalpy is the water's alone, which reads no composition and which s leaves as it
+// is (Bracketed scales the rest): a nearly pure ethanol of 1e-4 kmol/h, whose feed sums to 0.905,
+// with 7e-5 of free water meets its H there 52 K colder than the normalised feed does, where
+// ethanol's K lies below its type's bound.
 double EnthalpyScale(const Case& c, const Run& run, const std::string& basis) {
-    if (basis != "Equation" || c.family->split == Split::kFreeWater) return 1.0;
+    if (basis != "Equation") return 1.0;
     const double sum = FeedSum(Answer{c, run});
     return sum > 0.0 ? sum : 1.0;
 }

@@ -55,8 +55,8 @@ bool Jumps(const Case& c);
 
 // Whether the given H or VF lies beyond what the direct flash reaches as the free T or P runs over
 // the range that the sweep searches, at the feed as the run's basis takes it (on the equation
-// basis a stream's feed that sums to s below 1 scales the enthalpy by s), and the refusal says that
-// no state meets it: such a refusal is right.
+// basis a stream's feed that sums to s below 1 scales the enthalpy by s, but for the free water's
+// part), and the refusal says that no state meets it: such a refusal is right.
 bool Unreached(const Case& c, const Run& run, const std::string& basis);
 
 // The bounds of the flashes' K-values, as their type holds them.

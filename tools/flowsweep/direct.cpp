@@ -159,6 +159,7 @@ State Direct(Split split, const std::vector<std::string>& names, double t, doubl
     if (std::fabs(s.fraction[1]) <= 4.0 * std::numeric_limits<double>::epsilon()) s.fraction[1] = 0.0;
     s.h = 0.0;
     for (int k = 0; k < 3; ++k) s.h += s.fraction[k] * r[3 * un + 2 + static_cast<size_t>(k)];
+    if (decant) s.hWater = s.fraction[2] * r[3 * un + 4];
     s.ok = true;
     return s;
 }

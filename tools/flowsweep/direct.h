@@ -15,13 +15,14 @@ enum class Split { kTwoPhase, kThreePhase, kFreeWater, kLiquids, kLiquidWater };
 
 // A state: the fractions of the vapour, liquid 1 and liquid 2 (the two-phase flash's liquid is
 // liquid 1), their normalised compositions (incipient where a phase is absent; the two-phase
-// flash's liquid 2 is empty) and the mixture's enthalpy (GJ/kmol). ok is false where the entry
-// fails.
+// flash's liquid 2 is empty) and the mixture's enthalpy (GJ/kmol), with the free water's part of
+// it (its fraction times the water's molar enthalpy; 0 but where liquid 2 is the free water). ok
+// is false where the entry fails.
 struct State {
     bool ok = false;
     double fraction[3] = {0.0, 0.0, 0.0};
     std::vector<double> c[3];
-    double h = 0.0;
+    double h = 0.0, hWater = 0.0;
 };
 
 // The direct flash at T (C) and P (bar) of the feed z (normalised by the entry).

@@ -1,0 +1,103 @@
+// The sweep's judgement of a refusal against the direct flash, on states drawn around a family:
+// a refusal that names K-values held at their type's bound is right only where the state that meets
+// the given values on the run's basis lies beyond that bound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cases.h"
+#include "check.h"
+#include "direct.h"
+
+namespace {
+
+using namespace flowsweep;
+
+const Family& FamilyNamed(const std::string& name) {
+    for (const Family& f : Families())
+        if (name == f.name) return f;
+    ADD_FAILURE() << "no family " << name;
+    return Families().front();
+}
+
+class SweepCheck : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string why;
+        ASSERT_TRUE(LoadLibraries(why)) << why;
+    }
+};
+
+// A nearly pure liquid with traces of water, of a light component and of another liquid, given
+// by mass flows of 5e-5 to 1e-3 kmol/h, whose feed the equation basis sums to N / (1e-05 + N)
+// (0.83 to 0.99), and H given as the normalised feed's at -150 to -60 C: the equation basis meets
+// that H where the scaled enthalpy of all but the free water meets it, colder, where the K-values
+// of the water or of the major component may lie below their type's bound (nearly pure ethanol of
+// 1e-4 kmol/h at 136 bar, whose feed sums to 0.905, drawn at -101 C meets its H at -153 C,
+// ethanol's K some 6e-18). Each state is answered right, or refused naming K-values at their bound
+// where the direct flash's at the steps' T, whose enthalpy on the basis's feed is the given one,
+// lie beyond it too.
+TEST_F(SweepCheck, AFreeWaterStreamOfSmallFlowsIsJudgedWhereItsOwnFeedMeetsH) {
+    const Family& family = FamilyNamed("STREAM Vapor-Liquid-FreeWater");
+    const std::vector<std::string> majors = {"ETHANOL", "METHANOL", "TOLUENE", "N-HEXANE", "BENZENE"};
+    const std::vector<std::string> traces = {"PROPANE", "N-BUTANE", "N-PENTANE", "METHANE", "CO2"};
+    std::mt19937_64 rng(20261219);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    int answered = 0, refused = 0;
+    for (size_t m = 0; m < 16; ++m) {
+        Case c;
+        c.family = &family;
+        c.kind = c.given = Kind::kPH;
+        c.names = {majors[m % majors.size()], "WATER", traces[m % traces.size()], majors[(m + 2) % majors.size()]};
+        std::vector<double> z = {0.0, std::pow(10.0, uniform(-5.0, -3.0)), std::pow(10.0, uniform(-12.0, -6.0)),
+                                 std::pow(10.0, uniform(-12.0, -6.0))};
+        z[0] = 1.0 - z[1] - z[2] - z[3];
+        c.z = z;
+        c.p = std::exp(uniform(std::log(1.0), std::log(150.0)));
+        c.t = uniform(-150.0, -60.0);
+        const State drawn = Direct(family.split, c.names, c.t, c.p, c.z);
+        ASSERT_TRUE(drawn.ok);
+        c.value = drawn.h;
+        c.composition = "Mass-Flow";
+        const double moles = std::exp(uniform(std::log(5e-5), std::log(1e-3)));  // kmol/h
+        c.options = {{"FLASHBASIS", "Equation"}, {"VALIDPHASES", family.phases}, {"COMPBASIS", c.composition}};
+        for (size_t i = 0; i < c.names.size(); ++i)
+            c.values.push_back({"FMCR(\"" + c.names[i] + "\")", Number(c.z[i] * moles * MolarWeight(c.names[i]))});
+        c.values.insert(c.values.end(), {{"T", Number(c.t)},
+                                         {"T.SPEC", "1"},
+                                         {"P", Number(c.p)},
+                                         {"P.SPEC", "4"},
+                                         {"H", Number(c.value)},
+                                         {"H.SPEC", "4"}});
+        const std::string label =
+            c.names[0] + " at " + Number(c.p) + " bar, H at T = " + Number(c.t) + ", " + Number(moles) + " kmol/h";
+        const flowsweep::Run run = Solve(c, "Equation");
+        ASSERT_TRUE(run.ran) << label;
+        if (run.converged) {
+            ++answered;
+            EXPECT_EQ(Check(c, run), "") << label;
+            continue;
+        }
+        ++refused;
+        ASSERT_EQ(Refusal(run), Verdict::kKBound) << label << ": " << run.message;
+        EXPECT_TRUE(BeyondKBound(c, run, "Equation")) << label << ": " << run.message;
+        // The steps' own T meets the given H, and the direct flash's K-values there, between the
+        // vapour and liquid 1, lie below the bound.
+        const double t = run.values.at("PFLASH2W(1).T");
+        EXPECT_NEAR(run.values.at("PFLASH2W(1).H"), c.value, 1e-9 * std::fabs(c.value)) << label;
+        const State there = Direct(family.split, c.names, t, c.p, c.z);
+        ASSERT_TRUE(there.ok) << label;
+        const std::vector<double> k = KValues(c.names, t, c.p, there.c[1], there.c[0]);
+        bool beyond = false;
+        for (double v : k) beyond = beyond || v < kKLow;
+        EXPECT_TRUE(beyond) << label << ": the direct flash's K-values at T = " << t << " lie within their bounds";
+    }
+    // Both outcomes among the states.
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(refused, 0);
+}
+
+}  // namespace
