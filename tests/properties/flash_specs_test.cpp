@@ -4093,4 +4093,49 @@ TEST(FlashSpecifications, AnEnthalpyInsideNearlyPureWatersBandIsMetAlikeOnBothBa
     }
 }
 
+// Nearly pure water with one or two hydrocarbon traces (1e-13 to 1e-11 of it), drawn from a seed,
+// at 225 to 400 bar, above water's critical pressure, where its band of two phases lies above the
+// critical point and the enthalpy hardly tells the vapour fraction: H given inside the band, T
+// free, equation basis, on the free-water flash alone and in the stream at 1e-3 to 1e7 kmol/hr. The
+// direct flash gives the absent free water liquid 1's composition there, the others' traces and
+// all; the start scaled it by its water, its factor 0 and its sum short of the vapour's by the
+// traces, and the first step took T out of the band: the steps ended at the iteration limit, or on
+// the flash alone at a point whose Jacobian left the vapour fraction free. Each is the direct
+// flash's state at its T, within what T's rounding moves it by.
+TEST(FlashSpecifications, AnEnthalpyInHotNearlyPureWatersBandStartsTheAbsentFreeWaterAsWaterAlone) {
+    const char* traces[] = {"PROPANE", "N-BUTANE", "ETHANE", "N-PENTANE", "METHANE"};
+    const Family* families[] = {&Families()[4], &Families()[5], &Families()[8]};
+    std::mt19937_64 draw(20261263);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state and family in turn.
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
+    for (int n = 0; n < 40; ++n) {
+        std::vector<std::string> names = {"WATER", traces[draw() % 5]};
+        if (const char* second = traces[draw() % 5]; draw() % 2 && names[1] != second) names.push_back(second);
+        std::vector<double> z = {1.0};
+        for (size_t i = 1; i < names.size(); ++i) z.push_back(std::pow(10.0, uniform(-13.0, -11.0))), z[0] -= z[i];
+        const double p = uniform(225.0, 400.0), within = uniform(0.02, 0.98), flow = std::pow(10.0, uniform(-3.0, 7.0));
+        const double bubble = BandEnd(Kind::kFreeWater, names, p, z, false, 250.0, 600.0);
+        const double dew = BandEnd(Kind::kFreeWater, names, p, z, true, 250.0, 600.0);
+        const double h = Direct(Kind::kFreeWater, names, bubble + within * (dew - bubble), p, z).h;
+        const Feed feed = {"drawn", names, z, 25.0, p, true, Feed::Points::kNone};
+        StreamFeed byFlow{{{"COMPBASIS", "Mole-Frac"}, {"FLOWBASIS", "Mole"}}, {{"FR", Number(flow)}}};
+        for (size_t i = 0; i < names.size(); ++i) byFlow.values.push_back({"ZR(\"" + names[i] + "\")", Number(z[i])});
+        std::string label = "water with";
+        for (size_t i = 1; i < names.size(); ++i) label += " " + Number(z[i]) + " of " + names[i];
+        label += " at " + Number(p) + " bar, H = " + Number(h);
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            const std::string where = std::string(f->phases ? f->phases : f->type) + ", " + label;
+            const Solved run = Solve(*f, feed, "Equation", Given(feed, true, "H", h), f->phases ? &byFlow : nullptr);
+            EXPECT_EQ(run.line, "") << where;
+            if (run.line.empty())
+                ExpectTheDirectFlashsVFAndH(f->kind, feed, p, run.values.at(at + "T"), run.values.at(at + "VF"), h,
+                                            where);
+        }
+    }
+}
+
 }  // namespace

@@ -1254,6 +1254,18 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         }
         return s;
     };
+    // Free water is water alone, as the model's equations hold it. Absent where the two liquids are
+    // alike (above some 273 C, where water dissolves in the others' liquid at every fraction), the
+    // direct flash gives it liquid 1's composition, the others' traces and all: scaled by its water,
+    // it started with its factor at 0 and its sum short of the vapour's by those traces (3.3e-12 in
+    // nearly pure water with propane and butane at 278 bar and 395 C, above the critical point,
+    // where the enthalpy hardly tells the vapour fraction), and the first step took T 1.3e-10 K
+    // below the band of two phases, from where the steps ended at the iteration limit.
+    if (d.freeWater && !present(2)) {
+        double held = 0.0;
+        for (size_t i = 0; i < un; ++i) held += water[i] ? c[2][i] : 0.0;
+        for (size_t i = 0; i < un && held > 0.0; ++i) c[2][i] = water[i] ? c[2][i] / held : 0.0;
+    }
     double slack[3] = {0.0, 0.0, 0.0};
     for (int a = vf ? 0 : 1; a < 3; ++a) {
         if (present(a)) continue;
