@@ -1729,6 +1729,57 @@ TEST(FlashSpecifications, ADeepTraceInWaterIsHeldToItsFeedOnTheThreePhaseStream)
     }
 }
 
+// Two of pentane, hexane, benzene and toluene with deep traces of water (mass fractions of 1e-300
+// to 1e-290) and of a gas (1e-220 to 1e-150) and a light trace of another gas (1e-14 to 1e-10),
+// drawn from a seed, in the free-water stream given by mass fractions, a vapour fraction of 1e-10
+// to 1e-6 given at 0.5 to 5 bar, T free, on the equation basis. The free water is absent, its water
+// tied to the vapour's by its K-value; where the deep traces' shares were solved from their own
+// rows with the free water's water held beside them, it held the vapour's water to its old 0, the
+// liquid's came out at half its balance, and the point was not kept, nor the gas's shares with it
+// (n-pentane with 4 % of methanol, 1e-293 of water and 3e-192 of methane at 1.3 bar), to the
+// iteration limit. Each is answered, the direct flash's state, both deep traces held to their feeds.
+TEST(FlashSpecifications, DeepTracesOfWaterAndAGasBesideAnAbsentFreeWaterAreHeldToTheirFeeds) {
+    const char* liquids[] = {"N-PENTANE", "N-HEXANE", "BENZENE", "TOLUENE"};
+    const char* gases[] = {"METHANE", "ETHANE", "PROPANE", "NITROGEN"};
+    const Family& f = Families()[8];
+    std::mt19937_64 draw(20261229);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth state.
+    const size_t stride = props_test::GridStride(5);
+    for (size_t n = 0; n < 60; ++n) {
+        // Two liquids that boil some kelvin apart: beside a nearly pure liquid's boiling point (or
+        // an azeotrope's, as of hexane and methanol) the given fraction lies between adjacent
+        // doubles of T, farther from the direct flash's than Check allows.
+        const size_t major = draw() % 4;
+        std::vector<std::string> list = {liquids[major]};
+        std::vector<double> w = {1.0};
+        list.push_back(liquids[(major + 1 + draw() % 3) % 4]), w.push_back(uniform(0.1, 1.0));
+        const size_t deep = draw() % 4, light = (deep + 1 + draw() % 3) % 4;
+        list.insert(list.end(), {gases[deep], gases[light], "WATER"});
+        w.insert(w.end(), {std::pow(10.0, uniform(-220.0, -150.0)), std::pow(10.0, uniform(-14.0, -10.0)),
+                           std::pow(10.0, uniform(-300.0, -290.0))});
+        const double p = std::exp(uniform(std::log(0.5), std::log(5.0))), vf = std::pow(10.0, uniform(-10.0, -6.0));
+        const double flow = std::pow(10.0, uniform(-3.0, 2.0));
+        if (n % stride != 0) continue;
+        StreamFeed byMass{{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mass"}}, {{"FMR", Number(flow)}}};
+        for (size_t i = 0; i < list.size(); ++i) byMass.values.push_back({"ZMR(\"" + list[i] + "\")", Number(w[i])});
+        Feed feed = {"deep traces beside an absent free water", list, {}, 25.0, p, true, Feed::Points::kNone};
+        std::string label = list[0];
+        for (size_t i = 1; i < list.size(); ++i) label += ", " + Number(w[i]) + " of " + list[i];
+        label += " by mass at P = " + Number(p) + ", VF = " + Number(vf);
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", vf), &byMass);
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        feed.z = FlashFeed(f, list, {}, run);
+        EXPECT_EQ(Check(f, feed, Spec::kPVF, vf, run), "") << label;
+        const std::string at = std::string(f.type) + ".";
+        for (const std::string& trace : {list[list.size() - 3], list.back()}) {
+            const double feedOf = run.values.at(at + "Z(\"" + trace + "\")");
+            EXPECT_LE(std::fabs(HeldOf(run, at, trace, vf) - feedOf), 1e-9 * feedOf) << label << ": " << trace;
+        }
+    }
+}
+
 // Nearly pure water with light components at 1e-8 to 1e-5 of it, drawn from a seed, T and P given
 // beside its bubble point at 1 to 300 bar, on the free-water and three-phase flashes alone and in
 // their streams, on both bases: the liquid of the others, where it forms, is some 1e-6 and what the

@@ -1612,18 +1612,16 @@ std::vector<ComponentShares> SharesOfComponents(QX_ModelType& model) {
     PhaseBalance b;
     std::vector<ComponentShares> shares;
     if (!b.Make(model)) return shares;
-    // A free-water liquid is water alone whether or not it forms: its water is no share of a feed.
-    std::vector<QX_VarParam*> x2;
-    std::vector<bool> water;
-    for (size_t k = 0; k < b.feeds.size(); ++k) {
-        x2.push_back(b.phases[k][2]);
-        water.push_back(IsWater(b.list->v().String(static_cast<int32_t>(k))));
-    }
-    const bool freeWater = b.fractions[2] != nullptr && HoldsOutOfLiquid2(model, x2, water);
+    // A free-water liquid's water is a share of the water's feed like the other phases': where the
+    // free water is absent, its K-value ties it to the vapour's water (to the liquid's, without a
+    // vapour), so that a deep trace of water is solved with it. Held where it stood, it held the
+    // vapour's water at 0 against the trace's balance (4e-293 of water beside a vapour of 7e-9 in
+    // n-pentane and methanol), the liquid's came out at half its balance, and the shares of a
+    // methane trace of 1e-191 beside it were not kept either.
     for (size_t k = 0; k < b.feeds.size(); ++k) {
         ComponentShares c{b.feeds[k], {}};
         for (size_t p = 0; p < 3; ++p)
-            if (b.phases[k][p] != nullptr && !(p == 2 && freeWater && water[k])) c.shares.push_back(b.phases[k][p]);
+            if (b.phases[k][p] != nullptr) c.shares.push_back(b.phases[k][p]);
         shares.push_back(std::move(c));
     }
     return shares;

@@ -323,11 +323,12 @@ bool EquationEnthalpyAt(QX_ModelType& model, double t, double p, double sum, dou
 // phases whose fractions sum to 1 can hold it. True where it changed the feed.
 bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown);
 
-// A flash's feed of a component and the phases' compositions of it, but a free-water liquid's
-// water (the free water is water alone whether or not it forms). Where the feed is 0 by the given
-// values (given so, or following from them exactly, as a stream's for its flash), no phase can hold
-// what the feed lacks, and an absent phase's composition follows its K-value times 0: the polishing
-// puts what the steps left of them beside 0 at 0, where the rows stay met.
+// A flash's feed of a component and the phases' compositions of it, a free-water liquid's water
+// among them (an absent free water's follows the other phases' water by its K-value). Where the
+// feed is 0 by the given values (given so, or following from them exactly, as a stream's for its
+// flash), no phase can hold what the feed lacks, and an absent phase's composition follows its
+// K-value times 0: the polishing puts what the steps left of them beside 0 at 0, where the rows
+// stay met.
 struct ComponentShares {
     QX_VarParam* feed;
     std::vector<QX_VarParam*> shares;
