@@ -640,6 +640,72 @@ TEST(FlashSpecifications, AVapourFractionWithTNearZeroCelsiusIsMetBetweenTsKelvi
     }
 }
 
+// A vapour fraction with T free within 4 C of 0, where the procedures take T in kelvin and 64 units
+// in the last place of T in C make a half or a quarter of one of the kelvin's, beside a nearly pure
+// component's boiling point, where a unit of the kelvin's moves the fraction by some 1e-11 to 1e-9:
+// states drawn from a seed (hexane, pentane or benzene with 1e-6 to 1e-4 of water, or water with
+// 1e-6 to 1e-4 of hexane, each with or without 1e-12 to 1e-9 of oxygen or carbon dioxide; a fraction
+// from 0.05 to 0.95; P where the family's direct flash has it at a T from -4 to 4 C, moved by up to
+// 1e-9 of itself, so that the fraction lies between the procedure's values at adjacent doubles of T
+// in kelvin), on the two-phase, three-phase and free-water flashes, procedure basis. The outputs at
+// either double (a trace's share in the vapour beside an incipient water liquid) are off the given
+// fraction's state by as much as such a unit moves them: each state is answered, with T giving the
+// fraction in the direct flash as far as those doubles tell it, and each phase's shares there to
+// their own size.
+TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointNearZeroCelsiusIsMetBetweenTsKelvinDoubles) {
+    const char* majors[] = {"N-HEXANE", "N-PENTANE", "BENZENE", "WATER"};
+    const char* deep[] = {"OXYGEN", "CO2"};
+    const Family* families[] = {&Families()[0], &Families()[2], &Families()[3], &Families()[5]};
+    std::mt19937_64 draw(20261263);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth run, the families in turn.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0;
+    int answered = 0;
+    for (int n = 0; n < 24; ++n) {
+        const std::string major = majors[draw() % 4];
+        std::vector<std::string> list = {major, major == "WATER" ? "N-HEXANE" : "WATER"};
+        std::vector<double> z = {1.0, std::pow(10.0, uniform(-6.0, -4.0))};
+        if (draw() % 2) list.push_back(deep[draw() % 2]), z.push_back(std::pow(10.0, uniform(-12.0, -9.0)));
+        const double sum = std::accumulate(z.begin(), z.end(), 0.0);
+        for (double& e : z) e /= sum;
+        const double vf = uniform(0.05, 0.95), t = uniform(-4.0, 4.0);
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            // The direct flash's vapour fraction falls with P: the P of the given one at t, by bisection.
+            double low = 1e-4, high = 10.0;
+            auto vapour = [&](double p) { return Direct(f->kind, list, t, p, z).fraction[0]; };
+            if (!(vapour(low) > vf && vapour(high) < vf)) continue;
+            for (int k = 0; k < 200; ++k) (vapour(std::sqrt(low * high)) > vf ? low : high) = std::sqrt(low * high);
+            const double p = std::sqrt(low * high) * (1.0 + 1e-9 * uniform(-1.0, 1.0));
+            const Feed feed = {"drawn", list, z, t, p, true, Feed::Points::kNone};
+            std::string label = std::string(f->type) + ",";
+            for (size_t i = 0; i < list.size(); ++i) label += " " + list[i] + " " + Number(z[i]);
+            label += " at " + Number(feed.p) + " bar, VF = " + Number(vf);
+            const Solved run = Solve(*f, feed, "Procedure", Given(feed, true, "VF", vf));
+            EXPECT_EQ(run.line, "") << label;
+            if (!run.line.empty()) continue;
+            ++answered;
+            EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, true, false), "") << label;
+            // Each present phase's shares: the direct flash's at the answer's T, to 1e-7 of their own.
+            const State there = Direct(f->kind, list, run.values.at("T"), feed.p, z);
+            const bool two = f->kind == Kind::kTwoPhase;
+            const char* compositions[3] = {"Y", two ? "X" : "X1", "X2"};
+            for (int k = 0; k < (two ? 2 : 3); ++k) {
+                for (size_t i = 0; there.fraction[k] > 0.0 && i < list.size(); ++i) {
+                    const double share = run.values.at(std::string(compositions[k]) + "(\"" + list[i] + "\")");
+                    EXPECT_NEAR(share, there.c[k][i], 1e-7 * there.c[k][i] + DBL_MIN)
+                        << label << ": " << compositions[k] << "(" << list[i] << ")";
+                }
+            }
+        }
+    }
+    // P is found for each of the 96 runs.
+    if (stride == 1) {
+        EXPECT_GE(answered, 90);
+    }
+}
+
 // A vapour fraction within 1e-9 of 1, T free, on the three-phase flashes, procedure basis, whose
 // procedures give the liquids that it leaves as phase fractions of their own: states drawn from a
 // seed (water with one or two others and a trace of 1e-35 to 1e-6, at 1 to 50 bar). The liquids'

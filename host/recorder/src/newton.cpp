@@ -1412,10 +1412,17 @@ private:
     // taken at no less than its type's scale: the checks move T by units of its value in kelvin, as
     // the procedures take it, where its value in C near 0 has far finer ones (a vapour fraction of
     // 1e-12 given at -0.4 C was then missed beyond them by 9e-14); by the kelvin's own, a slope
-    // taken across a pure component's boiling jump would take a state inside it for met.
+    // taken across a pure component's boiling jump would take a state inside it for met. Nor at
+    // less than a unit in the last place of its kelvin, the finest move that the procedures tell:
+    // below 4 C in magnitude kValueRounding of the type's scale is a half or a quarter of one, and a
+    // vapour fraction given between the procedure's values at adjacent doubles of T in kelvin
+    // (nearly pure hexane with 4e-6 of water at -1.6 C, where a unit moves it by 7e-10, and a
+    // trace's share in its vapour by 8e-10 of itself) was met by neither, the steps moving T in C
+    // within one such unit until the iterations ran out.
     double RoundedSize(size_t j) const {
-        const double at = m_celsius[j] ? ColumnScale(j) : std::fabs(m_x[j]);
-        return Unit(at) / std::numeric_limits<double>::epsilon();
+        if (!m_celsius[j]) return Unit(m_x[j]) / std::numeric_limits<double>::epsilon();
+        return std::max(Unit(ColumnScale(j)) / std::numeric_limits<double>::epsilon(),
+                        Unit(OwnMagnitude(j)) / kValueRounding);
     }
 
     // A step with no part in the variables that the fixed values determine.
