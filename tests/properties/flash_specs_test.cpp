@@ -1707,6 +1707,51 @@ TEST(FlashSpecifications, ADeepTraceIsHeldToItsFeedOnTheEquationBasis) {
     }
 }
 
+// A hydrocarbon liquid with a few % of methanol and water, another hydrocarbon at 1e-7 to 1e-6, a
+// deep trace of a light gas (1e-45 to 1e-30) and a deeper one (1e-250 to 1e-200), drawn from a
+// seed, a vapour fraction of 1e-9 given at 180 to 230 C, P free (some 10 to 30 bar), on the
+// three-phase flashes alone, on both bases. The polishing's steps left the rounding of the traces'
+// rows in the flash's LOCK1, which its procedure gives as 0 with no slope, and the polishing took
+// that for a miss of all of LOCK1's row and refused them: the equation basis then left the absent
+// liquid 2 at some 1e-31, or a light trace's balance off by 4e-10 of its feed (ethane at 4e-40 in
+// benzene at 200 C). Each state is answered on both bases, each trace held to its feed.
+TEST(FlashSpecifications, DeepTracesBesideAPolarLiquidsBubblePointAreHeldToTheirFeeds) {
+    const char* majors[] = {"BENZENE", "TOLUENE", "N-HEXANE"};
+    const char* lights[] = {"METHANE", "ETHANE", "PROPANE", "NITROGEN"};
+    const char* deeps[] = {"N-BUTANE", "N-PENTANE", "OXYGEN", "CO2"};
+    const Family* families[] = {&Families()[2], &Families()[3]};
+    std::mt19937_64 draw(20261262);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state.
+    const size_t stride = props_test::GridStride(7);
+    for (size_t n = 0; n < 100; ++n) {
+        const std::string major = majors[draw() % 3];
+        std::string minor = majors[draw() % 3];
+        while (minor == major) minor = majors[draw() % 3];
+        const std::string gas = lights[draw() % 4], deeper = deeps[draw() % 4];
+        const std::vector<std::string> list = {"WATER", "METHANOL", gas, major, deeper, minor};
+        const double water = uniform(0.005, 0.03), methanol = uniform(0.02, 0.1), small = uniform(1e-7, 1e-6);
+        const double light = std::pow(10.0, uniform(-45.0, -30.0)), deep = std::pow(10.0, uniform(-250.0, -200.0));
+        const std::vector<double> z = {water, methanol, light, 1.0 - water - methanol - small, deep, small};
+        const double t = uniform(180.0, 230.0), vf = 1e-9;
+        if (n % stride != 0) continue;
+        const Feed feed = {"deep traces beside a polar liquid", list, z, t, 1.0, false, Feed::Points::kNone};
+        const std::string label = major + " with " + Number(methanol) + " of methanol, " + Number(water) +
+                                  " of water, " + Number(small) + " of " + minor + ", " + Number(light) + " of " + gas +
+                                  " and " + Number(deep) + " of " + deeper + " at T = " + Number(t);
+        for (const Family* f : families)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                const std::string on = label + ", " + f->type + ", " + basis;
+                const Solved run = Solve(*f, feed, basis, Given(feed, false, "VF", vf));
+                EXPECT_EQ(run.line, "") << on;
+                if (!run.line.empty()) continue;
+                EXPECT_EQ(Check(*f, feed, Spec::kTVF, vf, run), "") << on;
+                for (size_t i : {size_t{2}, size_t{4}})
+                    EXPECT_LE(std::fabs(HeldOf(run, "", list[i], vf) - z[i]), 1e-12 * z[i]) << on << ": " << list[i];
+            }
+    }
+}
+
 // A component with two deep traces (mass fractions of 1e-300 to 1e-250 and 1e-200 to 1e-150),
 // drawn from a seed, in the two-phase stream given by mass fractions at 1e-3 to 1e7 kmol/h, a vapour
 // fraction of 1e-6 to 1e-4 given at 1 to 250 bar, T free, on the equation basis. The stream keeps its

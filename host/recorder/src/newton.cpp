@@ -1347,6 +1347,30 @@ private:
             if (top < least) least = top, best = step;
         }
         step = std::move(best);
+        // A procedure's output that its procedure gives without a slope at the point (its row's
+        // entries for the other unknowns all 0) moves by its row's residual alone: the solve leaves
+        // in it the rounding of the rows that it shares a pivot with, and over such a row's terms
+        // that is a miss of all of them (the three-phase flash's LOCK1, which its procedure gives as
+        // 0, moved to 6e-63 beside the steps of a trace of ethane at 4e-40, and the polishing
+        // refused the step that met the ethane's balance).
+        std::vector<int64_t> output(m_m, -1), entry(m_m, -1);  // by row: the output's column and entry
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t column = -1;
+            if (m_system.Output(i, column) != nullptr && column >= 0 && !m_determined[static_cast<size_t>(column)])
+                output[i] = column;
+        }
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; !m_determined[j] && k < start[j + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                if (output[i] < 0 || scaled[static_cast<size_t>(k)] == 0.0) continue;
+                if (output[i] == static_cast<int64_t>(j))
+                    entry[i] = k;
+                else
+                    output[i] = -1;
+            }
+        for (size_t i = 0; i < m_m; ++i)
+            if (output[i] >= 0 && entry[i] >= 0)
+                step[static_cast<size_t>(output[i])] = rhs[i] / scaled[static_cast<size_t>(entry[i])];
         held.Stay(step);
         return true;
     }
