@@ -1530,6 +1530,61 @@ TEST(FlashSpecifications, AnEnthalpyInsideNearlyPureWatersNarrowBandOnTheFreeWat
     EXPECT_GT(answered, 0);
 }
 
+// Nearly pure water with 1e-20 to 1e-17 of a hydrocarbon, drawn from a seed, at 0.3 to 10 bar, H
+// given at the direct flash's state at a double of T drawn inside its band of two phases, T free,
+// on the three-phase flash alone and in the stream, procedure basis. The band spans from a few to
+// some thousands of units in the last place of T, and where it is narrow the enthalpy goes to and
+// fro between adjacent doubles: the start's halving crossed the given H at another pair than the
+// drawn double, some 1e-6 of H off it, and the steps from there, whose slopes span the band, left
+// it for the flats beside (water with 1.1e-20 of butane at 1 bar, where they ended with no step
+// that lowered the residuals; elsewhere refused as a jump or as a state off the direct flash's).
+// Each is answered with the direct flash's state at its T.
+TEST(FlashSpecifications, AnEnthalpyInsideABandOfAFewDoublesOfTIsMetAtTheDoubleThatHasIt) {
+    const char* traces[] = {"N-BUTANE", "PROPANE", "N-PENTANE", "N-HEXANE"};
+    const Family* families[] = {&Families()[2], &Families()[7]};
+    std::mt19937_64 draw(20261262);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth state and family in turn.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0;
+    int asked = 0;
+    for (int n = 0; n < 24; ++n) {
+        const char* trace = traces[draw() % 4];
+        const double z = std::pow(10.0, uniform(-20.0, -17.0)), p = std::exp(uniform(std::log(0.3), std::log(10.0)));
+        const uint64_t pick = draw();
+        const Feed feed = {"nearly pure water", {"WATER", trace}, {1.0 - z, z}, 25.0, p, true, Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            // The doubles of T where the direct flash has both phases, and one of them; none where
+            // the band lies within one (the state jumps there, as a pure component's).
+            const double first = TwoPhaseCrossing(
+                                     feed, p, [](double fraction) { return fraction > 0.0; }, -100.0, 400.0, f->kind)
+                                     .second;
+            const double past = TwoPhaseCrossing(
+                                    feed, p, [](double fraction) { return fraction >= 1.0; }, -100.0, 400.0, f->kind)
+                                    .second;
+            std::vector<double> band;
+            for (double t = first; t < past && band.size() < 4096; t = std::nextafter(t, HUGE_VAL)) band.push_back(t);
+            if (band.empty()) continue;
+            const double t = band[pick % band.size()];
+            const double h = Direct(f->kind, feed.names, t, p, feed.z).h;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", water with " + Number(z) +
+                                      " of " + trace + " at " + Number(p) + " bar, H = " + Number(h) +
+                                      " at T = " + Number(t) + " (" + std::to_string(band.size()) +
+                                      " doubles of two phases)";
+            ++asked;
+            const Solved run = Solve(*f, feed, "Procedure", Given(feed, true, "H", h));
+            if (!run.line.empty()) {
+                ADD_FAILURE() << label << ": " << run.line;
+                continue;
+            }
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            ExpectTheDirectFlashsVFAndH(f->kind, feed, p, run.values.at(at + "T"), run.values.at(at + "VF"), h, label);
+        }
+    }
+    EXPECT_GT(asked, 0);
+}
+
 // A hydrocarbon with 0.2 to 0.8 of water, drawn from a seed, at 0.01 to 1 bar, H given at 1e-8 to
 // 1e-4 K below the temperature where the free water forms, T free, on the free-water flash alone and
 // in the stream, procedure basis. The procedures' own step of 1e-6 of T spans that border, and the

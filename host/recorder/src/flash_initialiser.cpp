@@ -943,6 +943,31 @@ bool DoublesTell(const Crossing& crossing, bool byFraction, double target) {
     return step <= kTellingStep && std::min(std::fabs(crossing.gLo - target), std::fabs(crossing.gHi - target)) <= room;
 }
 
+// Inside a band of two phases a few units in the last place of T wide the direct flash's enthalpy
+// goes to and fro between adjacent doubles, so that it crosses the target at more than one pair of
+// them: the double nearest the crossing's ends, within a rounding (kValueRounding) of value, whose
+// enthalpy meets target to its rounding; NaN where none does. Nearly pure water with 1e-20 of butane
+// at 1 bar has its band within some fifteen units of T, and H drawn at one of them was crossed at
+// another pair, 5.6e-8 off; from there the steps, whose slopes span the band, left it for the flats
+// beside and ended where none lowered the residuals. A smooth band's enthalpy crosses once.
+double DoubleThatMeets(QX_ModelType& model, bool temperature, double value, double other, const Crossing& crossing,
+                       double target) {
+    auto meets = [&](double x) {
+        double h = 0.0, vf = 0.0;
+        return DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf) &&
+               std::fabs(h - target) <= kValueRounding * std::fabs(target);
+    };
+    const Condition lo = Beside(temperature ? value : other, temperature ? other : value, temperature, -kValueRounding),
+                    hi = Beside(temperature ? value : other, temperature ? other : value, temperature, kValueRounding);
+    const double first = temperature ? lo.t : lo.p, last = temperature ? hi.t : hi.p;
+    double down = crossing.lo, up = crossing.hi;
+    while (down > first || up < last) {
+        if (down > first && meets(down = std::nextafter(down, -HUGE_VAL))) return down;
+        if (up < last && meets(up = std::nextafter(up, HUGE_VAL))) return up;
+    }
+    return std::nan("");
+}
+
 }  // namespace
 
 std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
@@ -952,11 +977,12 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
     auto jumpsAt = [&](double x) {
         return Jumps(model, temperature ? x : other, temperature ? other : x, temperature);
     };
-    // An enthalpy that the direct flash's state at value, or at an end of its crossing, meets to its
-    // rounding is that state's, however far apart the states of adjacent doubles lie (inside a band
-    // of two phases a few units in the last place of T wide, where the enthalpy moves to and fro
-    // between them); else the end of the crossing whose state is nearer the target where doubles
-    // tell it, its step to the other being small.
+    // An enthalpy that the direct flash's state at value, or at an end of its crossing, or else at
+    // another double within the rounding (DoubleThatMeets), meets to its rounding is that state's,
+    // however far apart the states of adjacent doubles lie (inside a band of two phases a few units
+    // in the last place of T wide, where the enthalpy moves to and fro between them); else the end of
+    // the crossing whose state is nearer the target where doubles tell it, its step to the other
+    // being small.
     auto meets = [&](double g) { return std::fabs(g - target) <= kValueRounding * std::fabs(target); };
     double hAt = 0.0, vfAt = 0.0;
     if (!byFraction && DirectStateAt(model, temperature ? value : other, temperature ? other : value, hAt, vfAt) &&
@@ -964,6 +990,13 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
         return {};
     const Crossing crossing = CrossingNear(model, temperature, value, other, byFraction, target);
     const bool lower = std::fabs(crossing.gLo - target) <= std::fabs(crossing.gHi - target);
+    if (!byFraction && crossing.adjacent && !meets(crossing.gLo) && !meets(crossing.gHi)) {
+        const double x = DoubleThatMeets(model, temperature, value, other, crossing, target);
+        if (!std::isnan(x)) {
+            if (met != nullptr) *met = x;
+            return {};
+        }
+    }
     if (DoublesTell(crossing, byFraction, target) ||
         (!byFraction && crossing.adjacent && meets(lower ? crossing.gLo : crossing.gHi))) {
         if (met != nullptr) *met = lower ? crossing.lo : crossing.hi;

@@ -162,8 +162,9 @@ private:
 // the ends', or where a given vapour fraction lies between the states of adjacent doubles of the
 // free one, neither of which meets it: the line that says so; else empty. Where the direct flash
 // crosses the target between adjacent doubles near value that tell it, met (if given) is the one
-// of the two whose state is nearer the target; where its state at value meets an enthalpy target
-// itself, met is left as it is.
+// of the two whose state is nearer the target, unless another double within a rounding of value
+// meets an enthalpy target to its rounding, which met is then; where its state at value meets an
+// enthalpy target itself, met is left as it is.
 std::string InsideAJump(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
                         double target, double* met = nullptr);
 
