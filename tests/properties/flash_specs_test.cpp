@@ -3636,6 +3636,55 @@ TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureLiquidsNarrowBandIsMet) {
     }
 }
 
+// A nearly pure gas above its critical temperature, at pressures where the stand-in's Raoult's law
+// still boils it, with a trace of 1e-15 to 1e-12, drawn from a seed: H given inside its band of two
+// phases, T free, on the procedure basis, alone and in the stream (by mole fractions and by mole
+// flows). Its heat of vaporisation is gone there, and the phases' enthalpies differ by the trace's
+// alone: with 2e-14 of water in propane at 70 bar by 3e-12 of H, over a band of some 9e-10 K,
+// thousands of units in the last place of T but far less than the procedures' own step of 1e-6 of
+// T. The stream's start, the direct flash's state at a T that meets H to its rounding, left the
+// flash's VFR at its default, and the step that set it moved T by some units in the last place,
+// the vapour fraction's slope from differences across the whole band: the fraction landed 4e-4 off
+// its procedure's and the steps crept to the iteration limit. Each is now the direct flash's state
+// at its T, meeting the given H.
+TEST(FlashSpecifications, AnEnthalpyInsideTheBandOfANearlyPureGasAboveItsCriticalPointIsMet) {
+    struct Gas {
+        const char* name;
+        double pc;  // bar
+    };
+    const Gas gases[] = {
+        {"PROPANE", 42.48}, {"ETHANE", 48.72}, {"N-BUTANE", 37.96}, {"CO2", 73.83}, {"METHANE", 45.99}};
+    const char* traces[] = {"WATER", "N-HEXANE", "BENZENE"};
+    std::mt19937_64 draw(20261219);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 30; ++n) {
+        const Gas& gas = gases[draw() % 5];
+        const std::string trace = traces[draw() % 3];
+        const double x = std::pow(10.0, uniform(-15.0, -12.0)), p = gas.pc * uniform(1.2, 2.0);
+        const double within = uniform(0.05, 0.95), flow = std::pow(10.0, uniform(1.0, 4.0));
+        if (n % stride != 0) continue;
+        const Family& f = Families()[n % 3 == 0 ? 0 : 6];
+        const std::vector<std::string> names = {gas.name, trace};
+        const std::vector<double> z = {1.0 - x, x};
+        const double bubble = BandEnd(Kind::kTwoPhase, names, p, z, false, -150.0, 400.0);
+        const double dew = BandEnd(Kind::kTwoPhase, names, p, z, true, -150.0, 400.0);
+        const double t = bubble + within * (dew - bubble), h = Direct(Kind::kTwoPhase, names, t, p, z).h;
+        const bool byFlow = n % 3 == 2;
+        const std::string label = std::string(f.phases ? f.phases : f.type) + (byFlow ? " by flows, " : ", ") +
+                                  gas.name + " with " + Number(x) + " of " + trace + " at " + Number(p) +
+                                  " bar, H = " + Number(h);
+        const Feed feed = {"drawn", names, z, 25.0, p, false, Feed::Points::kNone};
+        StreamFeed stream{{{"COMPBASIS", "Mole-Flow"}}, {}};
+        for (size_t i = 0; i < names.size(); ++i)
+            stream.values.push_back({"FCR(\"" + names[i] + "\")", Number(z[i] * flow)});
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", h), byFlow ? &stream : nullptr);
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(Check(f, feed, Spec::kPH, h, run), "") << label;
+    }
+}
+
 // Solved on the equation basis in the stream, the state is the direct flash's within 64 units of
 // the answer's T each way: the phases hold the feed as it stands, and so the given H, so that the
 // direct flash, the feed normalised, meets H over the feed's sum there and has the answer's vapour

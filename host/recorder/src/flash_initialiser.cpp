@@ -273,7 +273,8 @@ void TwoPhaseJumpMix(QX_COMPONENTLISTNAME& list, const std::vector<double>& in, 
 
 }  // namespace
 
-void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known) {
+void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known,
+                                  bool jump) {
     const Members find{model};
     QX_VarParam* basis = find("FLASHBASIS");
     if (basis == nullptr) return;
@@ -287,7 +288,27 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
         QX_VarParam* t = find("T");
         return InitialiseTwoLiquids(model, point, t == nullptr || !known(t), GivenInside(find, known));
     }
-    if (!equationBasis || twoLiquids) return;
+    // On the procedure basis the two-phase flash's procedure gives the phases at T and P, and each
+    // phase-factor relation holds the smaller of a fraction and its factor at 0: the factors at 0
+    // are the start's beside any vapour fraction it gives, so that VFR, whose relation reads them,
+    // is settled from the procedure's fraction with the rest. Left at its default, the step that
+    // set it moved T too, by what a start met to its rounding missed: beside nearly pure propane
+    // above its critical temperature with 2e-14 of water at 70 bar, whose band of two phases spans
+    // 9e-10 K (the phases' enthalpies 3e-12 of H apart), T moved by some units in the last place
+    // with the vapour fraction's slope from differences across the whole band, the fraction landed
+    // 4e-4 off its procedure's, and the steps crept to the iteration limit. Not where the start
+    // found the given value beyond reach or inside a jump (jump), where no state of the procedure's
+    // meets it and the start's line says so: from a start so settled the steps took a point at a
+    // pure component's boiling jump, its vapour fraction 5e-9 off the procedure's 1, for an answer.
+    if (!equationBasis && !twoLiquids) {
+        QX_VarParam *vf = find("VF"), *required = find("VFR");
+        if (!jump && vf != nullptr && required != nullptr && !known(vf) && !known(required)) {
+            Set(find("VFACTOR"), 0.0);
+            Set(find("LFACTOR"), 0.0);
+        }
+        return;
+    }
+    if (twoLiquids) return;
     auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
     QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF"), *lf = find("LF");
     if (list == nullptr || t == nullptr || p == nullptr || vf == nullptr || lf == nullptr) return;

@@ -56,7 +56,8 @@ struct GivenValue {
 // K-values, so that its slack is what its fractions lack of 1), so that Newton's method starts
 // beside the solution rather than from phases alike, where the split of the phases has no
 // direction. The properties that follow from them are settled after it. Only the unknowns among
-// them are set; a flash that fails leaves the start values.
+// them are set; a flash that fails leaves the start values. On the procedure basis, where the
+// flash's procedure gives the phases, the two-phase flash's phase factors start at 0 beside them.
 class FlashInitialiser {
 public:
     // written is told of each unknown it sets, so that the solve takes it as known: a slack set
@@ -66,8 +67,9 @@ public:
         : m_isUnknown(std::move(isUnknown)), m_written(std::move(written)) {}
 
     // known tells the variables fixed or settled at the start: a known VFR of 0 or 1 puts the
-    // start on the bubble or dew point itself, the incipient phase absent.
-    void Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known);
+    // start on the bubble or dew point itself, the incipient phase absent. jump tells that the
+    // start of a free T or P found the given value beyond reach or inside a jump (ConditionStart).
+    void Initialise(QX_ModelType& model, const std::function<bool(const QX_VarParam*)>& known, bool jump = false);
 
 private:
     // The three-phase, free-water and liquid-liquid flashes: both liquids' compositions and

@@ -483,7 +483,8 @@ private:
         });
         // A free T or P first, so that the flash starts from the direct flash's state there.
         for (const ModelEntry& entry : m_models) conditions.Initialise(*entry.model, known);
-        for (const ModelEntry& entry : m_models) flashes.Initialise(*entry.model, known);
+        for (const ModelEntry& entry : m_models)
+            flashes.Initialise(*entry.model, known, m_jumps.count(entry.model) > 0);
         for (const ModelEntry& entry : m_models) electrolytes.Initialise(*entry.model);
     }
 
