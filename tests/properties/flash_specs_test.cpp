@@ -4362,7 +4362,7 @@ TEST(FlashSpecifications, AnEnthalpyInsideNearlyPureWatersBandIsMetAlikeOnBothBa
 // Nearly pure water with one or two hydrocarbon traces (1e-13 to 1e-11 of it), drawn from a seed,
 // at 225 to 400 bar, above water's critical pressure, where its band of two phases lies above the
 // critical point and the enthalpy hardly tells the vapour fraction: H given inside the band, T
-// free, equation basis, on the free-water flash alone and in the stream at 1e-3 to 1e7 kmol/hr. The
+// free, on both bases, on the free-water flash alone and in the stream at 1e-3 to 1e7 kmol/hr. The
 // direct flash gives the absent free water liquid 1's composition there, the others' traces and
 // all; the start scaled it by its water, its factor 0 and its sum short of the vapour's by the
 // traces, and the first step took T out of the band: the steps ended at the iteration limit, or on
@@ -4394,12 +4394,59 @@ TEST(FlashSpecifications, AnEnthalpyInHotNearlyPureWatersBandStartsTheAbsentFree
         for (const Family* f : families) {
             if (count++ % stride != 0) continue;
             const std::string at = f->phases ? std::string(f->type) + "." : "";
-            const std::string where = std::string(f->phases ? f->phases : f->type) + ", " + label;
-            const Solved run = Solve(*f, feed, "Equation", Given(feed, true, "H", h), f->phases ? &byFlow : nullptr);
-            EXPECT_EQ(run.line, "") << where;
+            for (const char* basis : {"Procedure", "Equation"}) {
+                const std::string where = std::string(f->phases ? f->phases : f->type) + ", " + basis + ", " + label;
+                const Solved run = Solve(*f, feed, basis, Given(feed, true, "H", h), f->phases ? &byFlow : nullptr);
+                EXPECT_EQ(run.line, "") << where;
+                if (run.line.empty())
+                    ExpectTheDirectFlashsVFAndH(f->kind, feed, p, run.values.at(at + "T"), run.values.at(at + "VF"), h,
+                                                where);
+            }
+        }
+    }
+}
+
+// Nearly pure water with one or two hydrocarbon traces (1e-13 to 1e-11 of it) at 225 to 400 bar,
+// drawn from a seed where its band of two phases above the critical point spans 8 to 128 doubles
+// of T, in the stream on the procedure basis at 1e-3 to 1e7 kmol/hr, H given as the direct flash's
+// at each double of T across the band. One double moves the vapour fraction by up to 0.1 there
+// and the enthalpy by a few units in its last place: a step of a unit or two in T's last place
+// landed on another double's state, the stream's products of its density and the phases' volumes
+// missed by that move's square, the line search took the step some 1e-4 of the way each time, and
+// the steps ended at the iteration limit. Each is the direct flash's state at its T.
+TEST(FlashSpecifications, AnEnthalpyAtEachDoubleOfHotNearlyPureWatersNarrowBandIsMetInTheStreamOnTheProcedureBasis) {
+    const char* traces[] = {"PROPANE", "N-BUTANE", "ETHANE", "N-PENTANE", "METHANE"};
+    const Family& f = Families()[8];
+    std::mt19937_64 draw(20261264);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third double.
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
+    for (int n = 0, kept = 0; n < 200 && kept < 6; ++n) {
+        std::vector<std::string> names = {"WATER", traces[draw() % 5]};
+        if (const char* second = traces[draw() % 5]; draw() % 2 && names[1] != second) names.push_back(second);
+        std::vector<double> z = {1.0};
+        for (size_t i = 1; i < names.size(); ++i) z.push_back(std::pow(10.0, uniform(-13.0, -11.0))), z[0] -= z[i];
+        const double p = uniform(225.0, 400.0), flow = std::pow(10.0, uniform(-3.0, 7.0));
+        const double bubble = BandEnd(Kind::kFreeWater, names, p, z, false, 250.0, 600.0);
+        const double dew = BandEnd(Kind::kFreeWater, names, p, z, true, 250.0, 600.0);
+        const double doubles = (dew - bubble) / (std::nextafter(bubble, HUGE_VAL) - bubble);
+        if (!(doubles >= 8.0 && doubles <= 128.0)) continue;
+        ++kept;
+        const Feed feed = {"drawn", names, z, 25.0, p, true, Feed::Points::kNone};
+        StreamFeed byFlow{{{"COMPBASIS", "Mole-Frac"}, {"FLOWBASIS", "Mole"}}, {{"FR", Number(flow)}}};
+        for (size_t i = 0; i < names.size(); ++i) byFlow.values.push_back({"ZR(\"" + names[i] + "\")", Number(z[i])});
+        std::string label = "water with";
+        for (size_t i = 1; i < names.size(); ++i) label += " " + Number(z[i]) + " of " + names[i];
+        label += " at " + Number(p) + " bar, " + Number(flow) + " kmol/hr, H = ";
+        for (double t = bubble; t < dew; t = std::nextafter(t, HUGE_VAL)) {
+            if (count++ % stride != 0) continue;
+            const double h = Direct(Kind::kFreeWater, names, t, p, z).h;
+            const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", h), &byFlow);
+            EXPECT_EQ(run.line, "") << label << Number(h);
             if (run.line.empty())
-                ExpectTheDirectFlashsVFAndH(f->kind, feed, p, run.values.at(at + "T"), run.values.at(at + "VF"), h,
-                                            where);
+                ExpectTheDirectFlashsVFAndH(f.kind, feed, p, run.values.at("PFLASH2W(1).T"),
+                                            run.values.at("PFLASH2W(1).VF"), h, label + Number(h));
         }
     }
 }

@@ -58,8 +58,10 @@ double Unit(double v) {
 }
 
 // How many corrections over the factored Jacobian a full step that misses for the rows' curvature
-// takes at most (Corrected).
+// takes at most (Corrected) and, with the free T and P held, at most: over a Jacobian whose slopes
+// in T span a band of two phases, each of those takes off no more than some 99 % of the rows' miss.
 constexpr int kCorrections = 4;
+constexpr int kHeldCorrections = 16;
 
 // Newton's step over the factored Jacobian from the residuals of another point (first) into the
 // second.
@@ -2671,7 +2673,9 @@ private:
                 f.swap(ft);
                 return true;
             }
-            if (alpha == 1.0 && correct && !Given() && Corrected(slope, merit, correct, trial, ft)) {
+            if (alpha == 1.0 && correct && !Given() &&
+                (Corrected(slope, merit, correct, trial, ft, false) ||
+                 Corrected(slope, merit, correct, trial, ft, true))) {
                 BackToCrossing(trial, ft, f);
                 m_x.swap(trial);
                 f.swap(ft);
@@ -2696,17 +2700,38 @@ private:
     // whose correction landed where the vapour is absent). Nor where a procedure's row misses at
     // the full step: the miss is then no curvature of the rows but a procedure's slope across a
     // band that its differences do not resolve (methanol with 1.9e-12 of water, H inside its band
-    // at 21 bar), and the corrections took the point off beside the band.
+    // at 21 bar), and the corrections took the point off beside the band. With holdConditions the
+    // free T and P stay where the point is, where the step moves them by no more than the checks
+    // after the solve do (kValueRounding of their RoundedSize), and the corrections leave them
+    // there: inside nearly pure water's band of two phases above its critical point, some 10 to 100
+    // doubles of T wide, one double of T moves the procedure's vapour fraction by up to 0.1 and the
+    // enthalpy by a few units in its last place, so that a step or correction of a unit or two in
+    // T's last place lands on another double's state, and the stream's rows, products of its density
+    // and the phases' volumes, missed by 0.09 at the full step; the line search then took the step
+    // some 1e-4 of the way each time and the steps ended at the iteration limit (water with 4e-13 of
+    // pentane and 1.3e-13 of butane at 266 bar). Held, the procedures' rows are met at the point's
+    // own double, and the corrections take away the rows' curvature alone.
     bool Corrected(double slope, double merit, const Correction& correct, std::vector<double>& trial,
-                   std::vector<double>& ft) {
+                   std::vector<double>& ft, bool holdConditions) {
         if (!(slope < 0.0)) return false;
-        for (size_t i = 0; i < m_m; ++i)
-            if (m_system.FromProcedure(i) && !(std::fabs(ft[i]) <= m_options.tolerance * m_rowScale[i])) return false;
         std::vector<double> extra(m_n), point(trial), at(ft);
+        if (holdConditions) {
+            bool moved = false;
+            for (size_t j = 0; j < m_n; ++j) {
+                if (!m_condition[j] || m_determined[j]) continue;
+                if (!(std::fabs(point[j] - m_x[j]) <= kValueRounding * RoundedSize(j))) return false;
+                moved = moved || point[j] != m_x[j];
+                point[j] = m_x[j];
+            }
+            if (moved && m_system.Residuals(point.data(), at.data()) != 0) return false;
+        }
+        for (size_t i = 0; i < m_m; ++i)
+            if (m_system.FromProcedure(i) && !(std::fabs(at[i]) <= m_options.tolerance * m_rowScale[i])) return false;
         double last = Merit(at);
-        for (int k = 0; k < kCorrections; ++k) {
+        for (int k = 0; k < (holdConditions ? kHeldCorrections : kCorrections); ++k) {
             correct(at, extra);
             for (size_t j = 0; j < m_n; ++j) {
+                if (holdConditions && m_condition[j] && !m_determined[j]) extra[j] = 0.0;
                 if (!std::isfinite(extra[j])) return false;
                 point[j] = Project(j, point[j] + extra[j]);
             }
