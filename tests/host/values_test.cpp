@@ -172,6 +172,19 @@ TEST(AssignmentValues, CarryTheirNumbersInOrder) {
     EXPECT_FALSE(QX_Value(10.0, 0u).HasNumbers());
 }
 
+// A real set in place is the real that assigning it makes, whatever the value held before: the
+// solve writes each variable's number so at every evaluation of the rows.
+TEST(AssignmentValues, ARealSetInPlaceIsTheAssignedRealWhateverWasHeld) {
+    for (SUValue v : {SUValue(2.5), SUValue(int32_t{7}), SUValue(true), SUValue("text", SU_TEXT),
+                      static_cast<SUValue>(QX_StrSetValue("a\"b\""))}) {
+        v.SetReal(-1.25);
+        EXPECT_EQ(v, SUValue(-1.25));
+        EXPECT_FALSE(v.IsSet());
+        EXPECT_EQ(v.SetSize(), 0);
+        EXPECT_EQ(v.Describe(), "-1.25");
+    }
+}
+
 TEST(Concat, JoinsTwoTexts) {
     QX_Concat joined("CI", "-ATTR");
     EXPECT_STREQ(joined, "CI-ATTR");

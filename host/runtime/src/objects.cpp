@@ -455,13 +455,16 @@ uint16_t QX_VarParam::AttributeCode(QX_Attr attr) const {
 std::string QX_VarParam::ApplyAttribute(QX_Attr attr, const QX_Value& value) {
     uint16_t code = AttributeCode(attr);
     QX_ValueKind kind = value.Kind();
+    if (code == SU_REAL && (kind == QX_ValueKind::Real || kind == QX_ValueKind::Integer)) {
+        // A number into a real attribute, as the solve writes every variable at each evaluation of
+        // the rows: set in place, without a general value on its way.
+        m_attrs[static_cast<int>(attr)].value.SetReal(value.Real());
+        if (attr == QX_Attr::VALUE) ValueChanged();
+        return {};
+    }
     SUValue converted;
     switch (code) {
-        case SU_REAL:
-            if (kind != QX_ValueKind::Real && kind != QX_ValueKind::Integer)
-                return std::string("a ") + ValueKindName(kind) + " value does not fit " + AttrName(attr);
-            converted = SUValue(value.Real());
-            break;
+        case SU_REAL: return std::string("a ") + ValueKindName(kind) + " value does not fit " + AttrName(attr);
         case SU_INTEGER:
             if (attr == QX_Attr::SPEC) {
                 if (kind != QX_ValueKind::Spec)

@@ -359,6 +359,13 @@ bool SUValue::operator==(const SUValue& other) const {
     return m_code == other.m_code && Real() == other.Real();
 }
 
+void SUValue::SetReal(double value) {
+    if (m_code == SU_REAL)
+        m_real = value;
+    else
+        *this = SUValue(value);
+}
+
 void SUValue::Clear() {
     m_texts.clear();
     m_ints.clear();

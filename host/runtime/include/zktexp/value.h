@@ -83,6 +83,8 @@ public:
     bool operator!=(const SUValue& other) const { return !(*this == other); }
 
     void Clear();  // empties a set, keeping its element kind
+    // Makes this the real value, as assigning SUValue(value) does; a real only changes its number.
+    void SetReal(double value);
 
     // Readable form: a set as {a, b}, a text as is, numbers in shortest form.
     std::string Describe() const;
