@@ -35,6 +35,7 @@ struct Family {
     const char* type;    // the exported type, or the material stream
     const char* phases;  // the stream's VALIDPHASES; null for a flash alone
     Kind kind;
+    bool bind = false;  // its references bound to a stand-in holder (a flash whose T, P and phases are external)
 };
 
 // A state from the direct flash: the phase fractions (VF and the liquids: LF of the two-phase
@@ -126,6 +127,7 @@ Solved Solve(const Family& f, const Feed& feed, const char* basis, const props_t
     request.components = feed.names;
     request.options = {{"FLASHBASIS", basis}};
     request.values = given;
+    request.bind = f.bind;
     if (f.phases && stream != nullptr) {
         request.options.push_back({"VALIDPHASES", f.phases});
         request.options.insert(request.options.end(), stream->options.begin(), stream->options.end());
@@ -1350,47 +1352,71 @@ TEST(FlashSpecifications, AValueGivenInsideTheJumpOfThreePhasesIsTheirMix) {
     }
 }
 
-// A nearly pure component's boiling point beside a deep trace (1e-150 to 1e-30 of another
-// component), drawn from a seed, with a vapour fraction given inside it and T free, on the
-// three-phase flashes: the state jumps there from the liquid to the vapour.
-// The equation basis answers with the ends' mix: T at the jump, the trace shared between the vapour
-// and the liquid as the ends' compositions share it (their K-value there) and met to its feed to its
-// own size; the procedure basis, whose flash gives only the ends, refuses in one line that says so.
-// The equation basis answers most states and refuses the others in one line.
-TEST(FlashSpecifications, ATraceAtANearlyPureBoilingPointIsSharedByTheJumpsEnds) {
-    const char* majors[] = {"TOLUENE", "BENZENE", "PROPANE", "N-HEXANE", "N-PENTANE"};
-    const char* traces[] = {"WATER", "ETHANOL", "METHANOL", "N-BUTANE", "ETHANE"};
-    const Family* families[] = {&Families()[2], &Families()[3]};
-    std::mt19937_64 draw(20261215);
+namespace {
+
+// A table of deep traces at nearly pure boiling points: for each of states draws from seed a major
+// and a trace of traces at 10^lower to 10^upper of it, P from low to high (bar, log-uniform) and a
+// vapour fraction (fraction), T free, each family solving it on both bases in every stride-th run.
+// The state jumps at the boiling point from the liquid to the vapour. The equation basis answers
+// with the ends' mix: T at the jump, the trace shared between the vapour and the liquid as the
+// ends' compositions share it (their K-value there) and met to its feed to its own size, or refuses
+// in one line that is not the checks'; the procedure basis, whose flash gives only the ends,
+// refuses in one line that says so. The number that the equation basis answers.
+struct TraceAtBoilingTable {
+    std::vector<const char*> majors, traces;
+    std::vector<const Family*> families;
+    uint64_t seed;
+    int states;
+    double lower, upper;  // the trace's amount, as powers of 10
+    double low, high;     // P, bar
+    std::function<double(std::mt19937_64&)> fraction;
+    size_t stride;
+};
+
+int ShareATraceAtABoilingPoint(const TraceAtBoilingTable& table) {
+    std::mt19937_64 draw(table.seed);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
-    // Under the address sanitizer every twenty-ninth state, the families in turn.
-    const size_t stride = props_test::GridStride(29);
     size_t count = 0;
-    const int states = 40;
     int answered = 0;
-    for (int n = 0; n < states; ++n) {
-        const char* major = majors[draw() % 5];
-        const char* trace = traces[draw() % 5];
-        const double z = std::pow(10.0, uniform(-150.0, -30.0)), p = std::exp(uniform(std::log(0.2), std::log(10.0)));
-        const double vf = uniform(0.05, 0.95);
+    for (int n = 0; n < table.states; ++n) {
+        const char* major = table.majors[draw() % table.majors.size()];
+        const char* trace = table.traces[draw() % table.traces.size()];
+        const double z = std::pow(10.0, uniform(table.lower, table.upper));
+        const double p = std::exp(uniform(std::log(table.low), std::log(table.high)));
+        const double vf = table.fraction(draw);
         const Feed feed = {"nearly pure", {major, trace}, {1.0, z}, 25.0, p, false, Feed::Points::kNone};
-        // The jump's temperature: the adjacent doubles between the direct flash's liquid and vapour.
-        double below = -200.0, above = 400.0;
-        while (true) {
-            const double mid = 0.5 * (below + above);
-            if (mid <= below || mid >= above) break;
-            (Direct(Kind::kThreePhase, feed.names, mid, p, feed.z).fraction[0] > 0.5 ? above : below) = mid;
-        }
+        // The jump's ends: the last double of T with the liquid alone and the first with the vapour
+        // alone, adjacent but where the double between has a vapour fraction of its own (the major's
+        // K-value 1 there to its last bit).
+        auto last = [&](const std::function<bool(double)>& reached) {
+            double lower = -200.0, upper = 400.0;
+            while (true) {
+                const double mid = 0.5 * (lower + upper);
+                if (mid <= lower || mid >= upper) break;
+                (reached(Direct(Kind::kThreePhase, feed.names, mid, p, feed.z).fraction[0]) ? upper : lower) = mid;
+            }
+            return std::make_pair(lower, upper);
+        };
+        const double below = last([](double fraction) { return fraction > 0.0; }).first;
+        const double above = last([](double fraction) { return fraction >= 1.0; }).second;
         const State ends[2] = {Direct(Kind::kThreePhase, feed.names, below, p, feed.z),
                                Direct(Kind::kThreePhase, feed.names, above, p, feed.z)};
-        ASSERT_EQ(ends[0].fraction[0], 0.0) << major << " at " << p << " bar";
-        ASSERT_EQ(ends[1].fraction[0], 1.0) << major << " at " << p << " bar";
+        EXPECT_EQ(ends[0].fraction[0], 0.0) << major << " at " << p << " bar";
+        EXPECT_EQ(ends[1].fraction[0], 1.0) << major << " at " << p << " bar";
+        if (ends[0].fraction[0] != 0.0 || ends[1].fraction[0] != 1.0) continue;
         const size_t liquid = ends[0].fraction[1] > ends[0].fraction[2] ? 1 : 2;
         const double k = ends[0].c[0][1] / ends[0].c[liquid][1];  // the trace's, incipient vapour over liquid
-        ASSERT_NEAR(ends[1].c[0][1] / ends[1].c[liquid][1], k, 1e-9 * k);
+        // The liquid that forms at the dew point is the major's, whichever number the liquids'
+        // identification gives it beside the other incipient one.
+        const size_t other = 3 - liquid;
+        const size_t formed = std::fabs(ends[1].c[other][0] - ends[0].c[liquid][0]) <
+                                      std::fabs(ends[1].c[liquid][0] - ends[0].c[liquid][0])
+                                  ? other
+                                  : liquid;
+        EXPECT_NEAR(ends[1].c[0][1] / ends[1].c[formed][1], k, 1e-9 * k) << major << " at " << p << " bar";
         const props_test::Values given = Given(feed, true, "VF", vf);
-        for (const Family* f : families) {
-            if (count++ % stride != 0) continue;
+        for (const Family* f : table.families) {
+            if (count++ % table.stride != 0) continue;
             const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + major + " with " +
                                       Number(z) + " of " + trace + " at " + Number(p) + " bar, VF = " + Number(vf);
             const Solved procedure = Solve(*f, feed, "Procedure", given);
@@ -1399,6 +1425,9 @@ TEST(FlashSpecifications, ATraceAtANearlyPureBoilingPointIsSharedByTheJumpsEnds)
             const Solved equation = Solve(*f, feed, "Equation", given);
             if (!equation.line.empty()) {
                 EXPECT_EQ(equation.line.find('\n'), std::string::npos) << label;
+                // The checks' refusal of the steps' own state is no reason.
+                EXPECT_EQ(equation.line.find("not the direct flash's"), std::string::npos)
+                    << label << ": " << equation.line;
                 continue;
             }
             ++answered;
@@ -1418,10 +1447,68 @@ TEST(FlashSpecifications, ATraceAtANearlyPureBoilingPointIsSharedByTheJumpsEnds)
             EXPECT_NEAR(ratio, k, 1e-6 * k) << label;
         }
     }
-    if (stride == 1) {
+    return answered;
+}
+
+}  // namespace
+
+// A nearly pure component's boiling point beside a deep trace (1e-150 to 1e-30 of another
+// component), a vapour fraction from 0.05 to 0.95 given inside it, on the three-phase flashes. The
+// equation basis answers most states.
+TEST(FlashSpecifications, ATraceAtANearlyPureBoilingPointIsSharedByTheJumpsEnds) {
+    // Under the address sanitizer every twenty-ninth state, the families in turn.
+    const TraceAtBoilingTable table = {
+        {"TOLUENE", "BENZENE", "PROPANE", "N-HEXANE", "N-PENTANE"},
+        {"WATER", "ETHANOL", "METHANOL", "N-BUTANE", "ETHANE"},
+        {&Families()[2], &Families()[3]},
+        20261215,
+        40,
+        -150.0,
+        -30.0,
+        0.2,
+        10.0,
+        [](std::mt19937_64& draw) { return std::uniform_real_distribution<double>(0.05, 0.95)(draw); },
+        props_test::GridStride(29)};
+    const int answered = ShareATraceAtABoilingPoint(table);
+    if (table.stride == 1) {
         // The equation basis answers 73 of the 80; the others end at its iteration limit with the
         // trace's balance unmet to its own size, in one line.
         EXPECT_GE(answered, 70);
+    }
+}
+
+// A deep trace of water (1e-26 to 1e-18) at the boiling point of oxygen or CO2 from 20 to 48 bar,
+// a vapour fraction within 1e-12 to 0.5 of 0 or from 0.05 to 0.95 given inside it, on the
+// three-phase flash alone, on the one that names its identification method and in the stream, all
+// numbering the liquids by density. These liquids are denser than water's: at the dew point the
+// water's incipient liquid (the major with 1e-9 to 1e-3 of water) is the lighter, and so liquid 1,
+// beside the major's own liquid that forms there, where the bubble point has the major's liquid
+// as liquid 1. The checks took the one for the other in the ends' mix and refused the answer:
+// oxygen with 4.5e-22 of water at 45 bar and VF = 7.5e-7, where the ends' liquids 1 differ; CO2
+// with 5e-19 of water at 30 bar and VF = 0.61, where they lie within 1e-6 of each other and the
+// mix gave the vapour the water's incipient liquid's share over 5e8. The equation basis answers
+// each.
+TEST(FlashSpecifications, AWaterTraceAtTheBoilingPointOfALiquidDenserThanWaterIsSharedByTheJumpsEnds) {
+    static const Family byDensity = {"PROPS_FLASH3_EXT", nullptr, Kind::kThreePhase, true};
+    auto fraction = [](std::mt19937_64& draw) {
+        auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+        return draw() % 2 ? std::pow(10.0, uniform(-12.0, std::log10(0.5))) : uniform(0.05, 0.95);
+    };
+    // Under the address sanitizer every seventeenth run, the families in turn.
+    const TraceAtBoilingTable table = {{"OXYGEN", "CO2"},
+                                       {"WATER"},
+                                       {&Families()[2], &byDensity, &Families()[7]},
+                                       20261265,
+                                       16,
+                                       -26.0,
+                                       -18.0,
+                                       20.0,
+                                       48.0,
+                                       fraction,
+                                       props_test::GridStride(17)};
+    const int answered = ShareATraceAtABoilingPoint(table);
+    if (table.stride == 1) {
+        EXPECT_EQ(answered, table.states * 3);
     }
 }
 

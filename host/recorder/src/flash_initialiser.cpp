@@ -2029,6 +2029,32 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
         const double got = QX_ProcedureType::Real(*fractions[sharpest]);
         const double lambda = (got - below.fraction[sharpest]) / (above.fraction[sharpest] - below.fraction[sharpest]);
         if (!(lambda > 0.0 && lambda < 1.0)) return false;
+        // An end without liquids numbers its two incipient ones by the identification rule alone,
+        // which may give the liquid that forms there the other number than the end that has it
+        // present: by density the oxygen's liquid that forms at nearly pure oxygen's dew point is
+        // liquid 2 beside the water's incipient liquid (oxygen with 9e-4 of water, the lighter),
+        // where the bubble point a hair below has it as liquid 1 (4.5e-22 of water at 45 bar). The
+        // liquid that forms is the one that shares each component with the vapour as the other
+        // end's present liquid does (the ratios of one T and P, which the mix keeps); the water's
+        // liquid holds the trace some 1e11 times as richly. Such an end's liquids are numbered as
+        // the other end's, where that keeps those ratios the closer (in their logarithms).
+        auto ratiosApart = [](const TwoLiquidFlash& present, int q, const TwoLiquidFlash& none, int r) {
+            double apart = 0.0;
+            for (size_t i = 0; i < present.c[q].size() && i < none.c[r].size(); ++i) {
+                const double a = present.c[q][i], av = present.c[0][i], b = none.c[r][i], bv = none.c[0][i];
+                if (a > 0.0 && av > 0.0 && b > 0.0 && bv > 0.0) apart += std::fabs(std::log((a / av) / (b / bv)));
+            }
+            return apart;
+        };
+        for (int k = 0; k < 2; ++k) {
+            TwoLiquidFlash &none = ends[k], &present = ends[1 - k];
+            if (none.fraction[1] != 0.0 || none.fraction[2] != 0.0) continue;
+            double kept = 0.0, swapped = 0.0;
+            for (int q = 1; q < 3; ++q)
+                if (present.fraction[q] > 0.0)
+                    kept += ratiosApart(present, q, none, q), swapped += ratiosApart(present, q, none, 3 - q);
+            if (swapped < kept) std::swap(none.c[1], none.c[2]);
+        }
         // The ends' compositions, phase by phase, of the phases that either end has: one that both
         // lack stays absent in their mix, whatever incipient compositions the ends give it (a free
         // water beside nearly pure ethane's boiling point).
