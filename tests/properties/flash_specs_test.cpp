@@ -1617,6 +1617,60 @@ TEST(FlashSpecifications, AnEnthalpyInsideNearlyPureWatersNarrowBandOnTheFreeWat
     EXPECT_GT(answered, 0);
 }
 
+// Nearly pure water with 1e-90 to 1e-60 of ethanol, ethane or oxygen, drawn from a seed, at 0.005
+// to 1 bar, H given at the direct flash's state 1e-11 to 5e-10 of T below the water's boiling point,
+// where the trace's own vapour (below 1e-20) is the only phase beside the free water, T free, on the
+// free-water flash alone and in the stream, on both bases. The flashes a hair beside T at which the
+// start looks for a jump have a vapour and all vapour, and the given H lies between theirs; the
+// start took the first end's state at T, whose vapour holds the trace at some 100 times the direct
+// flash's share there, and from it the equation basis put the trace into an absent liquid 1 of
+// 4e-17 beside no vapour (water with 1.2e-78 of ethanol at 0.0085 bar), which the check refused;
+// started at the direct flash's state at T, the absent liquid 1 came out of water alone where the
+// direct flash gives it so (oxygen at 0.54 bar), with the same end. Each is answered with the
+// direct flash's state at its T.
+TEST(FlashSpecifications, AnEnthalpyWhereADeepTracesOwnVapourStandsBesideTheFreeWaterIsTheDirectFlashsState) {
+    const char* traces[] = {"ETHANOL", "ETHANE", "OXYGEN"};
+    const Family* families[] = {&Families()[4], &Families()[5], &Families()[8]};
+    std::mt19937_64 draw(20261290);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    int asked = 0;
+    for (int n = 0; n < 16; ++n) {
+        const char* trace = traces[draw() % 3];
+        const double z = std::pow(10.0, uniform(-90.0, -60.0)), p = std::exp(uniform(std::log(0.005), std::log(1.0)));
+        const double below = uniform(1e-11, 5e-10);
+        const Feed feed = {"nearly pure water", {"WATER", trace}, {1.0 - z, z}, 25.0, p, true, Feed::Points::kNone};
+        const double boils =
+            TwoPhaseCrossing(
+                feed, p, [](double fraction) { return fraction >= 0.5; }, -100.0, 400.0, Kind::kFreeWater)
+                .first;
+        const double t = boils - below * (boils + 273.15);
+        const State there = Direct(Kind::kFreeWater, feed.names, t, p, feed.z);
+        // Only where the trace's vapour is the direct flash's there.
+        if (!(there.fraction[0] > 0.0 && there.fraction[0] < 1e-20)) continue;
+        const props_test::Values given = Given(feed, true, "H", there.h);
+        for (const Family* f : families)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + basis +
+                                          ", water with " + Number(z) + " of " + trace + " at " + Number(p) +
+                                          " bar, H = " + Number(there.h) + " at T = " + Number(t);
+                ++asked;
+                const Solved run = Solve(*f, feed, basis, given);
+                if (!run.line.empty()) {
+                    ADD_FAILURE() << label << ": " << run.line;
+                    continue;
+                }
+                const std::string at = f->phases ? std::string(f->type) + "." : "";
+                ExpectTheDirectFlashsVFAndH(f->kind, feed, p, run.values.at(at + "T"), run.values.at(at + "VF"),
+                                            there.h, label);
+            }
+    }
+    EXPECT_GT(asked, 0);
+}
+
 // Nearly pure water with 1e-20 to 1e-17 of a hydrocarbon, drawn from a seed, at 0.3 to 10 bar, H
 // given at the direct flash's state at a double of T drawn inside its band of two phases, T free,
 // on the three-phase flash alone and in the stream, procedure basis. The band spans from a few to

@@ -1216,8 +1216,20 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         // the way each time.
         const double e0 = given.fraction ? ends[0].fraction[0] : ends[0].EquationH(ends[0].feedSum),
                      e1 = given.fraction ? ends[1].fraction[0] : ends[1].EquationH(ends[1].feedSum);
-        if (given.value > std::min(e0, e1) && given.value < std::max(e0, e1) && !SameEnthalpy(given, e0, e1))
-            d = MixOf(ends[0], ends[1], MixOrEnd(ends, (given.value - e0) / (e1 - e0), given), d);
+        // Where the start is an end and the direct flash at T and P has that end's fractions, it is
+        // that end's state at T and P itself: the end a hair beside holds a trace's own phase at
+        // another composition (nearly pure water with 1e-78 of ethanol at 0.0085 bar, whose vapour
+        // of the ethanol grows from 6e-71 to 7e-69 within 3e-7 K below the water's boiling point,
+        // 2e-8 of ethanol in it a hair below and 2e-10 at T), and from there the steps put the
+        // ethanol into an absent liquid 1 of 4e-17 beside no vapour, a state that only the rounding
+        // of the liquid's phase-factor relation holds.
+        if (given.value > std::min(e0, e1) && given.value < std::max(e0, e1) && !SameEnthalpy(given, e0, e1)) {
+            const double lambda = MixOrEnd(ends, (given.value - e0) / (e1 - e0), given);
+            bool atEnd = lambda == 0.0 || lambda == 1.0;
+            for (int k = 0; k < 3 && atEnd; ++k)
+                atEnd = std::fabs(d.fraction[k] - ends[lambda == 0.0 ? 0 : 1].fraction[k]) <= kNearFraction;
+            if (!atEnd) d = MixOf(ends[0], ends[1], lambda, d);
+        }
     }
     if (d.vf != nullptr && d.freeWater && point == 0.0 && d.fraction[0] > 0.0) {
         // Beside free water, a vapour that the direct flash has at a bubble point's T is the others'
@@ -1330,7 +1342,22 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
             if (present(q)) s = scale(a, q);
         if (!(s > 0.0 && std::isfinite(s))) continue;
         for (double& e : c[a]) e *= s;
-        slack[a] = std::max(1.0 - s, 0.0);
+        // Beside free water and a vapour, each other component that the direct flash leaves out of
+        // the absent liquid 1 takes its share there from the vapour's by its K-value: at some T the
+        // direct flash gives that liquid as water alone, and the relation of a trace's vapour to it
+        // then missed by the trace's whole share of the vapour (3.5e-9 of oxygen in its own vapour
+        // of 6e-55 beside water at 0.54 bar), from where the first step took the vapour to 0 and
+        // the trace into an absent liquid 1 of 4e-24.
+        double sum = s;
+        if (a == 1 && d.freeWater && present(0) && haveIdeal) {
+            sum = 0.0;
+            for (size_t i = 0; i < un; ++i) {
+                if (!(c[1][i] > 0.0) && c[0][i] > 0.0 && !water[i] && activity(1, i) > 0.0 && ideal[i] > 0.0)
+                    c[1][i] = c[0][i] / (ideal[i] * activity(1, i));
+                sum += c[1][i];
+            }
+        }
+        slack[a] = std::max(1.0 - sum, 0.0);
     }
     // The direct flash takes the feed normalised; the equations hold the phases to the feed as it
     // stands, each composition and slack the feed's sum times the flash's.
