@@ -4592,4 +4592,63 @@ TEST(FlashSpecifications, AnEnthalpyAtEachDoubleOfHotNearlyPureWatersNarrowBandI
     }
 }
 
+// Nitrogen with a water trace of 1.6 to 32 times what its liquid holds, a vapour fraction within
+// 3e-13 to 1e-11 of 1 given at -130 to -110 C, P free, in the three-phase and free-water streams at
+// 1e-3 to 1e6 kmol/hr, drawn from a seed, and the two states that the sweep drew (259,029 kmol/hr
+// of nitrogen with 1e-5 of water at -117 C, 1e-12 of liquid; 1.9e-12 of water at -132 C in a
+// stream given by mass): the water's liquid beside the vapour is the one such trace, and P moves
+// the vapour fraction only by what it moves that liquid by, some 1e-11 of it a bar, below the
+// rounding of the 1 over a step of 1e-6 of P. The procedure's slope of the vapour fraction in P was
+// 0, which left the Jacobian singular at the answer, and the procedure basis refused some such
+// states as not unique. On both bases each answer's P gives the vapour fraction in the direct
+// flash to its own size, and the two bases' P agree.
+TEST(FlashSpecifications, AVapourFractionBesideAColdGasTracesOwnLiquidIsMetOnBothBasesInTheStream) {
+    struct Drawn {
+        const Family* family;
+        double w, t, vf;  // water's share; C
+        StreamFeed feed;
+    };
+    auto byMole = [](double w, double flow) {
+        return StreamFeed{{{"COMPBASIS", "Mole-Flow"}},
+                          {{"FCR(\"NITROGEN\")", Number((1.0 - w) * flow)}, {"FCR(\"WATER\")", Number(w * flow)}}};
+    };
+    const double swept = 9.8263427752127011e-06 / (259028.60743345626 + 9.8263427752127011e-06);
+    std::vector<Drawn> states = {
+        {&Families()[7], swept, -117.06165532091377, 0.99999999999900002,
+         byMole(swept, 259028.60743345626 + 9.8263427752127011e-06)},
+        {&Families()[8], 1.8682887101907686e-12, -131.62617675090112, 0.99999999999900002,
+         StreamFeed{{{"COMPBASIS", "Mole-Frac"}, {"FLOWBASIS", "Mass"}},
+                    {{"FMR", "0.0038597054833260803"},
+                     {"ZR(\"NITROGEN\")", "0.99999999999813172"},
+                     {"ZR(\"WATER\")", "1.8682887101907686e-12"}}}},
+    };
+    std::mt19937_64 draw(20261265);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 64; ++n) {
+        const double liquid = std::pow(10.0, uniform(-12.5, -11.0)), w = liquid * std::pow(10.0, uniform(0.2, 1.5));
+        const double t = uniform(-130.0, -110.0), flow = std::pow(10.0, uniform(-3.0, 6.0));
+        if (n % stride == 0) states.push_back({&Families()[7 + n % 2], w, t, 1.0 - liquid, byMole(w, flow)});
+    }
+    for (const Drawn& d : states) {
+        const Family& f = *d.family;
+        const Feed feed = {"cold nitrogen",    {"NITROGEN", "WATER"}, {1.0 - d.w, d.w}, d.t, 1.0, true,
+                           Feed::Points::kNone};
+        std::string label = std::string(f.phases) + ", nitrogen with " + Number(d.w) + " of water at " + Number(d.t) +
+                            " C, VF = " + Number(d.vf) + ",";
+        for (const auto& [member, value] : d.feed.values) label += " " + member + " = " + value;
+        double p[2] = {std::nan(""), std::nan("")};
+        for (int b = 0; b < 2; ++b) {
+            const std::string where = label + (b == 0 ? ", procedure basis" : ", equation basis");
+            const Solved run =
+                Solve(f, feed, b == 0 ? "Procedure" : "Equation", Given(feed, false, "VF", d.vf), &d.feed);
+            EXPECT_EQ(run.line, "") << where;
+            if (!run.line.empty()) continue;
+            p[b] = SolvedValue(f, run, "P", std::nan(""));
+            EXPECT_EQ(VapourFractionMissed(f, feed, run, d.vf, false, true), "") << where;
+        }
+        EXPECT_NEAR(p[0], p[1], 1e-9 * p[1]) << label;
+    }
+}
+
 }  // namespace

@@ -337,6 +337,82 @@ int32_t System::Differences(Call& call, const Row& row, const int32_t* positions
     return status < 0 ? status : again;
 }
 
+void System::HiddenSlopes(Call& call, const Row& row, const int32_t* positions, size_t width, const double* u) {
+    // How near 1 a fraction is whose move the rounding of the 1 may hide, how many times the step
+    // grows fourfold (to 16384 times 1e-6), and the units in its last place of a move that tells
+    // the slope to some 6 %.
+    constexpr double kHiddenSpan = 1e-7, kHiddenUnits = 16.0;
+    constexpr int kWidenings = 7;
+    QX_ProcedureType* p = call.procedure;
+    const size_t outputs = static_cast<size_t>(std::max(p->HostOutputs(), 0));
+    if (row.record->tokens.size() != width || call.block.size() != outputs * width) return;
+    const auto hidden = [&](double v) { return v > 0.0 && v < 1.0 && 1.0 - v <= kHiddenSpan; };
+    // (output, its column): the fractions whose column lies beside 1 and whose block has a 0 for an
+    // input, before the procedure is called again (most calls have none).
+    std::vector<std::pair<size_t, int64_t>> near;
+    for (size_t i : call.rows) {
+        const int64_t out = OutputColumn(i);
+        const auto e = static_cast<size_t>(m_rows[i].element - 1);
+        if (out < 0 || e >= outputs || !m_fractions[static_cast<size_t>(out)] || !hidden(u[out])) continue;
+        bool zero = false;
+        for (size_t k = 1; k < width && !zero; ++k) zero = positions[k] >= 0 && call.block[e * width + k] == 0.0;
+        if (zero) near.emplace_back(e, out);
+    }
+    if (near.empty()) return;
+    Write(u);
+    std::vector<double> at(outputs, 0.0), moved(outputs, 0.0);
+    int32_t count = 0;
+    if (p->Residuals(at.data(), count) < 0) return;
+    // The procedure's fraction at u and at a probe (its output less the residual), and whether it
+    // lies inside its range within kHiddenSpan of 1.
+    const auto fraction = [&](const std::vector<double>& residuals, size_t e, int64_t out) {
+        return u[out] - residuals[e];
+    };
+    bool probed = false;
+    for (size_t k = 1; k < width; ++k) {
+        auto* v = dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(row.record->tokens[k].object));
+        if (v == nullptr || positions[k] < 0) continue;
+        std::vector<std::pair<size_t, int64_t>> open;
+        for (const auto& [e, out] : near)
+            if (call.block[e * width + k] == 0.0 && hidden(fraction(at, e, out))) open.emplace_back(e, out);
+        if (open.empty()) continue;
+        const double x = QX_ProcedureType::Real(*v);
+        double lower = -HUGE_VAL, upper = HUGE_VAL;
+        QX_ProcedureType::Bounds(*v, lower, upper);
+        const double h = (std::fabs(x) > 1.0 ? std::fabs(x) : 1.0) * 1e-6;
+        std::vector<double> slope(outputs, 0.0);
+        for (const double side : {1.0, -1.0}) {
+            std::vector<std::pair<size_t, int64_t>> left = open;
+            for (int w = 1; w <= kWidenings && !left.empty(); ++w) {
+                const double probe = x + side * std::ldexp(h, 2 * w);
+                if (!(probe >= lower && probe <= upper)) break;
+                QX_ProcedureType::SetCurrentValue(*v, probe);
+                count = 0;
+                const int32_t tried = p->Residuals(moved.data(), count);
+                Write(u);  // the input back, and any that the procedure wrote back
+                probed = true;
+                if (tried < 0) break;
+                std::vector<std::pair<size_t, int64_t>> still;
+                for (const auto& [e, out] : left) {
+                    const double now = fraction(moved, e, out), was = fraction(at, e, out);
+                    if (!(now > 0.0 && now < 1.0)) continue;  // its phase border lies inside the step
+                    if (now != was) slope[e] = (moved[e] - at[e]) / (probe - x);
+                    if (!(std::fabs(now - was) >= kHiddenUnits * (was - std::nextafter(was, 0.0))))
+                        still.emplace_back(e, out);
+                }
+                left.swap(still);
+            }
+            bool found = false;
+            for (const auto& [e, out] : open) found = found || slope[e] != 0.0;
+            if (found) break;
+        }
+        for (const auto& [e, out] : open) call.block[e * width + k] = slope[e];
+    }
+    // The procedure's outputs at the point again, for the calls that follow.
+    count = 0;
+    if (probed) p->Residuals(at.data(), count);
+}
+
 std::vector<bool> System::AtEnds(const Call& call, size_t width, const double* u, bool moved) const {
     std::vector<bool> ends(static_cast<size_t>(std::max(call.procedure->HostOutputs(), 0)), false);
     bool any = false;

@@ -150,6 +150,8 @@ public:
                             if (Differences(call, row, positions, width, u, &kink) < 0) call.block = own;
                         }
                     }
+                    // A fraction beside 1 whose difference the rounding of the 1 hid.
+                    if (call.status >= 0) HiddenSlopes(call, row, positions, width, u);
                     call.fresh = true;
                 }
                 if (row.record->tokens.size() != width) {
@@ -299,6 +301,16 @@ private:
     // stay put on one side alone, every output takes that side's difference.
     int32_t Differences(Call& call, const Row& row, const int32_t* positions, size_t width, const double* u,
                         const std::vector<bool>* flat = nullptr);
+    // The derivatives of the call's phase fractions within 1e-7 of 1 that the block gives as 0 for
+    // an input: such a fraction keeps its move only to the rounding of the 1 beside it, which a step
+    // of 1e-6 of the input may stay below while the others' fractions move by it (nitrogen with
+    // 4e-11 of water at -117 C and 3.8 bar, a water liquid of 1e-12 that P moves by 1e-11 of itself a
+    // bar: the vapour fraction's slope in P was 0, the given VF's row had no entry in the free
+    // columns, and the Jacobian was singular at the answer). The input steps from the point by 4,
+    // 16, ... times that, up to 1.6e-2 of it, until the fraction moves by kHiddenUnits units in its
+    // last place, to the other side where the procedure refuses the value or the fraction leaves its
+    // range before it moves; the entry is the difference over the last step on which it moved.
+    void HiddenSlopes(Call& call, const Row& row, const int32_t* positions, size_t width, const double* u);
     // By output of the call (empty where none): the phase fractions whose value at u is exactly 0
     // or 1, with moved only those that the block's derivatives move: a phase's fraction at the end
     // of its range, whose difference over a step that crosses its phase border is no slope where
