@@ -964,6 +964,9 @@ bool DoublesTell(const Crossing& crossing, bool byFraction, double target) {
     return step <= kTellingStep && std::min(std::fabs(crossing.gLo - target), std::fabs(crossing.gHi - target)) <= room;
 }
 
+// Whether an enthalpy h of the direct flash meets the given target to its rounding.
+bool MeetsEnthalpy(double h, double target) { return std::fabs(h - target) <= kValueRounding * std::fabs(target); }
+
 // Inside a band of two phases a few units in the last place of T wide the direct flash's enthalpy
 // goes to and fro between adjacent doubles, so that it crosses the target at more than one pair of
 // them: the double nearest the crossing's ends, within a rounding (kValueRounding) of value, whose
@@ -976,7 +979,7 @@ double DoubleThatMeets(QX_ModelType& model, bool temperature, double value, doub
     auto meets = [&](double x) {
         double h = 0.0, vf = 0.0;
         return DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf) &&
-               std::fabs(h - target) <= kValueRounding * std::fabs(target);
+               MeetsEnthalpy(h, target);
     };
     const Condition lo = Beside(temperature ? value : other, temperature ? other : value, temperature, -kValueRounding),
                     hi = Beside(temperature ? value : other, temperature ? other : value, temperature, kValueRounding);
@@ -1004,7 +1007,7 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
     // in the last place of T wide, where the enthalpy moves to and fro between them); else the end of
     // the crossing whose state is nearer the target where doubles tell it, its step to the other
     // being small.
-    auto meets = [&](double g) { return std::fabs(g - target) <= kValueRounding * std::fabs(target); };
+    auto meets = [&](double g) { return MeetsEnthalpy(g, target); };
     double hAt = 0.0, vfAt = 0.0;
     if (!byFraction && DirectStateAt(model, temperature ? value : other, temperature ? other : value, hAt, vfAt) &&
         meets(hAt))
