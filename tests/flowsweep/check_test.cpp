@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,85 @@ TEST_F(SweepCheck, AFreeWaterStreamOfSmallFlowsIsJudgedWhereItsOwnFeedMeetsH) {
     // Both outcomes among the states.
     EXPECT_GT(answered, 0);
     EXPECT_GT(refused, 0);
+}
+
+// Methanol with 30 to 90 % of water by mass at 88.15 to 88.35 bar, a vapour fraction given inside
+// the jump where the free-water flash first boils (from two liquids at once to a vapour beside the
+// free water, near 246 C): the fraction falls back to two liquids some kelvins above and meets the
+// given value again smoothly near 280 C, which the sweep's own search over the whole range of T
+// may find in place of the jump. The procedure basis's start lands at the jump, and its refusal
+// names it (inside the jump, or between the adjacent doubles across it): judged as one with its
+// reason. The same line with its T moved some kelvins off the jump, where the direct flash has
+// none, is judged as the sweep's search alone judges the state.
+TEST_F(SweepCheck, AJumpRefusalIsJudgedAtTheJumpItNames) {
+    const Family& family = FamilyNamed("STREAM Vapor-Liquid-FreeWater");
+    const std::vector<std::string> names = {"METHANOL", "WATER"};
+    std::mt19937_64 rng(20261220);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    int refused = 0, elsewhere = 0;
+    for (int m = 0; m < 10; ++m) {
+        Case c;
+        c.family = &family;
+        c.kind = c.given = Kind::kPVF;
+        c.names = names;
+        const double water = uniform(0.3, 0.9), mass = uniform(1000.0, 2000.0);  // kg/h
+        const double flows[2] = {(1.0 - water) * mass, water * mass};
+        const double moles[2] = {flows[0] / MolarWeight(names[0]), flows[1] / MolarWeight(names[1])};
+        c.z = {moles[0] / (moles[0] + moles[1]), moles[1] / (moles[0] + moles[1])};
+        c.p = uniform(88.15, 88.35);
+        // The first T where the direct flash has a vapour, halved to adjacent doubles, and the
+        // vapour fraction just above it: the jump's top.
+        auto vf = [&](double t) { return Direct(family.split, names, t, c.p, c.z).fraction[0]; };
+        double lo = 150.0, hi = 150.0;
+        while (hi < 350.0 && vf(hi) == 0.0) lo = hi, hi += 1.0;
+        for (double mid = 0.5 * (lo + hi); mid != lo && mid != hi; mid = 0.5 * (lo + hi))
+            (vf(mid) > 0.0 ? hi : lo) = mid;
+        const double top = vf(hi + 1e-9 * (hi + 273.15));
+        const std::string label =
+            Number(water) + " water by mass at " + Number(c.p) + " bar, jump at " + Number(hi) + " to " + Number(top);
+        if (!(top > 0.1)) continue;
+        c.value = uniform(0.1, 0.9) * top;
+        c.t = 25.0;
+        c.composition = "Mass-Flow";
+        c.options = {{"FLASHBASIS", "Procedure"}, {"VALIDPHASES", family.phases}, {"COMPBASIS", c.composition}};
+        for (size_t i = 0; i < names.size(); ++i) c.values.push_back({"FMCR(\"" + names[i] + "\")", Number(flows[i])});
+        c.values.insert(c.values.end(), {{"T", Number(c.t)},
+                                         {"T.SPEC", "1"},
+                                         {"P", Number(c.p)},
+                                         {"P.SPEC", "4"},
+                                         {"VF", Number(c.value)},
+                                         {"VF.SPEC", "4"}});
+        const flowsweep::Run run = Solve(c, "Procedure");
+        ASSERT_TRUE(run.ran) << label;
+        if (run.converged) {
+            EXPECT_EQ(Check(c, run), "") << label;
+            continue;
+        }
+        ++refused;
+        ASSERT_EQ(Refusal(run), Verdict::kJump) << label << ": " << run.message;
+        EXPECT_TRUE(Jumps(c, run)) << label << ": " << run.message;
+        const bool searched = Jumps(c);
+        if (!searched) ++elsewhere;
+        // The line's T moved off the jump, where the direct flash has none: the line names no jump
+        // of the direct flash, and the state is judged as the sweep's search alone judges it.
+        static const std::regex kNamed(R"((state at T = |adjacent doubles of T, )([^, ]+)(,| and ([^, ]+),))");
+        std::smatch named;
+        ASSERT_TRUE(std::regex_search(run.message, named, kNamed)) << run.message;
+        for (double off : {-4.0, 3.0}) {
+            std::string forged =
+                named.prefix().str() + named[1].str() + Number(std::strtod(named[2].str().c_str(), nullptr) + off);
+            if (named[4].matched)
+                forged += " and " + Number(std::strtod(named[4].str().c_str(), nullptr) + off) + ",";
+            else
+                forged += ",";
+            flowsweep::Run moved = run;
+            moved.message = forged + named.suffix().str();
+            EXPECT_EQ(Jumps(c, moved), searched) << label << ": " << moved.message;
+        }
+    }
+    // Refusals among the states, and states whose value the sweep's search meets elsewhere.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(elsewhere, 0);
 }
 
 }  // namespace

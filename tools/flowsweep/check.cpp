@@ -494,6 +494,47 @@ bool Jumps(const Case& c) {
            (std::fabs(std::fabs(b.below) - v) > room && std::fabs(std::fabs(b.above) - v) > room);
 }
 
+bool Jumps(const Case& c, const Run& run) {
+    // The jump that the line names: the direct flash 1e-9 of the free T or P below and above the
+    // state it names, or at the adjacent doubles it names, lies on both sides of the given value,
+    // far apart. Where the state's value is not monotone in the free variable, the crossing that
+    // Bracketed finds may be another than the one the solve met: the free-water flash of methanol
+    // with 45 % of water by mass at 88 bar boils at 246.5 C from two liquids at once to a vapour
+    // fraction of 0.72 beside the free water, goes back to two liquids at 252.7 C and meets 0.65
+    // again smoothly at 279 C.
+    static const std::regex kInside(R"(lies inside the jump of the flash's state at T = (\S+), P = (\S+), where)"),
+        kAdjacent(R"(lies between the direct flash's states at adjacent doubles of ([TP]), (\S+) and (\S+), whose)");
+    const bool enthalpy = c.given == Kind::kPH, pFree = c.given == Kind::kTVF;
+    const char* const freeName = pFree ? "P" : "T";
+    std::smatch named;
+    double at[2] = {0.0, 0.0}, hair = 0.0;  // the free variable at each side, and the hair beside them
+    if (c.given != Kind::kPH && c.given != Kind::kPVF && !pFree) return Jumps(c);
+    if (std::regex_search(run.message, named, kInside)) {
+        const double t = std::strtod(named[1].str().c_str(), nullptr), p = std::strtod(named[2].str().c_str(), nullptr);
+        // The line's state is the case's: its given T or P to rounding.
+        if (!(pFree ? std::fabs(t - c.t) <= 1e-9 * (std::fabs(c.t) + 273.15) : std::fabs(p - c.p) <= 1e-9 * c.p))
+            return Jumps(c);
+        at[0] = at[1] = pFree ? p : t;
+        hair = 1e-9;
+    } else if (std::regex_search(run.message, named, kAdjacent) && named[1] == freeName) {
+        at[0] = std::strtod(named[2].str().c_str(), nullptr), at[1] = std::strtod(named[3].str().c_str(), nullptr);
+    } else {
+        return Jumps(c);
+    }
+    const std::vector<double> feed = Normalised(c.z);
+    double ends[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k) {
+        const double x = at[k] + (k == 0 ? -hair : hair) * (pFree ? at[k] : at[k] + 273.15);
+        const State s =
+            pFree ? Direct(c.family->split, c.names, c.t, x, feed) : Direct(c.family->split, c.names, x, c.p, feed);
+        if (!s.ok || !std::isfinite(x)) return Jumps(c);
+        ends[k] = enthalpy ? s.h : s.fraction[0];
+    }
+    const double lo = std::min(ends[0], ends[1]), hi = std::max(ends[0], ends[1]);
+    const double apart = enthalpy ? 1e-6 * (1.0 + std::fabs(c.value)) : 1e-6;
+    return (hi - lo > apart && lo < c.value && c.value < hi) || Jumps(c);
+}
+
 namespace {
 
 // What the run's basis scales the normalised feed's enthalpy by where it meets a given H: a stream

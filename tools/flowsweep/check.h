@@ -52,6 +52,10 @@ Verdict Refusal(const Run& run);
 // vapour fraction that neither adjacent double of the free T or P meets to the checks' measure.
 // True where the kind has no such value or the value is not met inside the bounds.
 bool Jumps(const Case& c);
+// Whether a refusal's jump is one of the direct flash: the direct flash's state jumps across the
+// given value at the state that the line names (a hair beside its T and P, or at the adjacent
+// doubles it names), or else where the sweep's own search meets the value (Jumps above).
+bool Jumps(const Case& c, const Run& run);
 
 // Whether the given H or VF lies beyond what the direct flash reaches as the free T or P runs over
 // the range that the sweep searches, at the feed as the run's basis takes it (on the equation

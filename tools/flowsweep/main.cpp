@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
                         }
                     } else {
                         verdict = Refusal(run);
-                        if (verdict == Verdict::kJump && !Jumps(c)) {
+                        if (verdict == Verdict::kJump && !Jumps(c, run)) {
                             verdict = Verdict::kBare;
                             fail("a jump where the direct flash has none", run.message, c, basis);
                         } else if (verdict == Verdict::kKBound && kind != Kind::kUnreachable &&
