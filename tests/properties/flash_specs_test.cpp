@@ -4030,6 +4030,60 @@ TEST(FlashSpecifications, AFreeWaterThatItsProcedureGivesAtADewPointStaysAtItsVa
     }
 }
 
+// A cold gas with a trace of CO2, water at what its vapour holds at T and P, a deep trace of a
+// heavier component (1e-120 to 1e-40) and a deeper one (1e-300 to 1e-200), drawn from a seed, at
+// -155 to -130 C and 0.05 to 0.5 bar, VFR = 1 given, T free, on the free-water flash alone and in
+// the stream, equation basis. Its dew point is where the free water forms, and at the T that the
+// flash at VF = 1 gives the direct flash may have free water below the last bit of the vapour's 1
+// (5e-17 beside nitrogen with 1.6e-14 of water at 0.096 bar): the start left it out, the water's
+// balance missed by it, the first step took the deep traces out of the vapour, and the steps ended
+// at the iteration limit with a deep trace's balance missed by all of itself. Each is the direct
+// flash's state, with free water a little below, and the phases hold every component's feed to 1e-9
+// of it.
+TEST(FlashSpecifications, ADewPointsFreeWaterBelowTheVapoursLastBitKeepsTheDeepTraces) {
+    const char* gases[] = {"NITROGEN", "METHANE", "OXYGEN"};
+    const char* heavy[] = {"N-HEXANE", "N-PENTANE", "BENZENE", "TOLUENE"};
+    std::mt19937_64 draw(20261291);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fourth state in turn.
+    const size_t stride = props_test::GridStride(4);
+    for (size_t n = 0; n < 48; ++n) {
+        const char* gas = gases[draw() % 3];
+        const size_t a = draw() % 4, b = (a + 1 + draw() % 3) % 4;
+        const double t = uniform(-155.0, -130.0), p = std::pow(10.0, uniform(std::log10(0.05), std::log10(0.5)));
+        const double co2 = std::pow(10.0, uniform(-9.0, -7.0)), deep = std::pow(10.0, uniform(-120.0, -40.0)),
+                     deeper = std::pow(10.0, uniform(-300.0, -200.0));
+        const Family& f = Families()[n % 2 == 0 ? 4 : 8];
+        if (n % stride != 0) continue;
+        const std::vector<std::string> names = {"WATER", heavy[a], heavy[b], gas, "CO2"};
+        const double water = Direct(Kind::kFreeWater, names, t, p, {0.01, deep, deeper, 0.99 - co2, co2}).c[0][0];
+        // Below some 1e-14 of water its K-values lie beyond their type's bound, for which the state
+        // is refused.
+        if (!(water > 1.2e-14)) continue;
+        const Feed feed = {"a cold gas at its dew point",
+                           names,
+                           {water, deep, deeper, 1.0 - water - co2, co2},
+                           25.0,
+                           p,
+                           true,
+                           Feed::Points::kNone};
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + gas + " with " + Number(water) +
+                                  " of water, " + Number(co2) + " of CO2, " + Number(deep) + " of " + heavy[a] +
+                                  " and " + Number(deeper) + " of " + heavy[b] + " at " + Number(p) + " bar";
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VFR", 1.0));
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(Check(f, feed, Spec::kPVF, 1.0, run), "") << label;
+        const double solvedT = SolvedValue(f, run, "T", std::nan(""));
+        EXPECT_GT(Direct(f.kind, names, solvedT - 1e-6 * (solvedT + 273.15), p, feed.z).fraction[2], 0.0) << label;
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        for (size_t k = 0; k < names.size(); ++k) {
+            const double feedOf = f.phases ? run.values.at(at + "Z(\"" + names[k] + "\")") : feed.z[k];
+            EXPECT_NEAR(HeldOf(run, at, names[k]), feedOf, 1e-9 * feedOf) << label << ": " << names[k];
+        }
+    }
+}
+
 // Deep traces (2.7e-202 of ethane beside oxygen and methane with a trace of water at its dew
 // point; 1e-122 of methanol and 9e-254 of ethanol beside ethane, butane and water with lighter
 // traces, a vapour fraction given), from the seeded sweep, on the three-phase flash whose

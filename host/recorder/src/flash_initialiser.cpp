@@ -1245,10 +1245,19 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         d.fraction[0] = 0.0;
     }
     if (d.vf != nullptr && point >= 0.0) {
-        // On the bubble or dew point: the liquids share what the vapour leaves.
+        // On the bubble or dew point: the liquids share what the vapour leaves. At a dew point
+        // where the direct flash's vapour is 1 to the last bit, the free water that it has beside
+        // it is kept: the vapour's 1 cannot tell it, the water's balance can, and the vapour holds
+        // no more water than the free water's own K-value gives it. Nitrogen with 1.6e-14 of water
+        // at 0.096 bar has 5e-17 of free water at the T that the flash at VF = 1 gives; without it
+        // the water's balance missed by that much, and the first step took 3.5e-82 of n-hexane out
+        // of the vapour, which the steps never put back.
         const double liquid = d.fraction[1] + d.fraction[2];
+        const bool freeWaterBelowVapour = point == 1.0 && d.freeWater && d.fraction[0] == 1.0;
         d.fraction[0] = point;
-        for (int k = 1; k < 3; ++k) d.fraction[k] = point == 1.0 || !(liquid > 0.0) ? 0.0 : d.fraction[k] / liquid;
+        for (int k = 1; k < 3; ++k)
+            if (!(k == 2 && freeWaterBelowVapour))
+                d.fraction[k] = point == 1.0 || !(liquid > 0.0) ? 0.0 : d.fraction[k] / liquid;
     }
     const Members find{model};
     QX_COMPONENTLISTNAME* list = d.list;
