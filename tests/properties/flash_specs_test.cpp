@@ -4705,4 +4705,79 @@ TEST(FlashSpecifications, AVapourFractionBesideAColdGasTracesOwnLiquidIsMetOnBot
     }
 }
 
+// Nearly pure water given to the free-water stream by mass flows of 3e-4 to 1.4e-3 kg/hr, with a
+// trace of an organic liquid (1e-10 to 1e-7 of it) and one of a gas (1e-14 to 1e-10), at 0.01 to
+// 0.1 bar, an enthalpy given that the equation basis has at -140 to -40 C, T free, drawn from a
+// seed, and the state that the sweep drew (3.2e-11 kg/hr of toluene and 1.7e-14 of oxygen in 1e-3
+// of water at 0.0155 bar, H met at -153 C). The stream's equations hand the flash a feed that sums
+// to 0.6 to 0.9, and the free water's enthalpy is the water's alone, which that sum does not scale:
+// the given H over the sum lay below what the direct flash reaches at any T, the start stayed at
+// 25 C in the vapour, and the steps ended at the iteration limit at -230 C with the K-values at
+// their type's bound. Each is now the direct flash's state at its T, that T the one at which the
+// equation basis has the given H.
+TEST(FlashSpecifications, AColdFreeWatersEnthalpyInAStreamOfATinyFlowIsMetAtTheTThatHasIt) {
+    struct Drawn {
+        std::vector<std::string> names;
+        std::vector<double> kgPerHour;
+        double p, h, t;  // bar; GJ/kmol; the T that has H (NaN where not known apart from the solve)
+    };
+    std::vector<Drawn> states = {{{"TOLUENE", "H2O", "OXYGEN"},
+                                  {3.1978335241598762e-11, 0.0010190138258839197, 1.6883977574502804e-14},
+                                  0.015529347698045289,
+                                  -0.058124942887668174,
+                                  std::nan("")}};
+    const Family& f = Families()[8];
+    const char* organics[] = {"BENZENE", "N-HEXANE", "N-PENTANE"};
+    const char* gases[] = {"OXYGEN", "NITROGEN", "METHANE"};
+    std::mt19937_64 draw(20261292);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 12; ++n) {
+        const std::string organic = organics[draw() % 3], gas = gases[draw() % 3];
+        const double xo = std::pow(10.0, uniform(-10.0, -7.0)), xg = std::pow(10.0, uniform(-14.0, -10.0));
+        const double t = uniform(-140.0, -40.0), p = std::pow(10.0, uniform(-2.0, -1.0));
+        const double flow = std::pow(10.0, uniform(-4.8, -4.1));  // kmol/hr
+        if (n % stride != 0) continue;
+        const std::vector<std::string> names = {"WATER", organic, gas};
+        const std::vector<double> z = {1.0 - xo - xg, xo, xg};
+        std::vector<double> kg;
+        for (size_t i = 0; i < names.size(); ++i) kg.push_back(z[i] * flow * MolarWeight(names[i]));
+        states.push_back({names, kg, p, std::nan(""), t});
+    }
+    for (Drawn& d : states) {
+        StreamFeed byMass{{{"COMPBASIS", "Mass-Flow"}}, {}};
+        std::string label = std::string(f.phases) + " at " + Number(d.p) + " bar,";
+        for (size_t i = 0; i < d.names.size(); ++i) {
+            byMass.values.push_back({"FMCR(\"" + d.names[i] + "\")", Number(d.kgPerHour[i])});
+            label += " " + Number(d.kgPerHour[i]) + " kg/hr of " + d.names[i];
+        }
+        const Feed feed = {"cold water", d.names, {}, 25.0, d.p, true, Feed::Points::kNone};
+        if (std::isnan(d.h)) {
+            // The equation basis's own H at the drawn T and P.
+            const Solved at = Solve(f, feed, "Equation", GivenTP(d.t, d.p), &byMass);
+            ASSERT_EQ(at.line, "") << label << " at " << Number(d.t) << " C";
+            d.h = at.values.at("H");
+        }
+        label += ", H = " + Number(d.h);
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "H", d.h), &byMass);
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        const std::string at = std::string(f.type) + ".";
+        const double t = run.values.at(at + "T");
+        if (!std::isnan(d.t)) {
+            EXPECT_NEAR(t, d.t, 1e-6) << label;
+        }
+        const auto beside = BesideFree(f.kind, d.names, t, d.p, FlashFeed(f, d.names, {}, run), true);
+        const char* fractions[3] = {"VF", "LF1", "LF2"};
+        for (int k = 0; k < 3; ++k) {
+            const double v = run.values.at(at + fractions[k]), low = beside[0].fraction[k],
+                         high = beside[1].fraction[k];
+            const double room = 1e-9 * std::fabs(v) + 1e-14;
+            EXPECT_TRUE(v >= std::min(low, high) - room && v <= std::max(low, high) + room)
+                << label << ": " << fractions[k] << " = " << Number(v) << " at T = " << Number(t)
+                << " where the direct flash has " << Number(low) << " and " << Number(high);
+        }
+    }
+}
+
 }  // namespace

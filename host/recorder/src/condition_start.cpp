@@ -253,7 +253,18 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
             Unreachable(model, free == t, other, byFraction, byFraction ? fraction : QX_ProcedureType::Real(*h),
                         QX_ProcedureType::Real(*free), lower, upper, per);
         if (m_jump && !line.empty()) m_jump(model, what + line, true);
-        return;
+        // The free water's enthalpy is the water's alone, which the feed's sum does not scale
+        // (EquationEnthalpyAt): where the free water holds nearly the whole feed, the given H over
+        // that sum lies below what the direct flash reaches at any T, though the equation basis's
+        // enthalpy meets H, and the start stayed at the model's T in the vapour, from where the
+        // steps went to -230 C with the K-values at their type's bound (water with 3e-8 of toluene
+        // and 2e-11 of oxygen by mass at 0.0155 bar and 5.7e-5 kmol/h, whose feed sums to 0.85,
+        // its H met at -153 C). The search is then for H itself, the free water's own, and moves
+        // from there to where the equation basis's enthalpy meets it (EquationEnthalpyT).
+        if (!line.empty() || per == 1.0) return;
+        FlashGiven whole = given;
+        whole.second = QX_ProcedureType::Real(*h);
+        if (!FreeCondition(model, whole, value)) return;
     }
     if (byFraction && free == t)
         value = NearestCrossing(model, other, fraction, QX_ProcedureType::Real(*free), value, lower, upper);
