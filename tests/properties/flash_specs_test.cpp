@@ -1512,6 +1512,70 @@ TEST(FlashSpecifications, AWaterTraceAtTheBoilingPointOfALiquidDenserThanWaterIs
     }
 }
 
+// A vapour fraction of 1e-12 to 1e-3 given beside the bubble point of nearly pure water with 1e-9
+// to 1.6e-9 of butane or pentane, from 380 to 450 C (where water dissolves in the others' liquid at
+// every fraction, and the stand-in carries water's vapour pressure past its critical point), P
+// free, on the three-phase flash alone and in the stream. The state jumps there along P from the
+// liquid to the vapour. At the dew point's end the two incipient liquids hold the trace within
+// 1e-9 of each other and come out as one; at the bubble point's end the liquid stands beside the
+// water's incipient liquid, which holds the solubility's 1 to 5 % of its share of the trace. From
+// the dew point's end the start gave the absent liquid the present one's composition, the steps
+// then split the one liquid in two, or the liquid went whole to liquid 2, and the checks refused
+// it (water with 1.3e-9 of butane at 426 C and VF = 1e-9). The equation basis answers each with
+// the liquid whole where the direct flash at the solved T and P numbers it, the other absent with
+// that flash's share of the trace; the procedure basis answers so, or says why in one line.
+TEST(FlashSpecifications, AVapourBesideTheBubblePointOfNearlyPureWaterLeavesTheWatersIncipientLiquidApart) {
+    const char* traces[] = {"N-BUTANE", "N-PENTANE"};
+    std::mt19937_64 draw(20261266);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state, the families in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 24; ++n) {
+        const char* trace = traces[draw() % (sizeof traces / sizeof *traces)];
+        const double z = std::pow(10.0, uniform(-9.0, -8.8)), t = uniform(380.0, 450.0);
+        const double vf = std::pow(10.0, uniform(-12.0, -3.0));
+        const Feed feed = {"nearly pure water", {"WATER", trace}, {1.0 - z, z}, t, 1.0, true, Feed::Points::kNone};
+        const props_test::Values given = Given(feed, false, "VF", vf);
+        for (const Family* f : {&Families()[2], &Families()[7]}) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", water with " + Number(z) +
+                                      " of " + trace + " at " + Number(t) + " C, VF = " + Number(vf);
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            for (const char* basis : {"Equation", "Procedure"}) {
+                SCOPED_TRACE(label + ", " + basis);
+                const Solved run = Solve(*f, feed, basis, given);
+                if (basis[0] == 'P' && !run.line.empty()) {
+                    EXPECT_EQ(run.line.find('\n'), std::string::npos);
+                    EXPECT_EQ(run.line.find("came out alike"), std::string::npos) << run.line;
+                    EXPECT_EQ(run.line.find("not the direct flash's"), std::string::npos) << run.line;
+                    continue;
+                }
+                EXPECT_EQ(run.line, "");
+                if (!run.line.empty()) continue;
+                // T is given (the flash's in the stream is solved to it).
+                const auto solvedT = run.values.find(at + "T");
+                const State direct =
+                    Direct(Kind::kThreePhase, feed.names, solvedT == run.values.end() ? t : solvedT->second,
+                           run.values.at(at + "P"), FlashFeed(*f, feed.names, feed.z, run));
+                const size_t liquid = direct.fraction[1] >= direct.fraction[2] ? 1 : 2;
+                const char* fractions[3] = {"VF", "LF1", "LF2"};
+                EXPECT_EQ(run.values.at(at + fractions[3 - liquid]), 0.0);
+                EXPECT_NEAR(run.values.at(at + fractions[liquid]), 1.0 - vf, 1e-12);
+                // The trace's share of the absent liquid over the present one's, normalised, the direct
+                // flash's (the vapour's share of it is the jump's, which the flash at P does not have).
+                auto share = [&](const char* x) {
+                    const double water = run.values.at(at + x + "(\"WATER\")"),
+                                 other = run.values.at(at + x + "(\"" + trace + "\")");
+                    return other / (water + other);
+                };
+                const double ratio = direct.c[3 - liquid][1] / direct.c[liquid][1];
+                EXPECT_NEAR(share(liquid == 1 ? "X2" : "X1") / share(liquid == 1 ? "X1" : "X2"), ratio, 1e-6 * ratio);
+            }
+        }
+    }
+}
+
 // An enthalpy given beside a nearly pure component's boiling point, where the vapour fraction moves
 // by up to 1e7 per kelvin of T: states drawn from a seed (a major component with 1e-9 to 1e-6 of
 // another, at 0.5 to 30 bar, the enthalpy of a vapour fraction from 0.02 to 0.98), T free, on the

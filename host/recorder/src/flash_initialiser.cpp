@@ -1231,7 +1231,18 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
             bool atEnd = lambda == 0.0 || lambda == 1.0;
             for (int k = 0; k < 3 && atEnd; ++k)
                 atEnd = std::fabs(d.fraction[k] - ends[lambda == 0.0 ? 0 : 1].fraction[k]) <= kNearFraction;
-            if (!atEnd) d = MixOf(ends[0], ends[1], lambda, d);
+            // The mix is made from the nearer end, as the check makes it: its shares are told to their
+            // own size there, and its incipient phases are the ones beside its present phases. At
+            // the dew point of nearly pure water with 1.3e-9 of butane at 426 C, where the water
+            // dissolves in the others' liquid at every fraction, the two incipient liquids hold the
+            // trace within 1e-9 of each other and come out as one; from there a vapour fraction of
+            // 1e-9 beside the bubble point gave the absent liquid the present one's composition, not
+            // the water's incipient liquid with 3 % of its butane, and the steps split the one
+            // liquid in two.
+            if (!atEnd && lambda > 0.5 && lambda < 1.0)
+                d = MixOf(ends[1], ends[0], (given.value - e1) / (e0 - e1), d);
+            else if (!atEnd)
+                d = MixOf(ends[0], ends[1], lambda, d);
         }
     }
     if (d.vf != nullptr && d.freeWater && point == 0.0 && d.fraction[0] > 0.0) {
