@@ -1853,6 +1853,63 @@ TEST(FlashSpecifications, AnEnthalpyBesideWhereTheFreeWaterFormsIsTheDirectFlash
     EXPECT_GT(answered, 0);
 }
 
+// Water with one or two of pentane, hexane, benzene and toluene, drawn from a seed, at 0.2 to 5
+// bar, H given 1e-11 to 1e-7 K above or below the temperature where the hydrocarbons' liquid boils
+// away beside the free water, T free, on the free-water flashes alone and in the stream, on both
+// bases. With one hydrocarbon the state jumps there, from the two liquids to the vapour beside the
+// free water. The steps came within 1.6e-11 K above that jump, where the host's differences on both
+// sides of T took each output's steeper, the one across the jump: a vapour fraction's slope of
+// 2.7e10 per kelvin in place of 1.2e-3 held T where it stood, and the answer's VF off its
+// procedure's value by 2.3e-12 left the water's balance off by 5e-12 (pentane with 0.42 of water at
+// 0.62 bar, 6.5e-10 K above the jump), or a hydrocarbons' liquid of 4e-14 where the direct flash has
+// none (toluene with 0.51 of water at 0.45 bar). Each is answered with the direct flash's state at
+// its T.
+TEST(FlashSpecifications, AnEnthalpyBesideWhereTheHydrocarbonsLiquidBoilsAwayBesideTheFreeWaterIsTheDirectFlashsState) {
+    const char* hydrocarbons[] = {"N-PENTANE", "N-HEXANE", "BENZENE", "TOLUENE"};
+    static const Family external = {"PROPS_FLASH2W_EXT", nullptr, Kind::kFreeWater, true};
+    const Family* families[] = {&Families()[4], &Families()[5], &external, &Families()[8]};
+    std::mt19937_64 draw(20261295);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    int answered = 0;
+    for (int n = 0; n < 400; ++n) {
+        const bool two = draw() % 2;
+        const char* first = hydrocarbons[draw() % 4];
+        const char* second = hydrocarbons[draw() % 4];
+        if (two && first == second) continue;
+        const double w = uniform(0.2, 0.8), p = std::exp(uniform(std::log(0.2), std::log(5.0)));
+        const double share = two ? uniform(0.2, 0.8) : 1.0, beside = std::pow(10.0, uniform(-11.0, -7.0));
+        const bool above = draw() % 2;
+        Feed feed = {"water with hydrocarbons", {"WATER", first}, {w, (1.0 - w) * share}, 25.0, p, true,
+                     Feed::Points::kNone};
+        if (two) feed.names.push_back(second), feed.z.push_back((1.0 - w) * (1.0 - share));
+        // The first double of T above which the direct flash has no hydrocarbons' liquid.
+        double lo = -50.0, hi = 300.0;
+        for (double mid = 0.5 * (lo + hi); mid > lo && mid < hi; mid = 0.5 * (lo + hi))
+            (Direct(Kind::kFreeWater, feed.names, mid, p, feed.z).fraction[1] > 0.0 ? lo : hi) = mid;
+        const double h = Direct(Kind::kFreeWater, feed.names, above ? hi + beside : lo - beside, p, feed.z).h;
+        const props_test::Values given = Given(feed, true, "H", h);
+        for (const Family* f : families)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + basis + ", " + first +
+                                          (two ? std::string(" and ") + second : "") + " with " + Number(w) +
+                                          " of water at " + Number(p) + " bar, H = " + Number(h);
+                const Solved run = Solve(*f, feed, basis, given);
+                if (!run.line.empty()) {
+                    ADD_FAILURE() << label << ": " << run.line;
+                    continue;
+                }
+                ++answered;
+                const std::string why = Check(*f, feed, Spec::kPH, h, run);
+                EXPECT_EQ(why, "") << label;
+            }
+    }
+    EXPECT_GT(answered, 0);
+}
+
 // A cold gas (two of methane, nitrogen and oxygen) with water some 1e-7 to 1e-4 of itself beyond
 // what its vapour holds (1e-14 to 1e-11 of it), so that free water of some 1e-15 to 1e-20 forms,
 // drawn from a seed, at -148 to -130 C and 0.1 to 1 bar, equation basis: at T and P alone, and H

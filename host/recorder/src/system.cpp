@@ -271,6 +271,21 @@ int32_t System::Differences(Call& call, const Row& row, const int32_t* positions
     int32_t status = p->Residuals(at.data(), count);
     if (status < 0) return status;
     Write(u);
+    // (output, its column): the call's phase fractions, the procedure's value being the output less
+    // its residual, where each lies inside 0 and 1 at the point (every phase that the call gives a
+    // fraction of is present) and each of its outputs is an unknown; else none.
+    std::vector<std::pair<size_t, int64_t>> inside;
+    for (size_t i : call.rows) {
+        const int64_t out = OutputColumn(i);
+        const auto e = static_cast<size_t>(m_rows[i].element - 1);
+        if (out >= 0 && e < outputs && !m_fractions[static_cast<size_t>(out)]) continue;
+        const double value = out >= 0 && e < outputs ? u[out] - at[e] : std::nan("");
+        if (!(value > 0.0 && value < 1.0)) {
+            inside.clear();
+            break;
+        }
+        inside.emplace_back(e, out);
+    }
     call.block.assign(outputs * width, 0.0);
     for (size_t e = 0; e < outputs; ++e) call.block[e * width] = 1.0;
     const bool both = m_fineStep > 0.0 || flat != nullptr;
@@ -292,7 +307,7 @@ int32_t System::Differences(Call& call, const Row& row, const int32_t* positions
         status = steps.empty() ? 0 : zkt::kProcFailed;
         // Each side's differences, and whether the outputs at a kink (flat) stay where they are on it.
         std::vector<std::vector<double>> sides;
-        std::vector<bool> still;
+        std::vector<bool> still, kept;
         for (double s : steps) {
             const double probe = x + s;
             QX_ProcedureType::SetCurrentValue(*v, probe);
@@ -311,6 +326,10 @@ int32_t System::Differences(Call& call, const Row& row, const int32_t* positions
                 if (flat != nullptr && (*flat)[e]) stays = stays && moved[e] == at[e];
             }
             still.push_back(stays);
+            kept.push_back(std::all_of(inside.begin(), inside.end(), [&](const auto& fraction) {
+                const double value = u[fraction.second] - moved[fraction.first];
+                return value > 0.0 && value < 1.0;
+            }));
             if (!both) break;
         }
         if (sides.empty()) continue;
@@ -319,11 +338,25 @@ int32_t System::Differences(Call& call, const Row& row, const int32_t* positions
         // point, which a step of 1e-6 of T crosses). Else the first side's, or with fine
         // differences each output's steeper.
         const auto own = std::find(still.begin(), still.end(), true);
-        const bool oneSide = own != still.end() && std::count(still.begin(), still.end(), true) == 1;
+        bool oneSide = own != still.end() && std::count(still.begin(), still.end(), true) == 1;
+        auto taken = static_cast<size_t>(own - still.begin());
+        // Else, where every phase that the call gives a fraction of is present at the point and no
+        // output is given, the side on which each stays present, where the other's takes one to an
+        // end of its range: that side's step spans a border, and where the state jumps there its
+        // differences are the jump's over the step, not the slope at the point (a vapour of 0.6
+        // beside free water 1.6e-11 K above where n-pentane's liquid forms at 0.62 bar, all liquid
+        // below: a slope of 2.7e10 per kelvin in place of 1.2e-3 held T where it stood, a VF off its
+        // procedure's by 2.3e-12 for met, and the water's balance off by 5e-12). Where a phase is
+        // absent at the point or a fraction is given, the steeper difference across the border is
+        // what leads a fraction given inside the jump there to the jump's ends.
+        if (!oneSide && sides.size() > 1 && std::count(kept.begin(), kept.end(), true) == 1) {
+            taken = static_cast<size_t>(std::find(kept.begin(), kept.end(), true) - kept.begin());
+            oneSide = true;
+        }
         for (size_t e = 0; e < outputs; ++e) {
             double& b = call.block[e * width + k];
             if (oneSide) {
-                b = sides[static_cast<size_t>(own - still.begin())][e];
+                b = sides[taken][e];
                 continue;
             }
             b = sides.front()[e];

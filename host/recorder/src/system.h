@@ -202,8 +202,10 @@ public:
     // solve moves by far less, a phase border a hair away lies inside such a step, and the
     // difference across it misjudges the slope where the solve is. Each input then steps to both
     // sides, and each output takes the steeper difference: the one that stays on the side of the
-    // border where its phase is (the flat of a lone phase beyond it has no slope to lead back). 0
-    // turns it off.
+    // border where its phase is (the flat of a lone phase beyond it has no slope to lead back);
+    // where every phase that a call gives the fraction of is present and none of its outputs is
+    // given, every output takes the side on which they all stay present (the other may span a
+    // jump). 0 turns it off.
     void FineDifferences(double relative) { m_fineStep = relative; }
 
     // Whether a phase's fraction at the end of its range (exactly 0 or 1) whose derivatives move it
