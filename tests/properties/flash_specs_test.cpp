@@ -1513,19 +1513,22 @@ TEST(FlashSpecifications, AWaterTraceAtTheBoilingPointOfALiquidDenserThanWaterIs
 }
 
 // A vapour fraction of 1e-12 to 1e-3 given beside the bubble point of nearly pure water with 1e-9
-// to 1.6e-9 of butane or pentane, from 380 to 450 C (where water dissolves in the others' liquid at
-// every fraction, and the stand-in carries water's vapour pressure past its critical point), P
-// free, on the three-phase flash alone and in the stream. The state jumps there along P from the
-// liquid to the vapour. At the dew point's end the two incipient liquids hold the trace within
-// 1e-9 of each other and come out as one; at the bubble point's end the liquid stands beside the
-// water's incipient liquid, which holds the solubility's 1 to 5 % of its share of the trace. From
-// the dew point's end the start gave the absent liquid the present one's composition, the steps
-// then split the one liquid in two, or the liquid went whole to liquid 2, and the checks refused
-// it (water with 1.3e-9 of butane at 426 C and VF = 1e-9). The equation basis answers each with
-// the liquid whole where the direct flash at the solved T and P numbers it, the other absent with
-// that flash's share of the trace; the procedure basis answers so, or says why in one line.
+// to 1.6e-9 of propane, butane or pentane, from 380 to 450 C (where water dissolves in the others'
+// liquid at every fraction, and the stand-in carries water's vapour pressure past its critical
+// point), P free, on the three-phase flash alone and in the stream. The state jumps there along P
+// from the liquid to the vapour. At the dew point's end the two incipient liquids hold the trace
+// within 1e-9 of each other and come out as one; at the bubble point's end the liquid stands beside
+// the water's incipient liquid, which holds the solubility's 1 to 5 % of its share of the trace.
+// From the dew point's end the start gave the absent liquid the present one's composition, the
+// steps then split the one liquid in two, or the liquid went whole to liquid 2, and the checks
+// refused it (water with 1.3e-9 of butane at 426 C and VF = 1e-9). With propane the end a hair
+// below P has a vapour of 0.54 beside a liquid 2 alike its incipient liquid 1, and the mix from it
+// put 1.3e-6 of the liquid in liquid 2 (water with 1.2e-9 of propane at 403 C and VF = 1.6e-6). The
+// equation basis answers each with the liquid whole where the direct flash at the solved T and P
+// numbers it, the other absent with that flash's share of the trace; the procedure basis answers
+// so, or says why in one line.
 TEST(FlashSpecifications, AVapourBesideTheBubblePointOfNearlyPureWaterLeavesTheWatersIncipientLiquidApart) {
-    const char* traces[] = {"N-BUTANE", "N-PENTANE"};
+    const char* traces[] = {"N-BUTANE", "N-PENTANE", "PROPANE"};
     std::mt19937_64 draw(20261266);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
     // Under the address sanitizer every seventh state, the families in turn.

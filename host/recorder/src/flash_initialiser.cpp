@@ -838,6 +838,48 @@ TwoLiquidFlash MixOf(const TwoLiquidFlash& first, const TwoLiquidFlash& second, 
     return mix;
 }
 
+// Numbers the liquids of one end of a jump (none) as the other end (present) numbers its present
+// liquid, where the identification rule alone numbers them at none. An end without liquids numbers
+// its two incipient ones by that rule alone, which may give the liquid that forms there the other
+// number than the end that has it present: by density the oxygen's liquid that forms at nearly pure
+// oxygen's dew point is liquid 2 beside the water's incipient liquid (oxygen with 9e-4 of water,
+// the lighter), where the bubble point a hair below has it as liquid 1 (4.5e-22 of water at 45
+// bar). The liquid that forms is the one that shares each component with the vapour as the other
+// end's present liquid does (the ratios of one T and P, which the mix keeps); the water's liquid
+// holds the trace some 1e11 times as richly. Such an end's liquids are numbered as the other end's,
+// where that keeps those ratios the closer (in their logarithms). An end whose one present liquid
+// is alike its incipient one is one liquid under either number, and the rule may number it either
+// way: it takes the number of the other end's one present liquid. A hair beside the bubble point of
+// nearly pure water with 1.2e-9 of propane at 403 C, P free, the state a hair below P has a vapour
+// of 0.54 beside a liquid 2 of the incipient liquid 1's composition, where the bubble point has the
+// liquid as liquid 1; their mix at a vapour of 1.6e-6 gave the absent liquid 2 a share of 1.3e-6,
+// and the steps split the one liquid in two.
+void NumberLiquidsAs(TwoLiquidFlash& none, const TwoLiquidFlash& present) {
+    if (none.fraction[1] == 0.0 && none.fraction[2] == 0.0) {
+        auto ratiosApart = [&](int q, int r) {
+            double apart = 0.0;
+            for (size_t i = 0; i < present.c[q].size() && i < none.c[r].size(); ++i) {
+                const double a = present.c[q][i], av = present.c[0][i], b = none.c[r][i], bv = none.c[0][i];
+                if (a > 0.0 && av > 0.0 && b > 0.0 && bv > 0.0) apart += std::fabs(std::log((a / av) / (b / bv)));
+            }
+            return apart;
+        };
+        double kept = 0.0, swapped = 0.0;
+        for (int q = 1; q < 3; ++q)
+            if (present.fraction[q] > 0.0) kept += ratiosApart(q, q), swapped += ratiosApart(q, 3 - q);
+        if (swapped < kept) std::swap(none.c[1], none.c[2]);
+        return;
+    }
+    const bool one = (none.fraction[1] > 0.0) != (none.fraction[2] > 0.0),
+               otherOne = (present.fraction[1] > 0.0) != (present.fraction[2] > 0.0);
+    if (!one || !otherOne || (none.fraction[1] > 0.0) == (present.fraction[1] > 0.0)) return;
+    if (none.c[1].size() != none.c[2].size()) return;
+    for (size_t i = 0; i < none.c[1].size(); ++i)
+        if (std::fabs(none.c[1][i] - none.c[2][i]) > kNearComposition * std::max(none.c[1][i], none.c[2][i])) return;
+    std::swap(none.c[1], none.c[2]);
+    std::swap(none.fraction[1], none.fraction[2]);
+}
+
 }  // namespace
 
 namespace {
@@ -1239,6 +1281,8 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
             // 1e-9 beside the bubble point gave the absent liquid the present one's composition, not
             // the water's incipient liquid with 3 % of its butane, and the steps split the one
             // liquid in two.
+            // Each end's liquids are numbered as the other's, as the check numbers them.
+            for (int k = 0; k < 2 && !atEnd; ++k) NumberLiquidsAs(ends[k], ends[1 - k]);
             if (!atEnd && lambda > 0.5 && lambda < 1.0)
                 d = MixOf(ends[1], ends[0], (given.value - e1) / (e0 - e1), d);
             else if (!atEnd)
@@ -2079,32 +2123,8 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
         const double got = QX_ProcedureType::Real(*fractions[sharpest]);
         const double lambda = (got - below.fraction[sharpest]) / (above.fraction[sharpest] - below.fraction[sharpest]);
         if (!(lambda > 0.0 && lambda < 1.0)) return false;
-        // An end without liquids numbers its two incipient ones by the identification rule alone,
-        // which may give the liquid that forms there the other number than the end that has it
-        // present: by density the oxygen's liquid that forms at nearly pure oxygen's dew point is
-        // liquid 2 beside the water's incipient liquid (oxygen with 9e-4 of water, the lighter),
-        // where the bubble point a hair below has it as liquid 1 (4.5e-22 of water at 45 bar). The
-        // liquid that forms is the one that shares each component with the vapour as the other
-        // end's present liquid does (the ratios of one T and P, which the mix keeps); the water's
-        // liquid holds the trace some 1e11 times as richly. Such an end's liquids are numbered as
-        // the other end's, where that keeps those ratios the closer (in their logarithms).
-        auto ratiosApart = [](const TwoLiquidFlash& present, int q, const TwoLiquidFlash& none, int r) {
-            double apart = 0.0;
-            for (size_t i = 0; i < present.c[q].size() && i < none.c[r].size(); ++i) {
-                const double a = present.c[q][i], av = present.c[0][i], b = none.c[r][i], bv = none.c[0][i];
-                if (a > 0.0 && av > 0.0 && b > 0.0 && bv > 0.0) apart += std::fabs(std::log((a / av) / (b / bv)));
-            }
-            return apart;
-        };
-        for (int k = 0; k < 2; ++k) {
-            TwoLiquidFlash &none = ends[k], &present = ends[1 - k];
-            if (none.fraction[1] != 0.0 || none.fraction[2] != 0.0) continue;
-            double kept = 0.0, swapped = 0.0;
-            for (int q = 1; q < 3; ++q)
-                if (present.fraction[q] > 0.0)
-                    kept += ratiosApart(present, q, none, q), swapped += ratiosApart(present, q, none, 3 - q);
-            if (swapped < kept) std::swap(none.c[1], none.c[2]);
-        }
+        // Each end's liquids numbered as the other's, where the identification rule alone numbers them.
+        for (int k = 0; k < 2; ++k) NumberLiquidsAs(ends[k], ends[1 - k]);
         // The ends' compositions, phase by phase, of the phases that either end has: one that both
         // lack stays absent in their mix, whatever incipient compositions the ends give it (a free
         // water beside nearly pure ethane's boiling point).
