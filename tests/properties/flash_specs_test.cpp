@@ -3950,6 +3950,55 @@ TEST(FlashSpecifications, AnEnthalpyInsideTheBandOfANearlyPureGasAboveItsCritica
     }
 }
 
+// A nearly pure gas above its critical point with a trace of water (1e-10 to 1e-8 of it), an
+// enthalpy inside its narrow band of a vapour and liquid 1, drawn from a seed, in the three-phase
+// flash on the equation basis. The vapour and liquid 1 differ by some 1e-9 there, so that the given
+// H moves the vapour fraction by 0.05 over 5e-12 of the vapour's enthalpy, and the full step to it
+// moved the absent liquid 2's incipient composition by much of itself: the line search took each
+// step some 1e-3 of the way, to the iteration limit (ethane with 5.6e-9 of water at 96.7 bar).
+TEST(FlashSpecifications, AnEnthalpyInsideAGasesBandAboveItsCriticalPointIsMetBesideTheAbsentWaterLiquid) {
+    struct Gas {
+        const char* name;
+        double pc;  // bar
+    };
+    const Gas gases[] = {{"ETHANE", 48.72}, {"PROPANE", 42.48}, {"CO2", 73.83}, {"N-BUTANE", 37.96}};
+    std::mt19937_64 draw(20261291);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(2);
+    const Family& f = Families()[2];
+    for (size_t n = 0; n < 24; ++n) {
+        const Gas& gas = gases[draw() % 4];
+        const double x = std::pow(10.0, uniform(-10.0, -8.0)), p = gas.pc * uniform(1.2, 2.2);
+        const double within = uniform(0.05, 0.95);
+        if (n % stride != 0) continue;
+        const std::vector<std::string> names = {"WATER", gas.name};
+        const std::vector<double> z = {x, 1.0 - x};
+        const double bubble = BandEnd(Kind::kThreePhase, names, p, z, false, -150.0, 400.0);
+        const double dew = BandEnd(Kind::kThreePhase, names, p, z, true, -150.0, 400.0);
+        const double t = bubble + within * (dew - bubble), h = Direct(Kind::kThreePhase, names, t, p, z).h;
+        const std::string label = std::string(gas.name) + " with " + Number(x) + " of water at " + Number(p) +
+                                  " bar, H = " + Number(h) + " (T = " + Number(t) + ")";
+        const Feed feed = {"drawn", names, z, 25.0, p, false, Feed::Points::kNone};
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "H", h));
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        // Inside the band the phases' fractions move by some 1e-8 a unit in the last place of T:
+        // the answer's lie between the direct flash's 64 units of T each way, as does the given H.
+        const auto [low, high] = BesideFree(f.kind, names, run.values.at("T"), p, z, true);
+        const double room = 1e-12 * std::fabs(h);
+        EXPECT_TRUE(h >= std::min(low.h, high.h) - room && h <= std::max(low.h, high.h) + room)
+            << label << ": the direct flash has " << Number(low.h) << " and " << Number(high.h);
+        const char* fractions[3] = {"VF", "LF1", "LF2"};
+        for (size_t k = 0; k < 3; ++k) {
+            const double got = run.values.at(fractions[k]);
+            EXPECT_TRUE(got >= std::min(low.fraction[k], high.fraction[k]) - 1e-9 &&
+                        got <= std::max(low.fraction[k], high.fraction[k]) + 1e-9)
+                << label << ": " << fractions[k] << " = " << Number(got) << " where the direct flash has "
+                << Number(low.fraction[k]) << " and " << Number(high.fraction[k]);
+        }
+    }
+}
+
 // Solved on the equation basis in the stream, the state is the direct flash's within 64 units of
 // the answer's T each way: the phases hold the feed as it stands, and so the given H, so that the
 // direct flash, the feed normalised, meets H over the feed's sum there and has the answer's vapour

@@ -62,6 +62,9 @@ double Unit(double v) {
 // in T span a band of two phases, each of those takes off no more than some 99 % of the rows' miss.
 constexpr int kCorrections = 4;
 constexpr int kHeldCorrections = 16;
+// What a procedure's row that misses at a full step misses by at half of it, at most, for the miss
+// to count as curvature (a quarter, quadratic) rather than a slope across a band (a half, linear).
+constexpr double kCurvatureMiss = 0.3;
 
 // Newton's step over the factored Jacobian from the residuals of another point (first) into the
 // second.
@@ -2700,10 +2703,17 @@ private:
     // whose correction landed where the vapour is absent). Nor where a procedure's row misses at
     // the full step: the miss is then no curvature of the rows but a procedure's slope across a
     // band that its differences do not resolve (methanol with 1.9e-12 of water, H inside its band
-    // at 21 bar), and the corrections took the point off beside the band. With holdConditions the
-    // free T and P stay where the point is, where the step moves them by no more than the checks
-    // after the solve do (kValueRounding of their RoundedSize), and the corrections leave them
-    // there: inside nearly pure water's band of two phases above its critical point, some 10 to 100
+    // at 21 bar), and the corrections took the point off beside the band. A procedure's miss that
+    // the half step quarters is the curvature of its value over its inputs all the same, which the
+    // corrections take away: beside nearly pure ethane's two phases above its critical point, where
+    // the vapour and liquid 1 differ by 1.5e-9 and the given H moves the vapour fraction by 0.05
+    // over 5e-12 of the vapour's enthalpy, the full step moved the absent liquid 2's incipient
+    // composition, which sums to 2.6e-5, by much of itself, its molar weight and density missed
+    // their procedures by 1e-9 of their rows, and the line search took the step some 1e-3 of the
+    // way each time to the iteration limit (ethane with 5.6e-9 of water at 96.7 bar). With
+    // holdConditions the free T and P stay where the point is, where the step moves them by no more
+    // than the checks after the solve do (kValueRounding of their RoundedSize), and the corrections
+    // leave them there: inside nearly pure water's band of two phases above its critical point, some 10 to 100
     // doubles of T wide, one double of T moves the procedure's vapour fraction by up to 0.1 and the
     // enthalpy by a few units in its last place, so that a step or correction of a unit or two in
     // T's last place lands on another double's state, and the stream's rows, products of its density
@@ -2725,8 +2735,17 @@ private:
             }
             if (moved && m_system.Residuals(point.data(), at.data()) != 0) return false;
         }
+        std::vector<size_t> missed;
         for (size_t i = 0; i < m_m; ++i)
-            if (m_system.FromProcedure(i) && !(std::fabs(at[i]) <= m_options.tolerance * m_rowScale[i])) return false;
+            if (m_system.FromProcedure(i) && !(std::fabs(at[i]) <= m_options.tolerance * m_rowScale[i]))
+                missed.push_back(i);
+        if (!missed.empty()) {
+            std::vector<double> half(m_n), fh(m_m);
+            for (size_t j = 0; j < m_n; ++j) half[j] = 0.5 * (m_x[j] + point[j]);
+            if (m_system.Residuals(half.data(), fh.data()) != 0) return false;
+            for (size_t i : missed)
+                if (!(std::fabs(fh[i]) <= kCurvatureMiss * std::fabs(at[i]))) return false;
+        }
         double last = Merit(at);
         for (int k = 0; k < (holdConditions ? kHeldCorrections : kCorrections); ++k) {
             correct(at, extra);
