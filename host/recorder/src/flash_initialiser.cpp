@@ -1283,7 +1283,16 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
             // liquid in two.
             // Each end's liquids are numbered as the other's, as the check numbers them.
             for (int k = 0; k < 2 && !atEnd; ++k) NumberLiquidsAs(ends[k], ends[1 - k]);
-            if (!atEnd && lambda > 0.5 && lambda < 1.0)
+            // Only where the first end's two liquids are alike, which then tell the absent liquid's
+            // share of a trace nothing: at nearly pure water's boiling jump with 4e-14 of CO2 at
+            // 0.42 bar the first end's liquids are apart, and a vapour fraction of 0.72 mixed from
+            // the other end ended at the iteration limit, where from the first it is answered in one
+            // iteration.
+            bool alike = ends[0].c[1].size() == ends[0].c[2].size();
+            for (size_t i = 0; alike && i < ends[0].c[1].size(); ++i)
+                alike = std::fabs(ends[0].c[1][i] - ends[0].c[2][i]) <=
+                        kNearComposition * std::max(ends[0].c[1][i], ends[0].c[2][i]);
+            if (!atEnd && alike && lambda > 0.5 && lambda < 1.0)
                 d = MixOf(ends[1], ends[0], (given.value - e1) / (e0 - e1), d);
             else if (!atEnd)
                 d = MixOf(ends[0], ends[1], lambda, d);
