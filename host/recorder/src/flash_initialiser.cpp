@@ -838,6 +838,14 @@ TwoLiquidFlash MixOf(const TwoLiquidFlash& first, const TwoLiquidFlash& second, 
     return mix;
 }
 
+// Whether a flash's two liquids hold each component alike, to kNearComposition of its share.
+bool LiquidsAlike(const TwoLiquidFlash& f) {
+    if (f.c[1].size() != f.c[2].size()) return false;
+    for (size_t i = 0; i < f.c[1].size(); ++i)
+        if (std::fabs(f.c[1][i] - f.c[2][i]) > kNearComposition * std::max(f.c[1][i], f.c[2][i])) return false;
+    return true;
+}
+
 // Numbers the liquids of one end of a jump (none) as the other end (present) numbers its present
 // liquid, where the identification rule alone numbers them at none. An end without liquids numbers
 // its two incipient ones by that rule alone, which may give the liquid that forms there the other
@@ -872,10 +880,7 @@ void NumberLiquidsAs(TwoLiquidFlash& none, const TwoLiquidFlash& present) {
     }
     const bool one = (none.fraction[1] > 0.0) != (none.fraction[2] > 0.0),
                otherOne = (present.fraction[1] > 0.0) != (present.fraction[2] > 0.0);
-    if (!one || !otherOne || (none.fraction[1] > 0.0) == (present.fraction[1] > 0.0)) return;
-    if (none.c[1].size() != none.c[2].size()) return;
-    for (size_t i = 0; i < none.c[1].size(); ++i)
-        if (std::fabs(none.c[1][i] - none.c[2][i]) > kNearComposition * std::max(none.c[1][i], none.c[2][i])) return;
+    if (!one || !otherOne || (none.fraction[1] > 0.0) == (present.fraction[1] > 0.0) || !LiquidsAlike(none)) return;
     std::swap(none.c[1], none.c[2]);
     std::swap(none.fraction[1], none.fraction[2]);
 }
@@ -1273,29 +1278,26 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
             bool atEnd = lambda == 0.0 || lambda == 1.0;
             for (int k = 0; k < 3 && atEnd; ++k)
                 atEnd = std::fabs(d.fraction[k] - ends[lambda == 0.0 ? 0 : 1].fraction[k]) <= kNearFraction;
-            // The mix is made from the nearer end, as the check makes it: its shares are told to their
-            // own size there, and its incipient phases are the ones beside its present phases. At
-            // the dew point of nearly pure water with 1.3e-9 of butane at 426 C, where the water
-            // dissolves in the others' liquid at every fraction, the two incipient liquids hold the
-            // trace within 1e-9 of each other and come out as one; from there a vapour fraction of
-            // 1e-9 beside the bubble point gave the absent liquid the present one's composition, not
-            // the water's incipient liquid with 3 % of its butane, and the steps split the one
-            // liquid in two.
-            // Each end's liquids are numbered as the other's, as the check numbers them.
-            for (int k = 0; k < 2 && !atEnd; ++k) NumberLiquidsAs(ends[k], ends[1 - k]);
-            // Only where the first end's two liquids are alike, which then tell the absent liquid's
-            // share of a trace nothing: at nearly pure water's boiling jump with 4e-14 of CO2 at
-            // 0.42 bar the first end's liquids are apart, and a vapour fraction of 0.72 mixed from
-            // the other end ended at the iteration limit, where from the first it is answered in one
-            // iteration.
-            bool alike = ends[0].c[1].size() == ends[0].c[2].size();
-            for (size_t i = 0; alike && i < ends[0].c[1].size(); ++i)
-                alike = std::fabs(ends[0].c[1][i] - ends[0].c[2][i]) <=
-                        kNearComposition * std::max(ends[0].c[1][i], ends[0].c[2][i]);
-            if (!atEnd && alike && lambda > 0.5 && lambda < 1.0)
-                d = MixOf(ends[1], ends[0], (given.value - e1) / (e0 - e1), d);
-            else if (!atEnd)
-                d = MixOf(ends[0], ends[1], lambda, d);
+            if (!atEnd) {
+                // Each end's liquids are numbered as the other's, as the check numbers them.
+                for (int k = 0; k < 2; ++k) NumberLiquidsAs(ends[k], ends[1 - k]);
+                // Nearer the second end, where the first end's two liquids are alike, the mix is
+                // made from the second, as the check makes it: its shares are told to their own size
+                // there, and its incipient phases are the ones beside its present phases. At the dew
+                // point of nearly pure water with 1.3e-9 of butane at 426 C, where the water
+                // dissolves in the others' liquid at every fraction, the two incipient liquids hold
+                // the trace within 1e-9 of each other and come out as one; from there a vapour
+                // fraction of 1e-9 beside the bubble point gave the absent liquid the present one's
+                // composition, not the water's incipient liquid with 3 % of its butane, and the steps
+                // split the one liquid in two. Where the first end's liquids are apart, its mix is
+                // the one that solves: at nearly pure water's boiling jump with 4e-14 of CO2 at 0.42
+                // bar a vapour fraction of 0.72 mixed from the second end ended at the iteration
+                // limit, where from the first it is answered in one iteration.
+                if (lambda > 0.5 && lambda < 1.0 && LiquidsAlike(ends[0]))
+                    d = MixOf(ends[1], ends[0], (given.value - e1) / (e0 - e1), d);
+                else
+                    d = MixOf(ends[0], ends[1], lambda, d);
+            }
         }
     }
     if (d.vf != nullptr && d.freeWater && point == 0.0 && d.fraction[0] > 0.0) {
