@@ -180,4 +180,46 @@ TEST_F(SweepCheck, AJumpRefusalIsJudgedAtTheJumpItNames) {
     EXPECT_GT(elsewhere, 0);
 }
 
+// Nitrogen and oxygen with a trace of butane or propane of 1e-200 to 1e-20 at 0.5 to 5 bar, a vapour fraction of
+// 1 - 1e-10 to 1 - 1e-8 given, T free: beside the dew point the liquid, and the trace nearly all in
+// it, moves by some 1e-5 of itself with T's last bit, and the bases stand at the double of T
+// nearest the given value, each answering the direct flash's state there. Both answer, and the
+// sweep takes them for one state.
+TEST_F(SweepCheck, BasesAtTheDoubleOfTNearestAVapourFractionBesideADewPointAgree) {
+    const Family& family = FamilyNamed("PROPS_FLASH2_ENTR");
+    const std::vector<std::string> traces = {"N-BUTANE", "PROPANE"};
+    std::mt19937_64 rng(20261221);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    for (int m = 0; m < 12; ++m) {
+        Case c;
+        c.family = &family;
+        c.kind = c.given = Kind::kPVF;
+        c.names = {traces[static_cast<size_t>(m) % traces.size()], "NITROGEN", "OXYGEN"};
+        const double trace = std::pow(10.0, uniform(-200.0, -20.0)), nitrogen = uniform(0.05, 0.5);
+        c.z = {trace, nitrogen, 1.0 - nitrogen - trace};
+        c.p = std::exp(uniform(std::log(0.5), std::log(5.0)));
+        c.t = 25.0;
+        c.value = 1.0 - std::pow(10.0, uniform(-10.0, -8.0));
+        c.options = {{"FLASHBASIS", "Procedure"}};
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            c.values.push_back({"Z(\"" + c.names[i] + "\")", Number(c.z[i])});
+            c.values.push_back({"Z(\"" + c.names[i] + "\").SPEC", "4"});
+        }
+        c.values.insert(c.values.end(), {{"T", Number(c.t)},
+                                         {"T.SPEC", "1"},
+                                         {"P", Number(c.p)},
+                                         {"P.SPEC", "4"},
+                                         {"VF", Number(c.value)},
+                                         {"VF.SPEC", "4"}});
+        const std::string label = c.names[0] + " at " + Number(trace) + ", nitrogen " + Number(nitrogen) + " at " +
+                                  Number(c.p) + " bar, VF = " + Number(c.value);
+        const flowsweep::Run procedure = Solve(c, "Procedure"), equation = Solve(c, "Equation");
+        ASSERT_TRUE(procedure.converged) << label << ": " << procedure.message;
+        ASSERT_TRUE(equation.converged) << label << ": " << equation.message;
+        EXPECT_EQ(Check(c, procedure), "") << label;
+        EXPECT_EQ(Check(c, equation), "") << label;
+        EXPECT_EQ(Differ(c, procedure, equation), "") << label;
+    }
+}
+
 }  // namespace

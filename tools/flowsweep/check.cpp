@@ -627,13 +627,11 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
         return pFree ? Direct(c.family->split, c.names, t, p + d, feed)
                      : Direct(c.family->split, c.names, t + d, p, feed);
     };
-    {
-        const State here = Direct(c.family->split, c.names, first("T"), first("P"), feed);
-        for (double side : {-1.0, 1.0}) {
-            const State there = beside(first, side);
-            for (int k = 0; k < 3; ++k)
-                if (!here.ok || !there.ok || std::fabs(there.fraction[k] - here.fraction[k]) >= 1e-6) return {};
-        }
+    const State here = Direct(c.family->split, c.names, first("T"), first("P"), feed);
+    for (double side : {-1.0, 1.0}) {
+        const State there = beside(first, side);
+        for (int k = 0; k < 3; ++k)
+            if (!here.ok || !there.ok || std::fabs(there.fraction[k] - here.fraction[k]) >= 1e-6) return {};
     }
     // A given vapour fraction (or a bubble or dew point's 0 or 1) that the direct flash meets, as
     // the checks hold it, at either basis's free T or P tells that one no closer: beside a trace's
@@ -686,6 +684,21 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
             for (double f : {first(phases.fraction[k]), second(phases.fraction[k])})
                 if (f > 0.0) smallest = std::min(smallest, f);
     const double composition = 1e-6 + 16.0 * kEps / smallest;
+    // Each answer's compositions may lie from the direct flash's as far as the direct flash's own
+    // move within 64 bits of the free T or P (as the check of each answer holds them): beside the
+    // dew point of nitrogen and oxygen, a vapour fraction of 1 - 1e-9 given, the liquid moves by
+    // 5e-14 with T's last bit, and a heavy trace of 6e-172, nearly all in that liquid, by 5e-5 of
+    // itself, where both bases stand at the double of T nearest the given value.
+    State lower = here, upper = here;
+    {
+        const double t = first("T"), p = first("P"), at = pFree ? p : t + 273.15,
+                     by = 64.0 * (std::nextafter(at, HUGE_VAL) - at);
+        lower = pFree ? Direct(c.family->split, c.names, t, p - by, feed)
+                      : Direct(c.family->split, c.names, t - by, p, feed);
+        upper = pFree ? Direct(c.family->split, c.names, t, p + by, feed)
+                      : Direct(c.family->split, c.names, t + by, p, feed);
+        if (!lower.ok || !upper.ok) lower = upper = here;
+    }
     for (int k = 0; k < 3; ++k) {
         if (phases.fraction[k] == nullptr) continue;
         const double u = first(phases.fraction[k]), v = second(phases.fraction[k]);
@@ -700,12 +713,17 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
             x.push_back(first.Of(phases.composition[k], name)), sx += x.back();
             y.push_back(second.Of(phases.composition[k], name)), sy += y.back();
         }
-        for (size_t i = 0; i < x.size(); ++i)
-            if (!Close(x[i] / sx, y[i] / sy, composition)) {
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double moves =
+                i < here.c[k].size() && i < lower.c[k].size() && i < upper.c[k].size()
+                    ? std::max(std::fabs(lower.c[k][i] - here.c[k][i]), std::fabs(upper.c[k][i] - here.c[k][i]))
+                    : 0.0;
+            if (!Close(x[i] / sx, y[i] / sy, composition) && !(std::fabs(x[i] / sx - y[i] / sy) <= 2.0 * moves)) {
                 why << phases.composition[k] << "(" << c.names[i] << ") = " << x[i] / sx << " on the procedure basis, "
                     << y[i] / sy << " on the equation basis (normalised)";
                 return why.str();
             }
+        }
     }
     return {};
 }
