@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -421,6 +422,140 @@ TEST(TwoLiquidsSolve, TheLiquidAndFreeWaterModelSplitsOffTheWaterAlone) {
                 }
                 if (listed) {
                     EXPECT_GT(r.Of("X2", f.components[0]), 0.0);
+                }
+            }
+    }
+}
+
+// The components of the stand-in's table besides the water.
+const std::vector<std::string> kOthers = {"METHANE", "ETHANE",  "PROPANE",  "N-BUTANE", "N-PENTANE", "N-HEXANE",
+                                          "BENZENE", "TOLUENE", "NITROGEN", "OXYGEN",   "CO2",       "METHANOL"};
+
+// The classes of two liquids at T (C) by the stand-in library's rule (pk_liquid_classes, which its
+// entries, the local models and the host's start share): whether liquid 1 and liquid 2 are the
+// water's, or {-1, -1} where the rule does not answer.
+std::array<int32_t, 2> ClassesOf(const std::vector<std::string>& names, const std::vector<double>& x1,
+                                 const std::vector<double>& x2, double t) {
+    using Classes = int32_t (*)(int32_t, const char* const*, const double*, const double*, double, int32_t*);
+    const auto classes = reinterpret_cast<Classes>(qxrec::PropertySymbol("pk_liquid_classes"));
+    std::array<int32_t, 2> water = {-1, -1};
+    std::vector<const char*> texts;
+    for (const std::string& n : names) texts.push_back(n.c_str());
+    if (classes == nullptr ||
+        classes(static_cast<int32_t>(names.size()), texts.data(), x1.data(), x2.data(), t, water.data()) != 0)
+        return {-1, -1};
+    return water;
+}
+
+// Liquids of the others alone meet the relation of every pair of classes alike (a class scales
+// every component's ratio by one factor, which the normalised compositions do not show), so that
+// the rule gives both the others' class, as where neither is half water, whatever the last bits of
+// the compositions. Drawn from a seed: two to five of the others, now and then a trace down to
+// 1e-15, T from 0 to 600 C, liquid 2 liquid 1 scaled as an incipient liquid of either class has it
+// (by 1, by the others' solubility in water or by anything from 1e-6 to 1), each element of both
+// some units in its last place off. Beside each, a water trace of 1e-12 to 1e-6 in liquid 1 below
+// 250 C, liquid 2 the water's incipient liquid (the water over s1, the others times s2): its
+// relation tells, and liquid 2 is the water's.
+TEST(TwoLiquidsSolve, TheRuleTellsNoClassOfLiquidsOfTheOthersAlone) {
+    std::mt19937_64 draw(20261293);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    auto ulps = [&](double v) {
+        for (int k = static_cast<int>(draw() % 9) - 4; k != 0; k += k > 0 ? -1 : 1)
+            v = std::nextafter(v, k > 0 ? HUGE_VAL : 0.0);
+        return v;
+    };
+    for (int n = 0; n < 400; ++n) {
+        std::vector<std::string> names = kOthers;
+        std::shuffle(names.begin(), names.end(), draw);
+        names.resize(2 + draw() % 4);
+        const double t = uniform(0.0, 600.0);
+        const double s1 = std::min(5e-4 * std::exp(0.0307 * (t - 25.0)), 1.0);
+        const double s2 = std::min(1e-5 * std::exp(0.02 * (t - 25.0)), 1.0);
+        const size_t way = draw() % 3;
+        const double factor = way == 0 ? 1.0 : way == 1 ? s2 : std::pow(10.0, -uniform(0.0, 6.0));
+        std::vector<double> x1, x2;
+        for (size_t i = 0; i < names.size(); ++i) {
+            x1.push_back(i > 0 && draw() % 3 == 0 ? std::pow(10.0, -uniform(6.0, 15.0)) : uniform(0.05, 1.0));
+            x2.push_back(ulps(factor * x1.back()));
+            x1.back() = ulps(x1.back());
+        }
+        std::ostringstream label;
+        label << names.size() << " components from " << names[0] << " at T = " << Number(t) << ", liquid 2 by "
+              << factor;
+        EXPECT_EQ(ClassesOf(names, x1, x2, t), (std::array<int32_t, 2>{0, 0})) << label.str();
+        const double water = std::pow(10.0, -uniform(6.0, 12.0));
+        if (t > 250.0) continue;
+        names.push_back("WATER");
+        for (size_t i = 0; i < x1.size(); ++i) x2[i] = s2 * x1[i];
+        x1.push_back(water);
+        x2.push_back(water / s1);
+        EXPECT_EQ(ClassesOf(names, x1, x2, t), (std::array<int32_t, 2>{0, 1})) << label.str() << ", water " << water;
+    }
+}
+
+// Two liquids of the others alone, no water listed, are one liquid: the liquid-liquid model gives
+// both liquids the others' class, so that K is 1, liquid 1 is the feed and liquid 2, absent, the
+// same composition, as the direct flash has it. Benzene and CO2 with 9e-7 of n-hexane at 141 C and
+// 1.86 bar, where the rule once gave liquid 2 the water's class by the last bits of the
+// compositions (the steps ended at the iteration limit, LF1 1.1e-13 short of 1), and states drawn
+// from a seed: two to five of the others, now and then a trace down to 1e-15, T from 0 to 250 C and
+// P from 0.1 to 50 bar; the model alone and bound to a holder, on both bases.
+TEST(TwoLiquidsSolve, LiquidsOfTheOthersAloneAreOneLiquid1OnBothBases) {
+    struct State {
+        std::vector<std::string> components;
+        std::vector<double> z;
+        double t, p;
+    };
+    std::vector<State> states = {{{"BENZENE", "CO2", "N-HEXANE"},
+                                  {0.6604620935962171, 0.33953700826011385, 8.9814366912479584e-07},
+                                  141.23737479853276,
+                                  1.8577016058117621}};
+    std::mt19937_64 draw(20261292);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth drawn state.
+    const int stride = static_cast<int>(props_test::GridStride(5));
+    for (int n = 0; n < 20; ++n) {
+        State s{kOthers, {}, 0.0, 0.0};
+        std::shuffle(s.components.begin(), s.components.end(), draw);
+        s.components.resize(2 + draw() % 4);
+        double sum = 0.0;
+        for (size_t i = 0; i < s.components.size(); ++i) {
+            s.z.push_back(i > 0 && draw() % 3 == 0 ? std::pow(10.0, -uniform(6.0, 15.0)) : uniform(0.05, 1.0));
+            sum += s.z.back();
+        }
+        for (double& e : s.z) e /= sum;
+        s.t = uniform(0.0, 250.0), s.p = std::pow(10.0, uniform(-1.0, std::log10(50.0)));
+        if (n % stride == 0) states.push_back(std::move(s));
+    }
+    struct Model {
+        const char* name;
+        std::function<QX_Container*()> make;
+        bool bind;
+    };
+    const std::vector<Model> models = {{"PROPS_LLE", props_test::Make<QX_PROPS_LLE>, false},
+                                       {"PROPS_LLE_EXT", props_test::Make<QX_PROPS_LLE_EXT>, true}};
+    for (const State& s : states) {
+        std::ostringstream label;
+        label << s.components.size() << " components from " << s.components[0] << " at T = " << Number(s.t)
+              << ", P = " << Number(s.p);
+        for (const Model& model : models)
+            for (const char* basis : {"Procedure", "Equation"}) {
+                SCOPED_TRACE(label.str() + ", " + model.name + ", " + basis);
+                qxrec::RunRequest request = Request(s.components, s.t, s.p, s.z, basis);
+                request.bind = model.bind;
+                std::vector<std::string> paths = StatePaths("", s.components, false);
+                for (const std::string& c : s.components) paths.push_back("K(\"" + c + "\")");
+                const Solution r = SolveRun(model.make, request, paths);
+                ASSERT_EQ(r.report.outcome, Outcome::kConverged) << r.report.message;
+                EXPECT_EQ(r("LF1"), 1.0);
+                EXPECT_EQ(r("LF2"), 0.0);
+                const std::vector<double> x1 = Normalised(r, "X1", s.components),
+                                          x2 = Normalised(r, "X2", s.components);
+                for (size_t i = 0; i < s.components.size(); ++i) {
+                    const std::string& c = s.components[i];
+                    EXPECT_EQ(r.Of("K", c), 1.0) << c;
+                    EXPECT_NEAR(r.Of("X1", c), s.z[i], 1e-12 * s.z[i]) << "X1 " << c;
+                    EXPECT_NEAR(x2[i], x1[i], 1e-12 * x1[i]) << "X2 " << c;
                 }
             }
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "zktexp/proclib_services.h"
 
@@ -102,16 +103,28 @@ bool HalfWater(const std::vector<double>& x, const std::vector<bool>& water, con
     return total > 0.0 && w >= 0.5 * total;
 }
 
+// A misfit within what the rounding of the compositions leaves of it, over scale: each share off
+// by some units in its last place.
+constexpr double kRoundingMisfit =
+    256.0 * std::numeric_limits<double>::epsilon() * std::numeric_limits<double>::epsilon();
+
 // The rule's choice among the classes 0 to count - 1 (a bit per liquid, set for the water's): the
 // half-water choice, unless another meets its relation (its misfit within kMeetsRelation of scale,
-// both squared) and the half-water one clearly less.
+// both squared) and the half-water one clearly less, by half and beyond the rounding of the
+// misfits. A choice whose relation is met to that rounding is met as well as any: where the
+// relations agree (two liquids of the others alone, whose classes scale every component's ratio
+// alike) each misfit is rounding, and half of one told the classes by the last bits of the
+// compositions: benzene and CO2 at 141 C had liquid 2 of the water's class at one point and of the
+// others' a unit in the last place away, K jumping between 1e-4 and 1, and the steps went to and
+// fro to the iteration limit.
 template <class Misfit>
 unsigned Choose(unsigned half, unsigned count, const Misfit& misfit, double scale) {
     unsigned best = half;
     double least = misfit(half);
     for (unsigned c = 0; c < count; ++c) {
         const double m = misfit(c);
-        if (m < 0.5 * least && m <= kMeetsRelation * kMeetsRelation * scale) least = m, best = c;
+        if (least > kRoundingMisfit * scale && m < 0.5 * least && m <= kMeetsRelation * kMeetsRelation * scale)
+            least = m, best = c;
     }
     return best;
 }

@@ -119,15 +119,16 @@ inline LnActivity ActivityIn(bool water, bool waterLiquid, const Solubility& sol
 //                             liquid at its solubility, whatever that liquid holds.
 // Beside a vapour or the other liquid, a liquid of at least half water (of its fractions' sum) is
 // the water's, unless another class (pair of classes) meets the relation (within kMeetsRelation of
-// the partner phase's size, least squares) and the half-water one clearly less (by half). So where
-// the relations cannot tell (they agree, as for a liquid without water, or two liquids alike), half
-// water decides; and the equations keep the class that the direct flash gives each liquid, present
-// or incipient, where they start from its state (an incipient liquid of the water's class may hold
-// little water, and one of the others' class much). Once water dissolves in the others' liquid at
-// every fraction (s1 = 1, from some 273 C), that class holds the water as the water's does and the
-// others at 1 rather than 1/s2: the direct flash forms no liquid of the water's class there, and the
-// default is the others' for every liquid (a trace of ethanol in pure water at 300 C has the K-value
-// of Raoult's law, not 100 times it). water marks the water among the components.
+// the partner phase's size, least squares) and the half-water one clearly less (by half, and beyond
+// the rounding of the misfits). So where the relations cannot tell (they agree, as for a liquid
+// without water, or two liquids alike), half water decides; and the equations keep the class that
+// the direct flash gives each liquid, present or incipient, where they start from its state (an
+// incipient liquid of the water's class may hold little water, and one of the others' class much).
+// Once water dissolves in the others' liquid at every fraction (s1 = 1, from some 273 C), that
+// class holds the water as the water's does and the others at 1 rather than 1/s2: the direct flash
+// forms no liquid of the water's class there, and the default is the others' for every liquid (a
+// trace of ethanol in pure water at 300 C has the K-value of Raoult's law, not 100 times it). water
+// marks the water among the components.
 inline constexpr double kMeetsRelation = 1e-1;
 inline constexpr bool kWaterClassBesideFreeWater = false;
 // ideal: the K-values without the activity coefficients, Psat_i(T) / P (times the relation's
