@@ -1512,6 +1512,39 @@ TEST(FlashSpecifications, AWaterTraceAtTheBoilingPointOfALiquidDenserThanWaterIs
     }
 }
 
+// A deep trace of water (1e-23 to 1e-20) at CO2's boiling point from 0.1 to 5 bar, a vapour
+// fraction from 0.5 to 1 - 1e-12 given inside it, on the three-phase flashes that number the
+// liquids by density, alone and in the stream. The bubble point's liquid lies within 1e-9 of its
+// incipient one: one liquid, liquid 1. At the dew point the water's incipient liquid (CO2 with up to
+// 3e-7 of water) mostly lies apart from the CO2's liquid that forms there and is the lighter, so
+// that the rule numbers the forming liquid liquid 2 there. The mix from the dew point kept that
+// incipient liquid as liquid 2 beside the present liquid 1, and the check refused it as numbered
+// against the density (5e-21 of water at 0.26 bar and VF = 1 - 1e-12). The equation basis answers
+// each with the bubble point's liquid 1.
+TEST(FlashSpecifications, AWaterTraceOnTheDewSideOfCO2sBoilingPointKeepsTheBubblePointsLiquid1) {
+    static const Family byDensity = {"PROPS_FLASH3_EXT", nullptr, Kind::kThreePhase, true};
+    auto fraction = [](std::mt19937_64& draw) {
+        auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+        return draw() % 2 ? 1.0 - std::pow(10.0, uniform(-12.0, std::log10(0.5))) : uniform(0.5, 0.95);
+    };
+    // Under the address sanitizer every seventeenth run, the families in turn.
+    const TraceAtBoilingTable table = {{"CO2"},
+                                       {"WATER"},
+                                       {&Families()[3], &byDensity, &Families()[7]},
+                                       20261267,
+                                       16,
+                                       -23.0,
+                                       -20.0,
+                                       0.1,
+                                       5.0,
+                                       fraction,
+                                       props_test::GridStride(17)};
+    const int answered = ShareATraceAtABoilingPoint(table);
+    if (table.stride == 1) {
+        EXPECT_EQ(answered, table.states * 3);
+    }
+}
+
 // A vapour fraction of 1e-12 to 1e-3 given beside the bubble point of nearly pure water with 1e-9
 // to 1.6e-9 of propane, butane or pentane, from 380 to 450 C (where water dissolves in the others'
 // liquid at every fraction, and the stand-in carries water's vapour pressure past its critical

@@ -875,7 +875,21 @@ void NumberLiquidsAs(TwoLiquidFlash& none, const TwoLiquidFlash& present) {
         double kept = 0.0, swapped = 0.0;
         for (int q = 1; q < 3; ++q)
             if (present.fraction[q] > 0.0) kept += ratiosApart(q, q), swapped += ratiosApart(q, 3 - q);
-        if (swapped < kept) std::swap(none.c[1], none.c[2]);
+        if (swapped < kept) {
+            std::swap(none.c[1], none.c[2]);
+            // Where the other end's one present liquid is alike its incipient one, the rule numbers
+            // it as one liquid, and so the liquid that forms here keeps that number only as one
+            // liquid: the other incipient liquid takes its composition, as the rule leaves the
+            // absent one beside one liquid. Apart, the rule numbers the two by density again: at
+            // nearly pure CO2's boiling jump with 5e-21 of water at 0.26 bar the dew point's
+            // incipient liquid of the water (CO2 with 1e-6 of water) is the lighter, where the
+            // bubble point's liquid is liquid 1 beside an incipient liquid within 1e-9 of it, and
+            // a vapour fraction from 0.5 to 1 - 1e-12 mixed from the dew point had liquid 1 beside
+            // that lighter absent liquid 2, which the check refused as numbered against the density.
+            if (LiquidsAlike(present) && (present.fraction[1] > 0.0) != (present.fraction[2] > 0.0))
+                for (int q = 1; q < 3; ++q)
+                    if (present.fraction[q] > 0.0) none.c[3 - q] = none.c[q];
+        }
         return;
     }
     const bool one = (none.fraction[1] > 0.0) != (none.fraction[2] > 0.0),
