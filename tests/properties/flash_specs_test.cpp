@@ -206,8 +206,8 @@ const std::vector<Family>& Families() {
 // stream by mass.
 double MolarWeight(const std::string& name) {
     static const std::map<std::string, double> weights = {
-        {"WATER", 18.015},   {"METHANE", 16.043},  {"PROPANE", 44.097}, {"N-PENTANE", 72.150}, {"N-HEXANE", 86.177},
-        {"BENZENE", 78.114}, {"NITROGEN", 28.014}, {"OXYGEN", 31.999},  {"CO2", 44.010}};
+        {"WATER", 18.015},    {"METHANE", 16.043}, {"ETHANE", 30.070},   {"PROPANE", 44.097}, {"N-PENTANE", 72.150},
+        {"N-HEXANE", 86.177}, {"BENZENE", 78.114}, {"NITROGEN", 28.014}, {"OXYGEN", 31.999},  {"CO2", 44.010}};
     return weights.at(name);
 }
 
@@ -4983,6 +4983,66 @@ TEST(FlashSpecifications, AColdFreeWatersEnthalpyInAStreamOfATinyFlowIsMetAtTheT
                 << label << ": " << fractions[k] << " = " << Number(v) << " at T = " << Number(t)
                 << " where the direct flash has " << Number(low) << " and " << Number(high);
         }
+    }
+}
+
+// Nearly pure water with a trace of propane or ethane (3e-15 to 3e-13 of it) in the three-phase
+// stream by mass or mole flows of 1e2 to 1e5 kmol/hr, drawn from a seed, at 0 to 60 C, a vapour
+// fraction of 1e-12 to 1e-11 given, P free, and the state that the sweep drew (2.5e-9 kg/hr of
+// propane in 5.3e4 of water at 1.3 C, VF = 1e-12). The band of two phases spans some 1e-6 bar
+// below the bubble point there, and the start's P had the vapour fraction; its first step, which
+// took the stream's VFR (its vapour fraction that the phase factors extend) from 0.5 to 0, took
+// P past the bubble point, and the differences that followed, over that step's 1e-6, spanned the
+// band: the steps moved P a unit in its last place at a time and ended where the vapour fraction
+// was 9e-14, which the checks refused. Each is now the direct flash's state at its P on the
+// procedure basis, that P the equation basis's.
+TEST(FlashSpecifications, AVapourFractionBesideNearlyPureWatersBubblePointIsMetInTheStreamOnBothBases) {
+    struct Drawn {
+        std::string trace;
+        double water, other, t, vf;  // kg/hr or kmol/hr; C
+        bool byMass;
+    };
+    std::vector<Drawn> states = {
+        {"PROPANE", 52656.466761866854, 2.4667173632105487e-09, 1.3160948072274736, 9.9999999999999998e-13, true}};
+    const Family& f = Families()[7];
+    const char* traces[] = {"PROPANE", "ETHANE"};
+    std::mt19937_64 draw(20261293);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 24; ++n) {
+        const std::string trace = traces[draw() % 2];
+        const double x = std::pow(10.0, uniform(-14.5, -12.5)), t = uniform(0.0, 60.0);
+        const double vf = std::pow(10.0, uniform(-12.0, -11.0)), flow = std::pow(10.0, uniform(2.0, 5.0));
+        const bool byMass = n % 2 == 0;
+        const double water = (1.0 - x) * flow * (byMass ? MolarWeight("WATER") : 1.0);
+        if (n % stride == 0)
+            states.push_back({trace, water, x * flow * (byMass ? MolarWeight(trace) : 1.0), t, vf, byMass});
+    }
+    for (const Drawn& d : states) {
+        const std::vector<std::string> names = {"WATER", d.trace};
+        const double water = d.byMass ? d.water / MolarWeight("WATER") : d.water;
+        const double other = d.byMass ? d.other / MolarWeight(d.trace) : d.other;
+        const std::vector<double> z = {water / (water + other), other / (water + other)};
+        const char* flow = d.byMass ? "FMCR(\"" : "FCR(\"";
+        const StreamFeed stream{
+            {{"COMPBASIS", d.byMass ? "Mass-Flow" : "Mole-Flow"}},
+            {{flow + names[0] + "\")", Number(d.water)}, {flow + names[1] + "\")", Number(d.other)}}};
+        const Feed feed = {"drawn", names, z, d.t, 1.0, false, Feed::Points::kNone};
+        const std::string unit = d.byMass ? " kg/hr" : " kmol/hr";
+        const std::string label = std::string(f.phases) + ", " + Number(d.water) + unit + " of water with " +
+                                  Number(d.other) + unit + " of " + d.trace + " at " + Number(d.t) +
+                                  " C, VF = " + Number(d.vf);
+        double p[2] = {std::nan(""), std::nan("")};
+        for (int b = 0; b < 2; ++b) {
+            const std::string where = label + (b == 0 ? ", procedure basis" : ", equation basis");
+            const Solved run =
+                Solve(f, feed, b == 0 ? "Procedure" : "Equation", Given(feed, false, "VF", d.vf), &stream);
+            EXPECT_EQ(run.line, "") << where;
+            if (!run.line.empty()) continue;
+            p[b] = SolvedValue(f, run, "P", std::nan(""));
+            EXPECT_EQ(VapourFractionMissed(f, feed, run, d.vf, false, true), "") << where;
+        }
+        EXPECT_NEAR(p[0], p[1], 1e-9 * p[1]) << label;
     }
 }
 
