@@ -4547,12 +4547,67 @@ TEST(FlashSpecifications, StatesThatTheFirstWayOfSteppingLeavesShortAreAnsweredI
     EXPECT_EQ(Check(f, propane, Spec::kPH, h, run), "") << propane.label;
 }
 
+// A nearly pure component with a trace of water (1e-15 to 1e-11 of the feed), drawn from a seed, at
+// 250 to 300 bar, H given between the ends of its boiling band (T free), on the procedure basis of
+// the three-phase and free-water flashes, alone and in their streams. The flash's procedure gives
+// the phases at T and P; VFR, whose relation reads the vapour fraction and the phase factors, stood
+// at its default of 0.5 at the start, and the first step, taking up its miss, spread it over the
+// fractions: in the streams the steps then ended at the iteration limit (methanol with 5e-15 of
+// water at 292 bar) or left the vapour at 1e-10 where the direct flash has none (n-hexane with 2e-15
+// of water at 265 bar). Each is the direct flash's state.
+TEST(FlashSpecifications, AnEnthalpyInATracesBoilingBandIsTheDirectFlashsStateOnTheTwoLiquidProcedureBasis) {
+    const char* mains[] = {"ETHANOL", "METHANOL", "N-HEXANE", "BENZENE", "PROPANE"};
+    const Family* families[] = {&Families()[2], &Families()[4], &Families()[7], &Families()[8]};
+    std::mt19937_64 draw(20261296);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth state.
+    const size_t stride = props_test::GridStride(5);
+    for (size_t n = 0; n < 80; ++n) {
+        const Family& f = *families[n % 4];
+        const std::string main = mains[draw() % 5];
+        const double share = std::pow(10.0, uniform(-15.0, -11.0)), p = uniform(250.0, 300.0);
+        const double vapour = uniform(0.05, 0.95);
+        if (n % stride != 0) continue;
+        const Feed feed = {"a trace", {main, "WATER"}, {1.0 - share, share}, 25.0, p, true, Feed::Points::kNone};
+        // The band's ends: the adjacent doubles of T between which the vapour forms.
+        const auto [below, above] = TwoPhaseCrossing(
+            feed, p, [](double fraction) { return fraction > 0.0; }, -100.0, 500.0, f.kind);
+        const double h = (1.0 - vapour) * Direct(f.kind, feed.names, below, p, feed.z).h +
+                         vapour * Direct(f.kind, feed.names, above, p, feed.z).h;
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + main + " with " + Number(share) +
+                                  " of water at " + Number(p) + " bar, H at " + Number(vapour) + " of the band";
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", h));
+        EXPECT_EQ(run.line, "") << label;
+        if (run.line.empty()) {
+            EXPECT_EQ(Check(f, feed, Spec::kPH, h, run), "") << label;
+        }
+    }
+    // Methane's vapour alone with 9e-98 of water at 4.6 bar, where the first step left both liquids
+    // at 1.25e-13, which the checks refused.
+    const Feed methane = {"methane with 9e-98 of water",
+                          {"WATER", "METHANE"},
+                          {8.9411109403948779e-98, 1.0},
+                          25.0,
+                          4.5918206259367427,
+                          true,
+                          Feed::Points::kNone};
+    const double h = -0.0058670095329706193;
+    const Solved run = Solve(Families()[4], methane, "Procedure", Given(methane, true, "H", h));
+    EXPECT_EQ(run.line, "") << methane.label;
+    if (run.line.empty()) {
+        EXPECT_EQ(Check(Families()[4], methane, Spec::kPH, h, run), "") << methane.label;
+    }
+}
+
 // Nearly pure water at its dew point (VFR = 1, T free) with some 1e-10 of light gases, and nearly
 // pure oxygen with 1e-10 of water at 0.1 bar, H given beside its boiling point, on the free-water
 // flash: the tolerance took rows for met that still missed by far more than their rounding (the
 // vapour's closure by 5e-13, a vapour fraction off its procedure's value by 9e-6), at a T some 300
 // units in its last place off the state, where the direct flash's vapour fraction is 0.985 or off
-// by 9e-6. The answer is the direct flash's there.
+// by 9e-6. The answer is the direct flash's there. Beside oxygen's boiling point, at -200 C, water's
+// K-values lie far below their type's bound (K1 some 8e-25): an answer holds none at its bound (a
+// start that left VFR off its relation once reached one with K1 of water held at 1e-14), and a
+// refusal names those that the bound holds.
 TEST(FlashSpecifications, RowsMetToTheToleranceAreMetOnToTheirRounding) {
     auto water = [](const char* label, std::vector<std::string> names, std::vector<double> z, double p) {
         return Feed{label, std::move(names), std::move(z), 25.0, p, true, Feed::Points::kNone};
@@ -4577,10 +4632,18 @@ TEST(FlashSpecifications, RowsMetToTheToleranceAreMetOnToTheirRounding) {
                               {0.99999999989918187, 1.0081813148506501e-10}, 0.10654707185692457);
     const double h = -0.0069537952410262203;
     const Solved run = Solve(f, oxygen, "Procedure", Given(oxygen, true, "H", h));
-    EXPECT_EQ(run.line, "") << oxygen.label;
-    if (run.line.empty())
-        ExpectTheDirectFlashsVFAndH(f.kind, oxygen, oxygen.p, SolvedValue(f, run, "T", oxygen.t),
-                                    SolvedValue(f, run, "VF", std::nan("")), h, oxygen.label);
+    if (!run.line.empty()) {
+        const size_t held = run.line.find("held at their bounds: ");
+        EXPECT_TRUE(held != std::string::npos && run.line.find("K1(\"WATER\")", held) != std::string::npos)
+            << oxygen.label << ": " << run.line;
+        return;
+    }
+    ExpectTheDirectFlashsVFAndH(f.kind, oxygen, oxygen.p, SolvedValue(f, run, "T", oxygen.t),
+                                SolvedValue(f, run, "VF", std::nan("")), h, oxygen.label);
+    for (const auto& [path, value] : run.values)
+        if (path.rfind("K", 0) == 0) {
+            EXPECT_GT(value, 1e-14) << oxygen.label << ": " << path;
+        }
 }
 
 // A cold state whose K-values lie below their type's bound of 1e-14, where the equation basis's rows

@@ -288,7 +288,7 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
         QX_VarParam* t = find("T");
         return InitialiseTwoLiquids(model, point, t == nullptr || !known(t), GivenInside(find, known));
     }
-    // On the procedure basis the two-phase flash's procedure gives the phases at T and P, and each
+    // On the procedure basis the flash's procedure gives the phases at T and P, and each
     // phase-factor relation holds the smaller of a fraction and its factor at 0: the factors at 0
     // are the start's beside any vapour fraction it gives, so that VFR, whose relation reads them,
     // is settled from the procedure's fraction with the rest. Left at its default, the step that
@@ -296,19 +296,20 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
     // above its critical temperature with 2e-14 of water at 70 bar, whose band of two phases spans
     // 9e-10 K (the phases' enthalpies 3e-12 of H apart), T moved by some units in the last place
     // with the vapour fraction's slope from differences across the whole band, the fraction landed
-    // 4e-4 off its procedure's, and the steps crept to the iteration limit. Not where the start
-    // found the given value beyond reach or inside a jump (jump), where no state of the procedure's
-    // meets it and the start's line says so: from a start so settled the steps took a point at a
-    // pure component's boiling jump, its vapour fraction 5e-9 off the procedure's 1, for an answer.
-    if (!equationBasis && !twoLiquids) {
+    // 4e-4 off its procedure's, and the steps crept to the iteration limit. So too with two liquids
+    // beside the vapour: the step that took up VFR's 0.5 spread it over the fractions, leaving the
+    // absent liquids at 1.25e-13 beside methane's vapour with 9e-98 of water at 4.6 bar, and the
+    // steps beside ethanol's band at 291 bar with 6e-12 of water ended at the iteration limit. Not
+    // where the start found the given value beyond reach or inside a jump (jump), where no state of
+    // the procedure's meets it and the start's line says so: from a start so settled the steps took
+    // a point at a pure component's boiling jump, its vapour fraction 5e-9 off the procedure's 1,
+    // for an answer.
+    if (!equationBasis) {
         QX_VarParam *vf = find("VF"), *required = find("VFR");
-        if (!jump && vf != nullptr && required != nullptr && !known(vf) && !known(required)) {
-            Set(find("VFACTOR"), 0.0);
-            Set(find("LFACTOR"), 0.0);
-        }
+        if (!jump && vf != nullptr && required != nullptr && !known(vf) && !known(required))
+            for (const char* factor : {"VFACTOR", "LFACTOR", "L1FACTOR", "L2FACTOR"}) Set(find(factor), 0.0);
         return;
     }
-    if (twoLiquids) return;
     auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
     QX_VarParam *t = find("T"), *p = find("P"), *vf = find("VF"), *lf = find("LF");
     if (list == nullptr || t == nullptr || p == nullptr || vf == nullptr || lf == nullptr) return;
