@@ -2600,6 +2600,54 @@ TEST(FlashSpecifications, AVapourInsideTheJumpAtAFreeWaterThreePhasePointIsMetAl
     }
 }
 
+// A cold gas with a trace of water at its three-phase point, T given and P free: there the vapour
+// fraction jumps between adjacent doubles of P from the gas beside the free water (no liquid 1) to
+// the gas beside its own liquid (no free water). A vapour fraction given a little above the lower
+// end leaves a free water of some 3e-11 to 3e-8 beside the two. The equation basis answers with P
+// at the jump and the free water of the ends' mix there, to its own size and the rounding of the
+// fractions: the checks that took the ends a rounding of P away, each moved along its own branch,
+// held the mix's free water off the steps' state by more than that and refused it.
+TEST(FlashSpecifications, AVapourGivenAtAColdGasThreePhasePointLeavesTheFreeWaterOfTheEndsMix) {
+    const Family* families[] = {&Families()[4], &Families()[5], &Families()[8]};
+    std::mt19937_64 draw(20261296);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 32; ++n) {
+        // Less water than liquid 1 holds at T (1.08e-5 at -100 C), so that it forms without free water.
+        const double z = std::pow(10.0, uniform(-5.5, -5.0)), t = uniform(-100.0, -85.0);
+        const double share = std::pow(10.0, uniform(-5.0, -2.5));
+        const Feed feed = {"nitrogen", {"WATER", "NITROGEN"}, {z, 1.0 - z}, t, 1.0, true, Feed::Points::kNone};
+        // The adjacent doubles of P between which liquid 1 forms, and the ends there.
+        double below = 1.0, above = 500.0;
+        while (true) {
+            const double mid = 0.5 * (below + above);
+            if (mid <= below || mid >= above) break;
+            (Direct(Kind::kFreeWater, feed.names, t, mid, feed.z).fraction[1] > 0.0 ? above : below) = mid;
+        }
+        const State ends[2] = {Direct(Kind::kFreeWater, feed.names, t, below, feed.z),
+                               Direct(Kind::kFreeWater, feed.names, t, above, feed.z)};
+        ASSERT_EQ(ends[0].fraction[1], 0.0) << t;
+        ASSERT_EQ(ends[1].fraction[2], 0.0) << t;
+        const double vf = ends[1].fraction[0] + share * (ends[0].fraction[0] - ends[1].fraction[0]);
+        const double water = share * ends[0].fraction[2];  // the free water of the ends' mix
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", nitrogen with " + Number(z) +
+                                      " of water at " + Number(t) + " C, VF = " + Number(vf);
+            const Solved equation = Solve(*f, feed, "Equation", Given(feed, false, "VF", vf));
+            EXPECT_EQ(equation.line, "") << label;
+            if (!equation.line.empty()) continue;
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            const double p = equation.values.at(at + "P");
+            EXPECT_LE(std::fabs(p - above), 64.0 * (std::nextafter(above, HUGE_VAL) - above)) << label;
+            const double lf2 = equation.values.at(at + "LF2");
+            EXPECT_NEAR(lf2, water, 1e-7 * water + 16.0 * DBL_EPSILON) << label;
+        }
+    }
+}
+
 // An enthalpy given beside the bubble point of a light gas with a heavy trace: states that the
 // seeded sweep drew, on the procedure basis, T free, each of which the checks refused. There the
 // vapour fraction moves by up to 1e-10 a unit in the last place of T, and the slopes that

@@ -934,29 +934,38 @@ bool Jumps(QX_ModelType& model, double t, double p, bool temperature, bool whole
            std::fabs(beside[1] - vf[1]) <= kJumpEnds * jump;
 }
 
-// Whether the direct flash moves from its state at t and p to that at c (beside them within the
-// rounding of T or P) smoothly, with no whole jump between (Jumps, found where its vapour fraction
-// moves most, halved to adjacent doubles): what the rounding of a solved T or P lets a state's
-// values lie off the direct flash's by. Across a whole jump the fractions move by the jump itself
-// (the vapour of water and oxygen from 0 to 0.047 between adjacent doubles of T, where the oxygen's
-// liquid boils away), by which no rounding lets them move apart: a state there is one of the
-// jump's ends or their mix.
-bool SmoothlyBeside(QX_ModelType& model, double t, double p, const Condition& c) {
+// The conditions at the adjacent doubles of T or P between which the direct flash's state jumps
+// whole (Jumps) on the way from t and p to c (beside them within the rounding of T or P), found
+// where its vapour fraction moves most, halved to adjacent doubles: the lower first. None where it
+// moves there smoothly.
+std::optional<std::array<Condition, 2>> WholeJumpBetween(QX_ModelType& model, double t, double p, const Condition& c) {
     const bool temperature = c.t != t;
     double h = 0.0, near = temperature ? t : p, far = temperature ? c.t : c.p, vNear = 0.0, vFar = 0.0;
     auto at = [&](double x, double& vf) {
         return DirectStateAt(model, temperature ? x : t, temperature ? p : x, h, vf);
     };
-    if (!at(near, vNear) || !at(far, vFar) || !TellsApart(vNear, vFar)) return true;
+    if (!at(near, vNear) || !at(far, vFar) || !TellsApart(vNear, vFar)) return std::nullopt;
     for (double mid = 0.5 * (near + far); mid != near && mid != far; mid = 0.5 * (near + far)) {
         double vMid = 0.0;
-        if (!at(mid, vMid)) return true;
+        if (!at(mid, vMid)) return std::nullopt;
         if (std::fabs(vMid - vNear) >= std::fabs(vFar - vMid))
             far = mid, vFar = vMid;
         else
             near = mid, vNear = vMid;
     }
-    return !Jumps(model, temperature ? near : t, temperature ? p : near, temperature, true);
+    if (!Jumps(model, temperature ? near : t, temperature ? p : near, temperature, true)) return std::nullopt;
+    auto condition = [&](double x) { return temperature ? Condition{x, p} : Condition{t, x}; };
+    return std::array<Condition, 2>{condition(std::min(near, far)), condition(std::max(near, far))};
+}
+
+// Whether the direct flash moves from its state at t and p to that at c smoothly, with no whole
+// jump between (WholeJumpBetween): what the rounding of a solved T or P lets a state's values lie
+// off the direct flash's by. Across a whole jump the fractions move by the jump itself (the vapour
+// of water and oxygen from 0 to 0.047 between adjacent doubles of T, where the oxygen's liquid
+// boils away), by which no rounding lets them move apart: a state there is one of the jump's ends
+// or their mix.
+bool SmoothlyBeside(QX_ModelType& model, double t, double p, const Condition& c) {
+    return !WholeJumpBetween(model, t, p, c).has_value();
 }
 
 }  // namespace
@@ -2122,11 +2131,11 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
     // Between the two ends of such a jump the state is their mix: the three phases of the ends'
     // compositions (present at one end, incipient at the other), in fractions on the line between
     // the ends' (an enthalpy or a vapour fraction given between the bubble and the dew point there).
-    auto endsOrMix = [&](bool temperature, double relative) {
+    auto endsOrMix = [&](const std::array<Condition, 2>& at) {
         TwoLiquidFlash ends[2];
         for (int k = 0; k < 2; ++k) {
-            if (ends[k].FlashBeside(model, d, temperature, (k == 0 ? -1.0 : 1.0) * relative) != DirectFlash::kMade)
-                return false;
+            ends[k].tInstead = at[k].t, ends[k].pInstead = at[k].p;
+            if (ends[k].Flash(model) != DirectFlash::kMade) return false;
             if (OtherThan(ends[k]).empty()) return true;
         }
         const TwoLiquidFlash &below = ends[0], &above = ends[1];
@@ -2166,11 +2175,28 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
         const double rest = (got - above.fraction[sharpest]) / (below.fraction[sharpest] - above.fraction[sharpest]);
         return OtherThan(MixOf(above, below, rest, d)).empty();
     };
+    auto beside = [&](bool temperature, double relative) {
+        return std::array<Condition, 2>{Beside(d.tValue, d.pValue, temperature, -relative),
+                                        Beside(d.tValue, d.pValue, temperature, relative)};
+    };
     for (int pair = 0; pair < 2 && !why.empty(); ++pair)
-        if (Jumps(model, d.tValue, d.pValue, pair == 0, true) && endsOrMix(pair == 0, kBesideJump)) return {};
+        if (Jumps(model, d.tValue, d.pValue, pair == 0, true) && endsOrMix(beside(pair == 0, kBesideJump))) return {};
     for (int pair = 0; pair < 2 && !why.empty(); ++pair)
-        if (Rounded(model, solved, 2 * pair) && endsOrMix(pair == 0, RoundingOf(d.tValue, d.pValue, pair == 0)))
+        if (Rounded(model, solved, 2 * pair) && endsOrMix(beside(pair == 0, RoundingOf(d.tValue, d.pValue, pair == 0))))
             return {};
+    // Where the jump lies within that rounding, its ends are the direct flash's at the adjacent
+    // doubles about it: those a rounding away have moved along their own branches, and their mix
+    // moves a small phase's fraction with them beyond its room. Nitrogen with 9e-6 of water at
+    // -96.4 C, P free at its three-phase point of 189 bar, a vapour fraction of 0.256 given beside
+    // the 0.253 of the end without free water: that end 64 units in the last place of P away has a
+    // vapour fraction 6e-10 off the jump's, which left the mix's free water of 3.6e-8 off the
+    // state's by 7.4e-15, beyond its room of 7.1e-15, and the steps' state, within two units of
+    // the jump, was refused as not the direct flash's.
+    for (const Condition& c : RoundingBeside(model, solved, d.tValue, d.pValue)) {
+        if (why.empty() || !Rounded(model, solved, c.t != d.tValue ? 0 : 2)) continue;
+        const std::optional<std::array<Condition, 2>> jump = WholeJumpBetween(model, d.tValue, d.pValue, c);
+        if (jump && endsOrMix(*jump)) return {};
+    }
     return why;
 }
 
