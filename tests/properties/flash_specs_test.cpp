@@ -206,8 +206,9 @@ const std::vector<Family>& Families() {
 // stream by mass.
 double MolarWeight(const std::string& name) {
     static const std::map<std::string, double> weights = {
-        {"WATER", 18.015},    {"METHANE", 16.043}, {"ETHANE", 30.070},   {"PROPANE", 44.097}, {"N-PENTANE", 72.150},
-        {"N-HEXANE", 86.177}, {"BENZENE", 78.114}, {"NITROGEN", 28.014}, {"OXYGEN", 31.999},  {"CO2", 44.010}};
+        {"WATER", 18.015},     {"METHANE", 16.043},  {"ETHANE", 30.070},  {"PROPANE", 44.097},
+        {"N-PENTANE", 72.150}, {"N-HEXANE", 86.177}, {"BENZENE", 78.114}, {"NITROGEN", 28.014},
+        {"METHANOL", 32.042},  {"OXYGEN", 31.999},   {"CO2", 44.010}};
     return weights.at(name);
 }
 
@@ -1942,6 +1943,59 @@ TEST(FlashSpecifications, AnEnthalpyBesideWhereTheHydrocarbonsLiquidBoilsAwayBes
                 const std::string why = Check(*f, feed, Spec::kPH, h, run);
                 EXPECT_EQ(why, "") << label;
             }
+    }
+    EXPECT_GT(answered, 0);
+}
+
+// Nearly pure methanol with 2.4e-4 of n-pentane and 4.2e-10 of water by mass at 1.06 bar, its
+// flow and H drawn from a seed, H given 1e-10 to 5e-10 K below or above the bubble point, T free,
+// on the procedure basis of the flashes of a vapour and two liquids, alone and in the stream given
+// by mass fractions. Their start left VFR at its default beside the liquids' factors, and the step
+// that set it moved T off the start by what the start met to its rounding: where the liquid alone
+// met H some 4e-10 K below the bubble point, the first step took T 3.7e-10 K further down, to a
+// vapour fraction of 1.3e-12 where the procedure gives none, which the steps then kept. Each is
+// answered with the direct flash's state at its T.
+TEST(FlashSpecifications,
+     AnEnthalpyBesideANearlyPureLiquidsBubblePointOnTheProcedureBasisOfTwoLiquidsIsTheDirectFlashsState) {
+    const Family* families[] = {&Families()[2], &Families()[4], &Families()[7], &Families()[8]};
+    const std::vector<std::string> names = {"WATER", "METHANOL", "N-PENTANE"};
+    const double mass[3] = {4.2352066490520517e-10, 0.99975935429871132, 0.000240645277768138};
+    const double p = 1.0575495962538173;
+    std::vector<double> z;
+    for (size_t i = 0; i < 3; ++i) z.push_back(mass[i] / MolarWeight(names[i]));
+    const double sum = std::accumulate(z.begin(), z.end(), 0.0);
+    for (double& e : z) e /= sum;
+    std::mt19937_64 draw(20261347);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0;
+    int answered = 0;
+    for (int n = 0; n < 24; ++n) {
+        const double beside = uniform(1e-10, 5e-10), flow = std::pow(10.0, uniform(0.0, 1.0));
+        const bool above = draw() % 2;
+        StreamFeed byMass{{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mole"}}, {{"FR", Number(flow)}}};
+        for (size_t i = 0; i < 3; ++i) byMass.values.push_back({"ZMR(\"" + names[i] + "\")", Number(mass[i])});
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            // The last double of T at which the direct flash has no vapour.
+            double lo = -50.0, hi = 300.0;
+            for (double mid = 0.5 * (lo + hi); mid > lo && mid < hi; mid = 0.5 * (lo + hi))
+                (Direct(f->kind, names, mid, p, z).fraction[0] > 0.0 ? hi : lo) = mid;
+            const double h = Direct(f->kind, names, above ? hi + beside : lo - beside, p, z).h;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", FR = " + Number(flow) +
+                                      ", H = " + Number(h) + ", " + Number(beside) + " K" +
+                                      (above ? " above" : " below") + " the bubble point";
+            Feed feed = {"nearly pure methanol", names, z, 25.0, p, true, Feed::Points::kNone};
+            const Solved run = Solve(*f, feed, "Procedure", Given(feed, true, "H", h), f->phases ? &byMass : nullptr);
+            if (!run.line.empty()) {
+                ADD_FAILURE() << label << ": " << run.line;
+                continue;
+            }
+            ++answered;
+            // In the stream, the feed that it hands its flash.
+            feed.z = FlashFeed(*f, names, z, run);
+            EXPECT_EQ(Check(*f, feed, Spec::kPH, h, run), "") << label;
+        }
     }
     EXPECT_GT(answered, 0);
 }
