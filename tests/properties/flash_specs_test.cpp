@@ -4392,6 +4392,55 @@ TEST(FlashSpecifications, ADewPointsFreeWaterBelowTheVapoursLastBitKeepsTheDeepT
     }
 }
 
+// A nearly pure gas (methane or oxygen) at its own dew point with a trace of a heavier component
+// that makes up 1 to 30 % of the first liquid (some 1e-16 to 1e-12 of the feed), drawn from a seed,
+// at 0.05 to 3 bar, VFR = 1 given, T free, on the three-phase flash alone and in the stream,
+// equation basis. At the T that the flash at VF = 1 gives, the direct flash has a liquid below the
+// last bit of the vapour's 1 (2.6e-17 beside methane with 2.4e-15 of n-pentane at 0.064 bar) that
+// holds some 1e-4 of the trace: the start left it out, the trace's balance missed by it, and with
+// the two absent liquids alike the steps took the liquids toward it by some 3e-20 a step to the
+// iteration limit. Each is the dew point, the direct flash's state, and the phases hold every
+// component's feed to 1e-9 of it.
+TEST(FlashSpecifications, ADewPointsLiquidBelowTheVapoursLastBitHoldsItsShareOfATrace) {
+    const char* gases[] = {"METHANE", "OXYGEN"};
+    const char* heavy[] = {"N-PENTANE", "N-HEXANE", "BENZENE", "TOLUENE"};
+    std::mt19937_64 draw(20261359);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fourth state in turn.
+    const size_t stride = props_test::GridStride(4);
+    size_t drawn = 0;
+    for (size_t n = 0; n < 400 && drawn < 16; ++n) {
+        const char *gas = gases[draw() % 2], *trace = heavy[draw() % 4];
+        const double share = std::pow(10.0, uniform(-2.0, -0.5));
+        const double p = std::pow(10.0, uniform(std::log10(0.05), std::log10(3.0)));
+        // The trace's K-value at the dew point of the gas with 1e-18 of it sizes the feed that gives
+        // the trace that share of the first liquid. Below 1.2e-14 the K-values lie beyond their
+        // type's bound, for which the state is refused; above 1e-12 of the trace the first liquid at
+        // the T of the flash at VF = 1 is one that the vapour's 1 tells.
+        Feed feed = {"a gas at its dew point", {gas, trace}, {1.0, 1e-18}, 25.0, p, false, Feed::Points::kNone};
+        const auto vapourAlone = [](double vf) { return vf >= 1.0; };
+        const double dew = TwoPhaseCrossing(feed, p, vapourAlone, -250.0, 0.0, Kind::kThreePhase).second;
+        const State there = Direct(Kind::kThreePhase, feed.names, dew, p, feed.z);
+        const double k = there.c[0][1] / there.c[1][1], z = share * k;
+        if (!(k > 1.2e-14 && z < 1e-12)) continue;
+        const Family& f = Families()[drawn % 2 == 0 ? 2 : 7];
+        if (drawn++ % stride != 0) continue;
+        feed.z = {1.0 - z, z};
+        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + gas + " with " + Number(z) +
+                                  " of " + trace + " at " + Number(p) + " bar";
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VFR", 1.0));
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(Check(f, feed, Spec::kPVF, 1.0, run), "") << label;
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        for (size_t i = 0; i < feed.names.size(); ++i) {
+            const double feedOf = f.phases ? run.values.at(at + "Z(\"" + feed.names[i] + "\")") : feed.z[i];
+            EXPECT_NEAR(HeldOf(run, at, feed.names[i]), feedOf, 1e-9 * feedOf) << label << ": " << feed.names[i];
+        }
+    }
+    EXPECT_EQ(drawn, 16u);
+}
+
 // Deep traces (2.7e-202 of ethane beside oxygen and methane with a trace of water at its dew
 // point; 1e-122 of methanol and 9e-254 of ethanol beside ethane, butane and water with lighter
 // traces, a vapour fraction given), from the seeded sweep, on the three-phase flash whose

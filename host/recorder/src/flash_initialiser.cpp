@@ -1336,18 +1336,20 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
     }
     if (d.vf != nullptr && point >= 0.0) {
         // On the bubble or dew point: the liquids share what the vapour leaves. At a dew point
-        // where the direct flash's vapour is 1 to the last bit, the free water that it has beside
-        // it is kept: the vapour's 1 cannot tell it, the water's balance can, and the vapour holds
-        // no more water than the free water's own K-value gives it. Nitrogen with 1.6e-14 of water
-        // at 0.096 bar has 5e-17 of free water at the T that the flash at VF = 1 gives; without it
-        // the water's balance missed by that much, and the first step took 3.5e-82 of n-hexane out
-        // of the vapour, which the steps never put back.
-        const double liquid = d.fraction[1] + d.fraction[2];
-        const bool freeWaterBelowVapour = point == 1.0 && d.freeWater && d.fraction[0] == 1.0;
+        // where the direct flash's vapour is 1 to the last bit, the liquids that it has beside it
+        // are kept: the vapour's 1 cannot tell them, the trace's balance can, and the vapour holds
+        // no more of the trace than its K-value over the liquid gives it. Nitrogen with 1.6e-14 of
+        // water at 0.096 bar has 5e-17 of free water at the T that the flash at VF = 1 gives;
+        // without it the water's balance missed by that much, and the first step took 3.5e-82 of
+        // n-hexane out of the vapour, which the steps never put back. Methane with 2.4e-15 of
+        // n-pentane at 0.064 bar has 2.6e-17 of liquid 1 there, which holds 4e-4 of the pentane;
+        // without it the pentane's balance missed by that, and with the two absent liquids alike
+        // the steps took them toward it by some 3e-20 a step, to the iteration limit.
+        if (!(point == 1.0 && d.fraction[0] == 1.0)) {
+            const double liquid = d.fraction[1] + d.fraction[2];
+            for (int k = 1; k < 3; ++k) d.fraction[k] = point == 1.0 || !(liquid > 0.0) ? 0.0 : d.fraction[k] / liquid;
+        }
         d.fraction[0] = point;
-        for (int k = 1; k < 3; ++k)
-            if (!(k == 2 && freeWaterBelowVapour))
-                d.fraction[k] = point == 1.0 || !(liquid > 0.0) ? 0.0 : d.fraction[k] / liquid;
     }
     const Members find{model};
     QX_COMPONENTLISTNAME* list = d.list;
