@@ -4392,53 +4392,106 @@ TEST(FlashSpecifications, ADewPointsFreeWaterBelowTheVapoursLastBitKeepsTheDeepT
     }
 }
 
-// A nearly pure gas (methane or oxygen) at its own dew point with a trace of a heavier component
-// that makes up 1 to 30 % of the first liquid (some 1e-16 to 1e-12 of the feed), drawn from a seed,
-// at 0.05 to 3 bar, VFR = 1 given, T free, on the three-phase flash alone and in the stream,
-// equation basis. At the T that the flash at VF = 1 gives, the direct flash has a liquid below the
-// last bit of the vapour's 1 (2.6e-17 beside methane with 2.4e-15 of n-pentane at 0.064 bar) that
-// holds some 1e-4 of the trace: the start left it out, the trace's balance missed by it, and with
-// the two absent liquids alike the steps took the liquids toward it by some 3e-20 a step to the
-// iteration limit. Each is the dew point, the direct flash's state, and the phases hold every
-// component's feed to 1e-9 of it.
-TEST(FlashSpecifications, ADewPointsLiquidBelowTheVapoursLastBitHoldsItsShareOfATrace) {
-    const char* gases[] = {"METHANE", "OXYGEN"};
+// A nearly pure gas at its own dew point with a trace of a heavier component that makes up 1 to 30 %
+// of the first liquid (some 1e-16 to 1e-12 of the feed), drawn from a seed, VFR = 1 given, T free,
+// equation basis: methane or oxygen at 0.05 to 3 bar, and oxygen at 15 to 48 bar beside 1e-5 to 1e-2
+// of the water that saturates its vapour there; then the two states of other feeds that the second
+// family stands for. At the T that the flash at VF = 1 gives, the direct flash may have a liquid
+// below the last bit of the vapour's 1. The heavy trace's liquid 1 holds some 1e-4 of the trace
+// (2.6e-17 beside methane with 2.4e-15 of n-pentane at 0.064 bar): left out of the start, the
+// trace's balance missed by it, and with the two absent liquids alike the steps took the liquids
+// toward it by some 3e-20 a step to the iteration limit. The water's liquid there is what the
+// water's balance leaves at the flash's own tolerance, some 1e-10 of the water in a liquid that
+// the vapour gives 1e-4 of a sum, beside the others' liquid that forms: kept in the start, the
+// steps held the liquids at 0 to the iteration limit. Each is the dew point, the direct flash's
+// state, and the phases hold every component's feed to 1e-9 of it.
+TEST(FlashSpecifications, ADewPointsLiquidBelowTheVapoursLastBitIsKeptWhereItIsAPhase) {
+    struct Drawn {
+        std::vector<const char*> gases;
+        double pLow, pHigh;     // bar
+        double waterLow = 0.0;  // the water's share of what saturates the vapour: none, or 10^-5 to 10^-2
+        std::vector<const Family*> families;
+        size_t count;
+    };
+    static const Family byDensity = {"PROPS_FLASH3_EXT", nullptr, Kind::kThreePhase, true};
+    const Drawn table[] = {{{"METHANE", "OXYGEN"}, 0.05, 3.0, 0.0, {&Families()[2], &Families()[7]}, 16},
+                           {{"OXYGEN"}, 15.0, 48.0, 1e-5, {&Families()[2], &byDensity, &Families()[7]}, 12}};
     const char* heavy[] = {"N-PENTANE", "N-HEXANE", "BENZENE", "TOLUENE"};
     std::mt19937_64 draw(20261359);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
     // Under the address sanitizer every fourth state in turn.
     const size_t stride = props_test::GridStride(4);
-    size_t drawn = 0;
-    for (size_t n = 0; n < 400 && drawn < 16; ++n) {
-        const char *gas = gases[draw() % 2], *trace = heavy[draw() % 4];
-        const double share = std::pow(10.0, uniform(-2.0, -0.5));
-        const double p = std::pow(10.0, uniform(std::log10(0.05), std::log10(3.0)));
-        // The trace's K-value at the dew point of the gas with 1e-18 of it sizes the feed that gives
-        // the trace that share of the first liquid. Below 1.2e-14 the K-values lie beyond their
-        // type's bound, for which the state is refused; above 1e-12 of the trace the first liquid at
-        // the T of the flash at VF = 1 is one that the vapour's 1 tells.
-        Feed feed = {"a gas at its dew point", {gas, trace}, {1.0, 1e-18}, 25.0, p, false, Feed::Points::kNone};
-        const auto vapourAlone = [](double vf) { return vf >= 1.0; };
-        const double dew = TwoPhaseCrossing(feed, p, vapourAlone, -250.0, 0.0, Kind::kThreePhase).second;
-        const State there = Direct(Kind::kThreePhase, feed.names, dew, p, feed.z);
-        const double k = there.c[0][1] / there.c[1][1], z = share * k;
-        if (!(k > 1.2e-14 && z < 1e-12)) continue;
-        const Family& f = Families()[drawn % 2 == 0 ? 2 : 7];
-        if (drawn++ % stride != 0) continue;
-        feed.z = {1.0 - z, z};
-        const std::string label = std::string(f.phases ? f.phases : f.type) + ", " + gas + " with " + Number(z) +
-                                  " of " + trace + " at " + Number(p) + " bar";
-        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VFR", 1.0));
-        EXPECT_EQ(run.line, "") << label;
+    struct Run {
+        const Family* family;
+        Feed feed;
+        std::string label;
+    };
+    std::vector<Run> runs;
+    for (const Drawn& d : table) {
+        size_t drawn = 0;
+        for (size_t n = 0; n < 400 && drawn < d.count; ++n) {
+            const char *gas = d.gases[draw() % d.gases.size()], *trace = heavy[draw() % 4];
+            const double share = std::pow(10.0, uniform(-2.0, -0.5));
+            const double p = std::pow(10.0, uniform(std::log10(d.pLow), std::log10(d.pHigh)));
+            const double saturated = d.waterLow > 0.0 ? std::pow(10.0, uniform(std::log10(d.waterLow), -2.0)) : 0.0;
+            // The trace's K-value at the dew point of the gas with 1e-18 of it sizes the feed that
+            // gives the trace that share of the first liquid, and the vapour beside water's liquid
+            // there (its water nearly the water's K-value) the water's. Below 1.2e-14 the K-values lie beyond their
+            // type's bound, for which the state is refused; above 1e-12 of the trace the first liquid at the T of the
+            // flash at VF = 1 is one that the vapour's 1 tells.
+            Feed feed = {"a gas at its dew point", {gas, trace}, {1.0, 1e-18}, 25.0, p, false, Feed::Points::kNone};
+            const auto vapourAlone = [](double vf) { return vf >= 1.0; };
+            const double dew = TwoPhaseCrossing(feed, p, vapourAlone, -250.0, 0.0, Kind::kThreePhase).second;
+            const State there = Direct(Kind::kThreePhase, feed.names, dew, p, feed.z);
+            const double k = there.c[0][1] / there.c[1][1], z = share * k;
+            if (!(k > 1.2e-14 && z < 1e-12)) continue;
+            double water = 0.0;
+            if (saturated > 0.0) {
+                const double wet = Direct(Kind::kThreePhase, {gas, trace, "WATER"}, dew, p, {1.0, 1e-18, 1e-3}).c[0][2];
+                if (!(wet > 1.2e-14)) continue;
+                water = saturated * wet;
+                feed.names.push_back("WATER");
+            }
+            const Family* f = d.families[drawn % d.families.size()];
+            if (drawn++ % stride != 0) continue;
+            feed.z = {1.0 - z - water, z};
+            if (water > 0.0) feed.z.push_back(water);
+            std::string label =
+                std::string(f->phases ? f->phases : f->type) + ", " + gas + " with " + Number(z) + " of " + trace;
+            if (water > 0.0) label += " and " + Number(water) + " of water";
+            runs.push_back({f, feed, label + " at " + Number(p) + " bar"});
+        }
+        EXPECT_EQ(drawn, d.count);
+    }
+    const Feed fixed[] = {{"oxygen, methane and CO2 at 161 bar",
+                           {"WATER", "CO2", "OXYGEN", "ETHANOL", "METHANE"},
+                           {1.0059232337061188e-10, 0.019379429107478537, 0.8653879840001687, 6.0881808340098538e-11,
+                            0.11523258673087863},
+                           25.0,
+                           160.78241581151477,
+                           false,
+                           Feed::Points::kNone},
+                          {"oxygen at 43.6 bar",
+                           {"OXYGEN", "WATER", "TOLUENE"},
+                           {0.99999999999996925, 6.7860885524563507e-17, 3.0641578166415669e-14},
+                           25.0,
+                           43.563412404792963,
+                           false,
+                           Feed::Points::kNone}};
+    runs.push_back({&Families()[2], fixed[0], std::string("PROPS_FLASH3, ") + fixed[0].label});
+    runs.push_back({&byDensity, fixed[1], std::string("PROPS_FLASH3_EXT, ") + fixed[1].label});
+    for (const Run& r : runs) {
+        const Family& f = *r.family;
+        const Solved run = Solve(f, r.feed, "Equation", Given(r.feed, true, "VFR", 1.0));
+        EXPECT_EQ(run.line, "") << r.label;
         if (!run.line.empty()) continue;
-        EXPECT_EQ(Check(f, feed, Spec::kPVF, 1.0, run), "") << label;
+        EXPECT_EQ(Check(f, r.feed, Spec::kPVF, 1.0, run), "") << r.label;
         const std::string at = f.phases ? std::string(f.type) + "." : "";
-        for (size_t i = 0; i < feed.names.size(); ++i) {
-            const double feedOf = f.phases ? run.values.at(at + "Z(\"" + feed.names[i] + "\")") : feed.z[i];
-            EXPECT_NEAR(HeldOf(run, at, feed.names[i]), feedOf, 1e-9 * feedOf) << label << ": " << feed.names[i];
+        for (size_t i = 0; i < r.feed.names.size(); ++i) {
+            const double feedOf = f.phases ? run.values.at(at + "Z(\"" + r.feed.names[i] + "\")") : r.feed.z[i];
+            EXPECT_NEAR(HeldOf(run, at, r.feed.names[i]), feedOf, 1e-9 * feedOf) << r.label << ": " << r.feed.names[i];
         }
     }
-    EXPECT_EQ(drawn, 16u);
 }
 
 // Deep traces (2.7e-202 of ethane beside oxygen and methane with a trace of water at its dew

@@ -1337,14 +1337,15 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
     if (d.vf != nullptr && point >= 0.0) {
         // On the bubble or dew point: the liquids share what the vapour leaves. At a dew point
         // where the direct flash's vapour is 1 to the last bit, the liquids that it has beside it
-        // are kept: the vapour's 1 cannot tell them, the trace's balance can, and the vapour holds
-        // no more of the trace than its K-value over the liquid gives it. Nitrogen with 1.6e-14 of
-        // water at 0.096 bar has 5e-17 of free water at the T that the flash at VF = 1 gives;
-        // without it the water's balance missed by that much, and the first step took 3.5e-82 of
-        // n-hexane out of the vapour, which the steps never put back. Methane with 2.4e-15 of
-        // n-pentane at 0.064 bar has 2.6e-17 of liquid 1 there, which holds 4e-4 of the pentane;
-        // without it the pentane's balance missed by that, and with the two absent liquids alike
-        // the steps took them toward it by some 3e-20 a step, to the iteration limit.
+        // are kept where they are phases (below): the vapour's 1 cannot tell them, the trace's
+        // balance can, and the vapour holds no more of the trace than its K-value over the liquid
+        // gives it. Nitrogen with 1.6e-14 of water at 0.096 bar has 5e-17 of free water at the T
+        // that the flash at VF = 1 gives; without it the water's balance missed by that much, and
+        // the first step took 3.5e-82 of n-hexane out of the vapour, which the steps never put
+        // back. Methane with 2.4e-15 of n-pentane at 0.064 bar has 2.6e-17 of liquid 1 there,
+        // which holds 4e-4 of the pentane; without it the pentane's balance missed by that, and
+        // with the two absent liquids alike the steps took them toward it by some 3e-20 a step,
+        // to the iteration limit.
         if (!(point == 1.0 && d.fraction[0] == 1.0)) {
             const double liquid = d.fraction[1] + d.fraction[2];
             for (int k = 1; k < 3; ++k) d.fraction[k] = point == 1.0 || !(liquid > 0.0) ? 0.0 : d.fraction[k] / liquid;
@@ -1424,6 +1425,17 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
         }
         return s;
     };
+    // A liquid kept beside a dew point's vapour of 1 is a phase there only where equilibrium with the
+    // vapour gives it its composition, as it gives the incipient one: the balance of a trace that the
+    // direct flash converged to its own tolerance may leave a liquid that is none. Oxygen with 3e-14
+    // of toluene and 7e-17 of water at 44 bar has 1.2e-26 of the water's liquid at the T that the
+    // flash at VF = 1 gives, holding 2e-10 of the water, where the vapour gives that liquid 9e-5 of
+    // a sum and the others' liquid forms; kept, the steps held the liquids at 0 to the iteration
+    // limit. Such a liquid is left out, as every liquid is at a dew point. Free water is kept.
+    if (point == 1.0 && vf != nullptr)
+        for (int k = 1; k < 3; ++k)
+            if (fraction[k] > 0.0 && !(k == 2 && d.freeWater) && !(std::fabs(scale(k, 0) - 1.0) <= kNearFraction))
+                fraction[k] = 0.0;
     // Free water is water alone, as the model's equations hold it. Absent where the two liquids are
     // alike (above some 273 C, where water dissolves in the others' liquid at every fraction), the
     // direct flash gives it liquid 1's composition, the others' traces and all: scaled by its water,
