@@ -5313,4 +5313,61 @@ TEST(FlashSpecifications, AVapourFractionBesideNearlyPureWatersBubblePointIsMetI
     }
 }
 
+// Water with carbon dioxide and ethane, with or without methanol or propane, drawn from a seed,
+// given to the three-phase stream by mass flows, at 0.02 to 0.3 bar, H given 1e-11 to 1e-7 of T (in
+// kelvin) below or above the bubble point of the two liquids, T free, procedure basis. Below the
+// bubble point the steps left liquid 2 off its procedure's value within what T's rounding moves it
+// by, and it went there alone: the closure's liquid 1, nearly pure water, kept the miss, within the
+// closure's tolerance and beyond the water's balance (water, ethane, methanol and carbon dioxide at
+// 0.082 bar, liquid 1 of 0.044 some 2.6e-13 over, the water off by 5.9e-12 of it, which the checks
+// after the solve refused); or it stayed off where the bubble point's VFR at rounding kept the
+// polishing's point unmet. Each is now the direct flash's state at its T, every component's balance
+// to 1e-12 of its feed.
+TEST(FlashSpecifications, AnEnthalpyBesideTheBubblePointOfTwoLiquidsKeepsTheClosuresLiquidInBalance) {
+    const char* others[] = {"METHANOL", "PROPANE"};
+    const Family& f = Families()[7];
+    std::mt19937_64 draw(20261296);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(5);
+    int answered = 0;
+    for (size_t n = 0; n < 40; ++n) {
+        std::vector<std::string> names = {"WATER", "CO2", "ETHANE"};
+        if (draw() % 2) names.push_back(others[draw() % 2]);
+        std::vector<double> z = {uniform(0.02, 0.3), uniform(0.5, 0.9)};
+        for (size_t i = 2; i < names.size(); ++i) z.push_back(uniform(0.01, 0.1));
+        const double sum = std::accumulate(z.begin(), z.end(), 0.0);
+        for (double& e : z) e /= sum;
+        const double p = std::exp(uniform(std::log(0.02), std::log(0.3))), flow = std::pow(10.0, uniform(-3.0, 3.0));
+        const double by = std::pow(10.0, uniform(-11.0, -7.0));
+        const bool above = draw() % 2;
+        if (n % stride != 0) continue;
+        const double bubble = BandEnd(f.kind, names, p, z, false, -200.0, 100.0);
+        const double t = bubble + (above ? by : -by) * (bubble + 273.15), h = Direct(f.kind, names, t, p, z).h;
+        StreamFeed byMass{{{"COMPBASIS", "Mass-Flow"}}, {}};
+        std::string label = std::string(f.phases) + " at " + Number(p) + " bar, " + Number(flow) + " kmol/hr of";
+        for (size_t i = 0; i < names.size(); ++i) {
+            byMass.values.push_back({"FMCR(\"" + names[i] + "\")", Number(z[i] * flow * MolarWeight(names[i]))});
+            label += " " + Number(z[i]) + " " + names[i];
+        }
+        label += ", H = " + Number(h) + " at " + Number(t) + " C, the bubble point at " + Number(bubble) + " C";
+        const Feed feed = {"water beside two liquids", names, z, 25.0, p, true, Feed::Points::kNone};
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", h), &byMass);
+        if (!run.line.empty()) {
+            ADD_FAILURE() << label << ": " << run.line;
+            continue;
+        }
+        ++answered;
+        EXPECT_EQ(Check(f, feed, Spec::kPH, h, run), "") << label;
+        const std::string at = std::string(f.type) + ".";
+        const std::vector<double> share = FlashFeed(f, names, z, run);
+        for (size_t i = 0; i < names.size(); ++i) {
+            double rounding = 0.0;
+            for (const char* c : {"Y", "X1", "X2"})
+                rounding += 16.0 * DBL_EPSILON * std::fabs(run.values.at(at + c + "(\"" + names[i] + "\")"));
+            EXPECT_NEAR(HeldOf(run, at, names[i]), share[i], 1e-12 * share[i] + rounding) << label << ": " << names[i];
+        }
+    }
+    EXPECT_GT(answered, 0);
+}
+
 }  // namespace
