@@ -222,4 +222,54 @@ TEST_F(SweepCheck, BasesAtTheDoubleOfTNearestAVapourFractionBesideADewPointAgree
     }
 }
 
+// Water with oxygen and nitrogen and a trace of n-pentane in the three-phase stream by mole flows,
+// drawn from a seed about the sweep's state (water 0.25 of the feed at 38 bar), a vapour fraction
+// of 1e-12 given beside the bubble point, T free, procedure basis: the fraction moves by some
+// 1e-14 a unit in the last place of T there, so that neither double beside the crossing may meet
+// it, and the refusal that says doubles cannot tell the state is judged as one with its reason,
+// the direct flash taken of the feed that the stream's equations hand it, as they round it.
+TEST_F(SweepCheck, AVapourFractionThatDoublesCannotTellIsJudgedOnTheFeedTheFlashWasHanded) {
+    const Family& family = FamilyNamed("STREAM Vapor-Liquid-Liquid");
+    std::mt19937_64 rng(20261222);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    int told = 0;
+    for (int m = 0; m < 12; ++m) {
+        Case c;
+        c.family = &family;
+        c.kind = c.given = Kind::kPVF;
+        c.names = {"OXYGEN", "WATER", "NITROGEN", "N-PENTANE"};
+        const double flows[4] = {m == 0 ? 5099.9794067747007 : 5100.0 * uniform(0.9, 1.1),
+                                 m == 0 ? 9043.3718247315555 : 9043.0 * uniform(0.9, 1.1),
+                                 m == 0 ? 21684.95714983407 : 21685.0 * uniform(0.9, 1.1),
+                                 m == 0 ? 0.03339645479832748 : 0.0334 * uniform(0.5, 2.0)};  // kmol/h
+        const double total = flows[0] + flows[1] + flows[2] + flows[3];
+        for (double f : flows) c.z.push_back(f / total);
+        c.p = m == 0 ? 38.068678502038566 : uniform(36.0, 40.0);
+        c.t = 25.0;
+        c.value = 1e-12;
+        c.composition = "Mole-Flow";
+        c.options = {{"FLASHBASIS", "Procedure"}, {"VALIDPHASES", family.phases}, {"COMPBASIS", c.composition}};
+        for (size_t i = 0; i < c.names.size(); ++i)
+            c.values.push_back({"FCR(\"" + c.names[i] + "\")", Number(flows[i])});
+        c.values.insert(c.values.end(), {{"T", Number(c.t)},
+                                         {"T.SPEC", "1"},
+                                         {"P", Number(c.p)},
+                                         {"P.SPEC", "4"},
+                                         {"VF", Number(c.value)},
+                                         {"VF.SPEC", "4"}});
+        const std::string label =
+            "water " + Number(c.z[1]) + ", n-pentane " + Number(c.z[3]) + " at " + Number(c.p) + " bar";
+        const flowsweep::Run run = Solve(c, "Procedure");
+        ASSERT_TRUE(run.ran) << label;
+        if (run.converged) {
+            EXPECT_EQ(Check(c, run), "") << label;
+            continue;
+        }
+        if (run.message.find("doubles cannot tell the state") == std::string::npos) continue;
+        ++told;
+        EXPECT_TRUE(Jumps(c, run)) << label << ": " << run.message;
+    }
+    EXPECT_GT(told, 0);
+}
+
 }  // namespace

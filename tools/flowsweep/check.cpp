@@ -521,7 +521,17 @@ bool Jumps(const Case& c, const Run& run) {
     } else {
         return Jumps(c);
     }
-    const std::vector<double> feed = Normalised(c.z);
+    // The feed that the run's flash was handed, as it was handed (the flash normalises it itself),
+    // where the run holds it: a stream's equations round it apart from the case's normalised feed at
+    // the last bits, by which a vapour fraction of 1e-12 beside a bubble point moves by some 1e-15.
+    // Else the case's.
+    std::vector<double> feed;
+    {
+        const Answer get{c, run};
+        for (const std::string& name : c.names)
+            if (const double z = get.Of("Z", name); std::isfinite(z) && z >= 0.0) feed.push_back(z);
+    }
+    if (feed.size() != c.z.size()) feed = Normalised(c.z);
     double ends[2] = {0.0, 0.0};
     for (int k = 0; k < 2; ++k) {
         const double x = at[k] + (k == 0 ? -hair : hair) * (pFree ? at[k] : at[k] + 273.15);
@@ -532,7 +542,17 @@ bool Jumps(const Case& c, const Run& run) {
     }
     const double lo = std::min(ends[0], ends[1]), hi = std::max(ends[0], ends[1]);
     const double apart = enthalpy ? 1e-6 * (1.0 + std::fabs(c.value)) : 1e-6;
-    return (hi - lo > apart && lo < c.value && c.value < hi) || Jumps(c);
+    if (hi - lo > apart && lo < c.value && c.value < hi) return true;
+    // A vapour fraction between the states of two adjacent doubles, neither of which meets it to
+    // the checks' measure (1e-7 of its distance from 0 and 1, and the closure's rounding): doubles
+    // cannot tell the state, as the line says (a vapour fraction of 1e-12 beside water's bubble
+    // point with oxygen and nitrogen at 38 bar, which moves by 1.8e-14 a unit in the last place of
+    // T, the nearer double's 3.7e-15 off it).
+    const double v = c.value, room = 1e-7 * std::min({1.0, v, 1.0 - v}) + 16.0 * kEps;
+    if (!enthalpy && hair == 0.0 && std::nextafter(std::min(at[0], at[1]), HUGE_VAL) == std::max(at[0], at[1]) &&
+        lo < v && v < hi && std::min(v - lo, hi - v) > room)
+        return true;
+    return Jumps(c);
 }
 
 namespace {
