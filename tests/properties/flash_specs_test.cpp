@@ -5370,4 +5370,66 @@ TEST(FlashSpecifications, AnEnthalpyBesideTheBubblePointOfTwoLiquidsKeepsTheClos
     EXPECT_GT(answered, 0);
 }
 
+// Nearly pure water with a trace of oxygen, nitrogen or n-pentane (1e-15 to 1e-9 of it) in the
+// free-water stream by mass or mole flows of 1 to 1e4 kmol/hr, drawn from a seed, at 0.05 to 2 bar,
+// a vapour fraction of 1e-8 to 1e-3 given, T free, and the two states that the sweep drew (3.85e-8
+// kg/hr of oxygen in 116.8 of water at 0.354 bar, VF = 1.5e-4; 8e-12 kmol/hr of n-pentane in 3210
+// of water at 0.937 bar, VF = 6e-8). The band of two phases spans some 1e-4 K there, and the
+// start's T had the given vapour fraction; its first step, which took the flash's VFR from its
+// default of 0.5 to the given fraction, moved T by 3.7e-11 K, and the differences that followed,
+// over 1e-6 of T, spanned the band and reached the vapour's flat: the steps moved T a unit in its
+// last place at a time, and the point where they stopped missed the vapour fraction by 1.3e-6 of
+// itself, which the checks refused. Each is now answered on both bases, its T giving the vapour
+// fraction in the direct flash there, and the bases' T agree.
+TEST(FlashSpecifications, AVapourFractionInsideNearlyPureWatersBoilingBandIsMetInTheFreeWaterStream) {
+    struct Drawn {
+        std::string trace;
+        double water, other, p, vf;  // kg/hr or kmol/hr; bar
+        bool byMass;
+    };
+    std::vector<Drawn> states = {
+        {"OXYGEN", 116.75966449654325, 3.8495712264352508e-08, 0.35449141202394724, 0.00015070306840660435, true},
+        {"N-PENTANE", 3209.6991883685555, 8.0092278290548322e-12, 0.93670859793014916, 5.9924599629370219e-08, false}};
+    const Family& f = Families()[8];
+    const char* traces[] = {"OXYGEN", "NITROGEN", "N-PENTANE"};
+    std::mt19937_64 draw(20261294);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < 24; ++n) {
+        const std::string trace = traces[draw() % 3];
+        const double x = std::pow(10.0, uniform(-15.0, -9.0)), p = std::pow(10.0, uniform(-1.3, 0.3));
+        const double vf = std::pow(10.0, uniform(-8.0, -3.0)), flow = std::pow(10.0, uniform(0.0, 4.0));
+        const bool byMass = n % 2 == 0;
+        const double water = (1.0 - x) * flow * (byMass ? MolarWeight("WATER") : 1.0);
+        if (n % stride == 0)
+            states.push_back({trace, water, x * flow * (byMass ? MolarWeight(trace) : 1.0), p, vf, byMass});
+    }
+    for (const Drawn& d : states) {
+        const std::vector<std::string> names = {"WATER", d.trace};
+        const double water = d.byMass ? d.water / MolarWeight("WATER") : d.water;
+        const double other = d.byMass ? d.other / MolarWeight(d.trace) : d.other;
+        const std::vector<double> z = {water / (water + other), other / (water + other)};
+        const char* flow = d.byMass ? "FMCR(\"" : "FCR(\"";
+        const StreamFeed stream{
+            {{"COMPBASIS", d.byMass ? "Mass-Flow" : "Mole-Flow"}},
+            {{flow + names[0] + "\")", Number(d.water)}, {flow + names[1] + "\")", Number(d.other)}}};
+        const Feed feed = {"drawn", names, z, 25.0, d.p, true, Feed::Points::kNone};
+        const std::string unit = d.byMass ? " kg/hr" : " kmol/hr";
+        const std::string label = std::string(f.phases) + ", " + Number(d.water) + unit + " of water with " +
+                                  Number(d.other) + unit + " of " + d.trace + " at " + Number(d.p) +
+                                  " bar, VF = " + Number(d.vf);
+        double t[2] = {std::nan(""), std::nan("")};
+        for (int b = 0; b < 2; ++b) {
+            const std::string where = label + (b == 0 ? ", procedure basis" : ", equation basis");
+            const Solved run =
+                Solve(f, feed, b == 0 ? "Procedure" : "Equation", Given(feed, true, "VF", d.vf), &stream);
+            EXPECT_EQ(run.line, "") << where;
+            if (!run.line.empty()) continue;
+            t[b] = SolvedValue(f, run, "T", std::nan(""));
+            EXPECT_EQ(VapourFractionMissed(f, feed, run, d.vf, true, false), "") << where;
+        }
+        EXPECT_NEAR(t[0], t[1], 1e-9 * (t[1] + 273.15)) << label;
+    }
+}
+
 }  // namespace

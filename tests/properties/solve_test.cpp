@@ -58,14 +58,15 @@ TEST(Flash2Solve, ConvergesToTheLibrarysFlashOnBothBases) {
     ASSERT_GT(direct[2 * n], 0.0);
     ASSERT_LT(direct[2 * n], 1.0);
     const Values given = Given(kFlash2Components, 25.0, 5.0, kFlash2Feed);
+    // Each basis starts at the library's flash, the procedure basis with VFR settled from the
+    // procedure's vapour fraction beside the phase factors at 0: nothing is left to iterate.
     struct Case {
         const char* label;
         Values values;
-        bool iterates;  // the equation basis starts at the library's flash: nothing is left to iterate
     };
     const std::vector<Case> cases = {
-        {"procedure basis from the defaults", Join(given, {{"FLASHBASIS", "Procedure"}}), true},
-        {"equation basis", Join(given, kFlash2Start), false},
+        {"procedure basis from the defaults", Join(given, {{"FLASHBASIS", "Procedure"}})},
+        {"equation basis", Join(given, kFlash2Start)},
     };
     for (const Case& c : cases) {
         Flash2Run run(kFlash2Components, c.values);
@@ -75,7 +76,7 @@ TEST(Flash2Solve, ConvergesToTheLibrarysFlashOnBothBases) {
         EXPECT_TRUE(r.converged) << c.label;
         EXPECT_EQ(r.equations, r.unknowns) << c.label;
         EXPECT_LE(r.residualNorm, 1e-12) << c.label;
-        EXPECT_EQ(r.iterations > 0, c.iterates) << c.label;
+        EXPECT_EQ(r.iterations, 0) << c.label;
         for (size_t i = 0; i < n; ++i) {
             const char* name = kFlash2Components[i].c_str();
             ExpectClose(Get((*m.Y)(name)), direct[i], std::string(c.label) + " Y " + name);

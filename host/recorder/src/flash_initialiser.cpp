@@ -299,14 +299,19 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
     // 4e-4 off its procedure's, and the steps crept to the iteration limit. So too with two liquids
     // beside the vapour: the step that took up VFR's 0.5 spread it over the fractions, leaving the
     // absent liquids at 1.25e-13 beside methane's vapour with 9e-98 of water at 4.6 bar, and the
-    // steps beside ethanol's band at 291 bar with 6e-12 of water ended at the iteration limit. Not
-    // where the start found the given value beyond reach or inside a jump (jump), where no state of
-    // the procedure's meets it and the start's line says so: from a start so settled the steps took
-    // a point at a pure component's boiling jump, its vapour fraction 5e-9 off the procedure's 1,
-    // for an answer.
+    // steps beside ethanol's band at 291 bar with 6e-12 of water ended at the iteration limit. So
+    // too beside a vapour fraction that is given, or that given T and P settle: nearly pure water
+    // with 1.9e-10 of oxygen at 0.354 bar, a vapour fraction of 1.5e-4 given, started at the T that
+    // meets it, and the step that took VFR from 0.5 to it moved T by 3.7e-11 K inside the water's
+    // boiling band of some 1e-4 K, where the differences over 1e-6 of T reach the vapour's flat;
+    // the steps crept back a unit in T's last place at a time and ended with the vapour fraction
+    // 1.3e-6 of itself off the given one. Not where the start found the given value beyond reach or
+    // inside a jump (jump), where no state of the procedure's meets it and the start's line says
+    // so: from a start so settled the steps took a point at a pure component's boiling jump, its
+    // vapour fraction 5e-9 off the procedure's 1, for an answer.
     if (!equationBasis) {
         QX_VarParam *vf = find("VF"), *required = find("VFR");
-        if (!jump && vf != nullptr && required != nullptr && !known(vf) && !known(required))
+        if (!jump && vf != nullptr && required != nullptr && !known(required))
             for (const char* factor : {"VFACTOR", "LFACTOR", "L1FACTOR", "L2FACTOR"}) Set(find(factor), 0.0);
         return;
     }
