@@ -3652,6 +3652,56 @@ TEST(FlashSpecifications, AFreeWaterAtTheClosuresRoundingFromAFeedBelow1IsAPhase
     }
 }
 
+// A light gas below its vapour pressure with a heavy trace, T and P given, drawn from a seed
+// (nitrogen, oxygen or methane within some degrees of its triple point, with hexane, pentane or
+// benzene at a part of its K-value, which lies from some 1e-12 down to below 1e-30), in the
+// two-phase stream by mass flows, whose equations hand its flash a feed that sums to
+// N / (1e-05 + N), on the equation basis. The start's absent liquid had its slack the feed's sum
+// times the direct flash's, as the summation reads it, but VFR took the slack unscaled; the step
+// that took up VFR's miss spread its rounding over the trace's shares (the vapour's hexane of
+// 1.6e-38 moved to 9e-15), and the steps then left the absent liquid at 1e-18, below what its
+// phase-factor relation tells from 0, holding 1e8 times the vapour's share of the trace, which the
+// checks refused. Each state is the direct flash's: the liquid at 0 exactly and the vapour's trace
+// to its own size.
+TEST(FlashSpecifications, AGasFromAFeedBelow1KeepsItsHeavyTraceInTheVapour) {
+    const char* gases[] = {"NITROGEN", "OXYGEN", "METHANE"};
+    const double triple[] = {-210.0, -218.0, -182.0};  // about each gas's triple point (C)
+    const char* heavies[] = {"N-HEXANE", "N-PENTANE", "BENZENE"};
+    std::mt19937_64 draw(20261291);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every third state in turn.
+    const size_t stride = props_test::GridStride(3);
+    const Family& f = Families()[6];
+    for (size_t n = 0; n < 48; ++n) {
+        const size_t g = draw() % 3;
+        const std::string gas = gases[g], heavy = heavies[draw() % 3];
+        const double t = uniform(triple[g] - 4.0, triple[g] + 6.0), ratio = uniform(0.05, 0.9);
+        const double flow = std::pow(10.0, uniform(-3.0, 0.0)), part = std::pow(10.0, uniform(-12.0, -3.0));
+        if (n % stride != 0) continue;
+        // The K-values at 1 bar (the vapour pressures, in bar): P below the gas's, and the trace a
+        // part of its own K-value at P, so that no liquid forms.
+        const std::vector<std::string> names = {heavy, gas};
+        const std::vector<double> half = {0.5, 0.5};
+        const std::vector<double> atOne = DirectCall<QXProc_PKVALUES>(names, t, 1.0, {half, half});
+        const double p = ratio * atOne[1], z = std::min(1e-12, part * atOne[0] / p);
+        const Feed feed = {"a gas with a heavy trace", names, {z, 1.0 - z}, t, p, false, Feed::Points::kNone};
+        const StreamFeed byMass{{{"COMPBASIS", "Mass-Flow"}},
+                                {{"FMCR(\"" + heavy + "\")", Number(z * flow * MolarWeight(heavy))},
+                                 {"FMCR(\"" + gas + "\")", Number((1.0 - z) * flow * MolarWeight(gas))}}};
+        const std::string label = gas + " with " + Number(z) + " of " + heavy + " at " + Number(t) + " C, " +
+                                  Number(p) + " bar, " + Number(flow) + " kmol/hr";
+        const State d = Direct(Kind::kTwoPhase, names, t, p, feed.z);
+        ASSERT_EQ(d.fraction[0], 1.0) << label;
+        const Solved run = Solve(f, feed, "Equation", GivenTP(t, p), &byMass);
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        const std::string at = std::string(f.type) + ".";
+        EXPECT_EQ(run.values.at(at + "LF"), 0.0) << label;
+        const double y = run.values.at(at + "Y(\"" + heavy + "\")"), rest = run.values.at(at + "Y(\"" + gas + "\")");
+        EXPECT_NEAR(y / (y + rest), d.c[0][0], 1e-9 * d.c[0][0]) << label;
+    }
+}
+
 // Nearly pure water with a deep trace (1e-25 to 1e-18), a small vapour fraction given and T free,
 // drawn from a seed, on the free-water flashes, procedure basis. The flash's fraction climbs a few
 // units in the last place of T at a time there, and some tens of units above, its free water boils

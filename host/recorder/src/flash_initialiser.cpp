@@ -379,7 +379,12 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
     Set(lf, 1.0 - vapour);
     Set(find("VFACTOR"), vSlack * feedSum);
     Set(find("LFACTOR"), lSlack * feedSum);
-    Set(find("VFR"), vapour - vSlack + lSlack);
+    // VFR reads the slacks as the factors hold them, the feed's sum times the flash's: taken as the
+    // flash's, its row missed by the slack times what the sum lacks of 1, and the step that took
+    // that up spread its rounding over a trace's shares (nitrogen with 1.6e-38 of hexane at -212 C
+    // and 0.0052 bar, by mass flows in the stream, whose feed sums to 1 - 8e-5: the vapour's hexane
+    // went to 9e-15, and the steps left the absent liquid at 1e-18 holding the trace).
+    Set(find("VFR"), vapour + (lSlack - vSlack) * feedSum);
 }
 
 // A flash with two liquids: the three-phase flash, the free-water flash (liquid 2 is the free
