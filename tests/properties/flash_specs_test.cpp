@@ -5482,4 +5482,61 @@ TEST(FlashSpecifications, AVapourFractionInsideNearlyPureWatersBoilingBandIsMetI
     }
 }
 
+// A cold gas with a deep trace of water (1e-45 to 1e-30 of it), a vapour at -165 to -120 C and 1
+// to 8 bar, drawn from a seed, H given and T free, equation basis, on the two-phase flash alone and
+// in the stream by mass flows, with the state that the sweep drew (nitrogen with 1.9e-35 kg/hr of
+// water at 3.06 bar, -156.1 C). There water's K-value is some 1e-17. In the stream, whose feed
+// sums to N / (1e-05 + N), the start left VFR off its row by the absent liquid's slack times what
+// the sum lacks of 1; the steps that took that up left the liquid's fraction at some 1e-21, its
+// incipient share of water 1e17 times the vapour's, and the liquid held 2e-5 of the water's feed,
+// which the polishing did not take back, and the checks refused the state. Each is now the direct
+// flash's vapour, the water in it to its own size.
+TEST(FlashSpecifications, AColdGasWithADeepTraceOfWaterKeepsTheTraceInTheVapour) {
+    struct Drawn {
+        std::string gas;
+        double gasKg, waterKg, t, p;  // kg/hr; C, bar
+    };
+    std::vector<Drawn> states = {
+        {"NITROGEN", 665707.61228433729, 1.886955889164193e-35, -156.145907697299, 3.0609017337533886}};
+    const char* gases[] = {"NITROGEN", "OXYGEN"};
+    std::mt19937_64 draw(20261297);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    for (size_t n = 0; n < 24; ++n) {
+        const std::string gas = gases[draw() % 2];
+        const double x = std::pow(10.0, uniform(-45.0, -30.0)), flow = std::pow(10.0, uniform(0.0, 5.0));
+        const double t = uniform(-165.0, -120.0), p = uniform(1.0, 8.0);
+        states.push_back({gas, (1.0 - x) * flow * MolarWeight(gas), x * flow * MolarWeight("WATER"), t, p});
+    }
+    const Family* families[] = {&Families()[0], &Families()[6]};
+    // Under the address sanitizer every third run, the families in turn.
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0, vapours = 0;
+    for (const Drawn& d : states) {
+        const std::vector<std::string> names = {d.gas, "WATER"};
+        const double gas = d.gasKg / MolarWeight(d.gas), water = d.waterKg / MolarWeight("WATER");
+        const std::vector<double> z = {gas / (gas + water), water / (gas + water)};
+        const State there = Direct(Kind::kTwoPhase, names, d.t, d.p, z);
+        if (there.fraction[0] != 1.0) continue;  // a liquid forms: no vapour of the family
+        ++vapours;
+        const Feed feed = {"a cold gas", names, z, 25.0, d.p, false, Feed::Points::kNone};
+        const StreamFeed byMass{{{"COMPBASIS", "Mass-Flow"}},
+                                {{"FMCR(\"" + d.gas + "\")", Number(d.gasKg)}, {"FMCR(\"WATER\")", Number(d.waterKg)}}};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            // The stream's equations hand its flash a feed that sums to N / (1e-05 + N) of its molar
+            // flow N, and so its enthalpy.
+            const double h = f->phases ? there.h * (gas + water) / (1e-5 + gas + water) : there.h;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + Number(d.gasKg) +
+                                      " kg/hr of " + d.gas + " with " + Number(d.waterKg) + " of water at " +
+                                      Number(d.p) + " bar, H = " + Number(h) + " (" + Number(d.t) + " C)";
+            const Solved run = Solve(*f, feed, "Equation", Given(feed, true, "H", h), &byMass);
+            EXPECT_EQ(run.line, "") << label;
+            if (!run.line.empty()) continue;
+            EXPECT_EQ(Check(*f, feed, Spec::kPH, there.h, run), "") << label;
+            EXPECT_NEAR(SolvedValue(*f, run, "T", std::nan("")), d.t, 1e-6) << label;
+        }
+    }
+    EXPECT_GT(vapours, states.size() / 2);
+}
+
 }  // namespace
