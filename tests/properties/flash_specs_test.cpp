@@ -1099,6 +1099,74 @@ TEST(FlashSpecifications, AVapourFractionBesideNearlyPureWatersBoilingPointLeave
     }
 }
 
+// A vapour fraction given beside the boiling point of nearly pure water with 1e-7 to 1e-6 of toluene
+// or benzene (0.04 to 0.08 bar, a fraction of 0.85 to 0.95) or of CO2 with 1e-6 to 1e-5 of ethane
+// and 1e-12 to 1e-10 of water (15 to 35 bar, 0.3 to 0.95), drawn from a seed, T free, on the
+// procedure basis, on the three-phase flash with entropies and in the three-phase stream. The
+// fraction moves by some 1e-8 a unit in the last place of T in kelvin, the nearest double meets the
+// given one within its room, and the closure of the fractions leaves the miss to liquid 1, which the
+// flash does not have; moved to liquid 2, it left the flash's entropy (or, in the stream, the
+// flash's enthalpy that the stream's rows read) off by the miss times the liquids' difference, and
+// the steps ended at the iteration limit with the liquid kept, which the checks refused. Each
+// answer is the direct flash's to what it moves within some units in the last place of T, liquid 1
+// absent where the direct flash has it so.
+TEST(FlashSpecifications, AVapourFractionBesideANearlyPureBoilingPointWithTFreeLeavesNoLiquidOfItsMiss) {
+    const Family* families[] = {&Families()[3], &Families()[7]};
+    std::mt19937_64 draw(20261302);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    auto power = [&](double a, double b) { return std::pow(10.0, uniform(a, b)); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    int answered = 0;
+    const int states = 24;
+    for (int n = 0; n < states; ++n) {
+        // First the state that the seeded sweep drew: water with 3.3e-7 of toluene at 0.058 bar.
+        Feed feed = {"nearly pure",
+                     {"WATER", "TOLUENE"},
+                     {0.99999967058083639, 3.294191635850576e-07},
+                     25.0,
+                     0.058267896697354118,
+                     false,
+                     Feed::Points::kNone};
+        double vf = 0.92136183370165003;
+        if (n > 0 && draw() % 2) {
+            const double z = power(-7.0, -6.0);
+            feed.names = {"WATER", draw() % 2 ? "TOLUENE" : "BENZENE"}, feed.z = {1.0 - z, z};
+            feed.p = std::exp(uniform(std::log(0.04), std::log(0.08))), vf = uniform(0.85, 0.95);
+        } else if (n > 0) {
+            const double a = power(-6.0, -5.0), b = power(-12.0, -10.0);
+            feed.names = {"CO2", "ETHANE", "WATER"}, feed.z = {1.0 - a - b, a, b};
+            feed.p = uniform(15.0, 35.0), vf = uniform(0.3, 0.95);
+        }
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            std::string label = std::string(f->phases ? f->phases : f->type) + ", " + feed.names[0] + " with";
+            for (size_t i = 1; i < feed.names.size(); ++i) label += " " + Number(feed.z[i]) + " of " + feed.names[i];
+            label += " at " + Number(feed.p) + " bar, VF = " + Number(vf);
+            const Solved run = Solve(*f, feed, "Procedure", Given(feed, true, "VF", vf));
+            if (!run.line.empty()) {
+                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                // A point that the steps end at and the checks refuse is no reason.
+                EXPECT_EQ(run.line.find("not the direct flash's"), std::string::npos) << label << ": " << run.line;
+                continue;
+            }
+            ++answered;
+            EXPECT_EQ(VapourFractionMissed(*f, feed, run, vf, true, false), "") << label;
+            const double t = SolvedValue(*f, run, "T", feed.t);
+            if (Direct(f->kind, feed.names, t, feed.p, feed.z).fraction[1] == 0.0) {
+                EXPECT_LE(std::fabs(SolvedValue(*f, run, "LF1", 1.0)), 16.0 * DBL_EPSILON)
+                    << label << " at T = " << Number(t);
+            }
+        }
+    }
+    // The two answer 47 of the 48; the other (CO2 with 1.1e-6 of ethane at 34.6 bar on the flash
+    // alone) ends at the iteration limit with an incipient liquid's share off its procedure's.
+    if (stride == 1) {
+        EXPECT_GE(answered, 47);
+    }
+}
+
 // A vapour fraction of 0.2 to 0.7 given inside the narrow two phases of nearly pure methane (1e-9 to
 // 2.5e-9 of ethane, 1e-15 to 1e-13 of methanol) at 0.5 to 0.6 of its critical temperature, P free,
 // on the procedure basis, alone and in the stream. There the fraction moves by some 4e-8 a unit in

@@ -2372,8 +2372,15 @@ private:
     // fraction given inside nearly pure water's steep band is met to 3e-9 by the nearest double of
     // P, where the flash has a vapour and one liquid, and the closure leaves the miss to the other
     // liquid as a phase that the flash does not have. It is 0, the miss taken by the largest other
-    // fraction that the closure holds, kept where the residuals stay met over the values and in the
-    // answer's measure.
+    // fraction that the closure holds, and what the rows of the fractions give follows them with T
+    // and P held at the double (FollowClosures), kept where the residuals stay met over the values
+    // and in the answer's measure. Left where they stood, the flash's entropy, and in the stream the
+    // flash's enthalpy that the stream's rows read, kept the miss times the difference of the
+    // liquids' molar entropies or enthalpies (liquid 1's incipient one apart from liquid 2), and the
+    // move was refused: with T free, nearly pure water with 3.3e-7 of toluene at 0.058 bar, whose
+    // vapour fraction moves by 1.4e-8 a unit in the last place of T in kelvin, kept 4.7e-9 of liquid
+    // 1, and nearly pure CO2 with 3e-6 of ethane and traces at 24 bar 3.6e-10 of a liquid holding
+    // more water than the feed.
     void ClosureOfMiss(std::vector<double>& values, std::vector<double>& f) {
         double miss = 0.0, room = 0.0;
         for (size_t i = 0; i < m_m; ++i)
@@ -2413,6 +2420,7 @@ private:
                 moved[c] = moved[largest] = true;
                 SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, moved,
                                      [&](size_t j) { return !m_determined[j]; });
+                FollowClosures(values, x, m_condition);
                 const double now = std::max(ValueNorm(values, f, worst), m_options.tolerance);
                 const double answer =
                     std::max(LargestOver(AnswerRows(values, f), values, f, worst), m_options.tolerance);
