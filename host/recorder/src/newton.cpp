@@ -2814,11 +2814,10 @@ private:
 
     // The largest move from the point to trial, relative to each variable's magnitude (or to 1
     // below it): the size of the differences that match a step.
-    double RelativeMove(const std::vector<double>& trial, const std::vector<bool>* among = nullptr) const {
+    double RelativeMove(const std::vector<double>& trial) const {
         double moved = 0.0;
         for (size_t j = 0; j < m_n; ++j)
-            if (among == nullptr || (*among)[j])
-                moved = std::max(moved, std::fabs(trial[j] - m_x[j]) / std::max(std::fabs(m_x[j]), 1.0));
+            moved = std::max(moved, std::fabs(trial[j] - m_x[j]) / std::max(std::fabs(m_x[j]), 1.0));
         return moved;
     }
 
@@ -2832,38 +2831,18 @@ private:
     bool Misjudged(const std::vector<double>& f, const std::vector<double>& ft, const std::vector<double>& change,
                    const std::vector<double>& terms, double alpha, const std::vector<double>& trial) {
         if (m_fine > 0.0 && m_fine <= kFinestDifference) return false;
-        bool misjudged = false, fraction = false;
-        std::vector<bool> inputs(m_n, false);
-        for (size_t i = 0; i < m_m; ++i) {
+        bool misjudged = false;
+        for (size_t i = 0; i < m_m && !misjudged; ++i) {
             if (!m_system.FromProcedure(i)) continue;
             // Over the row's own size where it holds a given fraction (a vapour fraction of 1e-12
             // that lands in the flat of the lone liquid misses by 1e-12, nothing beside its terms).
             const double size = OwnScale(i, m_rowScale[i]);
             const double off = std::fabs(ft[i] - f[i] - alpha * change[i] * m_rowScale[i]) / size;
-            if (!(off > m_options.tolerance && off > kMisjudged * alpha * terms[i] * m_rowScale[i] / size &&
-                  std::fabs(ft[i]) / size > m_options.tolerance))
-                continue;
-            misjudged = true;
-            fraction = fraction || m_own[i] <= kKinkSpan;
-            bool any = false;
-            const std::vector<bool> read = RowInputs(
-                i, [](size_t) { return true; }, any);
-            for (size_t j = 0; j < m_n; ++j) inputs[j] = inputs[j] || read[j];
+            misjudged = off > m_options.tolerance && off > kMisjudged * alpha * terms[i] * m_rowScale[i] / size &&
+                        std::fabs(ft[i]) / size > m_options.tolerance;
         }
         if (!misjudged) return false;
-        // Where a row that misses holds a fraction given within kKinkSpan of an end of its range,
-        // the differences span the move of the missing rows' procedures' inputs alone, not of the
-        // other variables: a stream's VFR (its vapour fraction that the phase factors extend), which
-        // the start left at 0.5, moved by its whole self in the step that took P 3.9e-12 bar past
-        // the bubble point of nearly pure water with 1.9e-14 of propane at 0.0043 bar, and
-        // differences over 1e-6 bar span the whole band of its two phases (the vapour fraction's
-        // slope 1e6 per bar in place of 0.35), so that the steps from there moved P a unit in its
-        // last place at a time and the given vapour fraction of 1e-12 was left off its procedure's
-        // by 0.9 of itself. Else they span the whole step: beside
-        // nearly pure water's band above its critical point, with H given, differences over the
-        // small move of T alone fall between the doubles of its staircase, and pure water's vapour
-        // fraction of 0.9996 given at its boiling point, P free, is met there over the whole step's.
-        const double fine = std::clamp(RelativeMove(trial, fraction ? &inputs : nullptr), kFinestDifference, 1e-6);
+        const double fine = std::clamp(RelativeMove(trial), kFinestDifference, 1e-6);
         if (m_fine > 0.0 && fine >= m_fine) return false;
         m_fine = fine;
         return true;
