@@ -3267,6 +3267,45 @@ TEST(FlashSpecifications, ADeepTracesBubbleOrDewPointIsWhereItsPhaseFirstForms) 
     }
 }
 
+// A bubble point (VFR = 0, T free) of a nearly pure light gas with a deep trace of water: oxygen,
+// nitrogen or methane with 1e-30 to 1e-20 of water at 0.05 to 2 bar, drawn from a seed, on the
+// free-water and three-phase flashes and their entropy variants, procedure basis. The gas boils in
+// a jump, from all liquid to all vapour within a hair of T, and the flash procedure's own search
+// for the point may end well above it (0.056 K above oxygen's at 0.127 bar), where the procedure
+// basis's rows, met by every T below the point alike, let the steps end anywhere there. An
+// answer's T has the direct flash's vapour absent and present 1e-9 of T above; a refusal names the
+// K-values held at their bounds (the water's, far below its type's bound there).
+TEST(FlashSpecifications, ANearlyPureGasWithADeepTraceOfWaterBoilsAtItsOwnPoint) {
+    const char* gases[] = {"OXYGEN", "NITROGEN", "METHANE"};
+    const Family* families[] = {&Families()[4], &Families()[5], &Families()[2], &Families()[3]};
+    std::mt19937_64 draw(20261319);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 40; ++n) {
+        const double trace = std::pow(10.0, uniform(-30.0, -20.0));
+        const double p = std::exp(uniform(std::log(0.05), std::log(2.0)));
+        const std::vector<std::string> names = {gases[draw() % 3], "WATER"};
+        const Feed feed = {"deep water", names, {1.0, trace}, 25.0, p, true, Feed::Points::kNone};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->type) + ", " + Number(trace) + " of water in " + feed.names[0] +
+                                      " at " + Number(p) + " bar";
+            const Solved run = Solve(*f, feed, "Procedure", Given(feed, true, "VFR", 0.0));
+            if (!run.line.empty()) {
+                EXPECT_NE(run.line.find("held at their bounds: "), std::string::npos) << label << ": " << run.line;
+                continue;
+            }
+            const double t = run.values.at("T");
+            const double above = t + 1e-9 * (t + 273.15);
+            EXPECT_EQ(Direct(f->kind, feed.names, t, p, feed.z).fraction[0], 0.0) << label << " at T = " << Number(t);
+            EXPECT_GT(Direct(f->kind, feed.names, above, p, feed.z).fraction[0], 0.0)
+                << label << " at T = " << Number(above);
+        }
+    }
+}
+
 // The liquid and free-water model takes P and H with T free as well: its temperature is where the
 // split of its liquids has the enthalpy, and its state the one that T and P given there make, on
 // both bases, from a start far from it.
