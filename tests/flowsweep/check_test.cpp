@@ -67,12 +67,7 @@ TEST_F(SweepCheck, AFreeWaterStreamOfSmallFlowsIsJudgedWhereItsOwnFeedMeetsH) {
         c.options = {{"FLASHBASIS", "Equation"}, {"VALIDPHASES", family.phases}, {"COMPBASIS", c.composition}};
         for (size_t i = 0; i < c.names.size(); ++i)
             c.values.push_back({"FMCR(\"" + c.names[i] + "\")", Number(c.z[i] * moles * MolarWeight(c.names[i]))});
-        c.values.insert(c.values.end(), {{"T", Number(c.t)},
-                                         {"T.SPEC", "1"},
-                                         {"P", Number(c.p)},
-                                         {"P.SPEC", "4"},
-                                         {"H", Number(c.value)},
-                                         {"H.SPEC", "4"}});
+        Give(c);
         const std::string label =
             c.names[0] + " at " + Number(c.p) + " bar, H at T = " + Number(c.t) + ", " + Number(moles) + " kmol/h";
         const flowsweep::Run run = Solve(c, "Equation");
@@ -141,12 +136,7 @@ TEST_F(SweepCheck, AJumpRefusalIsJudgedAtTheJumpItNames) {
         c.composition = "Mass-Flow";
         c.options = {{"FLASHBASIS", "Procedure"}, {"VALIDPHASES", family.phases}, {"COMPBASIS", c.composition}};
         for (size_t i = 0; i < names.size(); ++i) c.values.push_back({"FMCR(\"" + names[i] + "\")", Number(flows[i])});
-        c.values.insert(c.values.end(), {{"T", Number(c.t)},
-                                         {"T.SPEC", "1"},
-                                         {"P", Number(c.p)},
-                                         {"P.SPEC", "4"},
-                                         {"VF", Number(c.value)},
-                                         {"VF.SPEC", "4"}});
+        Give(c);
         const flowsweep::Run run = Solve(c, "Procedure");
         ASSERT_TRUE(run.ran) << label;
         if (run.converged) {
@@ -205,12 +195,7 @@ TEST_F(SweepCheck, BasesAtTheDoubleOfTNearestAVapourFractionBesideADewPointAgree
             c.values.push_back({"Z(\"" + c.names[i] + "\")", Number(c.z[i])});
             c.values.push_back({"Z(\"" + c.names[i] + "\").SPEC", "4"});
         }
-        c.values.insert(c.values.end(), {{"T", Number(c.t)},
-                                         {"T.SPEC", "1"},
-                                         {"P", Number(c.p)},
-                                         {"P.SPEC", "4"},
-                                         {"VF", Number(c.value)},
-                                         {"VF.SPEC", "4"}});
+        Give(c);
         const std::string label = c.names[0] + " at " + Number(trace) + ", nitrogen " + Number(nitrogen) + " at " +
                                   Number(c.p) + " bar, VF = " + Number(c.value);
         const flowsweep::Run procedure = Solve(c, "Procedure"), equation = Solve(c, "Equation");
@@ -251,12 +236,7 @@ TEST_F(SweepCheck, AVapourFractionThatDoublesCannotTellIsJudgedOnTheFeedTheFlash
         c.options = {{"FLASHBASIS", "Procedure"}, {"VALIDPHASES", family.phases}, {"COMPBASIS", c.composition}};
         for (size_t i = 0; i < c.names.size(); ++i)
             c.values.push_back({"FCR(\"" + c.names[i] + "\")", Number(flows[i])});
-        c.values.insert(c.values.end(), {{"T", Number(c.t)},
-                                         {"T.SPEC", "1"},
-                                         {"P", Number(c.p)},
-                                         {"P.SPEC", "4"},
-                                         {"VF", Number(c.value)},
-                                         {"VF.SPEC", "4"}});
+        Give(c);
         const std::string label =
             "water " + Number(c.z[1]) + ", n-pentane " + Number(c.z[3]) + " at " + Number(c.p) + " bar";
         const flowsweep::Run run = Solve(c, "Procedure");

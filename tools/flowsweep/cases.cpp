@@ -164,6 +164,8 @@ void StreamFeed(std::mt19937_64& rng, Case& c) {
     }
 }
 
+}  // namespace
+
 // The given values of the state on the run: T, P and the member of the kind, fixed on a model;
 // the stream's own inputs on a stream.
 void Give(Case& c) {
@@ -179,8 +181,6 @@ void Give(Case& c) {
         c.values.push_back({member + ".SPEC", "4"});
     }
 }
-
-}  // namespace
 
 const std::vector<Family>& Families() {
     static const std::vector<Family> families = {

@@ -63,4 +63,8 @@ bool Draw(std::mt19937_64& rng, const Family& family, Kind kind, Case& out);
 // The member that the kind gives beside T or P (H, VF, VFR), or empty.
 std::string GivenMember(Kind given);
 
+// Appends the given values of the state on the run to its values: T, P and the member of the kind,
+// each fixed or free as the kind has them (a stream's own inputs go before, on a stream).
+void Give(Case& c);
+
 }  // namespace flowsweep

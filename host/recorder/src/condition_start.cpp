@@ -92,6 +92,28 @@ double Closer(const std::function<bool(double, double&)>& miss, double value, do
     return std::fabs(gf) < std::fabs(gn) ? far : near;
 }
 
+// Whether the direct flash at T x (P other) has passed the vapour fraction (beyond): a bubble
+// point's 0 where it has a vapour, a dew point's 1 where it is all vapour, another where it has
+// more; false where the flash fails.
+bool Passed(QX_ModelType& model, double x, double other, double fraction, bool& beyond) {
+    double h = 0.0, vf = 0.0;
+    if (!DirectStateAt(model, x, other, h, vf)) return false;
+    beyond = fraction <= 0.0 ? vf > 0.0 : fraction >= 1.0 ? vf >= 1.0 : vf > fraction;
+    return true;
+}
+
+// Bisection between near, on the side from of a passage (as passed tells it), and far, beyond it,
+// down to adjacent doubles; false where the direct flash fails.
+template <class Passes>
+bool CloseOn(double& near, double& far, bool from, const Passes& passed) {
+    for (double middle = 0.5 * (near + far); middle != near && middle != far; middle = 0.5 * (near + far)) {
+        bool at = false;
+        if (!passed(middle, at)) return false;
+        (at == from ? near : far) = middle;
+    }
+    return true;
+}
+
 // The temperature nearest start (at P other) at which the direct flash's vapour fraction passes the
 // given one, where one lies nearer start than found, the one that the search over T's whole range
 // gave; else found. A bubble point is where a vapour forms as T rises, a dew point where the last
@@ -105,12 +127,7 @@ double Closer(const std::function<bool(double, double&)>& miss, double value, do
 // Refined).
 double NearestCrossing(QX_ModelType& model, double other, double fraction, double start, double found, double lower,
                        double upper) {
-    auto passed = [&](double x, bool& beyond) {
-        double h = 0.0, vf = 0.0;
-        if (!DirectStateAt(model, x, other, h, vf)) return false;
-        beyond = fraction <= 0.0 ? vf > 0.0 : fraction >= 1.0 ? vf >= 1.0 : vf > fraction;
-        return true;
-    };
+    auto passed = [&](double x, bool& beyond) { return Passed(model, x, other, fraction, beyond); };
     constexpr int kSteps = 32;
     const double reach = std::fabs(found - start);
     bool atStart = false;
@@ -131,14 +148,7 @@ double NearestCrossing(QX_ModelType& model, double other, double fraction, doubl
             // A bubble or dew point is passed rising in T: the state below it short of the fraction.
             const bool rising = side == 1 ? !from && beyond : from && !beyond;
             if (beyond == from || ((fraction <= 0.0 || fraction >= 1.0) && !rising)) continue;
-            for (;;) {
-                const double middle = 0.5 * (near + far);
-                bool at = false;
-                if (middle == near || middle == far) break;
-                if (!passed(middle, at)) return found;
-                (at == from ? near : far) = middle;
-            }
-            return far;
+            return CloseOn(near, far, from, passed) ? far : found;
         }
     return found;
 }
@@ -154,12 +164,7 @@ double NearestCrossing(QX_ModelType& model, double other, double fraction, doubl
 // below it. (A dew point is not told so: a trace's first liquid leaves the vapour fraction at 1 to
 // the last bit.)
 double OnTheBubblePoint(QX_ModelType& model, double other, double value, double lower, double upper) {
-    auto vapour = [&](double x, bool& has) {
-        double h = 0.0, vf = 0.0;
-        if (!DirectStateAt(model, x, other, h, vf)) return false;
-        has = vf > 0.0;
-        return true;
-    };
+    auto vapour = [&](double x, bool& has) { return Passed(model, x, other, 0.0, has); };
     const double size = value + kZeroCelsius;
     bool at = false, beside = false;
     if (!(size > 0.0) || !vapour(value, at)) return value;
@@ -176,14 +181,7 @@ double OnTheBubblePoint(QX_ModelType& model, double other, double value, double 
         found = has != at;
         if (!found) near = far;
     }
-    if (!found) return value;
-    for (;;) {
-        const double middle = 0.5 * (near + far);
-        bool has = false;
-        if (middle == near || middle == far) break;
-        if (!vapour(middle, has)) return value;
-        (has == at ? near : far) = middle;
-    }
+    if (!found || !CloseOn(near, far, at, vapour)) return value;
     // The first double with a vapour: near where the search fell to the point, far where it rose.
     return at ? near : far;
 }
