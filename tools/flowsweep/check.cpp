@@ -641,11 +641,15 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
     const bool pFree = c.given == Kind::kTVF;
     std::vector<double> feed;
     for (const std::string& name : c.names) feed.push_back(first.Of("Z", name) / sum);
-    // The direct flash 1e-9 of an answer's free T or P to one side of it (side -1 or 1).
+    // The direct flash with an answer's free T or P moved by an offset, and moved by 1e-9 of itself
+    // to one side (side -1 or 1).
+    auto moved = [&](const Answer& answer, double by) {
+        const double t = answer("T"), p = answer("P");
+        return pFree ? Direct(c.family->split, c.names, t, p + by, feed)
+                     : Direct(c.family->split, c.names, t + by, p, feed);
+    };
     auto beside = [&](const Answer& answer, double side) {
-        const double t = answer("T"), p = answer("P"), d = side * 1e-9 * (pFree ? p : t + 273.15);
-        return pFree ? Direct(c.family->split, c.names, t, p + d, feed)
-                     : Direct(c.family->split, c.names, t + d, p, feed);
+        return moved(answer, side * 1e-9 * (pFree ? answer("P") : answer("T") + 273.15));
     };
     const State here = Direct(c.family->split, c.names, first("T"), first("P"), feed);
     for (double side : {-1.0, 1.0}) {
@@ -709,16 +713,9 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
     // dew point of nitrogen and oxygen, a vapour fraction of 1 - 1e-9 given, the liquid moves by
     // 5e-14 with T's last bit, and a heavy trace of 6e-172, nearly all in that liquid, by 5e-5 of
     // itself, where both bases stand at the double of T nearest the given value.
-    State lower = here, upper = here;
-    {
-        const double t = first("T"), p = first("P"), at = pFree ? p : t + 273.15,
-                     by = 64.0 * (std::nextafter(at, HUGE_VAL) - at);
-        lower = pFree ? Direct(c.family->split, c.names, t, p - by, feed)
-                      : Direct(c.family->split, c.names, t - by, p, feed);
-        upper = pFree ? Direct(c.family->split, c.names, t, p + by, feed)
-                      : Direct(c.family->split, c.names, t + by, p, feed);
-        if (!lower.ok || !upper.ok) lower = upper = here;
-    }
+    const double at = pFree ? first("P") : first("T") + 273.15, bits = 64.0 * (std::nextafter(at, HUGE_VAL) - at);
+    State lower = moved(first, -bits), upper = moved(first, bits);
+    if (!lower.ok || !upper.ok) lower = upper = here;
     for (int k = 0; k < 3; ++k) {
         if (phases.fraction[k] == nullptr) continue;
         const double u = first(phases.fraction[k]), v = second(phases.fraction[k]);
