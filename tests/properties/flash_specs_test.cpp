@@ -1506,13 +1506,17 @@ int ShareATraceAtABoilingPoint(const TraceAtBoilingTable& table) {
             };
             const double t = equation.values.at(at + "T");
             EXPECT_NEAR(t, below, 1e-12 * (below + 273.15)) << label;
+            // The one liquid whole, under the number that the rule gives it over its own liquids
+            // (the solve's checks hold that).
             const double fractions[3] = {vf, equation.values.at(at + "LF1"), equation.values.at(at + "LF2")};
-            EXPECT_NEAR(fractions[liquid], 1.0 - vf, 1e-12) << label;
+            const size_t present = fractions[1] >= fractions[2] ? 1 : 2;
+            EXPECT_NEAR(fractions[present], 1.0 - vf, 1e-12) << label;
+            EXPECT_EQ(fractions[3 - present], 0.0) << label;
             const char* compositions[3] = {"Y", "X1", "X2"};
             double held = 0.0;
             for (size_t q = 0; q < 3; ++q) held += fractions[q] * of(compositions[q], 1);
             EXPECT_NEAR(held, z, 1e-9 * z) << label;
-            const double ratio = of("Y", 1) / of(compositions[liquid], 1);
+            const double ratio = of("Y", 1) / of(compositions[present], 1);
             EXPECT_NEAR(ratio, k, 1e-6 * k) << label;
         }
     }
@@ -1589,8 +1593,9 @@ TEST(FlashSpecifications, AWaterTraceAtTheBoilingPointOfALiquidDenserThanWaterIs
 // that the rule numbers the forming liquid liquid 2 there. The mix from the dew point kept that
 // incipient liquid as liquid 2 beside the present liquid 1, and the check refused it as numbered
 // against the density (5e-21 of water at 0.26 bar and VF = 1 - 1e-12). The equation basis answers
-// each with the bubble point's liquid 1.
-TEST(FlashSpecifications, AWaterTraceOnTheDewSideOfCO2sBoilingPointKeepsTheBubblePointsLiquid1) {
+// each with the liquid numbered as the rule numbers the mix's own two: liquid 2 beside the water's
+// incipient liquid where that stays apart, liquid 1 where the mix's traces make the two alike.
+TEST(FlashSpecifications, AWaterTraceOnTheDewSideOfCO2sBoilingPointIsNumberedByTheMixsOwnLiquids) {
     static const Family byDensity = {"PROPS_FLASH3_EXT", nullptr, Kind::kThreePhase, true};
     auto fraction = [](std::mt19937_64& draw) {
         auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
@@ -1676,6 +1681,67 @@ TEST(FlashSpecifications, AVapourBesideTheBubblePointOfNearlyPureWaterLeavesTheW
                 };
                 const double ratio = direct.c[3 - liquid][1] / direct.c[liquid][1];
                 EXPECT_NEAR(share(liquid == 1 ? "X2" : "X1") / share(liquid == 1 ? "X1" : "X2"), ratio, 1e-6 * ratio);
+            }
+        }
+    }
+}
+
+// A vapour fraction within 1e-10 to 1e-4 of 1 given beside the dew point of nearly pure water with
+// 3e-11 to 1e-8 of toluene, benzene, n-hexane or n-pentane at 120 to 215 bar, T free, on the
+// three-phase flashes alone and in the stream. The bubble point's liquid is alike its incipient one,
+// one liquid, liquid 2 as the water's; a hair below the dew point the forming liquid holds the trace
+// over its K-value, apart from the water-richer incipient liquid beside it, and the direct flash
+// numbers it liquid 1. The mix from the dew point took the bubble point's number, a root of the rows
+// with the absent liquid 1 the present one's copy, which the check refused as not the direct
+// flash's (water with 5.4e-10 of toluene at 207 bar and VF = 1 - 1e-9). The equation basis answers
+// each with the liquid whole where the direct flash beside the solved T numbers it; the procedure
+// basis answers so, or says why in one line.
+TEST(FlashSpecifications, AVapourBesideTheDewPointOfNearlyPureWaterIsNumberedAsTheDirectFlashBesideIt) {
+    const char* traces[] = {"TOLUENE", "BENZENE", "N-HEXANE", "N-PENTANE"};
+    std::mt19937_64 draw(20261219);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state, the families in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 24; ++n) {
+        const char* trace = traces[draw() % (sizeof traces / sizeof *traces)];
+        const double z = std::pow(10.0, uniform(-10.5, -8.0)), p = uniform(120.0, 215.0);
+        const double vf = 1.0 - std::pow(10.0, uniform(-10.0, -4.0));
+        const Feed feed = {"nearly pure water", {"WATER", trace}, {1.0 - z, z}, 25.0, p, false, Feed::Points::kNone};
+        const props_test::Values given = Given(feed, true, "VF", vf);
+        for (const Family* f : {&Families()[2], &Families()[3], &Families()[7]}) {
+            if (count++ % stride != 0) continue;
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", water with " + Number(z) +
+                                      " of " + trace + " at " + Number(p) + " bar, VF = " + Number(vf);
+            const std::string at = f->phases ? std::string(f->type) + "." : "";
+            for (const char* basis : {"Equation", "Procedure"}) {
+                SCOPED_TRACE(label + ", " + basis);
+                const Solved run = Solve(*f, feed, basis, given);
+                if (basis[0] == 'P' && !run.line.empty()) {
+                    EXPECT_EQ(run.line.find('\n'), std::string::npos);
+                    EXPECT_EQ(run.line.find("not the direct flash's"), std::string::npos) << run.line;
+                    continue;
+                }
+                EXPECT_EQ(run.line, "");
+                if (!run.line.empty()) continue;
+                // The direct flash at the solved T, or at the nearest double below it whose flash
+                // has a liquid where the flash at T has the vapour alone: the state jumps between
+                // adjacent doubles there, and the procedure basis's T may lie some units in the last
+                // place beyond the jump (its rounding, as the sweep takes it: 64 of them at most).
+                double t = run.values.at(at + "T");
+                const std::vector<double> flashFeed = FlashFeed(*f, feed.names, feed.z, run);
+                State direct = Direct(Kind::kThreePhase, feed.names, t, p, flashFeed);
+                for (int unit = 0; unit < 64 && direct.fraction[1] == 0.0 && direct.fraction[2] == 0.0; ++unit) {
+                    t = std::nextafter(t, -HUGE_VAL);
+                    direct = Direct(Kind::kThreePhase, feed.names, t, p, flashFeed);
+                }
+                ASSERT_TRUE(direct.fraction[1] > 0.0 || direct.fraction[2] > 0.0);
+                const size_t liquid = direct.fraction[1] >= direct.fraction[2] ? 1 : 2;
+                const char* fractions[3] = {"VF", "LF1", "LF2"};
+                // The absent liquid is 0, or in the stream the rounding that its closure leaves.
+                EXPECT_LE(std::fabs(run.values.at(at + fractions[3 - liquid])),
+                          4.0 * std::numeric_limits<double>::epsilon());
+                EXPECT_NEAR(run.values.at(at + fractions[liquid]), 1.0 - vf, 1e-12);
             }
         }
     }

@@ -444,6 +444,38 @@ bool Decants(QX_ModelType& model, const std::vector<QX_VarParam*>& x2, const std
     return text != nullptr && SUValue::CompareCI(text, "DECANT") == 0;
 }
 
+// The numbering rule's order of the model's two liquids (pk_liquid_order: 0 in order, 1 reversed,
+// 2 one liquid that liquid 1 holds, 3 one that liquid 2 holds; -1 where there is nothing to tell),
+// of compositions x1 and x2 (normalised here); lone the present liquid of one (1 or 2). Free water is
+// the water alone: one liquid that holds any other component is liquid 1 there, as the direct flash
+// numbers it.
+int32_t OrderByRule(QX_ModelType& model, QX_COMPONENTLISTNAME& list, const Identification& id,
+                    std::vector<double> x1, std::vector<double> x2, const std::vector<QX_VarParam*>& x2Members,
+                    const std::vector<bool>& water, int lone) {
+    const int32_t n = list.v().SetSize();
+    if (n < 1 || x1.size() != static_cast<size_t>(n) || x2.size() != x1.size()) return -1;
+    double s1 = 0.0, s2 = 0.0;
+    std::vector<const char*> names;
+    for (int32_t i = 0; i < n; ++i) {
+        names.push_back(list.v().String(i));
+        s1 += x1[static_cast<size_t>(i)], s2 += x2[static_cast<size_t>(i)];
+    }
+    if (!(s1 > 0.0 && s2 > 0.0)) return -1;
+    for (double& e : x1) e /= s1;
+    for (double& e : x2) e /= s2;
+    using Order = int32_t (*)(int32_t, const char* const*, const double*, const double*, int32_t, const int32_t*);
+    static const auto order = reinterpret_cast<Order>(PropertySymbol("pk_liquid_order"));
+    if (order == nullptr) return -1;
+    const std::vector<int32_t> former = Formers(list, id);
+    int32_t got = order(n, names.data(), x1.data(), x2.data(), id.byDensity ? 1 : 0, former.data());
+    if (got == 3 && !id.has && Decants(model, x2Members, water)) {
+        const std::vector<double>& liquid = lone == 1 ? x1 : x2;
+        for (size_t i = 0; i < liquid.size(); ++i)
+            if (!water[i] && liquid[i] > 0.0) got = 2;
+    }
+    return got;
+}
+
 // How near a solved state's normalised compositions are to the direct flash's (each relative to 1
 // + the direct flash's value): far beyond the solve's tolerance, far below any difference between
 // two states. Its fractions: kNearFraction.
@@ -857,6 +889,28 @@ bool LiquidsAlike(const TwoLiquidFlash& f) {
     return true;
 }
 
+// How far apart, in the logarithms of their ratios to the vapour, liquid q of a and liquid r of b
+// share the components: phases of one T and P in equilibrium with the vapour share them alike.
+double RatiosApart(const TwoLiquidFlash& a, int q, const TwoLiquidFlash& b, int r) {
+    double apart = 0.0;
+    for (size_t i = 0; i < a.c[q].size() && i < b.c[r].size(); ++i) {
+        const double x = a.c[q][i], xv = a.c[0][i], y = b.c[r][i], yv = b.c[0][i];
+        if (x > 0.0 && xv > 0.0 && y > 0.0 && yv > 0.0) apart += std::fabs(std::log((x / xv) / (y / yv)));
+    }
+    return apart;
+}
+
+// Whether the liquid that forms at an end without liquids (none) is numbered the other way than
+// the other end's present liquid: the one that shares each component with the vapour as that
+// present liquid does is none's other liquid.
+bool FormsSwapped(const TwoLiquidFlash& none, const TwoLiquidFlash& present) {
+    double kept = 0.0, swapped = 0.0;
+    for (int q = 1; q < 3; ++q)
+        if (present.fraction[q] > 0.0)
+            kept += RatiosApart(present, q, none, q), swapped += RatiosApart(present, q, none, 3 - q);
+    return swapped < kept;
+}
+
 // Numbers the liquids of one end of a jump (none) as the other end (present) numbers its present
 // liquid, where the identification rule alone numbers them at none. An end without liquids numbers
 // its two incipient ones by that rule alone, which may give the liquid that forms there the other
@@ -875,18 +929,7 @@ bool LiquidsAlike(const TwoLiquidFlash& f) {
 // and the steps split the one liquid in two.
 void NumberLiquidsAs(TwoLiquidFlash& none, const TwoLiquidFlash& present) {
     if (none.fraction[1] == 0.0 && none.fraction[2] == 0.0) {
-        auto ratiosApart = [&](int q, int r) {
-            double apart = 0.0;
-            for (size_t i = 0; i < present.c[q].size() && i < none.c[r].size(); ++i) {
-                const double a = present.c[q][i], av = present.c[0][i], b = none.c[r][i], bv = none.c[0][i];
-                if (a > 0.0 && av > 0.0 && b > 0.0 && bv > 0.0) apart += std::fabs(std::log((a / av) / (b / bv)));
-            }
-            return apart;
-        };
-        double kept = 0.0, swapped = 0.0;
-        for (int q = 1; q < 3; ++q)
-            if (present.fraction[q] > 0.0) kept += ratiosApart(q, q), swapped += ratiosApart(q, 3 - q);
-        if (swapped < kept) {
+        if (FormsSwapped(none, present)) {
             std::swap(none.c[1], none.c[2]);
             // Where the other end's one present liquid is alike its incipient one, the rule numbers
             // it as one liquid, and so the liquid that forms here keeps that number only as one
@@ -908,6 +951,54 @@ void NumberLiquidsAs(TwoLiquidFlash& none, const TwoLiquidFlash& present) {
     if (!one || !otherOne || (none.fraction[1] > 0.0) == (present.fraction[1] > 0.0) || !LiquidsAlike(none)) return;
     std::swap(none.c[1], none.c[2]);
     std::swap(none.fraction[1], none.fraction[2]);
+}
+
+// Numbers the ends of a jump for their mix made from ends[from] (MixOf, whose compositions are that
+// end's), each end's liquids as the other's (NumberLiquidsAs), but where the end that the mix is
+// made from has no liquids and the other's one liquid is alike its incipient one: that liquid is
+// one liquid under either number, and takes the number of the liquid that forms at the first end,
+// whose own numbering stays. Inside the jump the direct flash numbers its liquid by its own
+// incipient one: nearly pure water with 5.4e-10 of toluene at 207 bar has its bubble point's liquid
+// alike its incipient one, liquid 2 as the water's, and 6e-8 K above, a hair below the dew point,
+// the forming liquid as liquid 1 beside a water-richer incipient liquid 2. A vapour fraction of
+// 1 - 1e-9 mixed from the dew point with the liquid numbered as the bubble point's was a root of
+// the rows (its absent liquid 1 the present one's copy) that the check refused as not the direct
+// flash's.
+void NumberEnds(TwoLiquidFlash (&ends)[2], int from) {
+    TwoLiquidFlash &first = ends[from], &other = ends[1 - from];
+    const bool oneLiquid = (other.fraction[1] > 0.0) != (other.fraction[2] > 0.0);
+    if (first.fraction[1] == 0.0 && first.fraction[2] == 0.0 && oneLiquid && LiquidsAlike(other)) {
+        if (FormsSwapped(first, other)) {
+            std::swap(other.c[1], other.c[2]);
+            std::swap(other.fraction[1], other.fraction[2]);
+        }
+        return;
+    }
+    for (int k = 0; k < 2; ++k) NumberLiquidsAs(ends[k], ends[1 - k]);
+}
+
+// Numbers a jump's mix of one liquid by the identification rule over its own two liquids, the
+// present one and its incipient partner, as the direct flash numbers its own: the mix's traces are
+// spread afresh over its phases, and whether the two come out alike (to the rule's 1e-9) is the
+// mix's, not its end's. One liquid goes whole to the liquid that the rule names, the other absent
+// of the same composition. CO2 with 5e-19 of water at 30 bar: the dew point's incipient liquid of
+// the water holds 1.1e-9 of it, apart from the forming liquid, which by density is liquid 2; in
+// their mix at a vapour fraction of 0.61 it holds 7e-10 and is alike, one liquid, liquid 1. Beside
+// free water the liquids' numbers are the flash's own: liquid 2 the water alone.
+void NumberByRule(QX_ModelType& model, TwoLiquidFlash& mix) {
+    if (mix.list == nullptr || mix.freeWater || (mix.fraction[1] > 0.0) == (mix.fraction[2] > 0.0)) return;
+    const int q = mix.fraction[1] > 0.0 ? 1 : 2;
+    const int32_t order =
+        OrderByRule(model, *mix.list, IdentificationOf(model), mix.c[1], mix.c[2], mix.x2, mix.water, q);
+    if (order == 1) {
+        std::swap(mix.c[1], mix.c[2]);
+        std::swap(mix.fraction[1], mix.fraction[2]);
+    } else if (order == 2 || order == 3) {
+        const int t = order == 2 ? 1 : 2;
+        if (t == q) return;
+        mix.fraction[t] = mix.fraction[q], mix.fraction[q] = 0.0;
+        mix.c[t] = mix.c[q];
+    }
 }
 
 }  // namespace
@@ -1313,8 +1404,6 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
             for (int k = 0; k < 3 && atEnd; ++k)
                 atEnd = std::fabs(d.fraction[k] - ends[lambda == 0.0 ? 0 : 1].fraction[k]) <= kNearFraction;
             if (!atEnd) {
-                // Each end's liquids are numbered as the other's, as the check numbers them.
-                for (int k = 0; k < 2; ++k) NumberLiquidsAs(ends[k], ends[1 - k]);
                 // Nearer the second end, where the first end's two liquids are alike, the mix is
                 // made from the second, as the check makes it: its shares are told to their own size
                 // there, and its incipient phases are the ones beside its present phases. At the dew
@@ -1327,10 +1416,15 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
                 // the one that solves: at nearly pure water's boiling jump with 4e-14 of CO2 at 0.42
                 // bar a vapour fraction of 0.72 mixed from the second end ended at the iteration
                 // limit, where from the first it is answered in one iteration.
-                if (lambda > 0.5 && lambda < 1.0 && LiquidsAlike(ends[0]))
-                    d = MixOf(ends[1], ends[0], (given.value - e1) / (e0 - e1), d);
-                else
-                    d = MixOf(ends[0], ends[1], lambda, d);
+                // Each end's liquids are numbered as the other's, as the check numbers them, for the
+                // mix from the end that it is made from (which end, by the first end's liquids so
+                // numbered).
+                TwoLiquidFlash numbered[2] = {ends[0], ends[1]};
+                for (int k = 0; k < 2; ++k) NumberLiquidsAs(numbered[k], numbered[1 - k]);
+                const int from = lambda > 0.5 && lambda < 1.0 && LiquidsAlike(numbered[0]) ? 1 : 0;
+                NumberEnds(ends, from);
+                d = from == 1 ? MixOf(ends[1], ends[0], (given.value - e1) / (e0 - e1), d) : MixOf(ends[0], ends[1], lambda, d);
+                NumberByRule(model, d);
             }
         }
     }
@@ -1530,36 +1624,18 @@ Liquids LiquidsOf(QX_ModelType& model) {
     l.f1 = QX_ProcedureType::Real(*l.lf1), l.f2 = QX_ProcedureType::Real(*l.lf2);
     const int32_t n = list->v().SetSize();
     std::vector<double> x1, x2;
-    std::vector<const char*> names;
     std::vector<QX_VarParam*> x2Members;
     std::vector<bool> water;
-    double s1 = 0.0, s2 = 0.0;
     for (int32_t i = 0; i < n; ++i) {
         QX_VarParam *a = find("X1" + Key(*list, i)), *b = find("X2" + Key(*list, i));
         if (a == nullptr || b == nullptr) return l;
         x1.push_back(QX_ProcedureType::Real(*a));
         x2.push_back(QX_ProcedureType::Real(*b));
-        names.push_back(list->v().String(i));
         x2Members.push_back(b);
-        water.push_back(IsWater(names.back()));
-        s1 += x1.back(), s2 += x2.back();
+        water.push_back(IsWater(list->v().String(i)));
     }
-    if (!(s1 > 0.0 && s2 > 0.0)) return l;
-    for (double& e : x1) e /= s1;
-    for (double& e : x2) e /= s2;
-    using Order = int32_t (*)(int32_t, const char* const*, const double*, const double*, int32_t, const int32_t*);
-    static const auto order = reinterpret_cast<Order>(PropertySymbol("pk_liquid_order"));
-    if (order == nullptr) return l;
     l.id = IdentificationOf(model);
-    const std::vector<int32_t> former = Formers(*list, l.id);
-    l.order = order(n, names.data(), x1.data(), x2.data(), l.id.byDensity ? 1 : 0, former.data());
-    // Free water is the water alone: one liquid that holds any other component is liquid 1 there,
-    // as the direct flash numbers it.
-    if (l.order == 3 && !l.id.has && Decants(model, x2Members, water)) {
-        const std::vector<double>& lone = l.f1 > l.f2 ? x1 : x2;
-        for (size_t i = 0; i < lone.size(); ++i)
-            if (!water[i] && lone[i] > 0.0) l.order = 2;
-    }
+    l.order = OrderByRule(model, *list, l.id, x1, x2, x2Members, water, l.f1 > l.f2 ? 1 : 2);
     return l;
 }
 
@@ -2182,8 +2258,9 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
         const double got = QX_ProcedureType::Real(*fractions[sharpest]);
         const double lambda = (got - below.fraction[sharpest]) / (above.fraction[sharpest] - below.fraction[sharpest]);
         if (!(lambda > 0.0 && lambda < 1.0)) return false;
-        // Each end's liquids numbered as the other's, where the identification rule alone numbers them.
-        for (int k = 0; k < 2; ++k) NumberLiquidsAs(ends[k], ends[1 - k]);
+        // Each end's liquids numbered as the other's, where the identification rule alone numbers
+        // them, for the mix from the nearer end.
+        NumberEnds(ends, lambda <= 0.5 ? 0 : 1);
         // The ends' compositions, phase by phase, of the phases that either end has: one that both
         // lack stays absent in their mix, whatever incipient compositions the ends give it (a free
         // water beside nearly pure ethane's boiling point).
@@ -2195,9 +2272,10 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
         // From the nearer end, whose share of the way is told to its own size: from the farther, a
         // vapour of 1e-12 beside the dew point's 1 would be 1 less a share of 1 - 1e-12, to some 1e-4
         // of itself.
-        if (lambda <= 0.5) return OtherThan(MixOf(below, above, lambda, d)).empty();
         const double rest = (got - above.fraction[sharpest]) / (below.fraction[sharpest] - above.fraction[sharpest]);
-        return OtherThan(MixOf(above, below, rest, d)).empty();
+        TwoLiquidFlash mix = lambda <= 0.5 ? MixOf(below, above, lambda, d) : MixOf(above, below, rest, d);
+        NumberByRule(model, mix);
+        return OtherThan(mix).empty();
     };
     auto beside = [&](bool temperature, double relative) {
         return std::array<Condition, 2>{Beside(d.tValue, d.pValue, temperature, -relative),
