@@ -1747,6 +1747,60 @@ TEST(FlashSpecifications, AVapourBesideTheDewPointOfNearlyPureWaterIsNumberedAsT
     }
 }
 
+// A vapour fraction given with P free at -212 to -195 C, on the free-water flash alone and in the
+// stream: two of methane, oxygen and nitrogen with 1e-20 to 1e-17 of water, the fraction the direct
+// flash's at a P from 1e-5 to 5 bar, that of one drawn from 0.05 to 0.95. The flash procedure's search for P runs over the
+// library's whole range, down to 1e-30 bar, and may close on a step of its continued vapour
+// fraction far below P's bound, where the water's trace meets its own vapour pressure: methane and
+// oxygen with 7e-19 of water at -209 C and a fraction of 0.26, whose state lies at 4e-3 bar, gave
+// 9.3e-14, and both bases refused the state as needing a P below P's bound. Each state is answered
+// (the direct flash's fraction at the solved P) or refused in one line that names the water's
+// K-value held at its type's bound (at these temperatures its vapour pressure puts it below 1e-14).
+TEST(FlashSpecifications, AVapourFractionOfGasesWithADeepWaterTraceFindsItsPWithinPsBounds) {
+    const char* gases[] = {"METHANE", "OXYGEN", "NITROGEN"};
+    std::mt19937_64 draw(20261220);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every fifth run, family and basis in turn.
+    const size_t stride = props_test::GridStride(5);
+    size_t count = 0;
+    for (int n = 0; n < 4; ++n) {
+        const size_t first = draw() % 3, second = (first + 1 + draw() % 2) % 3;
+        const double a = uniform(0.1, 0.9), w = std::pow(10.0, uniform(-20.0, -17.0));
+        const double t = uniform(-212.0, -195.0), target = uniform(0.05, 0.95);
+        const std::vector<std::string> names = {gases[first], gases[second], "WATER"};
+        const std::vector<double> z = {a * (1.0 - w), (1.0 - a) * (1.0 - w), w};
+        // The P within 1e-5 to 5 bar where the direct flash's vapour fraction (falling with P) is
+        // nearest the target, by bisection in ln P; that P's own fraction is given.
+        double low = std::log(1e-5), high = std::log(5.0);
+        for (int k = 0; k < 60; ++k) {
+            const double middle = 0.5 * (low + high);
+            (Direct(Kind::kFreeWater, names, t, std::exp(middle), z).fraction[0] > target ? low : high) = middle;
+        }
+        const double p = std::exp(low), vf = Direct(Kind::kFreeWater, names, t, p, z).fraction[0];
+        ASSERT_TRUE(vf > 0.0 && vf < 1.0) << names[0] << " and " << names[1] << " at " << t << " C";
+        const Feed feed = {"gases", names, z, t, 1.0, true, Feed::Points::kNone};
+        const props_test::Values given = Given(feed, false, "VF", vf);
+        for (const Family* f : {&Families()[4], &Families()[8]})
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + basis + ", " +
+                                          names[0] + " and " + names[1] + " with " + Number(w) + " of water at " +
+                                          Number(t) + " C, VF = " + Number(vf) + " (drawn at " + Number(p) + " bar)";
+                const Solved run = Solve(*f, feed, basis, given);
+                if (!run.line.empty()) {
+                    EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                    EXPECT_NE(run.line.find("K1(\"WATER\")"), std::string::npos) << label << ": " << run.line;
+                    continue;
+                }
+                const std::string at = f->phases ? std::string(f->type) + "." : "";
+                const double solved = run.values.at(at + "P");
+                EXPECT_NEAR(Direct(Kind::kFreeWater, names, t, solved, FlashFeed(*f, names, z, run)).fraction[0], vf,
+                            1e-9)
+                    << label << " at " << Number(solved) << " bar";
+            }
+    }
+}
+
 // An enthalpy given beside a nearly pure component's boiling point, where the vapour fraction moves
 // by up to 1e7 per kelvin of T: states drawn from a seed (a major component with 1e-9 to 1e-6 of
 // another, at 0.5 to 30 bar, the enthalpy of a vapour fraction from 0.02 to 0.98), T free, on the

@@ -92,12 +92,12 @@ double Closer(const std::function<bool(double, double&)>& miss, double value, do
     return std::fabs(gf) < std::fabs(gn) ? far : near;
 }
 
-// Whether the direct flash at T x (P other) has passed the vapour fraction (beyond): a bubble
-// point's 0 where it has a vapour, a dew point's 1 where it is all vapour, another where it has
-// more; false where the flash fails.
-bool Passed(QX_ModelType& model, double x, double other, double fraction, bool& beyond) {
+// Whether the direct flash at T x (P other; at P x where not temperature) has passed the vapour
+// fraction (beyond): a bubble point's 0 where it has a vapour, a dew point's 1 where it is all
+// vapour, another where it has more; false where the flash fails.
+bool Passed(QX_ModelType& model, double x, double other, double fraction, bool& beyond, bool temperature = true) {
     double h = 0.0, vf = 0.0;
-    if (!DirectStateAt(model, x, other, h, vf)) return false;
+    if (!DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf)) return false;
     beyond = fraction <= 0.0 ? vf > 0.0 : fraction >= 1.0 ? vf >= 1.0 : vf > fraction;
     return true;
 }
@@ -111,6 +111,27 @@ bool CloseOn(double& near, double& far, bool from, const Passes& passed) {
         if (!passed(middle, at)) return false;
         (at == from ? near : far) = middle;
     }
+    return true;
+}
+
+// The free one of T and P (temperature: T, at other) within [lower, upper] at which the direct
+// flash passes the given vapour fraction, where the flash at the two bounds lies on either side of
+// it: bisection between them down to adjacent doubles, the one on the lower bound's side standing
+// (Refined then meets a fraction inside 0 and 1 to its own size). False where both lie on one side
+// or the flash fails. The flash procedure's search runs over the library's whole range and may
+// close on a step of its continued vapour fraction far beyond the bounds: methane and oxygen with
+// 7e-19 of water at -209 C, a vapour fraction of 0.26 given with P free, gave 9.3e-14 bar, which
+// the start took to mean that no state within P's bounds meets it, where the state lies at 4e-3.
+bool CrossingWithin(QX_ModelType& model, bool temperature, double other, double fraction, double lower,
+                    double upper, double& value) {
+    auto passed = [&](double x, bool& beyond) { return Passed(model, x, other, fraction, beyond, temperature); };
+    bool atLower = false, atUpper = false;
+    if (!std::isfinite(lower) || !std::isfinite(upper) || !passed(lower, atLower) || !passed(upper, atUpper) ||
+        atLower == atUpper)
+        return false;
+    double near = lower, far = upper;
+    if (!CloseOn(near, far, atLower, passed)) return false;
+    value = near;
     return true;
 }
 
@@ -313,6 +334,8 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
         value = NearestCrossing(model, other, fraction, QX_ProcedureType::Real(*free), value, lower, upper);
     if (procedure && byFraction && free == t && fraction == 0.0)
         value = OnTheBubblePoint(model, other, value, lower, upper);
+    if ((value < lower || value > upper) && byFraction)
+        CrossingWithin(model, free == t, other, fraction, lower, upper, value);
     if (value < lower || value > upper) {
         // Out of reach: the free one's bound holds the solve short of the one state that meets them.
         if (m_jump)
