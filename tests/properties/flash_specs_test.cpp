@@ -1749,13 +1749,12 @@ TEST(FlashSpecifications, AVapourBesideTheDewPointOfNearlyPureWaterIsNumberedAsT
 
 // A vapour fraction given with P free at -212 to -195 C, on the free-water flash alone and in the
 // stream: two of methane, oxygen and nitrogen with 1e-20 to 1e-17 of water, the fraction the direct
-// flash's at a P from 1e-5 to 5 bar, that of one drawn from 0.05 to 0.95. The flash procedure's search for P runs over the
-// library's whole range, down to 1e-30 bar, and may close on a step of its continued vapour
-// fraction far below P's bound, where the water's trace meets its own vapour pressure: methane and
-// oxygen with 7e-19 of water at -209 C and a fraction of 0.26, whose state lies at 4e-3 bar, gave
-// 9.3e-14, and both bases refused the state as needing a P below P's bound. Each state is answered
-// (the direct flash's fraction at the solved P) or refused in one line that names the water's
-// K-value held at its type's bound (at these temperatures its vapour pressure puts it below 1e-14).
+// flash's at a P from 1e-5 to 5 bar, that of one drawn from 0.05 to 0.95. The flash procedure's search for P runs over
+// the library's whole range, down to 1e-30 bar, and may close on a step of its continued vapour fraction far below P's
+// bound, where the water's trace meets its own vapour pressure: methane and oxygen with 7e-19 of water at -209 C and a
+// fraction of 0.26, whose state lies at 4e-3 bar, gave 9.3e-14, and both bases refused the state as needing a P below
+// P's bound. Each state is answered (the direct flash's fraction at the solved P) or refused in one line that names the
+// water's K-value held at its type's bound (at these temperatures its vapour pressure puts it below 1e-14).
 TEST(FlashSpecifications, AVapourFractionOfGasesWithADeepWaterTraceFindsItsPWithinPsBounds) {
     const char* gases[] = {"METHANE", "OXYGEN", "NITROGEN"};
     std::mt19937_64 draw(20261220);

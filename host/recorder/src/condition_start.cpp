@@ -122,8 +122,8 @@ bool CloseOn(double& near, double& far, bool from, const Passes& passed) {
 // close on a step of its continued vapour fraction far beyond the bounds: methane and oxygen with
 // 7e-19 of water at -209 C, a vapour fraction of 0.26 given with P free, gave 9.3e-14 bar, which
 // the start took to mean that no state within P's bounds meets it, where the state lies at 4e-3.
-bool CrossingWithin(QX_ModelType& model, bool temperature, double other, double fraction, double lower,
-                    double upper, double& value) {
+bool CrossingWithin(QX_ModelType& model, bool temperature, double other, double fraction, double lower, double upper,
+                    double& value) {
     auto passed = [&](double x, bool& beyond) { return Passed(model, x, other, fraction, beyond, temperature); };
     bool atLower = false, atUpper = false;
     if (!std::isfinite(lower) || !std::isfinite(upper) || !passed(lower, atLower) || !passed(upper, atUpper) ||

@@ -449,9 +449,9 @@ bool Decants(QX_ModelType& model, const std::vector<QX_VarParam*>& x2, const std
 // of compositions x1 and x2 (normalised here); lone the present liquid of one (1 or 2). Free water is
 // the water alone: one liquid that holds any other component is liquid 1 there, as the direct flash
 // numbers it.
-int32_t OrderByRule(QX_ModelType& model, QX_COMPONENTLISTNAME& list, const Identification& id,
-                    std::vector<double> x1, std::vector<double> x2, const std::vector<QX_VarParam*>& x2Members,
-                    const std::vector<bool>& water, int lone) {
+int32_t OrderByRule(QX_ModelType& model, QX_COMPONENTLISTNAME& list, const Identification& id, std::vector<double> x1,
+                    std::vector<double> x2, const std::vector<QX_VarParam*>& x2Members, const std::vector<bool>& water,
+                    int lone) {
     const int32_t n = list.v().SetSize();
     if (n < 1 || x1.size() != static_cast<size_t>(n) || x2.size() != x1.size()) return -1;
     double s1 = 0.0, s2 = 0.0;
@@ -1423,7 +1423,8 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
                 for (int k = 0; k < 2; ++k) NumberLiquidsAs(numbered[k], numbered[1 - k]);
                 const int from = lambda > 0.5 && lambda < 1.0 && LiquidsAlike(numbered[0]) ? 1 : 0;
                 NumberEnds(ends, from);
-                d = from == 1 ? MixOf(ends[1], ends[0], (given.value - e1) / (e0 - e1), d) : MixOf(ends[0], ends[1], lambda, d);
+                d = from == 1 ? MixOf(ends[1], ends[0], (given.value - e1) / (e0 - e1), d)
+                              : MixOf(ends[0], ends[1], lambda, d);
                 NumberByRule(model, d);
             }
         }
