@@ -1381,8 +1381,19 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
             break;
         }
     }
+    // An enthalpy that the direct flash at T and P meets itself, to the rounding to which the start
+    // of a free T meets it (EquationEnthalpyT), is that flash's state there, whatever the states a
+    // hair beside have: a narrow but smooth band of two phases, whose vapour fraction the hair
+    // (kBesideJump) spans, is no jump. Above nearly pure ethane's critical pressure with 6.3e-7 of
+    // water at 74.9 bar, where the stand-in carries the ethane's vapour pressure and the liquid's
+    // and the vapour's enthalpies lie 1.3e-8 of H apart, the vapour fraction runs from 0.85 to 1
+    // within the hair below the dew point; the mix of the ends that met H had a liquid 1 of 8e-4
+    // where the direct flash has the vapour alone, and from there the equation basis's steps held
+    // liquid 2 at 0 to the iteration limit.
+    const bool metHere = given.known && !given.fraction &&
+                         std::fabs(d.EquationH(d.feedSum) - given.value) <= kValueRounding * std::fabs(given.value);
     TwoLiquidFlash ends[2];
-    if (d.vf != nullptr && given.known && JumpEndsOf(model, d, tFree, ends)) {
+    if (d.vf != nullptr && given.known && !metHere && JumpEndsOf(model, d, tFree, ends)) {
         // A vapour fraction or an enthalpy given between the ends of a jump of the state there: the
         // start is the ends' mix that meets it, the three phases of the ends' compositions in
         // fractions on the line between the ends'. An enthalpy is the equations' (EquationH): a
