@@ -5765,4 +5765,69 @@ TEST(FlashSpecifications, AColdGasWithADeepTraceOfWaterKeepsTheTraceInTheVapour)
     EXPECT_GT(vapours, states.size() / 2);
 }
 
+// Nearly pure ethane or CO2 with a trace of water (1e-8 to 1e-5 of it), drawn from a seed, at 1.1
+// times the major's critical pressure to 100 bar, where the stand-in carries its vapour pressure, H
+// given 1e-14 to 1e-10 of T (in kelvin) above the dew point and T free, equation basis, in the
+// three-phase and the free-water stream by mole flows and on the three-phase flash alone, with the
+// state that the sweep drew (606.4 kmol/hr of ethane with 3.8e-4 of water at 74.9 bar). There the
+// liquid's and the vapour's enthalpies lie some 1e-8 of H apart, and the vapour fraction runs from
+// 0.85 to 1 within 1e-9 of T below the dew point: the start took the states that hair below and
+// above for the ends of a jump, and their mix that met H had a liquid 1 of 8e-4 at the T where the
+// direct flash has the vapour alone and meets H itself; the steps held liquid 2 at 0 to the
+// iteration limit. Each is now that flash's vapour, at the T that the procedure basis gives.
+TEST(FlashSpecifications, AnEnthalpyJustAboveTheDewPointOfANearlyPureGasAboveItsCriticalPressureIsTheVapour) {
+    struct Drawn {
+        std::string major;
+        double majorFlow, waterFlow, p, by;  // kmol/hr; bar; above the dew point, relative to T in kelvin
+    };
+    std::vector<Drawn> states = {{"ETHANE", 606.3931437093064, 0.00038349481357506681, 74.920957947864636, 0.0}};
+    const char* majors[] = {"ETHANE", "CO2"};
+    const double critical[] = {48.7, 73.8};  // bar
+    std::mt19937_64 draw(20261298);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    for (size_t n = 0; n < 24; ++n) {
+        const size_t m = draw() % 2;
+        const double x = std::pow(10.0, uniform(-8.0, -5.0)), flow = std::pow(10.0, uniform(0.0, 3.0));
+        const double p = uniform(1.1 * critical[m], 100.0), by = std::pow(10.0, uniform(-14.0, -10.0));
+        states.push_back({majors[m], (1.0 - x) * flow, x * flow, p, by});
+    }
+    const Family* families[] = {&Families()[7], &Families()[8], &Families()[2]};
+    // Under the address sanitizer every third run, the families in turn.
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
+    for (const Drawn& d : states) {
+        const std::vector<std::string> names = {d.major, "WATER"};
+        const std::vector<double> z = {d.majorFlow / (d.majorFlow + d.waterFlow),
+                                       d.waterFlow / (d.majorFlow + d.waterFlow)};
+        const StreamFeed byMoles{{{"COMPBASIS", "Mole-Flow"}},
+                                 {{"FCR(\"" + d.major + "\")", Number(d.majorFlow)},
+                                  {"FCR(\"WATER\")", Number(d.waterFlow)}}};
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            // The drawn state's H is the sweep's; the others' the direct flash's at by above the
+            // dew point.
+            double h = 0.0015511762934040684;
+            if (d.by != 0.0) {
+                const double dew = BandEnd(f->kind, names, d.p, z, true, -100.0, 200.0);
+                h = Direct(f->kind, names, dew + d.by * (dew + 273.15), d.p, z).h;
+            }
+            const Feed feed = {"a gas above its critical pressure", names, z, 25.0, d.p, true, Feed::Points::kNone};
+            const std::string label = std::string(f->phases ? f->phases : f->type) + ", " + Number(d.majorFlow) +
+                                      " kmol/hr of " + d.major + " with " + Number(d.waterFlow) + " of water at " +
+                                      Number(d.p) + " bar, H = " + Number(h);
+            double t[2] = {std::nan(""), std::nan("")};
+            for (int b = 0; b < 2; ++b) {
+                const std::string where = label + (b == 0 ? ", procedure basis" : ", equation basis");
+                const Solved run = Solve(*f, feed, b == 0 ? "Procedure" : "Equation", Given(feed, true, "H", h), &byMoles);
+                EXPECT_EQ(run.line, "") << where;
+                if (!run.line.empty()) continue;
+                EXPECT_EQ(Check(*f, feed, Spec::kPH, h, run), "") << where;
+                t[b] = SolvedValue(*f, run, "T", std::nan(""));
+                EXPECT_EQ(SolvedValue(*f, run, "VF", std::nan("")), 1.0) << where;
+            }
+            EXPECT_NEAR(t[0], t[1], 1e-9 * (t[1] + 273.15)) << label;
+        }
+    }
+}
+
 }  // namespace
