@@ -5799,9 +5799,9 @@ TEST(FlashSpecifications, AnEnthalpyJustAboveTheDewPointOfANearlyPureGasAboveIts
         const std::vector<std::string> names = {d.major, "WATER"};
         const std::vector<double> z = {d.majorFlow / (d.majorFlow + d.waterFlow),
                                        d.waterFlow / (d.majorFlow + d.waterFlow)};
-        const StreamFeed byMoles{{{"COMPBASIS", "Mole-Flow"}},
-                                 {{"FCR(\"" + d.major + "\")", Number(d.majorFlow)},
-                                  {"FCR(\"WATER\")", Number(d.waterFlow)}}};
+        const StreamFeed byMoles{
+            {{"COMPBASIS", "Mole-Flow"}},
+            {{"FCR(\"" + d.major + "\")", Number(d.majorFlow)}, {"FCR(\"WATER\")", Number(d.waterFlow)}}};
         for (const Family* f : families) {
             if (count++ % stride != 0) continue;
             // The drawn state's H is the sweep's; the others' the direct flash's at by above the
@@ -5818,7 +5818,8 @@ TEST(FlashSpecifications, AnEnthalpyJustAboveTheDewPointOfANearlyPureGasAboveIts
             double t[2] = {std::nan(""), std::nan("")};
             for (int b = 0; b < 2; ++b) {
                 const std::string where = label + (b == 0 ? ", procedure basis" : ", equation basis");
-                const Solved run = Solve(*f, feed, b == 0 ? "Procedure" : "Equation", Given(feed, true, "H", h), &byMoles);
+                const Solved run =
+                    Solve(*f, feed, b == 0 ? "Procedure" : "Equation", Given(feed, true, "H", h), &byMoles);
                 EXPECT_EQ(run.line, "") << where;
                 if (!run.line.empty()) continue;
                 EXPECT_EQ(Check(*f, feed, Spec::kPH, h, run), "") << where;
@@ -5827,6 +5828,69 @@ TEST(FlashSpecifications, AnEnthalpyJustAboveTheDewPointOfANearlyPureGasAboveIts
             }
             EXPECT_NEAR(t[0], t[1], 1e-9 * (t[1] + 273.15)) << label;
         }
+    }
+}
+
+// Nearly pure ethane or CO2 with a trace of water (1e-8 to 1e-6 of it), drawn from a seed, at 85 to
+// 100 bar, H given 1e-12 to 1e-10 of T (in kelvin) below the dew point and T free, on the
+// three-phase flash alone with its feed summing to 1, on both bases, with the state that the sweep
+// drew (ethane with 2.6e-8 of water at 97.3 bar). There the vapour fraction moves by some 5e-7
+// every few units in the last place of T, and the enthalpy by 2e-13 of itself: the equation
+// basis's start stayed at the T where the flash procedure's own search for H ended, 3 units in the
+// last place short of the double that meets H, and took the states a hair beside for the ends of a
+// jump; their mix had a vapour fraction of 0.884 where the direct flash has 0.866, and the steps,
+// which move T by no double there, crept to the iteration limit. Each is now the direct flash's
+// state at its T, its fractions between those the direct flash has 64 units in the last place of T
+// below and above.
+TEST(FlashSpecifications, AnEnthalpyInsideTheSteepBandOfANearlyPureGasAboveItsCriticalPressureIsMetAlone) {
+    struct Drawn {
+        std::string major;
+        double x, p, by;  // the water's share; bar; below the dew point, relative to T in kelvin
+    };
+    std::vector<Drawn> states = {{"ETHANE", 2.6184727100498916e-08, 97.27132320960627, 0.0}};
+    const char* majors[] = {"ETHANE", "CO2"};
+    std::mt19937_64 draw(20261299);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    for (size_t n = 0; n < 16; ++n) {
+        const std::string major = majors[draw() % 2];
+        const double x = std::pow(10.0, uniform(-8.0, -6.0)), p = uniform(85.0, 100.0);
+        states.push_back({major, x, p, -std::pow(10.0, uniform(-12.0, -10.0))});
+    }
+    const Family& f = Families()[2];
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < states.size(); ++n) {
+        if (n % stride != 0) continue;
+        const Drawn& d = states[n];
+        const std::vector<std::string> names = {d.major, "WATER"};
+        const std::vector<double> z = {1.0 - d.x, d.x};
+        double h = 0.002351693953804767;
+        if (d.by != 0.0) {
+            const double dew = BandEnd(f.kind, names, d.p, z, true, -100.0, 200.0);
+            h = Direct(f.kind, names, dew + d.by * (dew + 273.15), d.p, z).h;
+        }
+        const Feed feed = {"a gas above its critical pressure", names, z, 25.0, d.p, true, Feed::Points::kNone};
+        const std::string label = std::string(f.type) + ", " + d.major + " with " + Number(d.x) + " of water at " +
+                                  Number(d.p) + " bar, H = " + Number(h);
+        double t[2] = {std::nan(""), std::nan("")};
+        for (int b = 0; b < 2; ++b) {
+            const std::string where = label + (b == 0 ? ", procedure basis" : ", equation basis");
+            const Solved run = Solve(f, feed, b == 0 ? "Procedure" : "Equation", Given(feed, true, "H", h));
+            EXPECT_EQ(run.line, "") << where;
+            if (!run.line.empty()) continue;
+            t[b] = SolvedValue(f, run, "T", std::nan(""));
+            const State there = Direct(f.kind, names, t[b], d.p, z);
+            EXPECT_NEAR(there.h, h, 1e-9 * (1.0 + std::fabs(h))) << where;
+            const auto beside = BesideFree(f.kind, names, t[b], d.p, z, true);
+            const char* fractions[3] = {"VF", "LF1", "LF2"};
+            for (int k = 0; k < 3; ++k) {
+                const double v = run.values.at(fractions[k]), low = beside[0].fraction[k], high = beside[1].fraction[k];
+                const double room = 1e-9 * std::fabs(v) + 1e-14;
+                EXPECT_TRUE(v >= std::min(low, high) - room && v <= std::max(low, high) + room)
+                    << where << ": " << fractions[k] << " = " << Number(v) << " at T = " << Number(t[b])
+                    << " where the direct flash has " << Number(low) << " and " << Number(high);
+            }
+        }
+        EXPECT_NEAR(t[0], t[1], 1e-9 * (t[1] + 273.15)) << label;
     }
 }
 

@@ -359,7 +359,16 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     }
     if (byFraction && fraction > 0.0 && fraction < 1.0)
         value = Refined(model, free == t, other, fraction, value, lower, upper);
-    if (per != 1.0) value = EquationEnthalpyT(model, other, QX_ProcedureType::Real(*h), per, value, lower, upper);
+    // On the equation basis the start's T meets H to its rounding whatever the feed sums to, as the
+    // flash's start reads it before it takes the states a hair beside for a jump's ends
+    // (InitialiseTwoLiquids): the flash procedure's own search may end some units in the last place
+    // away. Inside the band of nearly pure ethane with 2.6e-8 of water at 97.3 bar, whose vapour
+    // fraction moves by 5e-7 every few units in the last place of T, it ended 3 units short, H off
+    // by 2e-13 of itself, and the start mixed those states into a vapour fraction of 0.884 where
+    // the direct flash has 0.866; the steps, which move T by no double there, crept to the
+    // iteration limit.
+    if (!procedure && !byFraction)
+        value = EquationEnthalpyT(model, other, QX_ProcedureType::Real(*h), per, value, lower, upper);
     if (procedure && (fraction == 0.0 || fraction == 1.0)) {
         const bool above = (fraction == 0.0) == (free == p);  // P above the bubble point, T above the dew point
         const double size = free == p ? value : value + kZeroCelsius;
