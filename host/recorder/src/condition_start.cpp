@@ -174,6 +174,43 @@ double NearestCrossing(QX_ModelType& model, double other, double fraction, doubl
     return found;
 }
 
+// Where the direct flash's K-values at T found (at P other), the crossing of the given vapour
+// fraction nearest start (NearestCrossing), lie beyond their type's bounds, the nearest crossing on
+// the other side of start at which they lie within: a state that the solve can hold. Steps of 1e-2
+// of T in kelvin outward from start, up to T's bound or, upward, to where the state is all vapour
+// (above which the fraction is not passed again), find where the direct flash passes the fraction
+// as NearestCrossing has it, and bisection closes on it down to adjacent doubles, the first past it
+// standing; else found. Nearly pure water with 5.9e-7 of nitrogen at 51.6 bar has its own bubble
+// point at 262.7 C and one at -137.5 C, where the nitrogen's liquid boils, 162 K from the model's
+// 25 C against 238 K; the water's K-values there are some 5e-15, below their type's 1e-14, and both
+// bases ended at the iteration limit with them held at it. Beside 2.9e-6 of nitrogen with methane
+// and ethane at 42.6 bar the state is without a vapour only from some 190 to 230 C.
+double AnswerableCrossing(QX_ModelType& model, double other, double fraction, double start, double found, double lower,
+                          double upper) {
+    bool within = true;
+    if (found == start || !KValuesWithinBounds(model, found, other, within) || within) return found;
+    auto passed = [&](double x, bool& beyond) { return Passed(model, x, other, fraction, beyond); };
+    const double sign = found < start ? 1.0 : -1.0, step = 1e-2 * (start + kZeroCelsius);
+    bool from = false;
+    if (!(step > 0.0) || !passed(start, from)) return found;
+    double near = start;
+    for (int k = 1;; ++k) {
+        const double far = std::clamp(start + sign * step * k, lower, upper);
+        double h = 0.0, vf = 0.0;
+        if (far == near || !DirectStateAt(model, far, other, h, vf)) return found;
+        const bool beyond = fraction <= 0.0 ? vf > 0.0 : fraction >= 1.0 ? vf >= 1.0 : vf > fraction;
+        // A bubble or dew point is passed rising in T: the state below it short of the fraction.
+        const bool rising = sign > 0.0 ? !from && beyond : from && !beyond;
+        if (beyond != from && (rising || (fraction > 0.0 && fraction < 1.0))) {
+            double lo = near, hi = far;
+            if (!CloseOn(lo, hi, from, passed)) return found;
+            return KValuesWithinBounds(model, hi, other, within) && within ? hi : found;
+        }
+        if (sign > 0.0 && vf >= 1.0) return found;
+        from = beyond, near = far;
+    }
+}
+
 // The temperature (at P other) of the bubble point beside value, where the direct flash there is
 // on one side of it beyond 1e-9 of T in kelvin: steps that double outward from there toward the
 // point (up to 1e-2 of T in kelvin, inside [lower, upper]) find it, and bisection closes on it down
@@ -330,8 +367,11 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
         whole.second = QX_ProcedureType::Real(*h);
         if (!FreeCondition(model, whole, value)) return;
     }
-    if (byFraction && free == t)
-        value = NearestCrossing(model, other, fraction, QX_ProcedureType::Real(*free), value, lower, upper);
+    if (byFraction && free == t) {
+        const double start = QX_ProcedureType::Real(*free);
+        value = NearestCrossing(model, other, fraction, start, value, lower, upper);
+        value = AnswerableCrossing(model, other, fraction, start, value, lower, upper);
+    }
     if (procedure && byFraction && free == t && fraction == 0.0)
         value = OnTheBubblePoint(model, other, value, lower, upper);
     if ((value < lower || value > upper) && byFraction)

@@ -1296,6 +1296,35 @@ bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& v
     return std::isfinite(h) && std::isfinite(vf);
 }
 
+bool KValuesWithinBounds(QX_ModelType& model, double t, double p, bool& within) {
+    const Members find{model};
+    auto* list = dynamic_cast<QX_COMPONENTLISTNAME*>(model.ComponentList());
+    if (PolymerFlash(find) || list == nullptr || find("VF") == nullptr) return false;
+    const int32_t n = list->v().SetSize();
+    if (n < 1) return false;
+    QX_VarParam* k = find("K1" + Key(*list, 0));
+    if (k == nullptr) k = find("K" + Key(*list, 0));
+    if (k == nullptr) return false;
+    double lower = 0.0, upper = 0.0;
+    QX_ProcedureType::Bounds(*k, lower, upper);
+    // The stand-in's K-values (Raoult's law, and the water's over the free water and over its
+    // solubility in liquid 1) read T and P alone: the feed sizes the calls as the phases.
+    const std::vector<QX_VarParam*> z = ByComponent(model, "Z", *list);
+    if (z.size() != static_cast<size_t>(n)) return false;
+    std::vector<double> in{t, p}, out;
+    for (int pass = 0; pass < 2; ++pass)
+        for (QX_VarParam* e : z) in.push_back(QX_ProcedureType::Real(*e));
+    if (!CallProperties("VI55ZE_gpid0kx", *list, in, {n, n}, out, {n}, 1)) return false;
+    if (find("K1W") != nullptr) {
+        std::vector<double> water;
+        if (!CallProperties("VI55ZE_gpikvw", *list, in, {n, n}, water, {0, 0}, 2)) return false;
+        out.insert(out.end(), water.begin(), water.end());
+    }
+    within = true;
+    for (double e : out) within = within && e >= lower && e <= upper;
+    return true;
+}
+
 bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value) {
     const Members find{model};
     if (PolymerFlash(find)) return false;

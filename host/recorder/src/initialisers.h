@@ -193,6 +193,14 @@ bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value);
 // none of those families.
 bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& vf);
 
+// Whether the K-values of the stand-in library's direct flash of the model's family (a flash with a
+// vapour) at temperature t (C) and pressure p (bar) lie within the bounds of the model's K-value
+// type, every component's (and the water's over the free water): where one lies beyond, no state
+// of the model's equations at t and p holds the flash's K-value rows, which the solve then reports
+// as the K-values held at their bounds. False where it cannot tell (a model of the liquids alone, a
+// polymer flash, a call that fails).
+bool KValuesWithinBounds(QX_ModelType& model, double t, double p, bool& within);
+
 // 0 C in kelvin: the size of a temperature in C, where a step is taken relative to it.
 inline constexpr double kZeroCelsius = 273.15;
 
