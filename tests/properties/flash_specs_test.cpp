@@ -5894,4 +5894,71 @@ TEST(FlashSpecifications, AnEnthalpyInsideTheSteepBandOfANearlyPureGasAboveItsCr
     }
 }
 
+// Nearly pure water with one or two of nitrogen, oxygen and methane (1e-7 to 1e-5 of it), drawn
+// from a seed, at 15 to 60 bar, its bubble point given (VFR = 0, T free) on both bases, on the
+// three-phase flash alone (its rigorous and its extended model too) and in the stream. The state
+// meets a bubble point at two temperatures: the water's own, some 200 to 275 C, and one far below 0
+// C, where the gases' own liquid boils and water's K-values lie below their type's 1e-14. From the
+// model's 25 C the cold one was the nearer (-137.5 C against 262.7 C beside 5.9e-7 of nitrogen at
+// 51.6 bar, the state that the sweep drew), and both bases ended at the iteration limit with the
+// K-values held at their bound. Where the state is without a vapour somewhere above 0 C, the
+// water's own bubble point is answered, the direct flash's state there; where it is not, the cold
+// point is the only one, and the refusal names the K-values held at their bound.
+TEST(FlashSpecifications, ABubblePointWhoseNearerCrossingHoldsKBeyondItsBoundIsTheWatersOwn) {
+    const char* gases[] = {"NITROGEN", "OXYGEN", "METHANE"};
+    const Family extended{"PROPS_FLASH3_EXT", nullptr, Kind::kThreePhase, true};
+    const Family* families[] = {&Families()[2], &Families()[3], &extended, &Families()[7]};
+    std::vector<Feed> feeds = {{"the sweep's state",
+                                {"WATER", "NITROGEN"},
+                                {0.99999940883365379, 5.9116634618021288e-07},
+                                25.0,
+                                51.64586467377903,
+                                true,
+                                Feed::Points::kNone}};
+    std::mt19937_64 draw(20261298);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    for (int n = 0; n < 16; ++n) {
+        std::vector<std::string> names = {"WATER", gases[draw() % 3]};
+        if (const char* second = gases[draw() % 3]; draw() % 2 && names[1] != second) names.push_back(second);
+        std::vector<double> z = {1.0};
+        for (size_t i = 1; i < names.size(); ++i) z.push_back(std::pow(10.0, uniform(-7.0, -5.0))), z[0] -= z[i];
+        feeds.push_back({"drawn", names, z, 25.0, uniform(15.0, 60.0), true, Feed::Points::kNone});
+    }
+    size_t own = 0;  // answers at the water's own bubble point
+    for (size_t n = 0; n < feeds.size(); ++n) {
+        const Feed& feed = feeds[n];
+        // Whether the direct flash is without a vapour somewhere between 0 C and water's critical
+        // point: then the water's own bubble point lies above it.
+        bool liquid = false;
+        for (double t = 0.0; t <= 370.0 && !liquid; t += 2.0)
+            liquid = Direct(Kind::kThreePhase, feed.names, t, feed.p, feed.z).fraction[0] == 0.0;
+        std::string label = feed.label + std::string(": water with");
+        for (size_t i = 1; i < feed.names.size(); ++i) label += " " + Number(feed.z[i]) + " of " + feed.names[i];
+        label += " at " + Number(feed.p) + " bar";
+        // The sweep's state on every family, each drawn one on one family in turn.
+        for (size_t k = 0; k < std::size(families); ++k) {
+            if (n != 0 && k != n % std::size(families)) continue;
+            const Family& f = *families[k];
+            for (const char* basis : {"Procedure", "Equation"}) {
+                const std::string where = std::string(f.phases ? f.phases : f.type) + ", " + basis + ", " + label;
+                const Solved run = Solve(f, feed, basis, Given(feed, true, "VFR", 0.0));
+                if (run.line.empty()) {
+                    // The cold point where water's K-values lie within their bound is a state too,
+                    // whose vapour grows to some 1e-10 a little above it.
+                    EXPECT_EQ(Check(f, feed, Spec::kPVF, 0.0, run), "") << where;
+                    const double t = SolvedValue(f, run, "T", std::nan(""));
+                    own += t > 150.0 ? 1 : 0;
+                    EXPECT_GT(Direct(f.kind, feed.names, t + 1e-6 * (t + 273.15), feed.p, feed.z).fraction[0], 0.0)
+                        << where;
+                    continue;
+                }
+                EXPECT_FALSE(liquid) << where << ": " << run.line;
+                EXPECT_NE(run.line.find("held at their bounds"), std::string::npos) << where << ": " << run.line;
+                EXPECT_NE(run.line.find("K1(\"WATER\")"), std::string::npos) << where << ": " << run.line;
+            }
+        }
+    }
+    EXPECT_GT(own, 8u);
+}
+
 }  // namespace
