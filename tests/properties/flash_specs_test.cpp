@@ -5961,4 +5961,68 @@ TEST(FlashSpecifications, ABubblePointWhoseNearerCrossingHoldsKBeyondItsBoundIsT
     EXPECT_GT(own, 8u);
 }
 
+// Nearly pure methanol, ethanol, toluene, benzene or n-hexane with 1e-10 to 1e-9 of water, drawn
+// from a seed, at 2 to 26 bar, H given between the direct flash's enthalpies at its bubble and dew
+// points (a hair above the bubble point's, or inside), T free, on the procedure basis of the
+// three-phase and free-water flashes, alone and with their references bound. The band of two phases spans some 1e-7
+// to 1e-6 K, far less than the procedures' own step of 1e-6 of T, over which the vapour fraction's
+// slope is the band's: beside the bubble point some 100 times below the point's own, so that the
+// first step from the start, which stood at the double nearest the given H, took T below the bubble
+// point, where no slope leads back, and the steps ended on a vapour that the direct flash does not
+// have (toluene with 1.2e-10 of water at 5.3 bar); inside the band, the host's differences that
+// followed were sized by the moves of an absent liquid's incipient composition, and spanned the dew
+// point beside the answer, and the steps went to and fro about it to the iteration limit (methanol
+// with 1.2e-9 of water at 9.3 bar). Each is answered with the direct flash's state at its T (its VF
+// and H to what T's rounding moves them by), or refused in one line that names the jump.
+TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureOrganicsBandBesideATraceOfWaterIsTheDirectFlashsState) {
+    const char* majors[] = {"METHANOL", "ETHANOL", "TOLUENE", "BENZENE", "N-HEXANE"};
+    static const Family byDensity = {"PROPS_FLASH3_EXT", nullptr, Kind::kThreePhase, true};
+    static const Family external = {"PROPS_FLASH2W_EXT", nullptr, Kind::kFreeWater, true};
+    const Family* families[] = {&Families()[2], &Families()[3], &byDensity, &Families()[4], &Families()[5], &external};
+    std::mt19937_64 draw(20261401);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    // Under the address sanitizer every seventh state and family in turn.
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    int answered = 0;
+    const int states = 60;
+    for (int n = 0; n < states; ++n) {
+        const char* major = majors[draw() % 5];
+        const double w = std::pow(10.0, uniform(-10.0, -9.0)), p = uniform(2.0, 26.0);
+        const bool inside = draw() % 2;
+        const double share = inside ? uniform(0.01, 0.99) : std::pow(10.0, uniform(-9.0, -3.0));
+        const Feed feed = {"nearly pure", {major, "WATER"}, {1.0 - w, w}, 25.0, p, true, Feed::Points::kNone};
+        // By kind (three-phase, free-water): the direct flash's enthalpies at the first double of T
+        // with a vapour and at the first that is all vapour.
+        std::map<Kind, std::pair<double, double>> ends;
+        for (const Family* f : families) {
+            if (count++ % stride != 0) continue;
+            if (!ends.count(f->kind)) {
+                auto crossing = [&](bool dew) {
+                    const double t =
+                        TwoPhaseCrossing(
+                            feed, p, [&](double fraction) { return dew ? fraction >= 1.0 : fraction > 0.0; }, -100.0,
+                            400.0, f->kind)
+                            .second;
+                    return Direct(f->kind, feed.names, t, p, feed.z).h;
+                };
+                ends[f->kind] = {crossing(false), crossing(true)};
+            }
+            const auto [bubble, dew] = ends[f->kind];
+            const double h = bubble + share * (dew - bubble);
+            const std::string label = std::string(f->type) + ", " + major + " with " + Number(w) + " of water at " +
+                                      Number(p) + " bar, H = " + Number(h);
+            const Solved run = Solve(*f, feed, "Procedure", Given(feed, true, "H", h));
+            if (!run.line.empty()) {
+                EXPECT_EQ(run.line.find('\n'), std::string::npos) << label;
+                EXPECT_NE(run.line.find("jump"), std::string::npos) << label << ": " << run.line;
+                continue;
+            }
+            ++answered;
+            ExpectTheDirectFlashsVFAndH(f->kind, feed, p, run.values.at("T"), run.values.at("VF"), h, label);
+        }
+    }
+    EXPECT_GT(answered, 0);
+}
+
 }  // namespace

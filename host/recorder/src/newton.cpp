@@ -2256,6 +2256,12 @@ private:
             if (unrounded > 0.0 && !WithinScales(step, beyond)) break;
             for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + step[j];
             const std::vector<double> from = m_x, fFrom = f;
+            // Nor is a step kept that takes a procedure's free phase fraction to an end of its range
+            // where the slopes have it stay inside (EndsAPhase): beside a nearly pure liquid's bubble
+            // point the procedure's slope of its vapour fraction may be its band's (toluene with
+            // 6.5e-10 of water at 11 bar, H given inside a band of some 2e-7 K), and the full step
+            // from a vapour of 1.3e-8 took T 1.2e-10 K below the bubble point, where no slope leads
+            // back and the steps ended on a vapour that the direct flash does not have.
             const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
                 std::vector<double> ends = PolishSizes(vt, ft);
                 for (size_t i = 0; i < m_m; ++i)
@@ -2264,7 +2270,8 @@ private:
                                                         BeyondRounding(ends, vt, ft) <= 0.5 * unrounded
                                                   : LargestOver(ends, vt, ft, worst) < left;
                 return fell && ScaledNorm(ft) <= m_options.tolerance &&
-                       (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance);
+                       (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance) &&
+                       (Given() || !EndsAPhase(from, fFrom, values, m_x, ft));
             });
             if (!kept) break;
             Crossing(from, fFrom, values, f, sizes);
@@ -2821,28 +2828,82 @@ private:
         return moved;
     }
 
+    // Whether row i, a procedure's whose output is a free phase fraction, has the procedure's
+    // fraction (the output less the residual) inside its range at from (residuals f) and at an end
+    // of it at trial (ft), where the row's change over the move as its derivatives foretell it
+    // (foretold) keeps it inside, beyond the room in which a fraction is met (FractionRoom): the
+    // phase gone where the slopes have it stay.
+    bool LandsAtEnd(size_t i, const std::vector<double>& from, const std::vector<double>& f,
+                    const std::vector<double>& trial, const std::vector<double>& ft, double foretold) const {
+        int64_t column = -1;
+        if (m_system.Output(i, column) == nullptr || column < 0) return false;
+        const auto j = static_cast<size_t>(column);
+        if (!m_system.PhaseFractions()[j] || m_determined[j]) return false;
+        const double at = from[j] - f[i], there = trial[j] - ft[i];
+        const double expected = at + (trial[j] - from[j]) - foretold;
+        return at > 0.0 && at < 1.0 && (there == 0.0 || there == 1.0) &&
+               std::min(expected, 1.0 - expected) > FractionRoom(expected);
+    }
+    // Whether the move from from (residuals f, values the Jacobian's there) to trial (ft) takes a
+    // procedure's free phase fraction to an end of its range where the slopes have it stay inside
+    // (LandsAtEnd).
+    bool EndsAPhase(const std::vector<double>& from, const std::vector<double>& f, const std::vector<double>& values,
+                    const std::vector<double>& trial, const std::vector<double>& ft) const {
+        std::vector<double> foretold(m_m, 0.0);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                foretold[static_cast<size_t>(row[k])] += values[static_cast<size_t>(k)] * (trial[j] - from[j]);
+        for (size_t i = 0; i < m_m; ++i)
+            if (m_system.FromProcedure(i) && LandsAtEnd(i, from, f, trial, ft, foretold[i])) return true;
+        return false;
+    }
+
     // Whether a procedure's row lands far from what its derivatives foretold at trial (alpha of the
     // step, change and terms its rows' scaled change and the sum of its terms' sizes): the slope
     // comes from differences whose step spans a phase border that lies nearer than it (a vapour
     // fraction of 1e-12 a hair from its bubble point), so that Newton's step, however good its
-    // merit, lands in the flat of a lone phase where no derivative leads back. The procedures' then
-    // come from the host's own differences, over steps the size of the one tried, on both sides
-    // (see FineDifferences), and the step is taken again from the point; true where it is to be.
+    // merit, lands in the flat of a lone phase where no derivative leads back. So too a phase
+    // fraction that a procedure gives as a free output, inside its range at the point, that lands
+    // at an end of it where its derivatives foretold it inside: the phase gone, however little that
+    // weighs beside the row's slopes (H given inside the band of two phases of toluene with 1.2e-10
+    // of water at 5.3 bar, some 2e-7 K wide, where the procedure's slope of its vapour fraction over
+    // 1e-6 of T is the band's, 5.5e3 a kelvin, beside the bubble point's 1.5e5: the step from a
+    // vapour of 1.7e-8 landed 11 units in the last place of T below the bubble point, where the
+    // steps that followed had no slope to lead back). The procedures' then come from the host's own
+    // differences, over steps the size of the one tried by the inputs of the rows so misjudged (the
+    // moves of the others, an absent liquid's incipient composition moved by 6e-10, took a step of
+    // 8e-8 K for T's differences, that spanned the dew point 1.6e-8 K away, beside methanol with
+    // 1.2e-9 of water at 9.3 bar, and the steps went to and fro about the answer to the iteration
+    // limit), on both sides (see FineDifferences), and the step is taken again from the point; true
+    // where it is to be.
     bool Misjudged(const std::vector<double>& f, const std::vector<double>& ft, const std::vector<double>& change,
                    const std::vector<double>& terms, double alpha, const std::vector<double>& trial) {
         if (m_fine > 0.0 && m_fine <= kFinestDifference) return false;
-        bool misjudged = false;
-        for (size_t i = 0; i < m_m && !misjudged; ++i) {
+        double moved = -1.0;  // the largest relative move of a misjudged row's inputs
+        for (size_t i = 0; i < m_m; ++i) {
             if (!m_system.FromProcedure(i)) continue;
             // Over the row's own size where it holds a given fraction (a vapour fraction of 1e-12
             // that lands in the flat of the lone liquid misses by 1e-12, nothing beside its terms).
             const double size = OwnScale(i, m_rowScale[i]);
-            const double off = std::fabs(ft[i] - f[i] - alpha * change[i] * m_rowScale[i]) / size;
-            misjudged = off > m_options.tolerance && off > kMisjudged * alpha * terms[i] * m_rowScale[i] / size &&
-                        std::fabs(ft[i]) / size > m_options.tolerance;
+            const double landed = ft[i] - f[i], foretold = alpha * change[i] * m_rowScale[i];
+            const double off = std::fabs(landed - foretold) / size;
+            const bool misjudged = off > m_options.tolerance &&
+                                   off > kMisjudged * alpha * terms[i] * m_rowScale[i] / size &&
+                                   std::fabs(ft[i]) / size > m_options.tolerance;
+            if (!misjudged && !LandsAtEnd(i, m_x, f, trial, ft, foretold)) continue;
+            bool any = false;
+            const std::vector<bool> inputs = RowInputs(
+                i, [&](size_t j) { return trial[j] != m_x[j]; }, any);
+            moved = std::max(moved, 0.0);
+            for (size_t j = 0; any && j < m_n; ++j)
+                if (inputs[j]) moved = std::max(moved, std::fabs(trial[j] - m_x[j]) / std::max(std::fabs(m_x[j]), 1.0));
         }
-        if (!misjudged) return false;
-        const double fine = std::clamp(RelativeMove(trial), kFinestDifference, 1e-6);
+        if (moved < 0.0) return false;
+        // A given fraction's steps have their own ways to its border (ToBorder, ToCrossing), over
+        // differences sized by the whole step's moves.
+        const double fine = std::clamp(Given() ? RelativeMove(trial) : moved, kFinestDifference, 1e-6);
         if (m_fine > 0.0 && fine >= m_fine) return false;
         m_fine = fine;
         return true;
