@@ -1035,10 +1035,32 @@ bool Jumps(QX_ModelType& model, double t, double p, bool temperature, bool whole
            std::fabs(beside[1] - vf[1]) <= kJumpEnds * jump;
 }
 
+// Whether the direct flash's state jumps whole between the adjacent doubles lower and upper of T
+// (temperature) or P, as Jumps holds a hair's states: the doubles' own states told apart, and those
+// kBesideJump below and above them the jump's ends to kJumpEnds of it. The hair's units about one of
+// the doubles may fall where the flash goes to and fro: nearly pure water with 2.5e-6 of propane at
+// 161 bar, whose propane's liquid boils away whole between adjacent doubles of T at 191.17 C, has
+// its vapour of 2.7e-6 again at the double seven units below the jump's lower one, so that the
+// hair's states were alike, the jump was taken for a smooth change within the rounding of T, and a
+// vapour of 1e-9 given there, taken out of liquid 1 one for one (the propane's balance off by 7e-7
+// of its feed), passed the checks after the solve.
+bool WholeBetweenAdjacent(QX_ModelType& model, const Condition& lower, const Condition& upper, bool temperature) {
+    const Condition below = Beside(lower.t, lower.p, temperature, -kBesideJump),
+                    above = Beside(upper.t, upper.p, temperature, kBesideJump);
+    double h = 0.0, vLower = 0.0, vUpper = 0.0, vBelow = 0.0, vAbove = 0.0;
+    if (!DirectStateAt(model, lower.t, lower.p, h, vLower) || !DirectStateAt(model, upper.t, upper.p, h, vUpper) ||
+        !TellsApart(vLower, vUpper) || !DirectStateAt(model, below.t, below.p, h, vBelow) ||
+        !DirectStateAt(model, above.t, above.p, h, vAbove))
+        return false;
+    const double jump = std::fabs(vUpper - vLower);
+    return std::fabs(vBelow - vLower) <= kJumpEnds * jump && std::fabs(vAbove - vUpper) <= kJumpEnds * jump;
+}
+
 // The conditions at the adjacent doubles of T or P between which the direct flash's state jumps
 // whole (Jumps) on the way from t and p to c (beside them within the rounding of T or P), found
-// where its vapour fraction moves most, halved to adjacent doubles: the lower first. None where it
-// moves there smoothly.
+// where its vapour fraction moves most, halved to adjacent doubles (whole at a hair about them, or
+// between those doubles themselves: WholeBetweenAdjacent): the lower first. None where it moves
+// there smoothly.
 std::optional<std::array<Condition, 2>> WholeJumpBetween(QX_ModelType& model, double t, double p, const Condition& c) {
     const bool temperature = c.t != t;
     double h = 0.0, near = temperature ? t : p, far = temperature ? c.t : c.p, vNear = 0.0, vFar = 0.0;
@@ -1054,9 +1076,12 @@ std::optional<std::array<Condition, 2>> WholeJumpBetween(QX_ModelType& model, do
         else
             near = mid, vNear = vMid;
     }
-    if (!Jumps(model, temperature ? near : t, temperature ? p : near, temperature, true)) return std::nullopt;
     auto condition = [&](double x) { return temperature ? Condition{x, p} : Condition{t, x}; };
-    return std::array<Condition, 2>{condition(std::min(near, far)), condition(std::max(near, far))};
+    const Condition atLower = condition(std::min(near, far)), atUpper = condition(std::max(near, far));
+    if (!Jumps(model, temperature ? near : t, temperature ? p : near, temperature, true) &&
+        !WholeBetweenAdjacent(model, atLower, atUpper, temperature))
+        return std::nullopt;
+    return std::array<Condition, 2>{atLower, atUpper};
 }
 
 // Whether the direct flash moves from its state at t and p to that at c smoothly, with no whole
