@@ -6025,4 +6025,63 @@ TEST(FlashSpecifications, AnEnthalpyInsideANearlyPureOrganicsBandBesideATraceOfW
     EXPECT_GT(answered, 0);
 }
 
+// Nearly pure water with a trace of propane, n-butane or n-pentane (1e-7 to 1e-4 of it), drawn from
+// a seed, a vapour fraction given below the trace's own (1e-12 to 1e-1 of it) at 2 to 200 bar with
+// T free or at 20 to 250 C with P free, on the free-water flashes alone and in the stream on the procedure basis. The
+// trace's liquid boils away whole between adjacent doubles of T, and a few units below the jump the direct flash goes
+// to and fro between its ends: beside 2.5e-6 of propane at 161 bar the vapour of 2.7e-6 stands again seven units below
+// the jump, where the states a hair about it were alike, the jump passed for a smooth change within the rounding of T,
+// and the procedure's answer, a vapour of 1e-9 taken out of liquid 1 one for one, passed with the propane's balance off
+// by 7e-7 of its feed. An answer holds every component's feed to the room of the phase fractions (1e-7 of liquid 1,
+// which holds the trace), else the refusal names the jump.
+TEST(FlashSpecifications, AVapourFractionInsideWhereATracesLiquidBoilsAwayBesideTheFreeWaterIsRefusedOrBalanced) {
+    struct Drawn {
+        std::string trace;
+        double x, at, vf;  // the trace's share; P (T free) or T (P free); the given vapour fraction
+        bool tFree;
+    };
+    std::vector<Drawn> states = {{"PROPANE", 2.4787753405593249e-06, 161.04531933837026, 1.0000000000000001e-09, true},
+                                 {"N-BUTANE", 4.1777918840221756e-07, 11.171495668049072, 6.05928714187099e-11, true}};
+    const char* traces[] = {"PROPANE", "N-BUTANE", "N-PENTANE"};
+    std::mt19937_64 draw(20261300);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    for (size_t n = 0; n < 18; ++n) {
+        const std::string trace = traces[draw() % 3];
+        const double x = std::pow(10.0, uniform(-7.0, -4.0));
+        const bool tFree = draw() % 2 == 0;
+        const double at = tFree ? std::exp(uniform(std::log(2.0), std::log(200.0))) : uniform(20.0, 250.0);
+        states.push_back({trace, x, at, x * std::pow(10.0, uniform(-12.0, -1.0)), tFree});
+    }
+    const Family* families[] = {&Families()[4], &Families()[5], &Families()[8]};
+    const size_t stride = props_test::GridStride(3);
+    for (size_t n = 0; n < states.size(); ++n) {
+        if (n >= 2 && n % stride != 0) continue;
+        const Drawn& d = states[n];
+        const Feed feed = {"drawn", {d.trace, "H2O"},   {d.x, 1.0 - d.x}, d.tFree ? 25.0 : d.at, d.tFree ? d.at : 1.0,
+                           true,    Feed::Points::kNone};
+        // The given states on every family, each drawn one on one family in turn.
+        for (size_t k = 0; k < std::size(families); ++k) {
+            if (n >= 2 && k != n % std::size(families)) continue;
+            const Family& f = *families[k];
+            const std::string where = std::string(f.phases ? f.phases : f.type) + ", water with " + Number(d.x) +
+                                      " of " + d.trace + " at " + Number(d.at) + (d.tFree ? " bar" : " C") +
+                                      ", VF = " + Number(d.vf);
+            const Solved run = Solve(f, feed, "Procedure", Given(feed, d.tFree, "VF", d.vf));
+            if (!run.line.empty()) {
+                EXPECT_TRUE(run.line.find("lies inside the jump") != std::string::npos ||
+                            run.line.find("lies between the direct flash's states at adjacent doubles") !=
+                                std::string::npos)
+                    << where << ": " << run.line;
+                continue;
+            }
+            const std::string at = f.phases ? std::string(f.type) + "." : "";
+            const std::vector<double> z = FlashFeed(f, feed.names, feed.z, run);
+            for (size_t i = 0; i < z.size(); ++i) {
+                const double held = HeldOf(run, at, feed.names[i], d.vf);
+                EXPECT_NEAR(held, z[i], 1e-7 * z[i] + 1e-15) << where << ": " << feed.names[i];
+            }
+        }
+    }
+}
+
 }  // namespace
