@@ -94,10 +94,13 @@ double Closer(const std::function<bool(double, double&)>& miss, double value, do
 
 // Whether the direct flash at T x (P other; at P x where not temperature) has passed the vapour
 // fraction (beyond): a bubble point's 0 where it has a vapour, a dew point's 1 where it is all
-// vapour, another where it has more; false where the flash fails.
-bool Passed(QX_ModelType& model, double x, double other, double fraction, bool& beyond, bool temperature = true) {
+// vapour, another where it has more; false where the flash fails. Its vapour fraction in at where
+// asked.
+bool Passed(QX_ModelType& model, double x, double other, double fraction, bool& beyond, bool temperature = true,
+            double* at = nullptr) {
     double h = 0.0, vf = 0.0;
     if (!DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf)) return false;
+    if (at != nullptr) *at = vf;
     beyond = fraction <= 0.0 ? vf > 0.0 : fraction >= 1.0 ? vf >= 1.0 : vf > fraction;
     return true;
 }
@@ -196,9 +199,9 @@ double AnswerableCrossing(QX_ModelType& model, double other, double fraction, do
     double near = start;
     for (int k = 1;; ++k) {
         const double far = std::clamp(start + sign * step * k, lower, upper);
-        double h = 0.0, vf = 0.0;
-        if (far == near || !DirectStateAt(model, far, other, h, vf)) return found;
-        const bool beyond = fraction <= 0.0 ? vf > 0.0 : fraction >= 1.0 ? vf >= 1.0 : vf > fraction;
+        double vf = 0.0;
+        bool beyond = false;
+        if (far == near || !Passed(model, far, other, fraction, beyond, true, &vf)) return found;
         // A bubble or dew point is passed rising in T: the state below it short of the fraction.
         const bool rising = sign > 0.0 ? !from && beyond : from && !beyond;
         if (beyond != from && (rising || (fraction > 0.0 && fraction < 1.0))) {
