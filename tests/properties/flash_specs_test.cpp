@@ -6084,4 +6084,67 @@ TEST(FlashSpecifications, AVapourFractionInsideWhereATracesLiquidBoilsAwayBeside
     }
 }
 
+// A vapour fraction of 0.9986 to 1 - 2e-6 given with T free, at 15 to 46 bar, on the three-phase
+// flashes alone and in the stream, equation basis: toluene or benzene with hexane or pentane, 3 to 15 %
+// of water and a light gas, deep traces beside them (states drawn from seeds). The state is a vapour
+// and liquid 1, liquid 2 absent: its factor holds X2 short of 1 and leaves LF2 at the closure's
+// rounding (1e-37 to 4e-28), which the check refused as a present phase where the direct flash has
+// none. Each is the direct flash's state at the solved T.
+TEST(FlashSpecifications, AnAbsentLiquidThatItsFactorLeavesAtTheClosuresRoundingIsTheDirectFlashsAbsentPhase) {
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<double> z;
+        double p, vf;
+    };
+    const Case cases[] = {
+        {{"TOLUENE", "N-HEXANE", "METHANE", "WATER", "CO2", "METHANOL"},
+         {0.8315924551674834, 0.09540330230986024, 0.027294578919137346, 0.04570966360351904, 3.932950782532653e-273,
+          2.1585300420479557e-292},
+         28.802188734777936,
+         0.998880251911268},
+        {{"BENZENE", "N-HEXANE", "OXYGEN", "WATER", "PROPANE", "ETHANE"},
+         {0.9176393650357182, 0.016439318723986206, 0.036826659376229226, 0.029094656864066433, 6.741708174783687e-287,
+          3.554736793319753e-137},
+         42.74824124382399,
+         0.9999975492919759},
+        {{"TOLUENE", "N-HEXANE", "OXYGEN", "WATER", "ETHANE", "PROPANE"},
+         {0.7379037967780824, 0.16221295290839705, 0.02936337660861532, 0.07051987370490528, 7.575140989665057e-210,
+          9.702713346481349e-124},
+         40.06162305730582,
+         0.9999980062329149},
+        {{"BENZENE", "N-PENTANE", "METHANE", "WATER", "PROPANE", "METHANOL"},
+         {0.7123823899155396, 0.10207545445316814, 0.03827554809541181, 0.14726660753588047, 2.086443927288284e-266,
+          1.0482047203201873e-201},
+         45.19185255366537,
+         0.9999891263127408},
+        {{"BENZENE", "N-HEXANE", "OXYGEN", "WATER", "CO2", "PROPANE"},
+         {0.7668075611134136, 0.12433280213055367, 0.03471341149607958, 0.07414622525995312, 5.886144692122733e-147,
+          2.6692631834402165e-156},
+         15.553133313398124,
+         0.9986137029064814},
+        {{"TOLUENE", "BENZENE", "METHANOL", "N-HEXANE", "METHANE", "WATER", "OXYGEN", "N-PENTANE"},
+         {1.1267161531395973e-117, 0.86332985220337344, 7.4434298060605461e-09, 1.63997823136828e-15,
+          0.026761674162616829, 0.076484522291300955, 4.3204261431048099e-139, 0.033423943899277331},
+         43.401359909575064,
+         0.99983427415462955},
+    };
+    // Under the address sanitizer every third state and family in turn.
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
+    for (const Case& c : cases) {
+        const Feed feed = {"a vapour near 1 beside water", c.names, c.z, 25.0, c.p, true, Feed::Points::kNone};
+        const props_test::Values given = Given(feed, true, "VF", c.vf);
+        for (const Family* f : {&Families()[2], &Families()[3], &Families()[7]}) {
+            if (count++ % stride != 0) continue;
+            SCOPED_TRACE(std::string(f->phases ? f->phases : f->type) + ", " + c.names[0] + " at " + Number(c.p) +
+                         " bar, VF = " + Number(c.vf));
+            const Solved run = Solve(*f, feed, "Equation", given);
+            EXPECT_EQ(run.line, "");
+            if (run.line.empty()) {
+                EXPECT_EQ(Check(*f, feed, Spec::kPVF, c.vf, run), "");
+            }
+        }
+    }
+}
+
 }  // namespace

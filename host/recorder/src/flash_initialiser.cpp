@@ -2075,13 +2075,16 @@ std::string OtherThan(const TwoLiquidFlash& d, const std::function<double(int, i
             return any;
         };
         // A phase at that rounding is such a trace's where its composition is a phase's (summing to
-        // what the feed sums to: 1, or a stream's N / (1e-05 + N) as the equation basis flashes it):
-        // an absent phase's that the equations leave short of that is no phase.
+        // what the feed sums to: 1, or a stream's N / (1e-05 + N) as the equation basis flashes it),
+        // or a phase that the equations hold absent, its composition short of that by its factor,
+        // and its fraction what their closure leaves (LF2 = 4e-28 beside a vapour of 0.9998 of
+        // benzene with water and methane at 43 bar, X2 summing to 0.058). A composition beyond the
+        // feed's sum is neither.
         auto rounding = [&]() {
             if (!RoundingOfAbsentPhase(value)) return false;
             double sum = 0.0;
             for (QX_VarParam* v : *compositions[k]) sum += QX_ProcedureType::Real(*v);
-            return std::fabs(sum - 1.0) <= kClosedComposition || std::fabs(sum - d.feedSum) <= kClosedComposition;
+            return sum <= std::max(1.0, d.feedSum) + kClosedComposition;
         };
         if (d.fraction[k] == 0.0 && value != 0.0 && !rounding() &&
             !(givenOrLeft() && spread && std::fabs(value) <= spread(k, -1))) {
