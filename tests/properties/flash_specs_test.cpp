@@ -7,10 +7,12 @@
 // beyond it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
@@ -6142,6 +6144,63 @@ TEST(FlashSpecifications, AnAbsentLiquidThatItsFactorLeavesAtTheClosuresRounding
             EXPECT_EQ(run.line, "");
             if (run.line.empty()) {
                 EXPECT_EQ(Check(*f, feed, Spec::kPVF, c.vf, run), "");
+            }
+        }
+    }
+}
+
+// A stream given a molar flow within FR's bound, 1e10 kmol/hr, whose mass flow (and, at low
+// pressure, volumetric flow) lies beyond its own bound: 1e10 kg/hr for FM, 1e12 m3/hr for FV. Drawn
+// from a seed: two or three components by mole or mass fractions, FR 1e9 to 9e9, T and P given, on
+// every stream family and both bases. The solve ended at the iteration limit or "no step lowers
+// the residuals" with those flows held at their bounds; the line now names each flow beyond its
+// bound with the value that the given values ask for (FM = FR times the feed's molar weight).
+TEST(FlashSpecifications, AGivenFlowWhoseMassOrVolumeFlowLiesBeyondItsBoundSaysWhich) {
+    const std::vector<std::string> pool = {"BENZENE", "N-HEXANE", "METHANOL", "CO2", "WATER", "NITROGEN", "PROPANE"};
+    std::mt19937_64 draw(20261227);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(3);
+    size_t count = 0;
+    for (int n = 0; n < 4; ++n) {
+        std::vector<std::string> names = pool;
+        std::shuffle(names.begin(), names.end(), draw);
+        names.resize(2 + draw() % 2);
+        if (std::find(names.begin(), names.end(), "WATER") == names.end()) names.back() = "WATER";
+        std::vector<double> z;
+        for (size_t i = 0; i < names.size(); ++i) z.push_back(uniform(0.1, 1.0));
+        const double sum = std::accumulate(z.begin(), z.end(), 0.0);
+        for (double& e : z) e /= sum;
+        const double flow = uniform(1e9, 9e9), t = uniform(20.0, 200.0), p = std::pow(10.0, uniform(-2.0, 1.0));
+        const bool byMass = draw() % 2;
+        double weight = 0.0;
+        for (size_t i = 0; i < names.size(); ++i) weight += z[i] * MolarWeight(names[i]);
+        StreamFeed stream{{{"COMPBASIS", byMass ? "Mass-Frac" : "Mole-Frac"}, {"FLOWBASIS", "Mole"}},
+                          {{"FR", Number(flow)}}};
+        for (size_t i = 0; i < names.size(); ++i)
+            stream.values.push_back({(byMass ? "ZMR(\"" : "ZR(\"") + names[i] + "\")",
+                                     Number(byMass ? z[i] * MolarWeight(names[i]) / weight : z[i])});
+        const Feed feed = {"a flow beyond FM's bound", names, z, t, p, true, Feed::Points::kNone};
+        for (const Family& f : Families()) {
+            if (!f.phases) continue;
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                SCOPED_TRACE(std::string(f.phases) + ", " + basis + ", " + names[0] + " and " + names[1] +
+                             (byMass ? " by mass" : " by moles") + ", FR = " + Number(flow) + ", T = " + Number(t) +
+                             ", P = " + Number(p));
+                const Solved run = Solve(f, feed, basis, GivenTP(t, p), &stream);
+                const std::string head = "the state that meets the given values has ";
+                const size_t at = run.line.find(head);
+                ASSERT_NE(at, std::string::npos) << run.line;
+                EXPECT_NE(run.line.find(": no state within their bounds meets them; the last residual norm is "),
+                          std::string::npos)
+                    << run.line;
+                // FM as the given values make it, named with its bound.
+                const std::string fm = "; FM = ";
+                const size_t named = run.line.find(fm, at);
+                ASSERT_NE(named, std::string::npos) << run.line;
+                const double value = std::strtod(run.line.c_str() + named + fm.size(), nullptr);
+                EXPECT_NEAR(value, flow * weight, 1e-9 * flow * weight) << run.line;
+                EXPECT_EQ(run.line.substr(run.line.find(',', named), 26), ", above its upper bound, 1") << run.line;
             }
         }
     }

@@ -174,7 +174,7 @@ void SettleSoleColumns(System& system, std::vector<double>& x, const std::vector
 class Newton {
 public:
     Newton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns, const SolveOptions& options,
-           double fine, Stepping stepping)
+           double fine, Stepping stepping, const std::vector<bool>& unbounded)
         : m_system(system),
           m_columns(columns),
           m_options(options),
@@ -191,6 +191,7 @@ public:
         m_condition.assign(m_n, false);
         for (size_t j = 0; j < m_n; ++j) {
             for (QX_VarParam* v : columns[j]) {
+                if (j < unbounded.size() && unbounded[j]) break;
                 double lower = -HUGE_VAL, upper = HUGE_VAL;
                 QX_ProcedureType::Bounds(*v, lower, upper);
                 if (std::isfinite(lower)) m_lower[j] = std::max(m_lower[j], lower);
@@ -2982,8 +2983,9 @@ private:
 NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
                        const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,
                        const std::function<bool(const QX_VarParam*)>& written,
-                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf, double fine, Stepping stepping) {
-    return Newton(system, columns, options, fine, stepping).Run(prepare, written, feedOf);
+                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf, double fine, Stepping stepping,
+                       const std::vector<bool>& unbounded) {
+    return Newton(system, columns, options, fine, stepping, unbounded).Run(prepare, written, feedOf);
 }
 
 // A phase fraction that only the closure of the fractions gives, where it keeps only the rounding

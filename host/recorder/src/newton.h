@@ -53,12 +53,14 @@ enum class Stepping { kPlain, kCutHeld, kOverMagnitudes };
 // Newton's method from the variables' current values on system, over the unknowns by column (each
 // a class of joined variables); Newton::Run in newton.cpp tells what prepare, written and feedOf do.
 // fine, where above 0, has the procedures' derivatives from the host's own differences from the
-// start (System::FineDifferences), over steps of that relative size.
+// start (System::FineDifferences), over steps of that relative size. unbounded, by column where
+// not empty: the columns whose types' bounds are set aside (to find the state that the rows ask
+// for beyond them).
 NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
                        const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,
                        const std::function<bool(const QX_VarParam*)>& written = {},
                        const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {}, double fine = 0.0,
-                       Stepping stepping = Stepping::kPlain);
+                       Stepping stepping = Stepping::kPlain, const std::vector<bool>& unbounded = {});
 
 // A phase fraction that only the closure of the fractions gives, where it keeps only the rounding
 // of the larger ones beside its own size (FractionFromBalances): put where its model's balances

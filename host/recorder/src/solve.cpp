@@ -396,14 +396,15 @@ private:
                     return !m_isUnknown(v) || (at != m_columnOf.end() && settled[at->second]);
                 });
             };
-        auto run = [&](double fine, const SolveOptions& options, detail::Stepping stepping = detail::Stepping::kPlain) {
+        auto run = [&](double fine, const SolveOptions& options, detail::Stepping stepping = detail::Stepping::kPlain,
+                       const std::vector<bool>& unbounded = {}) {
             return RunNewton(
                 system, m_columns, options, prepare, [&](const QX_VarParam* v) { return m_written.count(v) > 0; },
                 [&](const QX_VarParam* v) {
                     const auto at = m_feedOf.find(v);
                     return at == m_feedOf.end() ? nullptr : at->second;
                 },
-                fine, stepping);
+                fine, stepping, unbounded);
         };
         // The unknowns' values as they stand.
         auto point = [&]() {
@@ -465,11 +466,80 @@ private:
             }
             if (!newton.converged) system.Write(ended.data());
         }
+        m_beyondBounds.clear();
+        if (!newton.converged && newton.loose.empty() && prepare && m_jumps.empty() && !m_beyondReach)
+            m_beyondBounds = BeyondBounds(system, newton, begun, [&](const std::vector<bool>& unbounded) {
+                return run(0.0, m_options, detail::Stepping::kPlain, unbounded);
+            });
         m_report.iterations += newton.iterations;
         m_determined = newton.determined;
         if (newton.converged && newton.loose.empty())
             ResolveFractions(system, m_columns, m_columnOf, m_models, m_isUnknown, m_options.tolerance);
         return newton;
+    }
+
+    // Where the steps end short of an answer against the bounds of variables that no procedure
+    // gives (a stream's FM and FV where FR = 1e9 of a light gas at 0.01 bar, inside FR's bound, makes
+    // 6e10 kg/h and 2.5e12 m3/h): once more from the start with those bounds set aside. Where that
+    // reaches the state that the given values ask for, and the checks after the solve find it the
+    // direct flash's, the line that names the variables it puts beyond their bounds, with the bounds;
+    // else empty. The point is put back where the steps ended.
+    std::string BeyondBounds(System& system, const NewtonResult& newton, const std::vector<double>& begun,
+                             const std::function<NewtonResult(const std::vector<bool>&)>& run) {
+        std::vector<bool> output(m_columns.size(), false), unbounded(m_columns.size(), false);
+        for (size_t i = 0; i < system.Rows(); ++i) {
+            int64_t column = -1;
+            if (system.Output(i, column) != nullptr && column >= 0) output[static_cast<size_t>(column)] = true;
+        }
+        // The held that no procedure gives and no phase fraction or share at 0 or 1 is; those
+        // that the next solve holds too, in turn, while there are such.
+        auto lift = [&](const std::vector<size_t>& held) {
+            bool more = false;
+            for (size_t j : held) {
+                const double v = QX_ProcedureType::Real(*m_columns[j].front());
+                if (v != 0.0 && v != 1.0 && !output[j] && !unbounded[j]) unbounded[j] = more = true;
+            }
+            return more;
+        };
+        if (!lift(newton.held)) return "";
+        std::vector<double> ended(m_columns.size());
+        for (size_t j = 0; j < m_columns.size(); ++j) ended[j] = QX_ProcedureType::Real(*m_columns[j].front());
+        NewtonResult free;
+        for (int pass = 0; pass < 4; ++pass) {
+            system.Write(begun.data());
+            free = run(unbounded);
+            if (free.converged || !free.loose.empty() || !lift(free.held)) break;
+        }
+        std::vector<std::string> beyond;
+        if (free.converged && free.loose.empty()) {
+            for (size_t j = 0; j < m_columns.size(); ++j) {
+                if (!unbounded[j]) continue;
+                double lower = -HUGE_VAL, upper = HUGE_VAL;
+                for (QX_VarParam* v : m_columns[j]) {
+                    double l = -HUGE_VAL, u = HUGE_VAL;
+                    QX_ProcedureType::Bounds(*v, l, u);
+                    lower = std::max(lower, l), upper = std::min(upper, u);
+                }
+                const double v = QX_ProcedureType::Real(*m_columns[j].front());
+                const std::string path = m_state.PathFor(m_columns[j].front());
+                if (v > upper) beyond.push_back(path + " = " + Number(v) + ", above its upper bound, " + Number(upper));
+                if (v < lower) beyond.push_back(path + " = " + Number(v) + ", below its lower bound, " + Number(lower));
+            }
+            if (!beyond.empty()) {
+                const std::vector<bool> determined = m_determined;
+                m_determined = free.determined;
+                ResolveFractions(system, m_columns, m_columnOf, m_models, m_isUnknown, m_options.tolerance);
+                if (!Unsound().empty()) beyond.clear();
+                m_determined = determined;
+            }
+        }
+        system.Write(ended.data());
+        if (beyond.empty()) return "";
+        std::string line = "the state that meets the given values has ";
+        for (size_t k = 0; k < beyond.size(); ++k) line += (k == 0 ? "" : "; ") + beyond[k];
+        return line + ": no state within " +
+               (beyond.size() == 1 ? beyond[0].substr(0, beyond[0].find(" = ")) + "'s" : std::string("their")) +
+               " bounds meets them";
     }
 
     // The host's initialisers; known tells the variables fixed or settled before the start.
@@ -530,6 +600,19 @@ private:
     // procedure gives 1e-36, which leaves open what the rows that read it tell). True where every
     // model's state stands.
     bool Checked(const std::vector<size_t>& held = {}) {
+        const std::string why = Unsound();
+        if (why.empty()) return true;
+        // A given value inside a jump, as the start found it, is why the state is none of the
+        // direct flash's: a point that the procedure's rounding alone puts in it.
+        if (GivenBeyondReach(0)) return false;
+        Refuse(After() + why + (held.empty() ? "" : "; held at their bounds: " + Paths(held)) +
+               "; the last residual norm is " + Number(m_report.residualNorm));
+        return false;
+    }
+
+    // Why the point is no answer, as the first model that the checks find so tells it; empty where
+    // every model's state stands.
+    std::string Unsound() {
         // What the solve chose: an unknown that the fixed values do not determine by themselves (a
         // flash's T that a stream's given T settles is as exact as that).
         const auto solved = [&](const QX_Containable* object) {
@@ -541,16 +624,9 @@ private:
             std::string why = WrongLiquids(*entry.model);
             if (why.empty()) why = OtherThanDirectFlash(*entry.model, solved);
             if (why.empty()) why = UnbalancedFeed(*entry.model, solved);
-            if (why.empty()) continue;
-            // A given value inside a jump, as the start found it, is why the state is none of the
-            // direct flash's: a point that the procedure's rounding alone puts in it.
-            if (GivenBeyondReach(0)) return false;
-            Refuse(After() + (entry.prefix.empty() ? "" : entry.prefix + ": ") + why +
-                   (held.empty() ? "" : "; held at their bounds: " + Paths(held)) + "; the last residual norm is " +
-                   Number(m_report.residualNorm));
-            return false;
+            if (!why.empty()) return (entry.prefix.empty() ? "" : entry.prefix + ": ") + why;
         }
-        return true;
+        return "";
     }
 
     // Given values that no state within the bounds meets, or that the basis cannot tell a state by
@@ -606,6 +682,11 @@ private:
     // held at their bounds, and the last residual norm where it can be computed.
     void NotConverged(const NewtonResult& newton, const std::vector<Row>& rows, const System& system, int status) {
         if (GivenBeyondReach(status)) return;
+        if (!m_beyondBounds.empty()) {
+            Refuse(After() + m_beyondBounds +
+                   (status == 0 ? "; the last residual norm is " + Number(m_report.residualNorm) : ""));
+            return;
+        }
         const std::string unmet =
             !newton.met && newton.unmetRow < rows.size()
                 ? " (" + rows[newton.unmetRow].label + " is " + Number(m_residuals[newton.unmetRow]) + ")"
@@ -645,9 +726,10 @@ private:
     std::vector<std::string> m_overFixed;  // the connections of two fixed variables
     const std::vector<ModelEntry> m_models;
     const std::function<bool(const QX_Containable*)> m_isUnknown;
-    std::unordered_set<const QX_VarParam*> m_written;               // set by the initialisers
-    std::unordered_map<const QX_ModelType*, std::string> m_jumps;   // given values beyond reach
-    bool m_beyondReach = false;                                     // whether one of them is so whatever the steps do
+    std::unordered_set<const QX_VarParam*> m_written;              // set by the initialisers
+    std::unordered_map<const QX_ModelType*, std::string> m_jumps;  // given values beyond reach
+    bool m_beyondReach = false;                                    // whether one of them is so whatever the steps do
+    std::string m_beyondBounds;  // the round's state beyond bounds that no procedure gives (BeyondBounds)
     std::unordered_map<const QX_VarParam*, QX_VarParam*> m_feedOf;  // a component's share: its feed
     std::vector<std::vector<bool>> m_decided;                       // by model: the conditionals' branches
     bool m_gathered = false;
