@@ -6206,4 +6206,36 @@ TEST(FlashSpecifications, AGivenFlowWhoseMassOrVolumeFlowLiesBeyondItsBoundSaysW
     }
 }
 
+// A vapour fraction of 1 - 1e-12 given beside 3e-13 to 1e-12 of benzene, hexane or toluene in
+// nitrogen at -187 to -179 C, T given and P free, on the two-phase flashes, equation basis (states
+// drawn from seeds). The liquid's fraction carries the closure's rounding, 1e-4 of itself, which
+// the trace's balance asks P to take up by 1e-3 of itself; the steps, held within the tolerance
+// over the types' scales, went some 1e-5 of that way each, to the iteration limit. Each is now the
+// direct flash's state at the solved P.
+TEST(FlashSpecifications, ATraceBesideAVapourFractionOfNearly1IsBalancedToItsOwnSizeWithPFree) {
+    struct Case {
+        const char* trace;
+        double z, t, vf;
+    };
+    const Case cases[] = {
+        {"TOLUENE", 8.8394432720909674e-13, -178.9489215850553, 0.999999999999},
+        {"BENZENE", 7.237076015740504e-13, -187.02899029338218, 0.999999999999},
+        {"N-HEXANE", 8.326371567974017e-13, -179.34815205014243, 0.999999999999},
+        {"N-HEXANE", 7.337830569628903e-13, -179.3782832086834, 0.9999999999991639},
+    };
+    for (const Case& c : cases) {
+        const Feed feed = {"a trace in nitrogen", {c.trace, "NITROGEN"}, {c.z, 1.0 - c.z}, c.t, 1.0, false,
+                           Feed::Points::kNone};
+        for (const Family* f : {&Families()[0], &Families()[1]}) {
+            SCOPED_TRACE(std::string(f->type) + ", " + c.trace + " at " + Number(c.z) + ", T = " + Number(c.t) +
+                         ", VF = " + Number(c.vf));
+            const Solved run = Solve(*f, feed, "Equation", Given(feed, false, "VF", c.vf));
+            EXPECT_EQ(run.line, "");
+            if (run.line.empty()) {
+                EXPECT_EQ(Check(*f, feed, Spec::kTVF, c.vf, run), "");
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -73,6 +73,10 @@ using Correction = std::function<void(const std::vector<double>&, std::vector<do
 // A step that the line search cuts to this part of Newton's or less misjudges the slope.
 constexpr double kShortStep = 1.0 / 16.0;
 
+// How far a polishing step that leaves the scaled residuals beyond the tolerance must bring the
+// rows over the values down to be kept (Polish).
+constexpr double kNearer = 0.1;
+
 // How far beyond the size of its terms' change a procedure row's change may miss what its
 // derivatives foretold before they are taken to misjudge it.
 constexpr double kMisjudged = 64.0;
@@ -2270,8 +2274,17 @@ private:
                 const bool fell = unrounded > 0.0 ? LargestOver(ends, vt, ft, worst) <= m_options.tolerance &&
                                                         BeyondRounding(ends, vt, ft) <= 0.5 * unrounded
                                                   : LargestOver(ends, vt, ft, worst) < left;
-                return fell && ScaledNorm(ft) <= m_options.tolerance &&
-                       (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance) &&
+                // A full step may leave the scaled residuals beyond the tolerance where it takes
+                // the rows over the values a tenfold nearer: a trace's balance beside a given vapour
+                // fraction of 1 - 1e-12 (toluene at 8.8e-13 in nitrogen at -179 C, P free), its
+                // liquid's fraction off by 1e-4 of itself for the closure's rounding, which P alone
+                // takes up, by 1e-3 of itself; the curvature of the K-values' procedure over that
+                // move misses by 5e-9 over the types' scales, and steps held within the tolerance
+                // went some 1e-5 of the way each, to the iteration limit.
+                const bool within =
+                    ScaledNorm(ft) <= m_options.tolerance ||
+                    (!metOverValues && !(unrounded > 0.0) && LargestOver(ends, vt, ft, worst) <= kNearer * left);
+                return fell && within && (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance) &&
                        (Given() || !EndsAPhase(from, fFrom, values, m_x, ft));
             });
             if (!kept) break;
