@@ -6238,4 +6238,32 @@ TEST(FlashSpecifications, ATraceBesideAVapourFractionOfNearly1IsBalancedToItsOwn
     }
 }
 
+// A vapour fraction of 0.15 to 0.85 given beside nearly pure water at -60 to -30 C (1e-10 to 1e-8
+// of two light gases), P free, on the procedure basis, on the three-phase and free-water flashes,
+// with and without entropies. The fraction moves by some 1e-7 a unit in the last place of P, and
+// the double nearest the given one may meet it within its room on the side where the closure of
+// the fractions leaves liquid 1, absent there, below 0, which its bound does not let it take: the
+// closure stayed off by the miss and the steps went to and fro to the iteration limit. Each answer
+// is the direct flash's to what it moves within some units in the last place of P, liquid 1 absent.
+TEST(FlashSpecifications, AVapourFractionBesideColdNearlyPureWaterLeavesNoLiquidBelowZero) {
+    // Under the address sanitizer every eleventh run, the families in turn.
+    const size_t stride = props_test::GridStride(11);
+    const int answered = SolveNearlyPure({{{"WATER", 647.1}},
+                                          {"CO2", "METHANE", "NITROGEN", "OXYGEN"},
+                                          ApartBy("CO2", "NITROGEN"),
+                                          {0.15, 0.3, 0.6, 0.73, 0.85},
+                                          {&Families()[2], &Families()[3], &Families()[4], &Families()[5]},
+                                          20261227,
+                                          16,
+                                          -10.0,
+                                          -8.0,
+                                          0.3294,
+                                          0.3758,
+                                          stride});
+    // All 64 answer.
+    if (stride == 1) {
+        EXPECT_EQ(answered, 64);
+    }
+}
+
 }  // namespace

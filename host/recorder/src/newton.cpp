@@ -233,6 +233,7 @@ public:
                 break;
             }
             Scale(values);
+            if (ScaledNorm(f) > m_options.tolerance && MissBelowZero(values, f)) Scale(values);
             if (ScaledNorm(f) <= m_options.tolerance && Met(values, f, result)) break;
             if (result.iterations >= limit) {
                 result.message = "the iteration limit (" + std::to_string(limit) + ") was reached";
@@ -2402,6 +2403,59 @@ private:
     // vapour fraction moves by 1.4e-8 a unit in the last place of T in kelvin, kept 4.7e-9 of liquid
     // 1, and nearly pure CO2 with 3e-6 of ethane and traces at 24 bar 3.6e-10 of a liquid holding
     // more water than the feed.
+    // So too where the miss would take the fraction that the closure gives below 0, which its bound
+    // holds at 0 and the closure stays unmet by the miss: the largest other fraction that the
+    // closure holds takes it, and what the rows of the fractions give follows them with T and P held
+    // where they are, kept where the residuals fall over the types' scales. Nearly pure water with
+    // 1.2e-9 of carbon dioxide at -56 C beside its free water, a vapour fraction of 0.73 given with
+    // P free, is met within its room by the double of P where the start put it, whose vapour
+    // fraction is 2.6e-8 below the given one; the absent liquid 1 held at 0 left the closure off by
+    // that, and the steps, whose slopes of the procedure's fractions span the steep band, went to
+    // and fro to the iteration limit. True where the point moved.
+    bool MissBelowZero(std::vector<double>& values, std::vector<double>& f) {
+        double miss = 0.0, room = 0.0;
+        for (size_t i = 0; i < m_m; ++i)
+            if (m_own[i] < HUGE_VAL) miss += std::fabs(f[i]), room += FractionRoom(m_own[i]);
+        if (!(miss > 0.0) || !(miss <= room)) return false;
+        const std::vector<bool> fractions = m_system.PhaseFractions(), output = OutputColumns();
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        std::vector<std::vector<size_t>> members(m_m);
+        std::vector<bool> closure(m_m, true);
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                members[i].push_back(j);
+                closure[i] = closure[i] && fractions[j] && values[static_cast<size_t>(k)] == -1.0;
+            }
+        for (size_t i = 0; i < m_m; ++i) {
+            // The closure's entries are -1: a member moved by f[i] meets it. One held at 0 that
+            // would go below it, beside a larger one that can take the miss.
+            if (!closure[i] || members[i].size() < 2 || !(f[i] < 0.0) || !(-f[i] <= miss + kFractionRounding)) continue;
+            size_t held = m_n, largest = m_n;
+            for (size_t j : members[i]) {
+                if (m_determined[j]) continue;
+                if (m_x[j] == 0.0 && m_lower[j] == 0.0 && !output[j])
+                    held = j;
+                else if (largest == m_n || m_x[j] > m_x[largest])
+                    largest = j;
+            }
+            if (held == m_n || largest == m_n || !(m_x[largest] + f[i] > 0.0)) continue;
+            std::vector<double> x = m_x;
+            x[largest] += f[i];
+            std::vector<bool> moved(m_n, false);
+            moved[largest] = true;
+            SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, moved,
+                                 [&](size_t j) { return !m_determined[j]; });
+            FollowClosures(values, x, m_condition);
+            const double before = ScaledNorm(f);
+            if (Try(x, values, f,
+                    [&](const std::vector<double>&, const std::vector<double>& ft) { return ScaledNorm(ft) < before; }))
+                return true;
+        }
+        return false;
+    }
+
     void ClosureOfMiss(std::vector<double>& values, std::vector<double>& f) {
         double miss = 0.0, room = 0.0;
         for (size_t i = 0; i < m_m; ++i)
