@@ -479,11 +479,11 @@ private:
     }
 
     // Where the steps end short of an answer against the bounds of variables that no procedure
-    // gives (a stream's FM and FV where FR = 1e9 of a light gas at 0.01 bar, inside FR's bound, makes
-    // 6e10 kg/h and 2.5e12 m3/h): once more from the start with those bounds set aside. Where that
-    // reaches the state that the given values ask for, and the checks after the solve find it the
-    // direct flash's, the line that names the variables it puts beyond their bounds, with the bounds;
-    // else empty. The point is put back where the steps ended.
+    // gives (a stream's FM and FV where FR = 1e9 kmol/h of benzene, toluene and CO2 at 0.01 bar,
+    // inside FR's bound, makes 6e10 kg/h and 2.5e12 m3/h): once more from the start with those
+    // bounds set aside. Where that reaches the state that the given values ask for, and the checks
+    // after the solve find it the direct flash's, the line that names the variables it puts beyond
+    // their bounds, with the bounds; else empty. The point is put back where the steps ended.
     std::string BeyondBounds(System& system, const NewtonResult& newton, const std::vector<double>& begun,
                              const std::function<NewtonResult(const std::vector<bool>&)>& run) {
         std::vector<bool> output(m_columns.size(), false), unbounded(m_columns.size(), false);
