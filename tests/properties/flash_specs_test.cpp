@@ -6266,4 +6266,21 @@ TEST(FlashSpecifications, AVapourFractionBesideColdNearlyPureWaterLeavesNoLiquid
     }
 }
 
+// The bubble point of water with 1.9 % of nitrogen and deep traces at 0.61 bar, T free, on the
+// free-water flash with entropies, equation basis, lies at -200 C, where water's K-values lie below
+// their type's bound of 1e-14: the line names them held there. A polishing step that leaves the
+// scaled residuals beyond the tolerance, taken where the rows over the values come tenfold nearer,
+// took that point to residuals of 0.1, and the steps ended far off where none lowered them.
+TEST(FlashSpecifications, ABubblePointWhoseWaterKValuesLieBelowTheirBoundNamesThemWhereAPolishingStepCouldLeave) {
+    const Feed feed = {"water and nitrogen",
+                       {"WATER", "NITROGEN", "METHANE", "PROPANE"},
+                       {0.98082930199673168, 0.019170698003268306, 3.4971476745568059e-163, 9.9600476385286164e-33},
+                       25.0,
+                       0.61472713605179308,
+                       true,
+                       Feed::Points::kNone};
+    const Solved run = Solve(Families()[5], feed, "Equation", Given(feed, true, "VFR", 0.0));
+    EXPECT_NE(run.line.find("held at their bounds: K"), std::string::npos) << run.line;
+}
+
 }  // namespace

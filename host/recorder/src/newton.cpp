@@ -2275,16 +2275,20 @@ private:
                 const bool fell = unrounded > 0.0 ? LargestOver(ends, vt, ft, worst) <= m_options.tolerance &&
                                                         BeyondRounding(ends, vt, ft) <= 0.5 * unrounded
                                                   : LargestOver(ends, vt, ft, worst) < left;
-                // A full step may leave the scaled residuals beyond the tolerance where it takes
-                // the rows over the values a tenfold nearer: a trace's balance beside a given vapour
-                // fraction of 1 - 1e-12 (toluene at 8.8e-13 in nitrogen at -179 C, P free), its
-                // liquid's fraction off by 1e-4 of itself for the closure's rounding, which P alone
-                // takes up, by 1e-3 of itself; the curvature of the K-values' procedure over that
-                // move misses by 5e-9 over the types' scales, and steps held within the tolerance
-                // went some 1e-5 of the way each, to the iteration limit.
-                const bool within =
-                    ScaledNorm(ft) <= m_options.tolerance ||
-                    (!metOverValues && !(unrounded > 0.0) && LargestOver(ends, vt, ft, worst) <= kNearer * left);
+                // A full step may leave the scaled residuals beyond the tolerance, within its
+                // square root (one Newton step from there meets it again), where it takes the rows
+                // over the values a tenfold nearer: a trace's balance beside a given vapour fraction
+                // of 1 - 1e-12 (toluene at 8.8e-13 in nitrogen at -179 C, P free), its liquid's
+                // fraction off by 1e-4 of itself for the closure's rounding, which P alone takes up,
+                // by 1e-3 of itself; the curvature of the K-values' procedure over that move misses
+                // by 5e-9 over the types' scales, and steps held within the tolerance went some 1e-5
+                // of the way each, to the iteration limit. Farther off, such steps took water's
+                // K-values held at their bound beside nitrogen at -200 C to residuals of 0.1, from
+                // where the steps went far off.
+                const double scaled = ScaledNorm(ft);
+                const bool within = scaled <= m_options.tolerance ||
+                                    (!metOverValues && !(unrounded > 0.0) && scaled <= std::sqrt(m_options.tolerance) &&
+                                     LargestOver(ends, vt, ft, worst) <= kNearer * left);
                 return fell && within && (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance) &&
                        (Given() || !EndsAPhase(from, fFrom, values, m_x, ft));
             });
