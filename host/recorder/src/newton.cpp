@@ -1178,14 +1178,7 @@ private:
     }
 
     // By column: whether a procedure's row gives it (the procedure's output, a free unknown).
-    std::vector<bool> OutputColumns() const {
-        std::vector<bool> output(m_n, false);
-        for (size_t i = 0; i < m_m; ++i) {
-            int64_t column = -1;
-            if (m_system.Output(i, column) != nullptr && column >= 0) output[static_cast<size_t>(column)] = true;
-        }
-        return output;
-    }
+    std::vector<bool> OutputColumns() const { return m_system.OutputColumns(m_n); }
 
     // One step from the point: the Newton step and, where it fails or goes nowhere, the
     // regularised steps, from the least regularised on. A step that would take variables past the
@@ -2407,77 +2400,15 @@ private:
     // vapour fraction moves by 1.4e-8 a unit in the last place of T in kelvin, kept 4.7e-9 of liquid
     // 1, and nearly pure CO2 with 3e-6 of ethane and traces at 24 bar 3.6e-10 of a liquid holding
     // more water than the feed.
-    // So too where the miss would take the fraction that the closure gives below 0, which its bound
-    // holds at 0 and the closure stays unmet by the miss: the largest other fraction that the
-    // closure holds takes it, and what the rows of the fractions give follows them with T and P held
-    // where they are, kept where the residuals fall over the types' scales. Nearly pure water with
-    // 1.2e-9 of carbon dioxide at -56 C beside its free water, a vapour fraction of 0.73 given with
-    // P free, is met within its room by the double of P where the start put it, whose vapour
-    // fraction is 2.6e-8 below the given one; the absent liquid 1 held at 0 left the closure off by
-    // that, and the steps, whose slopes of the procedure's fractions span the steep band, went to
-    // and fro to the iteration limit. True where the point moved.
-    bool MissBelowZero(std::vector<double>& values, std::vector<double>& f) {
-        double miss = 0.0, room = 0.0;
-        for (size_t i = 0; i < m_m; ++i)
-            if (m_own[i] < HUGE_VAL) miss += std::fabs(f[i]), room += FractionRoom(m_own[i]);
-        if (!(miss > 0.0) || !(miss <= room)) return false;
-        const std::vector<bool> fractions = m_system.PhaseFractions(), output = OutputColumns();
-        const int32_t* start = m_system.Start();
-        const int32_t* row = m_system.RowIndex();
-        std::vector<std::vector<size_t>> members(m_m);
-        std::vector<bool> closure(m_m, true);
-        for (size_t j = 0; j < m_n; ++j)
-            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
-                const auto i = static_cast<size_t>(row[k]);
-                members[i].push_back(j);
-                closure[i] = closure[i] && fractions[j] && values[static_cast<size_t>(k)] == -1.0;
-            }
-        for (size_t i = 0; i < m_m; ++i) {
-            // The closure's entries are -1: a member moved by f[i] meets it. One held at 0 that
-            // would go below it, beside a larger one that can take the miss.
-            if (!closure[i] || members[i].size() < 2 || !(f[i] < 0.0) || !(-f[i] <= miss + kFractionRounding)) continue;
-            size_t held = m_n, largest = m_n;
-            for (size_t j : members[i]) {
-                if (m_determined[j]) continue;
-                if (m_x[j] == 0.0 && m_lower[j] == 0.0 && !output[j])
-                    held = j;
-                else if (largest == m_n || m_x[j] > m_x[largest])
-                    largest = j;
-            }
-            if (held == m_n || largest == m_n || !(m_x[largest] + f[i] > 0.0)) continue;
-            std::vector<double> x = m_x;
-            x[largest] += f[i];
-            std::vector<bool> moved(m_n, false);
-            moved[largest] = true;
-            SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, moved,
-                                 [&](size_t j) { return !m_determined[j]; });
-            FollowClosures(values, x, m_condition);
-            const double before = ScaledNorm(f);
-            if (Try(x, values, f,
-                    [&](const std::vector<double>&, const std::vector<double>& ft) { return ScaledNorm(ft) < before; }))
-                return true;
-        }
-        return false;
-    }
-
     void ClosureOfMiss(std::vector<double>& values, std::vector<double>& f) {
-        double miss = 0.0, room = 0.0;
-        for (size_t i = 0; i < m_m; ++i)
-            if (m_own[i] < HUGE_VAL) miss += std::fabs(f[i]), room += FractionRoom(m_own[i]);
-        if (!(miss > 0.0) || !(miss <= room)) return;
+        const Closures closures = ClosuresOfMiss(values, f);
+        const double miss = closures.miss;
+        if (!(miss > 0.0)) return;
+        const std::vector<std::vector<size_t>>& members = closures.members;
+        const std::vector<bool>& closure = closures.closure;
         const std::vector<bool> fractions = m_system.PhaseFractions(), output = OutputColumns();
-        // The closures: rows of fractions alone, each with an entry of -1 (an equation of two
-        // fractions, 1 and -1, says they are equal).
         const int32_t* start = m_system.Start();
         const int32_t* row = m_system.RowIndex();
-        std::vector<std::vector<size_t>> members(m_m);
-        std::vector<bool> closure(m_m, true);
-        for (size_t j = 0; j < m_n; ++j)
-            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
-                const auto i = static_cast<size_t>(row[k]);
-                members[i].push_back(j);
-                closure[i] = closure[i] && fractions[j] && values[static_cast<size_t>(k)] == -1.0;
-            }
         size_t worst = 0;
         for (size_t c = 0; c < m_n; ++c) {
             if (!fractions[c] || output[c] || m_determined[c] || !(m_x[c] > 0.0) ||
@@ -2511,6 +2442,82 @@ private:
             }
         }
     }
+
+    // What ClosureOfMiss and MissBelowZero share: the given fractions' rows' misses, summed, where
+    // they lie within those fractions' rooms (FractionRoom; else 0), and by row its columns and
+    // whether it is a closure of the fractions: a row of fractions alone, each with an entry of -1
+    // (an equation of two fractions, 1 and -1, says they are equal).
+    struct Closures {
+        double miss = 0.0;
+        std::vector<std::vector<size_t>> members;
+        std::vector<bool> closure;
+    };
+    Closures ClosuresOfMiss(const std::vector<double>& values, const std::vector<double>& f) const {
+        Closures c;
+        double room = 0.0;
+        for (size_t i = 0; i < m_m; ++i)
+            if (m_own[i] < HUGE_VAL) c.miss += std::fabs(f[i]), room += FractionRoom(m_own[i]);
+        if (!(c.miss > 0.0) || !(c.miss <= room)) {
+            c.miss = 0.0;
+            return c;
+        }
+        const std::vector<bool> fractions = m_system.PhaseFractions();
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        c.members.resize(m_m);
+        c.closure.assign(m_m, true);
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) {
+                const auto i = static_cast<size_t>(row[k]);
+                c.members[i].push_back(j);
+                c.closure[i] = c.closure[i] && fractions[j] && values[static_cast<size_t>(k)] == -1.0;
+            }
+        return c;
+    }
+
+    // As ClosureOfMiss, where the miss would take the fraction that the closure gives below 0,
+    // which its bound holds at 0, so that the closure stays unmet by the miss: the largest other
+    // fraction that the closure holds takes it, and what the rows of the fractions give follows them with T and P held
+    // where they are, kept where the residuals fall over the types' scales. Nearly pure water with
+    // 1.2e-9 of carbon dioxide at -56 C beside its free water, a vapour fraction of 0.73 given with
+    // P free, is met within its room by the double of P where the start put it, whose vapour
+    // fraction is 2.6e-8 below the given one; the absent liquid 1 held at 0 left the closure off by
+    // that, and the steps, whose slopes of the procedure's fractions span the steep band, went to
+    // and fro to the iteration limit. True where the point moved.
+    bool MissBelowZero(std::vector<double>& values, std::vector<double>& f) {
+        const Closures c = ClosuresOfMiss(values, f);
+        if (!(c.miss > 0.0)) return false;
+        const std::vector<bool> output = OutputColumns();
+        for (size_t i = 0; i < m_m; ++i) {
+            // The closure's entries are -1: a member moved by f[i] meets it. One held at 0 that
+            // would go below it, beside a larger one that can take the miss.
+            if (!c.closure[i] || c.members[i].size() < 2 || !(f[i] < 0.0) || !(-f[i] <= c.miss + kFractionRounding))
+                continue;
+            bool held = false;
+            size_t largest = m_n;
+            for (size_t j : c.members[i]) {
+                if (m_determined[j]) continue;
+                if (m_x[j] == 0.0 && m_lower[j] == 0.0 && !output[j])
+                    held = true;
+                else if (largest == m_n || m_x[j] > m_x[largest])
+                    largest = j;
+            }
+            if (!held || largest == m_n || !(m_x[largest] + f[i] > 0.0)) continue;
+            std::vector<double> x = m_x;
+            x[largest] += f[i];
+            std::vector<bool> moved(m_n, false);
+            moved[largest] = true;
+            SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, moved,
+                                 [&](size_t j) { return !m_determined[j]; });
+            FollowClosures(values, x, m_condition);
+            const double before = ScaledNorm(f);
+            if (Try(x, values, f,
+                    [&](const std::vector<double>&, const std::vector<double>& ft) { return ScaledNorm(ft) < before; }))
+                return true;
+        }
+        return false;
+    }
+
     double Merit(const std::vector<double>& f) const {
         double sum = 0.0;
         for (size_t i = 0; i < m_m; ++i) sum += (f[i] / m_rowScale[i]) * (f[i] / m_rowScale[i]);

@@ -486,11 +486,8 @@ private:
     // their bounds, with the bounds; else empty. The point is put back where the steps ended.
     std::string BeyondBounds(System& system, const NewtonResult& newton, const std::vector<double>& begun,
                              const std::function<NewtonResult(const std::vector<bool>&)>& run) {
-        std::vector<bool> output(m_columns.size(), false), unbounded(m_columns.size(), false);
-        for (size_t i = 0; i < system.Rows(); ++i) {
-            int64_t column = -1;
-            if (system.Output(i, column) != nullptr && column >= 0) output[static_cast<size_t>(column)] = true;
-        }
+        const std::vector<bool> output = system.OutputColumns(m_columns.size());
+        std::vector<bool> unbounded(m_columns.size(), false);
         // The held that no procedure gives and no phase fraction or share at 0 or 1 is; those
         // that the next solve holds too, in turn, while there are such.
         auto lift = [&](const std::vector<size_t>& held) {

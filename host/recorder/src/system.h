@@ -240,6 +240,16 @@ public:
         column = OutputColumn(i);
         return dynamic_cast<QX_VarParam*>(const_cast<QX_Containable*>(m_rows[i].record->tokens[0].object));
     }
+    // By column (of columns): whether a procedure's row gives it (the procedure's output, a free
+    // unknown).
+    std::vector<bool> OutputColumns(size_t columns) const {
+        std::vector<bool> output(columns, false);
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            int64_t column = -1;
+            if (Output(i, column) != nullptr && column >= 0) output[static_cast<size_t>(column)] = true;
+        }
+        return output;
+    }
 
     // Whether row i's residual f at u is no more than what the rounding of its evaluation leaves:
     // such a row is met as far as doubles can tell. A procedure's rounding is its own, unknown here:
