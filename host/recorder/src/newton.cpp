@@ -194,13 +194,7 @@ public:
         m_celsius.assign(m_n, false);
         m_condition.assign(m_n, false);
         for (size_t j = 0; j < m_n; ++j) {
-            for (QX_VarParam* v : columns[j]) {
-                if (j < unbounded.size() && unbounded[j]) break;
-                double lower = -HUGE_VAL, upper = HUGE_VAL;
-                QX_ProcedureType::Bounds(*v, lower, upper);
-                if (std::isfinite(lower)) m_lower[j] = std::max(m_lower[j], lower);
-                if (std::isfinite(upper)) m_upper[j] = std::min(m_upper[j], upper);
-            }
+            if (!(j < unbounded.size() && unbounded[j])) ColumnBounds(columns[j], m_lower[j], m_upper[j]);
             if (m_lower[j] > m_upper[j]) m_lower[j] = m_upper[j] = 0.5 * (m_lower[j] + m_upper[j]);
             const auto* real = dynamic_cast<const QX_REALVARIABLE*>(columns[j].front());
             m_celsius[j] = real != nullptr && real->Unit() == "C";
@@ -3057,6 +3051,16 @@ private:
 };
 
 }  // namespace
+
+void ColumnBounds(const std::vector<QX_VarParam*>& column, double& lower, double& upper) {
+    lower = -HUGE_VAL, upper = HUGE_VAL;
+    for (QX_VarParam* v : column) {
+        double l = -HUGE_VAL, u = HUGE_VAL;
+        QX_ProcedureType::Bounds(*v, l, u);
+        if (std::isfinite(l)) lower = std::max(lower, l);
+        if (std::isfinite(u)) upper = std::min(upper, u);
+    }
+}
 
 NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
                        const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,

@@ -50,6 +50,10 @@ struct NewtonResult {
 // (Newton::MagnitudeStep).
 enum class Stepping { kPlain, kCutHeld, kOverMagnitudes };
 
+// The bounds of a column (a class of joined variables): the tightest of its members' types' bounds,
+// infinite where none has one.
+void ColumnBounds(const std::vector<QX_VarParam*>& column, double& lower, double& upper);
+
 // Newton's method from the variables' current values on system, over the unknowns by column (each
 // a class of joined variables); Newton::Run in newton.cpp tells what prepare, written and feedOf do.
 // fine, where above 0, has the procedures' derivatives from the host's own differences from the

@@ -512,11 +512,7 @@ private:
             for (size_t j = 0; j < m_columns.size(); ++j) {
                 if (!unbounded[j]) continue;
                 double lower = -HUGE_VAL, upper = HUGE_VAL;
-                for (QX_VarParam* v : m_columns[j]) {
-                    double l = -HUGE_VAL, u = HUGE_VAL;
-                    QX_ProcedureType::Bounds(*v, l, u);
-                    lower = std::max(lower, l), upper = std::min(upper, u);
-                }
+                detail::ColumnBounds(m_columns[j], lower, upper);
                 const double v = QX_ProcedureType::Real(*m_columns[j].front());
                 const std::string path = m_state.PathFor(m_columns[j].front());
                 if (v > upper) beyond.push_back(path + " = " + Number(v) + ", above its upper bound, " + Number(upper));
