@@ -6283,4 +6283,90 @@ TEST(FlashSpecifications, ABubblePointWhoseWaterKValuesLieBelowTheirBoundNamesTh
     EXPECT_NE(run.line.find("held at their bounds: K"), std::string::npos) << run.line;
 }
 
+// An enthalpy given a hair beside the boiling point of nearly pure methane at 330 to 430 bar, far
+// above its critical temperature, where the stand-in carries its vapour pressure and the liquid's
+// and the vapour's enthalpies are one (states drawn from a seed: pure or with 1e-14 to 1e-9 of a
+// trace, T within 1e-9 of itself of the boiling point, below or above it), P given and T free, on
+// the two-phase flash alone and in the stream by mass fractions, equation basis. The state jumps
+// from liquid to vapour within the hair beside the boiling point that the start looks across, where
+// H moves by the heat capacity alone: the start took the ends' mix that meets H, a vapour fraction
+// near 0.5 at the boiling point, which no row moves, and the steps ended at the iteration limit or
+// with the point "not unique". Each is now the direct flash's state at the given H.
+TEST(FlashSpecifications, AnEnthalpyBesideASupercriticalBoilingPointIsTheDirectFlashsState) {
+    const std::vector<std::string> traces = {"WATER", "N-HEXANE", "BENZENE", "OXYGEN"};
+    std::mt19937_64 draw(20261228);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    for (int n = 0; n < 8; ++n) {
+        std::vector<std::string> names = {"METHANE"};
+        std::vector<double> z = {1.0};
+        if (n % 4 != 0) {
+            names.push_back(traces[draw() % traces.size()]);
+            z.push_back(std::pow(10.0, uniform(-14.0, -9.0)));
+            z[0] = 1.0 - z[1];
+        }
+        const double p = uniform(330.0, 430.0);
+        Feed feed = {"nearly pure methane", names, z, 25.0, p, false, Feed::Points::kNone};
+        const double boiling = TwoPhaseCrossing(
+                                   feed, p, [](double vf) { return vf > 0.0; }, -100.0, 100.0)
+                                   .second;
+        const double u = (n % 2 == 0 ? -1.0 : 1.0) * std::pow(10.0, uniform(-13.0, -9.0));
+        feed.t = (boiling + 273.15) * (1.0 + u) - 273.15;
+        const double h = Direct(Kind::kTwoPhase, names, feed.t, p, z).h;
+        double weight = 0.0;
+        for (size_t i = 0; i < names.size(); ++i) weight += z[i] * MolarWeight(names[i]);
+        StreamFeed stream{{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mass"}}, {{"FMR", Number(uniform(1.0, 1e5))}}};
+        for (size_t i = 0; i < names.size(); ++i)
+            stream.values.push_back({"ZMR(\"" + names[i] + "\")", Number(z[i] * MolarWeight(names[i]) / weight)});
+        for (const Family* f : {&Families()[0], &Families()[6]}) {
+            SCOPED_TRACE(std::string(f->type) + ", methane" +
+                         (z.size() > 1 ? " with " + Number(z[1]) + " of " + names[1] : "") + ", P = " + Number(p) +
+                         ", T = " + Number(feed.t) + ", H = " + Number(h));
+            const Solved run = Solve(*f, feed, "Equation", Given(feed, true, "H", h), f->phases ? &stream : nullptr);
+            EXPECT_EQ(run.line, "");
+            if (run.line.empty()) {
+                EXPECT_EQ(Check(*f, feed, Spec::kPH, h, run), "");
+            }
+        }
+    }
+}
+
+// A vapour fraction of 1e-13 to 1e-12 given beside nearly pure water with a trace of benzene or
+// hexane of about as much, T given and P free, on the free-water flash alone and in the stream by
+// mass fractions, equation basis (states drawn from seeds). At the three phases' pressure the
+// closure leaves liquid 1 at some 1e-15 beside its factor at as much, both within the tolerance of
+// their relation (1 + the smaller of the two): its slope is the smaller's, which the steps held at
+// 0 where the trace's balance asks for liquid 1 to hold more, and they ended at the iteration limit.
+// Each is now met as far as the direct flash tells it within some units in the last place of P
+// (the vapour fraction jumps there), with the trace's balance to its own size.
+TEST(FlashSpecifications, ALiquidBesideItsFactorBothWithinTheirRelationsToleranceTakesTheSideThatTheBalanceAsks) {
+    struct Case {
+        const char* trace;
+        double z, t, vf, flow;  // flow: the stream's FR, or 0 for the flash alone
+    };
+    const Case cases[] = {
+        {"BENZENE", 6.855389076306926e-13, 91.573472632854902, 1e-12, 0.0096603428219477414},
+        {"BENZENE", 1.6844076409200065e-13, 135.2537894677331, 2.8516872503451687e-13, 0.0},
+        {"N-HEXANE", 1.329061301243598e-13, 118.41622836312705, 1.877597553843231e-13, 1.0},
+    };
+    for (const Case& c : cases) {
+        const Feed feed = {"a trace in water", {c.trace, "WATER"}, {c.z, 1.0 - c.z}, c.t, 1.0, true,
+                           Feed::Points::kNone};
+        const double weight = c.z * MolarWeight(c.trace) + (1.0 - c.z) * MolarWeight("WATER");
+        const StreamFeed stream{{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mole"}},
+                                {{"FR", Number(c.flow)},
+                                 {std::string("ZMR(\"") + c.trace + "\")", Number(c.z * MolarWeight(c.trace) / weight)},
+                                 {"ZMR(\"WATER\")", Number((1.0 - c.z) * MolarWeight("WATER") / weight)}}};
+        const Family& f = Families()[c.flow > 0.0 ? 8 : 4];
+        SCOPED_TRACE(std::string(f.type) + ", " + c.trace + " at " + Number(c.z) + ", T = " + Number(c.t) +
+                     ", VF = " + Number(c.vf));
+        const Solved run = Solve(f, feed, "Equation", Given(feed, false, "VF", c.vf), c.flow > 0.0 ? &stream : nullptr);
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(VapourFractionMissed(f, feed, run, c.vf, false, true), "");
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        const double z = f.phases ? run.values.at(at + "Z(\"" + c.trace + "\")") : c.z;
+        EXPECT_NEAR(HeldOf(run, at, c.trace, c.vf), z, 1e-9 * z);
+    }
+}
+
 }  // namespace

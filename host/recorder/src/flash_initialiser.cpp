@@ -266,10 +266,11 @@ GivenValue GivenInside(const Members& find, const std::function<bool(const QX_Va
 
 // The two-phase flash's start where a given vapour fraction or enthalpy lies between the ends of a
 // jump of the state at T and P (in: T, P and the feed; T free, else P): vapour, ys and xs the ends'
-// mix that meets it. Leaves them where there is no such jump. A given enthalpy is the normalised
+// mix that meets it. Leaves them where there is no such jump, or where the direct flash at T and P
+// meets a given enthalpy itself (here, its enthalpy there). A given enthalpy is the normalised
 // feed's, as the direct flash's ends have theirs.
 void TwoPhaseJumpMix(QX_COMPONENTLISTNAME& list, const std::vector<double>& in, bool tFree, const GivenValue& given,
-                     double& vapour, std::vector<double>& ys, std::vector<double>& xs);
+                     double here, double& vapour, std::vector<double>& ys, std::vector<double>& xs);
 
 }  // namespace
 
@@ -342,7 +343,8 @@ void FlashInitialiser::Initialise(QX_ModelType& model, const std::function<bool(
     if (point < 0.0) {
         GivenValue given = GivenInside(find, known);
         if (given.known && !given.fraction) given.value /= feedSum;
-        TwoPhaseJumpMix(*list, in, !known(t), given, vapour, ys, xs);
+        const size_t f = 2 * x.size();
+        TwoPhaseJumpMix(*list, in, !known(t), given, vapour * out[f + 1] + (1.0 - vapour) * out[f + 2], vapour, ys, xs);
     }
     // An absent phase takes the composition that equilibrium with the present one gives
     // (y = K x), unnormalised: its slack is what its fractions lack of 1.
@@ -547,13 +549,38 @@ bool SameEnthalpy(const GivenValue& given, double e0, double e1) {
 }
 
 void TwoPhaseJumpMix(QX_COMPONENTLISTNAME& list, const std::vector<double>& in, bool tFree, const GivenValue& given,
-                     double& vapour, std::vector<double>& ys, std::vector<double>& xs) {
+                     double here, double& vapour, std::vector<double>& ys, std::vector<double>& xs) {
     // A pure component's boiling point, where the direct flash at T and P gives one end: the start
     // is the ends' mix, the vapour of the upper end's vapour and the liquid of the lower end's
     // liquid, as the two-liquid start has it.
     if (!given.known) return;
     const auto n = static_cast<int32_t>(ys.size());
     const auto f = static_cast<size_t>(2 * n);
+    auto enthalpy = [&](const std::vector<double>& e) { return e[f] * e[f + 1] + (1.0 - e[f]) * e[f + 2]; };
+    // An enthalpy that the direct flash at T and P meets itself is that flash's state there, as with
+    // two liquids (InitialiseTwoLiquids): to its own rounding, or as far as the rounding of the free
+    // T or P moves it on the side that holds no jump (the lesser move), the more beside 25 C, where
+    // the enthalpies are 0 (methane with 1e-14 of water boils at 25.07 C at 384 bar, where H is
+    // 2.5e-6 and a unit in the last place of T moves it by 2e-18). Pure methane at 359 bar, far above
+    // its critical temperature, where the stand-in carries its vapour pressure and the phases'
+    // enthalpies are one, jumps from liquid to vapour within the hair beside its boiling point
+    // (kBesideJump), which moves H by the heat capacity alone: the ends' mix that met H put the
+    // vapour fraction at 0.5, which no row moves, beside a T at the boiling point that misses H by
+    // 5e-10 of itself (the direct flash's liquid lies 7.5e-9 K below), and the steps ended at the
+    // iteration limit.
+    if (!given.fraction) {
+        const double miss = std::fabs(here - given.value);
+        if (miss <= kValueRounding * std::fabs(given.value)) return;
+        double move = HUGE_VAL;
+        for (double side : {-1.0, 1.0}) {
+            const Condition c = Beside(in[0], in[1], tFree, side * RoundingOf(in[0], in[1], tFree));
+            std::vector<double> at(in), e;
+            at[0] = c.t, at[1] = c.p;
+            if (!CallProperties("VI55ZE_gpi2fe", list, at, {n}, e, {n, n}, 5)) return;
+            move = std::min(move, std::fabs(enthalpy(e) - here));
+        }
+        if (miss <= move) return;
+    }
     std::vector<double> ends[2];
     for (int k = 0; k < 2; ++k) {
         const Condition c = Beside(in[0], in[1], tFree, (k == 0 ? -1.0 : 1.0) * kBesideJump);
@@ -562,9 +589,7 @@ void TwoPhaseJumpMix(QX_COMPONENTLISTNAME& list, const std::vector<double>& in, 
         if (!CallProperties("VI55ZE_gpi2fe", list, at, {n}, ends[k], {n, n}, 5)) return;
     }
     if (!(std::fabs(ends[1][f] - ends[0][f]) > kNearFraction)) return;
-    auto value = [&](const std::vector<double>& e) {
-        return given.fraction ? e[f] : e[f] * e[f + 1] + (1.0 - e[f]) * e[f + 2];
-    };
+    auto value = [&](const std::vector<double>& e) { return given.fraction ? e[f] : enthalpy(e); };
     const double e0 = value(ends[0]), e1 = value(ends[1]);
     if (!(given.value > std::min(e0, e1) && given.value < std::max(e0, e1))) return;
     if (SameEnthalpy(given, e0, e1)) return;

@@ -498,6 +498,7 @@ private:
         m_jumped.assign(m_m, false);
         m_crossed.assign(m_m, false);
         m_across.assign(m_m, false);
+        m_otherSide.assign(m_m, false);
         m_lastX.clear();
         m_incipientTried = m_atIncipient = false;
         const std::vector<double> determined = m_x;
@@ -644,6 +645,7 @@ private:
         if (!result.met) {
             const bool stalled = Stalled(values, f, norm);
             if (stalled && AcrossSteps(values, f)) return false;
+            if (stalled && OtherSide(values, f)) return false;
             // Steps that creep take their slopes from differences that span a phase border nearer
             // than the procedures' own steps: a phase's fraction at the end of its range
             // (FlatSides); or, with no fraction given, a procedure's phase fraction that misses
@@ -2512,6 +2514,40 @@ private:
         return false;
     }
 
+    // A phase whose fraction and factor both lie above 0 but within the tolerance, where the
+    // phase-factor relation (1 + the smaller of the two) is met over its scale either way: its
+    // slope is the smaller one's alone, which the steps then hold at 0 whatever the other rows ask
+    // of it. The larger goes to 0 (once for each relation), what equals it following, so that the
+    // steps go on from the other side of the relation, kept where the residuals stay within the
+    // tolerance or fall. Nearly pure water with 7e-13 of benzene at 92 C, a vapour fraction of
+    // 1e-12 given with P free, on the free-water flash: at the three phases' pressure the closure
+    // left liquid 1 at 1.6e-15 beside its factor at 4.5e-15, which the sums of the phases' shares
+    // at the double of P leave; held at that, liquid 1 kept half of the 3.1e-15 that the benzene's
+    // balance asks of it, and the steps ended at the iteration limit. True where the point moved.
+    bool OtherSide(std::vector<double>& values, std::vector<double>& f) {
+        std::vector<double> x = m_x;
+        std::vector<bool> moved(m_n, false);
+        bool any = false;
+        for (const System::PhaseRelation& r : m_system.PhaseRelations()) {
+            if (r.fraction < 0 || r.factor < 0 || m_otherSide[r.row]) continue;
+            const auto a = static_cast<size_t>(r.fraction), b = static_cast<size_t>(r.factor);
+            if (!(x[a] > 0.0 && x[b] > 0.0) || !(std::max(x[a], x[b]) <= m_options.tolerance)) continue;
+            const size_t larger = x[a] > x[b] ? a : b;
+            if (m_determined[larger] || !(m_lower[larger] <= 0.0)) continue;
+            m_otherSide[r.row] = true;
+            x[larger] = 0.0;
+            moved[larger] = any = true;
+        }
+        if (!any) return false;
+        SpreadOverEqualities(m_system, values, m_x, m_options.tolerance, x, moved,
+                             [&](size_t j) { return !m_determined[j]; });
+        const double before = ScaledNorm(f);
+        return Try(x, values, f, [&](const std::vector<double>&, const std::vector<double>& ft) {
+            const double now = ScaledNorm(ft);
+            return now <= m_options.tolerance || now < before;
+        });
+    }
+
     double Merit(const std::vector<double>& f) const {
         double sum = 0.0;
         for (size_t i = 0; i < m_m; ++i) sum += (f[i] / m_rowScale[i]) * (f[i] / m_rowScale[i]);
@@ -3028,6 +3064,7 @@ private:
     std::vector<bool> m_bordered;    // by row: ToBorder tried
     std::vector<bool> m_crossed;     // by row: ToCrossing tried
     std::vector<bool> m_across;      // by row: AcrossSteps tried
+    std::vector<bool> m_otherSide;   // by row: a phase-factor relation that OtherSide moved
     std::vector<double> m_lastX;     // the last point that met the scales but not the values
     double m_lastNorm = 0.0;         // its residuals over the values (ValueNorm)
     std::vector<bool> m_jumped;      // by row: ToBorder found a jump from one lone phase to the other
