@@ -6280,7 +6280,9 @@ TEST(FlashSpecifications, ABubblePointWhoseWaterKValuesLieBelowTheirBoundNamesTh
                        true,
                        Feed::Points::kNone};
     const Solved run = Solve(Families()[5], feed, "Equation", Given(feed, true, "VFR", 0.0));
-    EXPECT_NE(run.line.find("held at their bounds: K"), std::string::npos) << run.line;
+    const size_t held = run.line.find("held at their bounds: ");
+    ASSERT_NE(held, std::string::npos) << run.line;
+    EXPECT_NE(run.line.find("K1(\"WATER\")", held), std::string::npos) << run.line;
 }
 
 // An enthalpy given a hair beside the boiling point of nearly pure methane at 330 to 430 bar, far
@@ -6367,6 +6369,30 @@ TEST(FlashSpecifications, ALiquidBesideItsFactorBothWithinTheirRelationsToleranc
         const double z = f.phases ? run.values.at(at + "Z(\"" + c.trace + "\")") : c.z;
         EXPECT_NEAR(HeldOf(run, at, c.trace, c.vf), z, 1e-9 * z);
     }
+}
+
+// A trace of 1e-273 beside water and hexane, a vapour fraction of nearly 1 given with T free, on
+// the free-water stream, equation basis (the sweep's state). Newton's first step took the trace's
+// shares from their own size to the rounding of its other rows' steps, 6e-32; the polishing's
+// first step, sized there, took them to 0, and its next, with the trace's K-value relation sized
+// by its scale (its terms all 0 where the step starts), left the liquid's share at -5e-100 and was
+// refused: the check after the solve found the trace in no phase. Now the trace's balance holds to
+// its own size and the state is the direct flash's.
+TEST(FlashSpecifications, ADeepTraceWhoseSharesAStepTakesTo0IsPolishedBackToItsOwnSize) {
+    const Feed feed = {"water, hexane, a trace of carbon dioxide",
+                       {"WATER", "N-HEXANE", "CO2"},
+                       {0.80180361274389755, 0.19819638725610242, 3.4071522996177883e-273},
+                       25.0,
+                       1.5247540533784432,
+                       true,
+                       Feed::Points::kNone};
+    const double vf = 0.99999933372315808;
+    const Family& f = Families()[8];
+    const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", vf));
+    ASSERT_EQ(run.line, "");
+    EXPECT_EQ(Check(f, feed, Spec::kPVF, vf, run), "");
+    const std::string at = std::string(f.type) + ".";
+    EXPECT_NEAR(HeldOf(run, at, "CO2", vf), feed.z[2], 1e-9 * feed.z[2]);
 }
 
 }  // namespace

@@ -2198,6 +2198,35 @@ private:
         return false;
     }
 
+    // The polishing's step over aim solved again where a row whose terms are all 0 where it starts
+    // (startTerms) has larger ones where it lands, at the start's slopes: sized there, as the step's
+    // keeping sizes it, in place of its sizes (sizes; below the smallest normal over the rounding,
+    // MagnitudeStep sizes it by its scale). Sized by its scale, a trace's K-value relation whose
+    // shares the step takes from 0 to their own size is met by the rounding of the other rows'
+    // steps: carbon dioxide at 3.4e-273 beside water and hexane at 108 C, a vapour fraction of
+    // 1 - 6.7e-7 given with T free, its shares taken to 0 by the step before (from the rounding,
+    // 6e-32, of the first of Newton's), and the step's later bands left its liquid's share at
+    // -5e-100; the step was refused and the check after the solve found the carbon dioxide in no
+    // phase. The step so sized in landed; false where no row is sized anew or the step cannot be
+    // solved again.
+    bool SizedWhereItLands(const std::vector<double>& values, const std::vector<double>& f,
+                           const std::vector<double>& aim, const std::vector<double>& startTerms,
+                           const std::vector<double>& sizes, const std::vector<double>& step,
+                           std::vector<double>& landed) {
+        if (std::none_of(startTerms.begin(), startTerms.end(), [](double t) { return t == 0.0; })) return false;
+        std::vector<double> x(m_n);
+        for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, m_x[j] + step[j]);
+        std::swap(m_x, x);
+        const std::vector<double> there = PolishSizes(values, f);
+        std::swap(m_x, x);
+        std::vector<double> resized = sizes;
+        bool more = false;
+        for (size_t i = 0; i < m_m; ++i)
+            if (startTerms[i] == 0.0 && there[i] > sizes[i]) resized[i] = there[i], more = true;
+        landed.assign(m_n, 0.0);
+        return more && MagnitudeStep(values, aim, resized, landed);
+    }
+
     // At a point that meets the tolerance over the variables' scales: full Newton steps while the
     // residuals over the variables' magnitudes still fall and the tolerance stays met, and on while
     // they halve what rows miss by beyond their rounding (BeyondRounding); then the
@@ -2243,13 +2272,11 @@ private:
             // 1e-27 beside 1) still gives the full step that brings the residuals to their own
             // size: it is kept only where it does.
             if (!MagnitudeStep(values, aim, sizes, step)) break;
-            KeepDetermined(step);
-            // A point met to the tolerance lies within it of the answer over the scale of each
-            // variable that the rows beyond their rounding read: a step that moves one further
-            // follows a direction that the rows hardly tell (VF by 2e-5 of itself for a trace's row
-            // that misses by 2e-44, beside K-values at their bound).
-            if (unrounded > 0.0 && !WithinScales(step, beyond)) break;
-            for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + step[j];
+            // The step as sized where it lands first (SizedWhereItLands), then as sized here.
+            std::vector<std::vector<double>> steps;
+            std::vector<double> landed;
+            if (SizedWhereItLands(values, f, aim, startTerms, sizes, step, landed)) steps.push_back(std::move(landed));
+            steps.push_back(step);
             const std::vector<double> from = m_x, fFrom = f;
             // Nor is a step kept that takes a procedure's free phase fraction to an end of its range
             // where the slopes have it stay inside (EndsAPhase): beside a nearly pure liquid's bubble
@@ -2257,7 +2284,7 @@ private:
             // 6.5e-10 of water at 11 bar, H given inside a band of some 2e-7 K), and the full step
             // from a vapour of 1.3e-8 took T 1.2e-10 K below the bubble point, where no slope leads
             // back and the steps ended on a vapour that the direct flash does not have.
-            const bool kept = Try(x, values, f, [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+            auto keep = [&](const std::vector<double>& vt, const std::vector<double>& ft) {
                 std::vector<double> ends = PolishSizes(vt, ft);
                 for (size_t i = 0; i < m_m; ++i)
                     ends[i] = startTerms[i] != 0.0 ? sizes[i] : std::max(ends[i], sizes[i]);
@@ -2280,7 +2307,18 @@ private:
                                      LargestOver(ends, vt, ft, worst) <= kNearer * left);
                 return fell && within && (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance) &&
                        (Given() || !EndsAPhase(from, fFrom, values, m_x, ft));
-            });
+            };
+            bool kept = false;
+            for (std::vector<double>& s : steps) {
+                KeepDetermined(s);
+                // A point met to the tolerance lies within it of the answer over the scale of each
+                // variable that the rows beyond their rounding read: a step that moves one further
+                // follows a direction that the rows hardly tell (VF by 2e-5 of itself for a trace's
+                // row that misses by 2e-44, beside K-values at their bound).
+                if (unrounded > 0.0 && !WithinScales(s, beyond)) continue;
+                for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + s[j];
+                if ((kept = Try(x, values, f, keep))) break;
+            }
             if (!kept) break;
             Crossing(from, fFrom, values, f, sizes);
         }
