@@ -2208,7 +2208,7 @@ private:
     // 6e-32, of the first of Newton's), and the step's later bands left its liquid's share at
     // -5e-100; the step was refused and the check after the solve found the carbon dioxide in no
     // phase. The step so sized in landed; false where no row is sized anew or the step cannot be
-    // solved again.
+    // solved again. Computed before the step as sized at its start is tried, which is kept first.
     bool SizedWhereItLands(const std::vector<double>& values, const std::vector<double>& f,
                            const std::vector<double>& aim, const std::vector<double>& startTerms,
                            const std::vector<double>& sizes, const std::vector<double>& step,
@@ -2272,11 +2272,13 @@ private:
             // 1e-27 beside 1) still gives the full step that brings the residuals to their own
             // size: it is kept only where it does.
             if (!MagnitudeStep(values, aim, sizes, step)) break;
-            // The step as sized where it lands first (SizedWhereItLands), then as sized here.
-            std::vector<std::vector<double>> steps;
+            // The step as sized here, then, where that is not kept, as sized where it lands
+            // (SizedWhereItLands): tried first, that one took a stream of methane and oxygen with
+            // deep traces, a vapour fraction of 1e-12 given at 107 bar, off the point that the first
+            // one reaches, to the iteration limit.
+            std::vector<std::vector<double>> steps{step};
             std::vector<double> landed;
             if (SizedWhereItLands(values, f, aim, startTerms, sizes, step, landed)) steps.push_back(std::move(landed));
-            steps.push_back(step);
             const std::vector<double> from = m_x, fFrom = f;
             // Nor is a step kept that takes a procedure's free phase fraction to an end of its range
             // where the slopes have it stay inside (EndsAPhase): beside a nearly pure liquid's bubble
