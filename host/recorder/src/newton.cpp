@@ -2208,7 +2208,7 @@ private:
     // 6e-32, of the first of Newton's), and the step's later bands left its liquid's share at
     // -5e-100; the step was refused and the check after the solve found the carbon dioxide in no
     // phase. The step so sized in landed; false where no row is sized anew or the step cannot be
-    // solved again. Computed before the step as sized at its start is tried, which is kept first.
+    // solved again. Made only where the step as sized at its start is not kept.
     bool SizedWhereItLands(const std::vector<double>& values, const std::vector<double>& f,
                            const std::vector<double>& aim, const std::vector<double>& startTerms,
                            const std::vector<double>& sizes, const std::vector<double>& step,
@@ -2272,13 +2272,6 @@ private:
             // 1e-27 beside 1) still gives the full step that brings the residuals to their own
             // size: it is kept only where it does.
             if (!MagnitudeStep(values, aim, sizes, step)) break;
-            // The step as sized here, then, where that is not kept, as sized where it lands
-            // (SizedWhereItLands): tried first, that one took a stream of methane and oxygen with
-            // deep traces, a vapour fraction of 1e-12 given at 107 bar, off the point that the first
-            // one reaches, to the iteration limit.
-            std::vector<std::vector<double>> steps{step};
-            std::vector<double> landed;
-            if (SizedWhereItLands(values, f, aim, startTerms, sizes, step, landed)) steps.push_back(std::move(landed));
             const std::vector<double> from = m_x, fFrom = f;
             // Nor is a step kept that takes a procedure's free phase fraction to an end of its range
             // where the slopes have it stay inside (EndsAPhase): beside a nearly pure liquid's bubble
@@ -2310,18 +2303,24 @@ private:
                 return fell && within && (!metOverValues || ValueNorm(vt, ft, worst) <= m_options.tolerance) &&
                        (Given() || !EndsAPhase(from, fFrom, values, m_x, ft));
             };
-            bool kept = false;
-            for (std::vector<double>& s : steps) {
+            auto tried = [&](std::vector<double> s) {
                 KeepDetermined(s);
                 // A point met to the tolerance lies within it of the answer over the scale of each
                 // variable that the rows beyond their rounding read: a step that moves one further
                 // follows a direction that the rows hardly tell (VF by 2e-5 of itself for a trace's
                 // row that misses by 2e-44, beside K-values at their bound).
-                if (unrounded > 0.0 && !WithinScales(s, beyond)) continue;
+                if (unrounded > 0.0 && !WithinScales(s, beyond)) return false;
                 for (size_t j = 0; j < m_n; ++j) x[j] = m_x[j] + s[j];
-                if ((kept = Try(x, values, f, keep))) break;
-            }
-            if (!kept) break;
+                return Try(x, values, f, keep);
+            };
+            // The step as sized here, then, where that is not kept, as sized where it lands
+            // (SizedWhereItLands): tried first, that one took a stream of methane and oxygen with
+            // deep traces, a vapour fraction of 1e-12 given at 107 bar, off the point that the first
+            // one reaches, to the iteration limit.
+            std::vector<double> landed;
+            if (!tried(step) &&
+                !(SizedWhereItLands(values, f, aim, startTerms, sizes, step, landed) && tried(std::move(landed))))
+                break;
             Crossing(from, fFrom, values, f, sizes);
         }
         auto valuesWithin = [&](double bound) {
