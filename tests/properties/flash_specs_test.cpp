@@ -6395,4 +6395,77 @@ TEST(FlashSpecifications, ADeepTraceWhoseSharesAStepTakesTo0IsPolishedBackToItsO
     EXPECT_NEAR(HeldOf(run, at, "CO2", vf), feed.z[2], 1e-9 * feed.z[2]);
 }
 
+// A vapour fraction of 1e-10 or 1e-9 given beside nearly pure water at -57 to -25 C, whose trace of
+// 1e-19 to 2e-18 the vapour alone holds (the free water takes none of it), T given and P free, on
+// the free-water stream by mole fractions and mass flow, procedure basis (states drawn from seeds);
+// and the sweep's state of a vapour fraction given with T free beside a deep trace of ethane, on
+// the three-phase stream by component mass flows. The steps were taken to the fraction's crossing
+// between adjacent doubles, where every measure of an answer held, and went on from there, for
+// the closure to share the fraction's mismatch: beside water the fraction moves some 16 times as
+// fast over the units of P as the slope that the procedure's differences span, and the steps
+// overshot to and fro to the iteration limit. Where they reach no answer, that crossing is the
+// answer: the direct flash's to what P's rounding moves it by, the trace's balance to its size.
+TEST(FlashSpecifications, AFractionsCrossingThatMeetsEveryMeasureIsTheAnswerWhereTheStepsFromItReachNone) {
+    struct Case {
+        const char* trace;
+        double z, t, vf, flow;  // flow: the stream's FMR
+    };
+    const Case cases[] = {
+        {"PROPANE", 1.419599656324458e-18, -45.694302429126971, 1e-09, 0.056695298659206264},
+        {"NITROGEN", 5.179195167910416e-19, -52.74926263153257, 1e-09, 3143.2241599138893},
+        {"ETHANE", 1.9216368272343618e-18, -54.94706154826132, 1e-09, 0.0755355889985199},
+        {"OXYGEN", 1.393379913084933e-19, -42.037423803431814, 1e-09, 25.317036117824006},
+        {"PROPANE", 5.778705547586546e-19, -56.0742263326073, 1e-10, 0.014270713031104646},
+        {"CO2", 1.446368698699619e-19, -25.350684180697186, 1e-09, 0.037210912758783625},
+        {"METHANE", 3.818110639219219e-19, -54.86265746615764, 1e-09, 152.66915040258323},
+    };
+    // The trace's balance in the answer (its feed's share over the sum of the flash's feed, which
+    // a stream given by mass flows leaves short of 1), to its size beside what the vapour
+    // fraction, given, misses the direct flash's at the answer's T and P by.
+    auto balanced = [](const Family& f, const Feed& feed, const Solved& run, const std::string& trace, double vf) {
+        const std::string at = std::string(f.type) + ".";
+        double sum = 0.0;
+        for (const std::string& name : feed.names) sum += run.values.at(at + "Z(\"" + name + "\")");
+        const double z = run.values.at(at + "Z(\"" + trace + "\")") / sum;
+        const double there =
+            Direct(f.kind, feed.names, SolvedValue(f, run, "T", feed.t), SolvedValue(f, run, "P", feed.p), feed.z)
+                .fraction[0];
+        const double y = run.values.at(at + "Y(\"" + trace + "\")");
+        EXPECT_NEAR(HeldOf(run, at, trace, vf), z, 1e-9 * z + std::fabs(there - vf) * y) << trace;
+    };
+    const Family& free = Families()[8];
+    for (const Case& c : cases) {
+        const Feed feed = {"a trace in water", {c.trace, "WATER"}, {c.z, 1.0}, c.t, 1.0, true, Feed::Points::kNone};
+        const StreamFeed stream{
+            {{"COMPBASIS", "Mole-Frac"}, {"FLOWBASIS", "Mass"}},
+            {{"FMR", Number(c.flow)}, {std::string("ZR(\"") + c.trace + "\")", Number(c.z)}, {"ZR(\"WATER\")", "1"}}};
+        SCOPED_TRACE(std::string(c.trace) + " at " + Number(c.z) + ", T = " + Number(c.t) + ", VF = " + Number(c.vf));
+        const Solved run = Solve(free, feed, "Procedure", Given(feed, false, "VF", c.vf), &stream);
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(VapourFractionMissed(free, feed, run, c.vf, false, true), "");
+        balanced(free, feed, run, c.trace, c.vf);
+    }
+
+    const double masses[] = {3.7025686302924354, 3.763666241747807e-166, 3.3656876354691479e-07};
+    const char* names[] = {"N-PENTANE", "ETHANE", "WATER"};
+    double moles[3], total = 0.0;
+    for (int k = 0; k < 3; ++k) total += moles[k] = masses[k] / MolarWeight(names[k]);
+    const Feed feed = {"pentane with traces of ethane and water",
+                       {names[0], names[1], names[2]},
+                       {moles[0] / total, moles[1] / total, moles[2] / total},
+                       25.0,
+                       0.16145740996633404,
+                       true,
+                       Feed::Points::kNone};
+    StreamFeed stream{{{"COMPBASIS", "Mass-Flow"}}, {}};
+    for (int k = 0; k < 3; ++k) stream.values.push_back({std::string("FMCR(\"") + names[k] + "\")", Number(masses[k])});
+    const double vf = 0.60780765196650199;
+    const Family& three = Families()[7];
+    const Solved run = Solve(three, feed, "Procedure", Given(feed, true, "VF", vf), &stream);
+    ASSERT_EQ(run.line, "");
+    EXPECT_EQ(VapourFractionMissed(three, feed, run, vf, true, false), "");
+    balanced(three, feed, run, "ETHANE", vf);
+}
+
 }  // namespace

@@ -250,16 +250,21 @@ public:
             ToAndFro(from, before, ScaledNorm(f));
             if (m_fine != fine) m_system.FineDifferences(m_fine);
         }
-        // A point that met every measure of an answer but the procedures' own moves over the
-        // rounding of T and P (RoundingBrackets), where the steps from it reached none that meets
-        // that too: it is the answer the steps found, as the checks after the solve judge it.
-        if (!result.converged && result.loose.empty() && !m_unbracketed.empty() &&
-            m_system.Residuals(m_unbracketed.data(), f.data()) == 0) {
-            m_x = m_unbracketed;
+        // Where the steps reached no answer: a crossing that they were taken to, met in every
+        // measure of an answer (KeepIfMet), or else a point that met every measure but the
+        // procedures' own moves over the rounding of T and P (RoundingBrackets), where the steps
+        // from it reached none that meets that too: it is the answer the steps found, as the checks
+        // after the solve judge it.
+        for (const auto& [point, iterations] :
+             {std::pair(&m_crossing, m_crossingIterations), std::pair(&m_unbracketed, m_unbracketedIterations)}) {
+            if (result.converged || !result.loose.empty() || point->empty() ||
+                m_system.Residuals(point->data(), f.data()) != 0)
+                continue;
+            m_x = *point;
             result.converged = result.met = true;
             result.message.clear();
             result.held = OutputsPastBounds(f);
-            result.iterations = m_unbracketedIterations;
+            result.iterations = iterations;
         }
         m_system.FineDifferences(0.0);
         m_system.FlatSides(false);
@@ -637,14 +642,24 @@ private:
             return true;
         }
         // A fraction whose procedure's value the doubles of its inputs step past: met as far as
-        // they tell it (ToCrossing).
-        if (!result.met && unmet < m_m && ToCrossing(unmet, values, f)) return false;
+        // they tell it (ToCrossing). The steps go on from there, for the closure to share the
+        // fraction's mismatch; where the crossing meets every measure of an answer and they reach
+        // none (their slope taken across a curvature that the procedure's differences span: a
+        // vapour fraction of 1e-9 beside nearly pure water's vapour pressure, which a trace of
+        // 1.4e-18 holds, moves 16 times as fast as that slope over the units of P), it stands (Run).
+        if (!result.met && unmet < m_m && ToCrossing(unmet, values, f)) {
+            KeepIfMet(values, f, result.iterations);
+            return false;
+        }
         // A row that changed sign since the last such point, where the steps no longer bring the
         // residuals over the values down (to half, from one such point to the next): they went to
         // and fro across its crossing (AcrossSteps).
         if (!result.met) {
             const bool stalled = Stalled(values, f, norm);
-            if (stalled && AcrossSteps(values, f)) return false;
+            if (stalled && AcrossSteps(unmet, values, f)) {
+                KeepIfMet(values, f, result.iterations);
+                return false;
+            }
             if (stalled && OtherSide(values, f)) return false;
             // Steps that creep take their slopes from differences that span a phase border nearer
             // than the procedures' own steps: a phase's fraction at the end of its range
@@ -688,6 +703,15 @@ private:
         if (result.held.empty()) result.held = beyond;
         if (result.held.empty()) result.held = HeldAgainst(values, f);
         return true;
+    }
+
+    // The point that a row's crossing was taken to (ToCrossing, AcrossSteps), where it is the first
+    // such and meets every measure of an answer (MetOverValues, RoundingBrackets): kept, after
+    // iterations, for where the steps from it reach no answer (Run).
+    void KeepIfMet(const std::vector<double>& values, const std::vector<double>& f, int32_t iterations) {
+        size_t worst = m_m;
+        if (m_crossing.empty() && MetOverValues(values, f, worst) && RoundingBrackets(f, worst))
+            m_crossing = m_x, m_crossingIterations = iterations;
     }
 
     // Whether the steps stall at the point (its residuals f, values the Jacobian's): its residuals
@@ -2054,7 +2078,7 @@ private:
     // with the outputs at their procedures' values at each point, down to adjacent doubles; the
     // nearer is kept as ToCrossing keeps it, where it meets the row to kNearFraction of its terms
     // (FractionRoom for a given fraction). Once per row; true where it moved.
-    bool AcrossSteps(std::vector<double>& values, std::vector<double>& f) {
+    bool AcrossSteps(size_t unmet, std::vector<double>& values, std::vector<double>& f) {
         if (m_lastX.empty()) return false;
         // The procedures' inputs that are temperatures or pressures, not their outputs.
         const std::vector<bool> output = OutputColumns();
@@ -2078,7 +2102,14 @@ private:
             return false;
         }
         const std::vector<double> terms = ValueRows(values, kSmallestNormal);
-        for (size_t r = 0; r < m_m; ++r) {
+        // The row that the point misses first (unmet), then the others in turn: a row that the point
+        // meets may change sign within its rounding between the two points, and its crossing taken
+        // first left the one that misses (a given vapour fraction of 1e-10) to the steps.
+        std::vector<size_t> order;
+        if (unmet < m_m) order.push_back(unmet);
+        for (size_t r = 0; r < m_m; ++r)
+            if (r != unmet) order.push_back(r);
+        for (const size_t r : order) {
             int64_t column = -1;
             QX_VarParam* out = m_system.Output(r, column);
             if ((out != nullptr && column >= 0 && !m_determined[static_cast<size_t>(column)]) || m_across[r] ||
@@ -3124,6 +3155,10 @@ private:
     // The first point met but for RoundingBrackets (empty where none), and the steps that reached it.
     std::vector<double> m_unbracketed;
     int32_t m_unbracketedIterations = 0;
+    // The first crossing kept where it met every measure of an answer (KeepIfMet; empty where none),
+    // and the steps that reached it.
+    std::vector<double> m_crossing;
+    int32_t m_crossingIterations = 0;
 };
 
 }  // namespace
