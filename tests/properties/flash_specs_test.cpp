@@ -6468,4 +6468,59 @@ TEST(FlashSpecifications, AFractionsCrossingThatMeetsEveryMeasureIsTheAnswerWher
     balanced(three, feed, run, "ETHANE", vf);
 }
 
+// A vapour fraction given beside carbon dioxide's boiling point, with water as a liquid of its own
+// and a trace of 1e-11 to 1e-8 of a hydrocarbon, T given at -47 to 20 C and P free, on the
+// three-phase flash alone, with entropies and in the stream, procedure basis (states drawn from
+// seeds). The vapour fraction moves by some 1e-8 a unit in the last place of P, and the double
+// nearest the given one meets it within the rounding of P: the closure of the fractions then left
+// the miss to the water's liquid, whose fraction does not move there, and the check after the
+// solve found the water's balance off by 1e-9 of it. The state between the doubles that meets the
+// given fraction, each output between its procedure's values at them, was refused by a slope that
+// spans the steep band (a trace's share moves some 150 times as far over the rounding of P as the
+// slope says). Each answer is the direct flash's to what the rounding of P moves it by, the water's
+// balance to its own feed and the trace's to its size.
+TEST(FlashSpecifications, AVapourFractionGivenBesideCarbonDioxidesBoilingPointLeavesTheWatersLiquidWhereItIs) {
+    struct Case {
+        int family;  // Families(): the flash alone, with entropies, or in the stream
+        const char* trace;
+        double z, co2, t, vf, flow;
+    };
+    const Case cases[] = {
+        {2, "BENZENE", 2.2887095932943817e-09, 0.5997909350323714, 18.99505812846857, 0.565907659832244, 0.0},
+        {3, "N-HEXANE", 4.373311396206276e-09, 0.5649632136896025, -38.121284730889585, 0.24487926813059227, 0.0},
+        {7, "N-PENTANE", 4.0627965725276395e-11, 0.8291022686944375, -26.782765628790447, 0.778582781705793,
+         969.1858150237571},
+        {2, "N-PENTANE", 3.623284050650779e-09, 0.41487974910233116, -37.223810235823905, 0.20833145780995055, 0.0},
+        {7, "N-HEXANE", 1.934312311594273e-10, 0.18676793921432788, 4.072099059460228, 0.11990471265558407,
+         4.334129003483561},
+        {3, "BENZENE", 1.8485389836919886e-10, 0.5691000779327997, -8.686141922564076, 0.5150395799135052, 0.0},
+        {7, "BENZENE", 5.23051638869432e-10, 0.3942207201540797, -46.66512968007706, 0.362209791550288,
+         166.7799024384421},
+    };
+    for (const Case& c : cases) {
+        const Feed feed = {"carbon dioxide and water with a trace",
+                           {"CO2", "WATER", c.trace},
+                           {c.co2, 1.0 - c.co2 - c.z, c.z},
+                           c.t,
+                           1.0,
+                           true,
+                           Feed::Points::kNone};
+        const Family& f = Families()[static_cast<size_t>(c.family)];
+        const StreamFeed stream{{{"COMPBASIS", "Mole-Frac"}, {"FLOWBASIS", "Mole"}},
+                                {{"FR", Number(c.flow)},
+                                 {"ZR(\"CO2\")", Number(feed.z[0])},
+                                 {"ZR(\"WATER\")", Number(feed.z[1])},
+                                 {std::string("ZR(\"") + c.trace + "\")", Number(feed.z[2])}}};
+        SCOPED_TRACE(std::string(f.type) + ", " + Number(c.co2) + " of CO2 with " + Number(c.z) + " of " + c.trace +
+                     " at T = " + Number(c.t) + ", VF = " + Number(c.vf));
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, false, "VF", c.vf), f.phases ? &stream : nullptr);
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(VapourFractionMissed(f, feed, run, c.vf, false, true), "");
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        EXPECT_NEAR(HeldOf(run, at, "WATER", c.vf), feed.z[1], 1e-12 * feed.z[1]);
+        EXPECT_NEAR(HeldOf(run, at, c.trace, c.vf), feed.z[2], 1e-9 * feed.z[2]);
+    }
+}
+
 }  // namespace

@@ -499,6 +499,7 @@ private:
         m_own = OwnSizes();
         m_pinned.assign(m_n, false);
         m_kink.assign(m_m, 0.0);
+        m_mixed.assign(m_m, 0.0);
         m_bordered.assign(m_m, false);
         m_jumped.assign(m_m, false);
         m_crossed.assign(m_m, false);
@@ -811,8 +812,23 @@ private:
             std::vector<bool> stays(m_n, false);
             for (size_t j : free) x[j] = m_x[j], stays[j] = true;
             FollowClosures(values, x, stays);
-            return Try(x, values, f,
-                       [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); });
+            // Each output lies between its procedure's values at the two doubles, within the
+            // rounding of T or P, and its row is met so far: a slope from differences over a
+            // wider step misjudges that move where the state is steep there (a trace of benzene's
+            // share in the water's liquid moves some 150 times as far over the 64 units of P as
+            // the slope beside liquid carbon dioxide's boiling says).
+            const std::vector<double> before = m_mixed;
+            for (size_t i = 0; i < m_m; ++i) {
+                int64_t column = -1;
+                if (m_system.Output(i, column) == nullptr || column < 0) continue;
+                const auto c = static_cast<size_t>(column);
+                m_mixed[i] = std::max(m_mixed[i], std::fabs(beside[c] - at[c]));
+            }
+            if (Try(x, values, f,
+                    [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); }))
+                return true;
+            m_mixed = before;
+            return false;
         }
         m_system.Write(m_x.data());
         return false;
@@ -1573,7 +1589,7 @@ private:
     // beyond or is no number, else 0; 0 as well where the row is met as far as the point can tell
     // (LargestOver).
     double Over(size_t i, double size, double fi, double grains, bool held, double beyond) const {
-        if (held || WithinGrains(fi, grains) || std::fabs(fi) <= m_kink[i]) return 0.0;
+        if (held || WithinGrains(fi, grains) || std::fabs(fi) <= m_kink[i] || std::fabs(fi) <= m_mixed[i]) return 0.0;
         const double e = std::fabs(fi) / (size > 0.0 && std::isfinite(size) ? size : 1.0);
         if (!(e > beyond || !std::isfinite(e))) return 0.0;
         return e > m_options.tolerance && m_system.WithinRounding(i, m_x.data(), fi) ? 0.0 : e;
@@ -3131,6 +3147,7 @@ private:
     std::vector<double> m_own;       // by row: the size of a given fraction that it holds (OwnSizes)
     std::vector<bool> m_pinned;      // by column: held where a step left a given fraction's kink (BackToCrossing)
     std::vector<double> m_kink;      // by row: the jump of its residual across that kink, where doubles tell no more
+    std::vector<double> m_mixed;     // by row: its output's move over the rounding that BetweenDoubles mixed across
     std::vector<bool> m_bordered;    // by row: ToBorder tried
     std::vector<bool> m_crossed;     // by row: ToCrossing tried
     std::vector<bool> m_across;      // by row: AcrossSteps tried
