@@ -6523,4 +6523,49 @@ TEST(FlashSpecifications, AVapourFractionGivenBesideCarbonDioxidesBoilingPointLe
     }
 }
 
+// A vapour fraction of 1 - 1e-8 to 1 - 1e-10 given beside nearly pure carbon dioxide with 3e-13 to
+// 2e-12 of water at 0.001 to 0.003 bar, P given and T free, on the free-water flash alone and in the
+// stream and on the three-phase flash, equation basis (states drawn from seeds). Its three phases
+// lie at one T, near -150 C, where the vapour fraction jumps from the water's liquid of some 1e-13
+// to the carbon dioxide's liquid of some 1e-7 between adjacent doubles; the start took the ends a
+// hair beside, 1e-7 apart, for no jump, and from the direct flash's state at T, without the carbon
+// dioxide's liquid, the steps held the water's K-value over the free water at its bound to the
+// iteration limit. Each answer is the direct flash's to what the rounding of T moves it by, the
+// water's balance to its size.
+TEST(FlashSpecifications, AVapourFractionBesideOneGivenInsideAJumpOfLessThanItsRoomBesideOneStartsFromTheJumpsEnds) {
+    struct Case {
+        int family;  // Families(): the free-water flash alone or in the stream, or the three-phase flash
+        double water, p, vf, flow;
+    };
+    const Case cases[] = {
+        {4, 7.172554584042441e-13, 0.0016433110595549894, 0.9999999996342955, 0.0},
+        {4, 3.8157466327115516e-13, 0.0010143604526917389, 0.9999999977711961, 0.0},
+        {8, 7.364529203146069e-13, 0.0016346591228615338, 0.9999999978519548, 773.0249687725649},
+        {8, 1.9400501025298233e-12, 0.003123430972939349, 0.999999992553415, 0.07960845759790922},
+        {4, 3.7799721232378197e-13, 0.0012448347993567282, 0.9999999998197947, 0.0},
+        {2, 3.8752804845743806e-13, 0.0010106336913620043, 0.9999999998201269, 0.0},
+    };
+    for (const Case& c : cases) {
+        const Feed feed = {"carbon dioxide with a trace of water",
+                           {"CO2", "WATER"},
+                           {1.0 - c.water, c.water},
+                           25.0,
+                           c.p,
+                           true,
+                           Feed::Points::kNone};
+        const Family& f = Families()[static_cast<size_t>(c.family)];
+        const StreamFeed stream{
+            {{"COMPBASIS", "Mole-Frac"}, {"FLOWBASIS", "Mole"}},
+            {{"FR", Number(c.flow)}, {"ZR(\"CO2\")", Number(feed.z[0])}, {"ZR(\"WATER\")", Number(c.water)}}};
+        SCOPED_TRACE(std::string(f.type) + ", " + Number(c.water) + " of water at P = " + Number(c.p) +
+                     ", VF = " + Number(c.vf));
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", c.vf), f.phases ? &stream : nullptr);
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(VapourFractionMissed(f, feed, run, c.vf, true, false), "");
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        EXPECT_NEAR(HeldOf(run, at, "WATER", c.vf), c.water, 1e-9 * c.water);
+    }
+}
+
 }  // namespace

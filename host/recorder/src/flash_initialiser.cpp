@@ -846,15 +846,22 @@ double LiquidOfTheOthersAtABubblePoint(TwoLiquidFlash& d) {
     return joined;
 }
 
+// Whether two phase fractions lie apart beyond the room in which either is met (FractionRoom).
+bool TellsApart(double a, double b) { return std::fabs(a - b) > std::max(FractionRoom(a), FractionRoom(b)); }
+
 // The ends of a jump of the direct flash d's state at its T (temperature) or P: the flashes a hair
-// (kBesideJump) below and above, where their vapour fractions differ. False where there is none.
-bool JumpEndsOf(QX_ModelType& model, const TwoLiquidFlash& d, bool temperature, TwoLiquidFlash ends[2]) {
+// (kBesideJump) below and above, where their vapour fractions differ by more than kNearFraction,
+// or, fine, where their rooms tell them apart (TellsApart: beside 0 or 1, relative to the distance
+// from it). False where there is none.
+bool JumpEndsOf(QX_ModelType& model, const TwoLiquidFlash& d, bool temperature, TwoLiquidFlash ends[2],
+                bool fine = false) {
     for (int k = 0; k < 2; ++k) {
         ends[k].tInstead = d.tInstead, ends[k].pInstead = d.pInstead;
         if (ends[k].FlashBeside(model, d, temperature, (k == 0 ? -1.0 : 1.0) * kBesideJump) != DirectFlash::kMade)
             return false;
     }
-    return std::fabs(ends[1].fraction[0] - ends[0].fraction[0]) > kNearFraction;
+    const double a = ends[0].fraction[0], b = ends[1].fraction[0];
+    return fine ? TellsApart(a, b) : std::fabs(b - a) > kNearFraction;
 }
 
 // The mix lambda of a jump's ends (0 the first end, 1 the second) that meets a given enthalpy, or
@@ -1029,9 +1036,6 @@ void NumberByRule(QX_ModelType& model, TwoLiquidFlash& mix) {
 }  // namespace
 
 namespace {
-
-// Whether two phase fractions lie apart beyond the room in which either is met (FractionRoom).
-bool TellsApart(double a, double b) { return std::fabs(a - b) > std::max(FractionRoom(a), FractionRoom(b)); }
 
 // Whether the direct flash's state jumps at t and p along T (temperature) or P: a jump is one that
 // no hair closes, the vapour fractions a unit or two in the last place below and above still
@@ -1471,8 +1475,16 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
     // liquid 2 at 0 to the iteration limit.
     const bool metHere = given.known && !given.fraction &&
                          std::fabs(d.EquationH(d.feedSum) - given.value) <= kValueRounding * std::fabs(given.value);
+    // A vapour fraction given beside 0 or 1 that the direct flash at T and P misses beyond its room,
+    // relative to its distance from that end: a jump's ends are told apart so too. Nearly pure
+    // carbon dioxide with 2e-12 of water at 0.0031 bar, its vapour fraction given at 1 - 1e-9, has
+    // its three phases at one T, where the vapour fraction jumps from 1 - 2e-13 to 1 - 8.5e-8
+    // between adjacent doubles; the ends a hair beside, 9e-8 apart, were taken for no jump, and
+    // from the direct flash's state, without the carbon dioxide's liquid, the steps held the
+    // water's K-value over the free water at its bound to the iteration limit.
+    const bool fine = given.known && given.fraction && d.vf != nullptr && TellsApart(d.fraction[0], given.value);
     TwoLiquidFlash ends[2];
-    if (d.vf != nullptr && given.known && !metHere && JumpEndsOf(model, d, tFree, ends)) {
+    if (d.vf != nullptr && given.known && !metHere && JumpEndsOf(model, d, tFree, ends, fine)) {
         // A vapour fraction or an enthalpy given between the ends of a jump of the state there: the
         // start is the ends' mix that meets it, the three phases of the ends' compositions in
         // fractions on the line between the ends'. An enthalpy is the equations' (EquationH): a
