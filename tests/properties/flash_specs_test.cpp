@@ -6532,7 +6532,7 @@ TEST(FlashSpecifications, AVapourFractionGivenBesideCarbonDioxidesBoilingPointLe
 // dioxide's liquid, the steps held the water's K-value over the free water at its bound to the
 // iteration limit. Each answer is the direct flash's to what the rounding of T moves it by, the
 // water's balance to its size.
-TEST(FlashSpecifications, AVapourFractionBesideOneGivenInsideAJumpOfLessThanItsRoomBesideOneStartsFromTheJumpsEnds) {
+TEST(FlashSpecifications, AVapourFractionBeside1InsideASmallJumpAtTheThreePhasesTemperatureStartsFromTheJumpsEnds) {
     struct Case {
         int family;  // Families(): the free-water flash alone or in the stream, or the three-phase flash
         double water, p, vf, flow;
