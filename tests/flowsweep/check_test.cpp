@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <regex>
 #include <string>
@@ -250,6 +251,33 @@ TEST_F(SweepCheck, AVapourFractionThatDoublesCannotTellIsJudgedOnTheFeedTheFlash
         EXPECT_TRUE(Jumps(c, run)) << label << ": " << run.message;
     }
     EXPECT_GT(told, 0);
+}
+
+// A vapour fraction given inside carbon dioxide's boiling jump beside a trace of water at -80 C,
+// T free, on the three-phase flash with its parameters bound, procedure basis (the sweep's state):
+// the closure of the fractions leaves liquid 1, absent in the direct flash, at 8.8e-16, within the
+// absolute rounding of fractions that sum to 1, and its composition, an absent phase's, sums to
+// 1 - 9e-9. The answer is judged right, as the library's checks judge such a phase absent.
+TEST_F(SweepCheck, ALiquidThatTheClosureLeavesWithinItsRoundingIsJudgedAbsent) {
+    Case c;
+    c.family = &FamilyNamed("PROPS_FLASH3_EXT");
+    c.kind = c.given = Kind::kPVF;
+    c.names = {"WATER", "CO2"};
+    c.z = {5.4090576595018622e-11, 0.99999999994590938};
+    c.p = 1.5987727481452747;
+    c.value = 0.46850686397949798;
+    c.options = {{"FLASHBASIS", "Procedure"}};
+    for (size_t i = 0; i < c.names.size(); ++i) {
+        c.values.push_back({"Z(\"" + c.names[i] + "\")", Number(c.z[i])});
+        c.values.push_back({"Z(\"" + c.names[i] + "\").SPEC", "4"});
+    }
+    Give(c);
+    const flowsweep::Run run = Solve(c, "Procedure");
+    ASSERT_TRUE(run.converged) << run.message;
+    const double liquid = run.values.at("LF1");
+    EXPECT_GT(liquid, 0.0);
+    EXPECT_LE(liquid, 16.0 * std::numeric_limits<double>::epsilon());
+    EXPECT_EQ(Check(c, run), "");
 }
 
 }  // namespace

@@ -250,7 +250,11 @@ std::string Check(const Case& c, const Run& run) {
             why << "answer: " << phases.fraction[k] << " or " << phases.composition[k] << " missing";
             return why.str();
         }
-        if (f[k] > 0.0 && !(std::fabs(s - 1.0) <= 1e-9 || std::fabs(s - sum) <= 1e-9)) {
+        // A phase present beyond the absolute rounding of fractions that sum to 1 (16 units in the
+        // last place of 1) sums to 1; one within it is absent, as the library's own checks and its
+        // numbering of the liquids hold it (the closure's leftover of 9e-16 beside a vapour given
+        // inside carbon dioxide's boiling jump), and its composition is the model's own choice.
+        if (f[k] > 16.0 * kEps && !(std::fabs(s - 1.0) <= 1e-9 || std::fabs(s - sum) <= 1e-9)) {
             why << "composition sum: " << phases.composition[k] << " sums to " << s << " at " << phases.fraction[k]
                 << " = " << f[k];
             return why.str();
