@@ -255,16 +255,15 @@ public:
         // procedures' own moves over the rounding of T and P (RoundingBrackets), where the steps
         // from it reached none that meets that too: it is the answer the steps found, as the checks
         // after the solve judge it.
-        for (const auto& [point, iterations] :
-             {std::pair(&m_crossing, m_crossingIterations), std::pair(&m_unbracketed, m_unbracketedIterations)}) {
-            if (result.converged || !result.loose.empty() || point->empty() ||
-                m_system.Residuals(point->data(), f.data()) != 0)
+        for (const KeptPoint* kept : {&m_crossing, &m_unbracketed}) {
+            if (result.converged || !result.loose.empty() || kept->x.empty() ||
+                m_system.Residuals(kept->x.data(), f.data()) != 0)
                 continue;
-            m_x = *point;
+            m_x = kept->x;
             result.converged = result.met = true;
             result.message.clear();
             result.held = OutputsPastBounds(f);
-            result.iterations = iterations;
+            result.iterations = kept->iterations;
         }
         m_system.FineDifferences(0.0);
         m_system.FlatSides(false);
@@ -621,7 +620,7 @@ private:
         // Where the procedures' own moves over the rounding do not bracket a row's root, the steps
         // go on; the first such point stands where they reach no answer (Run).
         if (result.met && !RoundingBrackets(f, unmet)) {
-            if (m_unbracketed.empty()) m_unbracketed = m_x, m_unbracketedIterations = result.iterations;
+            m_unbracketed.Offer(m_x, result.iterations);
             result.met = false, result.unmetRow = unmet;
         }
         // A given fraction missed on the flat beyond its phase border: the steps go on from the
@@ -711,8 +710,8 @@ private:
     // iterations, for where the steps from it reach no answer (Run).
     void KeepIfMet(const std::vector<double>& values, const std::vector<double>& f, int32_t iterations) {
         size_t worst = m_m;
-        if (m_crossing.empty() && MetOverValues(values, f, worst) && RoundingBrackets(f, worst))
-            m_crossing = m_x, m_crossingIterations = iterations;
+        if (m_crossing.x.empty() && MetOverValues(values, f, worst) && RoundingBrackets(f, worst))
+            m_crossing.Offer(m_x, iterations);
     }
 
     // Whether the steps stall at the point (its residuals f, values the Jacobian's): its residuals
@@ -3169,13 +3168,17 @@ private:
     std::vector<double> m_lastMove;
     double m_beforeLast = 0.0;
     double m_fine = 0.0;  // the relative step of the procedures' differences, once a step was cut short
-    // The first point met but for RoundingBrackets (empty where none), and the steps that reached it.
-    std::vector<double> m_unbracketed;
-    int32_t m_unbracketedIterations = 0;
-    // The first crossing kept where it met every measure of an answer (KeepIfMet; empty where none),
-    // and the steps that reached it.
-    std::vector<double> m_crossing;
-    int32_t m_crossingIterations = 0;
+    // A point kept for where the steps from it reach no answer (Run): the first offered, and the
+    // steps that reached it; x empty where none was.
+    struct KeptPoint {
+        std::vector<double> x;
+        int32_t iterations = 0;
+        void Offer(const std::vector<double>& at, int32_t steps) {
+            if (x.empty()) x = at, iterations = steps;
+        }
+    };
+    KeptPoint m_unbracketed;  // the first point met but for RoundingBrackets
+    KeptPoint m_crossing;     // the first crossing met in every measure of an answer (KeepIfMet)
 };
 
 }  // namespace
