@@ -6568,4 +6568,52 @@ TEST(FlashSpecifications, AVapourFractionBeside1InsideASmallJumpAtTheThreePhases
     }
 }
 
+// Nearly pure water with 8e-10 to 3e-9 of another component between 275 and 375 C, where water
+// dissolves in the others' liquid at every fraction, a vapour fraction given inside its narrow band
+// of two phases, T or P free, on the three-phase flashes and the stream, equation basis: an end of
+// the band whose two liquids the rule holds alike (within 1e-9) has the absent one as the other's
+// copy, and the mix from there kept the copy as the present liquid's partner, one liquid by the
+// rule, where the direct flash at the answer's T and P holds the trace beyond 1e-9 in its liquid
+// beside the water's own liquid with some 1 % as much, and numbers its one liquid otherwise. Each
+// answer has the direct flash's liquid, the given vapour fraction and the trace's balance.
+TEST(FlashSpecifications, ALiquidInsideNearlyPureWatersBandIsNumberedByItsOwnPartnerNotAnEndsCopy) {
+    struct Case {
+        int family;  // Families(): the three-phase flash, with entropies, or in the stream
+        const char* trace;
+        double z;
+        bool tFree;
+        double given;  // T where P is free, else P
+        double vf;
+    };
+    const Case cases[] = {
+        {3, "METHANOL", 1.7712951899263081e-09, false, 370.57002006671644, 0.5057613514147945},
+        {3, "TOLUENE", 9.8627460871079332e-10, true, 170.43625558749198, 0.054172972984648293},
+        {2, "METHANOL", 2.050615144786663e-09, false, 289.98241289861551, 0.78901186879621132},
+        {2, "BENZENE", 9.7833098174828727e-10, false, 330.84442217878643, 0.33088955371769829},
+        {2, "N-BUTANE", 2.730572910507649e-09, false, 277.95191632592525, 0.81344924570439092},
+        {7, "N-BUTANE", 1.9497138484785219e-09, false, 302.67711533895095, 0.57301851992141228},
+        {7, "BENZENE", 8.4366888515886794e-10, false, 334.08783495357886, 0.39755081168871254},
+        {7, "N-HEXANE", 9.3968149689649865e-10, true, 103.80163607002764, 0.39957950704377843},
+    };
+    for (const Case& c : cases) {
+        const Feed feed = {"water with a trace",     {c.trace, "WATER"},      {c.z, 1.0 - c.z},
+                           c.tFree ? 25.0 : c.given, c.tFree ? c.given : 1.0, false,
+                           Feed::Points::kNone};
+        const Family& f = Families()[static_cast<size_t>(c.family)];
+        SCOPED_TRACE(std::string(f.type) + ", " + Number(c.z) + " of " + c.trace + ", VF = " + Number(c.vf));
+        const Solved run = Solve(f, feed, "Equation", Given(feed, c.tFree, "VF", c.vf));
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(VapourFractionMissed(f, feed, run, c.vf, c.tFree, !c.tFree), "");
+        const double t = SolvedValue(f, run, "T", feed.t), p = SolvedValue(f, run, "P", feed.p);
+        const State direct = Direct(f.kind, feed.names, t, p, FlashFeed(f, feed.names, feed.z, run));
+        for (const char* liquid : {"LF1", "LF2"}) {
+            const bool present = SolvedValue(f, run, liquid, 0.0) > 0.0;
+            EXPECT_EQ(present, direct.fraction[liquid[2] == '1' ? 1 : 2] > 0.0) << liquid;
+        }
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        EXPECT_NEAR(HeldOf(run, at, c.trace, c.vf), FlashFeed(f, feed.names, feed.z, run)[0], 1e-9 * c.z);
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <limits>
 #include <locale>
 #include <optional>
@@ -1009,6 +1010,37 @@ void NumberEnds(TwoLiquidFlash (&ends)[2], int from) {
     for (int k = 0; k < 2; ++k) NumberLiquidsAs(ends[k], ends[1 - k]);
 }
 
+// Gives a jump's mix of one liquid whose absent partner is the present liquid's copy the partner
+// that the first of the flashes from (the direct flash at the mix's T and P, then the jump's ends a
+// hair beside) holds apart from its own one present liquid: each component shared between the two
+// as there, the ratios of one T and P. Where an end's two liquids are alike (to the rule's 1e-9),
+// the procedure gives the absent one the other's copy, not a phase of its own, and so does the mix
+// made from that end; the mix's traces, spread afresh, may take the two apart, and the rule then
+// numbers them by the partner that the copy stands for. Nearly pure water with 1.8e-9 of methanol
+// at 370.6 C, a vapour fraction of 0.51 given with P free: the dew point's incipient liquids hold
+// 8.1e-10 of it alike, and the mix from there, its liquid of 1.1e-9 beside a copy, one liquid that
+// the rule names liquid 2, where the direct flash has liquid 1 beside the water's own liquid with
+// 1 % as much of the methanol; the check refused the state that the steps kept.
+void PartnerAsIn(TwoLiquidFlash& mix, std::initializer_list<const TwoLiquidFlash*> from) {
+    if ((mix.fraction[1] > 0.0) == (mix.fraction[2] > 0.0) || mix.c[1] != mix.c[2]) return;
+    const int q = mix.fraction[1] > 0.0 ? 1 : 2;
+    const size_t n = mix.c[q].size();
+    for (const TwoLiquidFlash* f : from) {
+        if ((f->fraction[1] > 0.0) == (f->fraction[2] > 0.0) || LiquidsAlike(*f)) continue;
+        const int p = f->fraction[1] > 0.0 ? 1 : 2;
+        if (f->c[p].size() != n || f->c[3 - p].size() != n) continue;
+        std::vector<double>& partner = mix.c[3 - q];
+        double sum = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            if (f->c[p][i] > 0.0) partner[i] = mix.c[q][i] * (f->c[3 - p][i] / f->c[p][i]);
+            sum += partner[i];
+        }
+        if (sum > 0.0)
+            for (double& v : partner) v /= sum;
+        return;
+    }
+}
+
 // Numbers a jump's mix of one liquid by the identification rule over its own two liquids, the
 // present one and its incipient partner, as the direct flash numbers its own: the mix's traces are
 // spread afresh over its phases, and whether the two come out alike (to the rule's 1e-9) is the
@@ -1525,8 +1557,10 @@ void FlashInitialiser::InitialiseTwoLiquids(QX_ModelType& model, double point, b
                 for (int k = 0; k < 2; ++k) NumberLiquidsAs(numbered[k], numbered[1 - k]);
                 const int from = lambda > 0.5 && lambda < 1.0 && LiquidsAlike(numbered[0]) ? 1 : 0;
                 NumberEnds(ends, from);
+                const TwoLiquidFlash direct = d;
                 d = from == 1 ? MixOf(ends[1], ends[0], (given.value - e1) / (e0 - e1), d)
                               : MixOf(ends[0], ends[1], lambda, d);
+                PartnerAsIn(d, {&direct, &ends[0], &ends[1]});
                 NumberByRule(model, d);
             }
         }
@@ -2380,6 +2414,7 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
         // of itself.
         const double rest = (got - above.fraction[sharpest]) / (below.fraction[sharpest] - above.fraction[sharpest]);
         TwoLiquidFlash mix = lambda <= 0.5 ? MixOf(below, above, lambda, d) : MixOf(above, below, rest, d);
+        PartnerAsIn(mix, {&d, &below, &above});
         NumberByRule(model, mix);
         return OtherThan(mix).empty();
     };
