@@ -6616,4 +6616,65 @@ TEST(FlashSpecifications, ALiquidInsideNearlyPureWatersBandIsNumberedByItsOwnPar
     }
 }
 
+// A vapour fraction given with T free beside nearly pure oxygen at 97 to 164 bar, with a little
+// nitrogen or methane and some 1e-12 to 6e-11 of water, on the three-phase stream, procedure basis:
+// the fraction moves by some 1e-9 a unit in the last place of T, and no double of T meets it. The
+// mix of the flash's states at two doubles that meets it, whose outputs the stream's own rows and
+// the procedures that take the flash's compositions read, left those at one double's values and was
+// refused, and the steps' own point held the water's share in the vapour 1.2e-6 of itself off the
+// direct flash's. Each answer's vapour fraction and water share are the direct flash's within what
+// 64 units in the last place of T move them by, and the water's balance holds to 1e-9 of it.
+TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesOfTMeetsTheStreamsRowsOverItsMix) {
+    struct Case {
+        const char* other;
+        double flows[3];  // the other, oxygen and water; by mole flows, or with fractions at a total
+        double total;     // 0 where by the flows
+        double p, vf;
+    };
+    const Case cases[] = {
+        {"METHANE",
+         {0.00011759597236983823, 103.2777887257981, 5.9166020667029172e-09},
+         0.0,
+         163.54067693007485,
+         0.33014399370098424},
+        {"NITROGEN",
+         {3.6097554443220526e-07, 0.036393796129543937, 7.1325790835555315e-13},
+         0.0,
+         146.64575065960074,
+         0.67830802584415695},
+        {"METHANE",
+         {8.6337688560890347e-07, 0.99999913662075346, 2.3608448053220778e-12},
+         5729.9200914346247,
+         97.070863564952234,
+         0.58134067273184664},
+    };
+    const Family& f = Families()[7];
+    for (const Case& c : cases) {
+        const double sum = c.flows[0] + c.flows[1] + c.flows[2];
+        const std::vector<std::string> names = {c.other, "OXYGEN", "WATER"};
+        const Feed feed = {
+            "oxygen",           names, {c.flows[0] / sum, c.flows[1] / sum, c.flows[2] / sum}, 25.0, c.p, true,
+            Feed::Points::kNone};
+        StreamFeed stream{{{"COMPBASIS", c.total > 0.0 ? "Mole-Frac" : "Mole-Flow"}}, {}};
+        if (c.total > 0.0) stream.values.push_back({"FR", Number(c.total)});
+        for (size_t i = 0; i < 3; ++i)
+            stream.values.push_back({(c.total > 0.0 ? "ZR(\"" : "FCR(\"") + names[i] + "\")", Number(c.flows[i])});
+        SCOPED_TRACE(std::string(c.other) + ", " + Number(feed.z[2]) + " of water at P = " + Number(c.p) +
+                     ", VF = " + Number(c.vf));
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "VF", c.vf), &stream);
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(VapourFractionMissed(f, feed, run, c.vf, true, false), "");
+        const std::vector<double> z = FlashFeed(f, names, feed.z, run);
+        const double t = SolvedValue(f, run, "T", 25.0);
+        const std::string at = std::string(f.type) + ".";
+        const double share = run.values.at(at + "Y(\"WATER\")"), there = Direct(f.kind, names, t, c.p, z).c[0][2];
+        double moved = 0.0;
+        for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON})
+            moved = std::max(moved, std::fabs(Direct(f.kind, names, t + r * (t + 273.15), c.p, z).c[0][2] - there));
+        EXPECT_LE(std::fabs(share - there), moved + 1e-12 * there) << share << " where the direct flash has " << there;
+        EXPECT_NEAR(HeldOf(run, at, "WATER", c.vf), z[2], 1e-9 * z[2]);
+    }
+}
+
 }  // namespace

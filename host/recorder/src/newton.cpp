@@ -817,12 +817,15 @@ private:
             // share in the water's liquid moves some 150 times as far over the 64 units of P as
             // the slope beside liquid carbon dioxide's boiling says).
             const std::vector<double> before = m_mixed;
+            std::vector<bool> mixed(m_m, false);
             for (size_t i = 0; i < m_m; ++i) {
                 int64_t column = -1;
                 if (m_system.Output(i, column) == nullptr || column < 0) continue;
                 const auto c = static_cast<size_t>(column);
+                mixed[i] = beside[c] != at[c];
                 m_mixed[i] = std::max(m_mixed[i], std::fabs(beside[c] - at[c]));
             }
+            MeetBesideMix(values, x, given, free, mixed);
             if (Try(x, values, f,
                     [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); }))
                 return true;
@@ -831,6 +834,43 @@ private:
         }
         m_system.Write(m_x.data());
         return false;
+    }
+
+    // Moves x, a mix of the states at two doubles of the free T or P (BetweenDoubles), to where the
+    // rows other than the mixed outputs' (mixed) and the given fraction's (given) meet the mix to
+    // first order, the free T or P held where it stands: each state at a double has each
+    // procedure's outputs at their procedure's values for the inputs that it had, so that what
+    // reads a mixed output stayed at the one double's value (a stream's own rows over its flash's
+    // phase fractions and compositions, a procedure that takes an absent liquid's composition).
+    // Nearly pure oxygen with 1.1e-6 of methane and 6e-11 of water at 163.5 bar, a vapour fraction
+    // of 0.33 given with T free, the three-phase stream by component mole flows: the mix of the
+    // flash's states 64 units of T apart left the molar weight of its absent liquid 1 off that
+    // liquid's mixed composition by 2.4e-12 of itself, and the mix was refused; the steps' own
+    // point, where the vapour fraction moves by 9.5e-10 a unit of T, held the water's share in the
+    // vapour 1.2e-6 of itself off the direct flash's. Where the Jacobian does not factor so, x stays.
+    void MeetBesideMix(const std::vector<double>& values, std::vector<double>& x, size_t given,
+                       const std::vector<size_t>& free, const std::vector<bool>& mixed) {
+        std::vector<double> fx(m_m);
+        if (m_system.Residuals(x.data(), fx.data()) != 0) return;
+        std::vector<bool> held(m_n, false);
+        for (size_t j : free) held[j] = true;
+        // The given fraction's row keeps only its entries on the free T or P: no move of it.
+        std::vector<double> scaled = ScaledValues(values);
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
+        for (size_t j = 0; j < m_n; ++j)
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                if (static_cast<size_t>(row[k]) == given && !held[j]) scaled[static_cast<size_t>(k)] = 0.0;
+        if (FactorJacobian(scaled)) {
+            std::vector<double> step(m_m);
+            for (size_t i = 0; i < m_m; ++i) step[i] = mixed[i] || i == given ? 0.0 : -fx[i] / m_rowScale[i];
+            m_lu.Solve(step.data());
+            KeepDetermined(step);
+            for (size_t j = 0; j < m_n; ++j)
+                if (!held[j] && std::isfinite(step[j])) x[j] += step[j];
+        }
+        // The Jacobian's own factors again, for the steps that follow.
+        m_analysed = FactorJacobian(ScaledValues(values));
     }
 
     // The point with each procedure's output at its procedure's value there, where every measure
