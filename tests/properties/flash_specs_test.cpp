@@ -6677,4 +6677,41 @@ TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesOfTMeetsTheStreamsRows
     }
 }
 
+// A deep trace (1.2e-274 of toluene, beside 1e-78 of ethanol) in a free-water stream by mass flow,
+// a vapour fraction given with T free, equation basis: the first step, from a start that met all
+// but a row of some 1e-22, put the trace's liquid share and the stream's copy of it at 2e-157 (the
+// rounding of the other shares beside it), and the least squares over the trace's own rows,
+// solved from that copy where it stood, gave it back, so that the steps held the trace's balance
+// off by 1e115 times its feed to the iteration limit. The answer holds each trace to its feed.
+TEST(FlashSpecifications, ADeepTracesSharesAreSolvedFromItsOwnRowsWithTheirCopies) {
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<double> z;
+        double massFlow, p, vf;
+    };
+    const Case cases[] = {
+        {{"METHANOL", "ETHANOL", "WATER", "CO2", "BENZENE", "TOLUENE"},
+         {3.2473005561481748e-13, 9.7496892643816679e-79, 2.1005128650379371e-14, 0.067491296593087793,
+          0.93250870340656644, 1.224582564287102e-274},
+         449926.14289995423,
+         0.67030226158073336,
+         0.96194997695593953},
+    };
+    const Family& f = Families()[8];
+    for (const Case& c : cases) {
+        const Feed feed = {"a deep trace", c.names, c.z, 25.0, c.p, true, Feed::Points::kNone};
+        StreamFeed stream{{{"COMPBASIS", "Mole-Frac"}, {"FLOWBASIS", "Mass"}}, {{"FMR", Number(c.massFlow)}}};
+        for (size_t i = 0; i < c.names.size(); ++i)
+            stream.values.push_back({"ZR(\"" + c.names[i] + "\")", Number(c.z[i])});
+        SCOPED_TRACE("P = " + Number(c.p) + ", VF = " + Number(c.vf));
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", c.vf), &stream);
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(VapourFractionMissed(f, feed, run, c.vf, true, false), "");
+        const std::vector<double> z = FlashFeed(f, c.names, c.z, run);
+        for (size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_NEAR(HeldOf(run, std::string(f.type) + ".", c.names[i], c.vf), z[i], 1e-9 * z[i]) << c.names[i];
+    }
+}
+
 }  // namespace

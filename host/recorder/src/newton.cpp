@@ -1019,9 +1019,25 @@ private:
             if (usable) groups.push_back(std::move(g));
         }
         if (groups.empty()) return false;
-        for (const Group& g : groups)
-            for (size_t j : g.columns)
-                if (m_feedOfShare[j] != nullptr) x[j] = 0.0;
+        // The shares from 0, and so each free column that copies one (a row of the group that holds
+        // the two alone, by opposite entries: a stream's copy of its flash's share): from where it
+        // stands it held the least squares to the rounding of its old value, which no trace's row
+        // outweighs (a 1.2e-274 trace of toluene, whose liquid share and its copy a step had left at
+        // 2e-157, solved back to 0 from the copy).
+        for (const Group& g : groups) {
+            const size_t n = g.columns.size();
+            for (size_t c = 0; c < n; ++c)
+                if (m_feedOfShare[g.columns[c]] != nullptr) x[g.columns[c]] = 0.0;
+            for (size_t at = 0; at < g.rows.size(); ++at) {
+                size_t entries = 0, first = n, second = n;
+                for (size_t c = 0; c < n; ++c)
+                    if (g.a[at * n + c] != 0.0) ++entries, (first == n ? first : second) = c;
+                if (entries != 2 || g.a[at * n + first] != -g.a[at * n + second]) continue;
+                const bool shareFirst = m_feedOfShare[g.columns[first]] != nullptr,
+                           shareSecond = m_feedOfShare[g.columns[second]] != nullptr;
+                if (shareFirst != shareSecond) x[g.columns[shareFirst ? second : first]] = 0.0;
+            }
+        }
         for (int round = 0; round < 3; ++round) {
             if (m_system.Residuals(x.data(), fx.data()) != 0) {
                 m_system.Write(m_x.data());
