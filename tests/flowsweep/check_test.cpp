@@ -254,10 +254,11 @@ TEST_F(SweepCheck, AVapourFractionThatDoublesCannotTellIsJudgedOnTheFeedTheFlash
 }
 
 // A vapour fraction given inside carbon dioxide's boiling jump beside a trace of water at -80 C,
-// T free, on the three-phase flash with its parameters bound, procedure basis (the sweep's state):
-// the closure of the fractions leaves liquid 1, absent in the direct flash, at 8.8e-16, within the
-// absolute rounding of fractions that sum to 1, and its composition, an absent phase's, sums to
-// 1 - 9e-9. The answer is judged right, as the library's checks judge such a phase absent.
+// T free, on the three-phase flash with its parameters bound, procedure basis (the sweep's state),
+// as the closure of the fractions once left it: liquid 1, absent in the direct flash, at 8.8e-16,
+// within the absolute rounding of fractions that sum to 1, and its composition, an absent phase's,
+// summing to 1 - 9e-9. The answer is judged right, as the library's checks judge such a phase
+// absent; the same liquid at 1e-12, beyond that rounding, is judged wrong.
 TEST_F(SweepCheck, ALiquidThatTheClosureLeavesWithinItsRoundingIsJudgedAbsent) {
     Case c;
     c.family = &FamilyNamed("PROPS_FLASH3_EXT");
@@ -274,10 +275,16 @@ TEST_F(SweepCheck, ALiquidThatTheClosureLeavesWithinItsRoundingIsJudgedAbsent) {
     Give(c);
     const flowsweep::Run run = Solve(c, "Procedure");
     ASSERT_TRUE(run.converged) << run.message;
-    const double liquid = run.values.at("LF1");
-    EXPECT_GT(liquid, 0.0);
-    EXPECT_LE(liquid, 16.0 * std::numeric_limits<double>::epsilon());
-    EXPECT_EQ(Check(c, run), "");
+    ASSERT_EQ(run.values.at("LF1"), 0.0);
+    auto left = [&](double liquid) {
+        flowsweep::Run closed = run;
+        closed.values["LF1"] = liquid;
+        closed.values["LF2"] -= liquid;
+        for (const std::string& name : c.names) closed.values["X1(\"" + name + "\")"] *= 1.0 - 9e-9;
+        return closed;
+    };
+    EXPECT_EQ(Check(c, left(8.8e-16)), "");
+    EXPECT_NE(Check(c, left(1e-12)), "");
 }
 
 }  // namespace

@@ -6616,64 +6616,116 @@ TEST(FlashSpecifications, ALiquidInsideNearlyPureWatersBandIsNumberedByItsOwnPar
     }
 }
 
-// A vapour fraction given with T free beside nearly pure oxygen at 97 to 164 bar, with a little
-// nitrogen or methane and some 1e-12 to 6e-11 of water, on the three-phase stream, procedure basis:
-// the fraction moves by some 1e-9 a unit in the last place of T, and no double of T meets it. The
-// mix of the flash's states at two doubles that meets it, whose outputs the stream's own rows and
-// the procedures that take the flash's compositions read, left those at one double's values and was
-// refused, and the steps' own point held the water's share in the vapour 1.2e-6 of itself off the
-// direct flash's. Each answer's vapour fraction and water share are the direct flash's within what
-// 64 units in the last place of T move them by, and the water's balance holds to 1e-9 of it.
-TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesOfTMeetsTheStreamsRowsOverItsMix) {
+// A vapour fraction given with T or P free beside a nearly pure component (oxygen at 33 to 164
+// bar, carbon dioxide at -130 C and at 56 bar) with a little of another and some 1e-12 to 1e-10 of
+// water, on the three-phase stream by component mole flows or fractions and on the flash alone,
+// procedure basis: the fraction moves by some 1e-9 a unit in the last place of the free T or P,
+// and no double meets it. The mix of the flash's states at two doubles that meets it, whose
+// outputs the stream's own rows and the procedures that take the flash's compositions read, left
+// those at one double's values and was refused (where the Jacobian there does not factor too),
+// and the steps' own point held the water's share in the vapour up to 2e-4 of itself off the direct
+// flash's; where the steps ended at a crossing that they had kept, the closure of the fractions
+// left an absent liquid at the fraction's miss of 2.7e-9. Each answer's vapour fraction and water
+// share are the direct flash's within what 64 units in the last place of the free T or P move
+// them by, a liquid absent there is absent, and the water's balance holds to 1e-9 of it.
+TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesOfTOrPIsTheirStatesMix) {
     struct Case {
-        const char* other;
-        double flows[3];  // the other, oxygen and water; by mole flows, or with fractions at a total
-        double total;     // 0 where by the flows
-        double p, vf;
+        int family;                      // Families(): the three-phase flash alone or in the stream
+        std::vector<std::string> names;  // the water last
+        std::vector<double> amounts;     // mole flows, or fractions at a total
+        double total;                    // 0 where by the flows
+        bool tFree;
+        double given;  // P where T is free, else T
+        double vf;
     };
     const Case cases[] = {
-        {"METHANE",
+        {7,
+         {"METHANE", "OXYGEN", "WATER"},
          {0.00011759597236983823, 103.2777887257981, 5.9166020667029172e-09},
          0.0,
+         true,
          163.54067693007485,
          0.33014399370098424},
-        {"NITROGEN",
+        {7,
+         {"NITROGEN", "OXYGEN", "WATER"},
          {3.6097554443220526e-07, 0.036393796129543937, 7.1325790835555315e-13},
          0.0,
+         true,
          146.64575065960074,
          0.67830802584415695},
-        {"METHANE",
+        {7,
+         {"METHANE", "OXYGEN", "WATER"},
          {8.6337688560890347e-07, 0.99999913662075346, 2.3608448053220778e-12},
          5729.9200914346247,
+         true,
          97.070863564952234,
          0.58134067273184664},
+        {7,
+         {"NITROGEN", "OXYGEN", "WATER"},
+         {0.00011801113232237851, 1412.922818423481, 4.2566437570534158e-08},
+         0.0,
+         true,
+         128.20100279510342,
+         0.57213955998137411},
+        {7,
+         {"NITROGEN", "OXYGEN", "WATER"},
+         {0.00023369880960210751, 4025.7732004897744, 1.5285979113838054e-08},
+         0.0,
+         true,
+         33.56263751512855,
+         0.44783263356132436},
+        {7,
+         {"ETHANE", "CO2", "WATER"},
+         {4.779888660387639e-08, 0.99999995219752524, 3.5881366343529786e-12},
+         0.22678144599955793,
+         false,
+         -130.55469123758559,
+         0.80465490134754913},
+        {2,
+         {"OXYGEN", "CO2", "WATER"},
+         {2.3744642201356665e-07, 0.99999976244685906, 1.0671894958174699e-10},
+         1.0,
+         true,
+         56.376912161531791,
+         0.79193944550493633},
     };
-    const Family& f = Families()[7];
     for (const Case& c : cases) {
-        const double sum = c.flows[0] + c.flows[1] + c.flows[2];
-        const std::vector<std::string> names = {c.other, "OXYGEN", "WATER"};
-        const Feed feed = {
-            "oxygen",           names, {c.flows[0] / sum, c.flows[1] / sum, c.flows[2] / sum}, 25.0, c.p, true,
-            Feed::Points::kNone};
+        const Family& f = Families()[static_cast<size_t>(c.family)];
+        const double sum = std::accumulate(c.amounts.begin(), c.amounts.end(), 0.0);
+        std::vector<double> z;
+        for (double a : c.amounts) z.push_back(a / sum);
+        const Feed feed = {"nearly pure",      c.names, z, c.tFree ? 25.0 : c.given, c.tFree ? c.given : 1.0, true,
+                           Feed::Points::kNone};
         StreamFeed stream{{{"COMPBASIS", c.total > 0.0 ? "Mole-Frac" : "Mole-Flow"}}, {}};
         if (c.total > 0.0) stream.values.push_back({"FR", Number(c.total)});
-        for (size_t i = 0; i < 3; ++i)
-            stream.values.push_back({(c.total > 0.0 ? "ZR(\"" : "FCR(\"") + names[i] + "\")", Number(c.flows[i])});
-        SCOPED_TRACE(std::string(c.other) + ", " + Number(feed.z[2]) + " of water at P = " + Number(c.p) +
-                     ", VF = " + Number(c.vf));
-        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "VF", c.vf), &stream);
+        for (size_t i = 0; i < c.names.size(); ++i)
+            stream.values.push_back({(c.total > 0.0 ? "ZR(\"" : "FCR(\"") + c.names[i] + "\")", Number(c.amounts[i])});
+        SCOPED_TRACE(std::string(f.type) + ", " + c.names[1] + " with " + c.names[0] + ", " + Number(z[2]) +
+                     " of water, VF = " + Number(c.vf));
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, c.tFree, "VF", c.vf), f.phases ? &stream : nullptr);
         EXPECT_EQ(run.line, "");
         if (!run.line.empty()) continue;
-        EXPECT_EQ(VapourFractionMissed(f, feed, run, c.vf, true, false), "");
-        const std::vector<double> z = FlashFeed(f, names, feed.z, run);
-        const double t = SolvedValue(f, run, "T", 25.0);
-        const std::string at = std::string(f.type) + ".";
-        const double share = run.values.at(at + "Y(\"WATER\")"), there = Direct(f.kind, names, t, c.p, z).c[0][2];
+        EXPECT_EQ(VapourFractionMissed(f, feed, run, c.vf, c.tFree, !c.tFree), "");
+        const std::vector<double> fed = FlashFeed(f, c.names, z, run);
+        const double t = SolvedValue(f, run, "T", feed.t), p = SolvedValue(f, run, "P", feed.p);
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        const State there = Direct(f.kind, c.names, t, p, fed);
         double moved = 0.0;
-        for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON})
-            moved = std::max(moved, std::fabs(Direct(f.kind, names, t + r * (t + 273.15), c.p, z).c[0][2] - there));
-        EXPECT_LE(std::fabs(share - there), moved + 1e-12 * there) << share << " where the direct flash has " << there;
-        EXPECT_NEAR(HeldOf(run, at, "WATER", c.vf), z[2], 1e-9 * z[2]);
+        bool absent[3] = {false, there.fraction[1] == 0.0, there.fraction[2] == 0.0};
+        for (double r : {-64.0 * DBL_EPSILON, 64.0 * DBL_EPSILON}) {
+            const State beside = c.tFree ? Direct(f.kind, c.names, t + r * (t + 273.15), p, fed)
+                                         : Direct(f.kind, c.names, t, p * (1.0 + r), fed);
+            moved = std::max(moved, std::fabs(beside.c[0][2] - there.c[0][2]));
+            for (int k = 1; k < 3; ++k) absent[k] = absent[k] && beside.fraction[k] == 0.0;
+        }
+        const double share = run.values.at(at + "Y(\"WATER\")");
+        EXPECT_LE(std::fabs(share - there.c[0][2]), moved + 1e-12 * there.c[0][2])
+            << share << " where the direct flash has " << there.c[0][2];
+        for (int k = 1; k < 3; ++k) {
+            if (!absent[k]) continue;
+            EXPECT_EQ(SolvedValue(f, run, k == 1 ? "LF1" : "LF2", 0.0), 0.0) << "liquid " << k;
+        }
+        EXPECT_NEAR(HeldOf(run, at, "WATER", c.vf), fed[2], 1e-9 * fed[2]);
     }
 }
 

@@ -260,6 +260,14 @@ public:
                 m_system.Residuals(kept->x.data(), f.data()) != 0)
                 continue;
             m_x = kept->x;
+            // A given fraction that the point meets only within the rounding of T or P, between
+            // the doubles' values: the mix of the states at those doubles that meets it, where every
+            // measure of an answer holds there (BetweenDoubles), so that the closure of the
+            // fractions gives no absent phase the fraction's miss.
+            if (m_system.Jacobian(m_x.data(), values.data()) == 0) {
+                Scale(values);
+                BetweenDoubles(values, f);
+            }
             result.converged = result.met = true;
             result.message.clear();
             result.held = OutputsPastBounds(f);
@@ -837,23 +845,46 @@ private:
     }
 
     // Moves x, a mix of the states at two doubles of the free T or P (BetweenDoubles), to where the
-    // rows other than the mixed outputs' (mixed) and the given fraction's (given) meet the mix to
-    // first order, the free T or P held where it stands: each state at a double has each
-    // procedure's outputs at their procedure's values for the inputs that it had, so that what
-    // reads a mixed output stayed at the one double's value (a stream's own rows over its flash's
-    // phase fractions and compositions, a procedure that takes an absent liquid's composition).
-    // Nearly pure oxygen with 1.1e-6 of methane and 6e-11 of water at 163.5 bar, a vapour fraction
-    // of 0.33 given with T free, the three-phase stream by component mole flows: the mix of the
-    // flash's states 64 units of T apart left the molar weight of its absent liquid 1 off that
-    // liquid's mixed composition by 2.4e-12 of itself, and the mix was refused; the steps' own
-    // point, where the vapour fraction moves by 9.5e-10 a unit of T, held the water's share in the
-    // vapour 1.2e-6 of itself off the direct flash's. Where the Jacobian does not factor so, x stays.
+    // rows other than the mixed outputs' (mixed) and the given fraction's (given) meet the mix, the
+    // free T or P held where it stands: each state at a double has each procedure's outputs at
+    // their procedure's values for the inputs that it had, so that what reads a mixed output stayed
+    // at the one double's value (a procedure that takes an absent liquid's composition, a stream's
+    // copies of its flash's outputs and its own rows over them). First each output that the mix did
+    // not move goes to its procedure's value for the mixed inputs, what copies it with it, and what
+    // the closures leave follows (FollowClosures); then the rest to first order, by Newton's step
+    // with T or P held, where the Jacobian factors so. Nearly pure oxygen with 1.1e-6 of methane
+    // and 6e-11 of water at 163.5 bar, a vapour fraction of 0.33 given with T free, the three-phase
+    // stream by component mole flows: the mix of the flash's states 64 units of T apart left the
+    // molar weight of its absent liquid 1 off that liquid's mixed composition by 2.4e-12 of itself,
+    // and the stream's own rows as far, and the mix was refused; the steps' own point, where the
+    // vapour fraction moves by 9.5e-10 a unit of T, held the water's share in the vapour 1.2e-6 of
+    // itself off the direct flash's. With 8e-8 of nitrogen and 3e-11 of water at 128 bar, whose
+    // Jacobian there does not factor, the stream's density stayed off the mixed phases' volumes.
     void MeetBesideMix(const std::vector<double>& values, std::vector<double>& x, size_t given,
                        const std::vector<size_t>& free, const std::vector<bool>& mixed) {
         std::vector<double> fx(m_m);
         if (m_system.Residuals(x.data(), fx.data()) != 0) return;
         std::vector<bool> held(m_n, false);
         for (size_t j : free) held[j] = true;
+        // Each output that the mix did not move at its procedure's value (a molar weight of the
+        // mixed composition), what copies it, and what the closures leave.
+        std::vector<bool> kept(m_n, false);
+        for (size_t j = 0; j < m_n; ++j) kept[j] = m_determined[j] || held[j];
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t column = -1;
+            if (mixed[i] && m_system.Output(i, column) != nullptr && column >= 0)
+                kept[static_cast<size_t>(column)] = true;
+        }
+        const std::vector<double> unsubstituted = x;
+        if (m_system.Substitute(x.data(), fx.data(), kept)) {
+            // What copies such an output by an equation of the two alone (a stream's) moves with it.
+            std::vector<bool> moved(m_n);
+            for (size_t j = 0; j < m_n; ++j) moved[j] = x[j] != unsubstituted[j];
+            SpreadOverEqualities(m_system, values, unsubstituted, m_options.tolerance, x, moved,
+                                 [&](size_t j) { return !m_determined[j] && !held[j]; });
+            FollowClosures(values, x, held);
+            if (m_system.Residuals(x.data(), fx.data()) != 0) return;
+        }
         // The given fraction's row keeps only its entries on the free T or P: no move of it.
         std::vector<double> scaled = ScaledValues(values);
         const int32_t* start = m_system.Start();
