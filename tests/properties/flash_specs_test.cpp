@@ -6766,4 +6766,58 @@ TEST(FlashSpecifications, ADeepTracesSharesAreSolvedFromItsOwnRowsWithTheirCopie
     }
 }
 
+// Nearly pure water with 1e-12 to 7e-11 of a light component, a vapour fraction of 1 - 1e-9 to
+// 1 - 1e-12 given with P free, on the free-water and three-phase flashes alone and in their
+// streams, procedure basis: the vapour fraction falls from 1 by some 1e-6 a unit in the last place
+// of P where the water's liquid forms, so that the given one lies between adjacent doubles, and
+// the point on the vapour's flat, where the closure of the fractions left the liquid at the
+// fraction's miss, held the trace's vapour share up to 1e-3 of itself off what the vapour holds
+// of its feed, within the outputs' rounding of P. Each answer's vapour holds the trace's feed to
+// the liquid's own share of it, and its balance holds to 1e-9 of it.
+TEST(FlashSpecifications, AVapourFractionBeside1AtNearlyPureWatersDewPointHoldsTheTracesFeed) {
+    struct Case {
+        int family;  // Families(): the three-phase or free-water flash alone or in the stream
+        const char* trace;
+        double z;
+        double flow;  // the stream's: its molar flow, or below 0 the water's mass flow by component
+        double t, vf;
+    };
+    const Case cases[] = {
+        {8, "ETHANE", 7.285896858425543e-11, -0.086001522409379652, -8.7568733499240636, 0.99999999999900002},
+        {4, "METHANE", 1.3902293436267867e-12, 0.0, 131.12580428472253, 0.99999999831199693},
+        {4, "CO2", 5.4526262059823925e-12, 0.0, 110.50341102649682, 0.99999999362239433},
+        {2, "NITROGEN", 2.5907708879170901e-12, 0.0, 61.590112766439731, 0.99999999998640021},
+        {8, "PROPANE", 1.3964524149623652e-12, 50431.452336594441, 59.741738122967831, 0.99999999997871303},
+        {8, "CO2", 2.3575163585958317e-12, 10379.386827173328, -7.578839939764439, 0.99999999999975775},
+        {7, "PROPANE", 6.0946139573104172e-11, 1135.8282704348887, 147.01150046835443, 0.99999999943062201},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> names = {"WATER", c.trace};
+        const Feed feed = {"nearly pure water", names, {1.0 - c.z, c.z}, c.t, 1.0, true, Feed::Points::kNone};
+        StreamFeed stream{{{"COMPBASIS", c.flow < 0.0 ? "Mass-Flow" : "Mole-Frac"}}, {}};
+        if (c.flow < 0.0) {
+            const double water = -c.flow;
+            const double trace = water / MolarWeight("WATER") * c.z / (1.0 - c.z) * MolarWeight(c.trace);
+            stream.values = {{"FMCR(\"WATER\")", Number(water)},
+                             {"FMCR(\"" + std::string(c.trace) + "\")", Number(trace)}};
+        } else {
+            stream.values = {{"FR", Number(c.flow)},
+                             {"ZR(\"WATER\")", Number(1.0 - c.z)},
+                             {"ZR(\"" + std::string(c.trace) + "\")", Number(c.z)}};
+        }
+        const Family& f = Families()[static_cast<size_t>(c.family)];
+        SCOPED_TRACE(std::string(f.type) + ", " + Number(c.z) + " of " + c.trace + " at " + Number(c.t) +
+                     " C, VF = " + Number(c.vf));
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, false, "VF", c.vf), f.phases ? &stream : nullptr);
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        const std::vector<double> z = FlashFeed(f, names, feed.z, run);
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        const double vapour = run.values.at(at + "Y(\"WATER\")") + run.values.at(at + "Y(\"" + c.trace + "\")");
+        const double share = run.values.at(at + "Y(\"" + c.trace + "\")") / vapour;
+        EXPECT_NEAR(share, z[1], (2.0 * (1.0 - c.vf) + 1e-9) * z[1]);
+        EXPECT_NEAR(HeldOf(run, at, c.trace, c.vf), z[1], 1e-9 * z[1]);
+    }
+}
+
 }  // namespace

@@ -640,6 +640,16 @@ private:
             if (ToBorder(unmet, values, f)) return false;
             result.met = MetOverValues(values, f, unmet);
             result.unmetRow = unmet;
+            // So met on the flat, the fraction lies between the doubles' values: their states'
+            // mix that meets it, as above. Nearly pure water with 7e-11 of ethane beside its free
+            // water's dew point, a vapour fraction of 1 - 1e-12 given with P free on the
+            // free-water stream by mass flows: the point on the vapour's flat, where the closure
+            // left the free water at the fraction's miss, held the ethane's vapour share 5.5e-5 of
+            // itself below its feed within the outputs' rounding of P.
+            if (result.met && BetweenDoubles(values, f)) {
+                result.met = MetOverValues(values, f, unmet);
+                result.unmetRow = unmet;
+            }
         }
         // A given fraction inside a jump between adjacent doubles of its inputs (ToBorder): no
         // state that the procedure gives meets it, and the steps end here.
@@ -815,6 +825,18 @@ private:
             const double a = fAt[given], b = fBeside[given];
             if (!(a * b <= 0.0) || a == b) continue;
             const double share = a / (a - b);
+            // A component's share that moves by more than half of itself between the doubles is a
+            // phase's that vanishes there and stands at the other double at another state's
+            // incipient composition: the mix, linear in the shares, would put that composition into
+            // the present phase. Beside the three-phase point of water and oxygen with 1e-300 of
+            // toluene, a vapour fraction of 1e-9 given with P free, the oxygen's liquid boils away
+            // between the doubles, its incipient toluene there 1e7 times its present share, and
+            // the mix of 2.4e-9 of the way held the toluene's balance 2 % off.
+            bool apart = false;
+            for (size_t j = 0; j < m_n && !apart; ++j)
+                apart = m_feedOfShare[j] != nullptr && !m_determined[j] &&
+                        std::fabs(beside[j] - at[j]) > 0.5 * std::max(std::fabs(at[j]), std::fabs(beside[j]));
+            if (apart) continue;
             for (size_t j = 0; j < m_n; ++j) x[j] = at[j] + share * (beside[j] - at[j]);
             std::vector<bool> stays(m_n, false);
             for (size_t j : free) x[j] = m_x[j], stays[j] = true;
