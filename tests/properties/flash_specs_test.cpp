@@ -6766,14 +6766,15 @@ TEST(FlashSpecifications, ADeepTracesSharesAreSolvedFromItsOwnRowsWithTheirCopie
     }
 }
 
-// Nearly pure water with 1e-12 to 7e-11 of a light component, a vapour fraction of 1 - 1e-9 to
-// 1 - 1e-12 given with P free, on the free-water and three-phase flashes alone and in their
-// streams, procedure basis: the vapour fraction falls from 1 by some 1e-6 a unit in the last place
-// of P where the water's liquid forms, so that the given one lies between adjacent doubles, and
-// the point on the vapour's flat, where the closure of the fractions left the liquid at the
-// fraction's miss, held the trace's vapour share up to 1e-3 of itself off what the vapour holds
-// of its feed, within the outputs' rounding of P. Each answer's vapour holds the trace's feed to
-// the liquid's own share of it, and its balance holds to 1e-9 of it.
+// Nearly pure water with 1e-12 to 7e-9 of a light component, a vapour fraction of 1 - 1e-8 to 1 -
+// 1e-12 given with P free, on the free-water and three-phase flashes alone and in their streams,
+// procedure basis: the vapour fraction falls from 1 by 3e-8 to 1e-6 a unit in the last place of P
+// where the water's liquid forms, so that the given one lies between adjacent doubles, and the
+// point on the vapour's flat, where the closure of the fractions left the liquid at the fraction's
+// miss, held the trace's vapour share up to 1e-3 of itself off what the vapour holds of its feed,
+// within the outputs' rounding of P; in the stream, where the steps left its copy of P a few units
+// in the last place off its flash's, the mix was not tried. Each answer's vapour holds the trace's
+// feed to the liquid's own share of it, and its balance holds to 1e-9 of it.
 TEST(FlashSpecifications, AVapourFractionBeside1AtNearlyPureWatersDewPointHoldsTheTracesFeed) {
     struct Case {
         int family;  // Families(): the three-phase or free-water flash alone or in the stream
@@ -6790,6 +6791,11 @@ TEST(FlashSpecifications, AVapourFractionBeside1AtNearlyPureWatersDewPointHoldsT
         {8, "PROPANE", 1.3964524149623652e-12, 50431.452336594441, 59.741738122967831, 0.99999999997871303},
         {8, "CO2", 2.3575163585958317e-12, 10379.386827173328, -7.578839939764439, 0.99999999999975775},
         {7, "PROPANE", 6.0946139573104172e-11, 1135.8282704348887, 147.01150046835443, 0.99999999943062201},
+        // The stream's copy of P left 38 units in the last place off its flash's, within the copy's
+        // rounding, where the mix takes one value for both.
+        {7, "ETHANE", 4.4062131848229141e-09, 34117.93249034552, 6.1989309842140621, 0.99999999996225797},
+        {8, "ETHANE", 2.3414522456155832e-09, 15713.713107848485, 83.166243385596829, 0.99999999984360888},
+        {7, "PROPANE", 6.9212156784117942e-09, 12150.276424783224, 70.23020806142037, 0.99999999982790377},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> names = {"WATER", c.trace};

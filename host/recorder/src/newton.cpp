@@ -809,19 +809,31 @@ private:
         for (size_t j = 0; j < m_n; ++j)
             if (m_condition[j] && !m_determined[j]) free.push_back(j);
         if (given == m_m || free.empty()) return false;
+        // All at the value that the given fraction's row reads: the steps may leave a stream's copy
+        // within its row's rounding of its flash's (38 units in the last place of P beside nearly
+        // pure water's dew point).
+        size_t lead = free.front();
+        const int32_t* start = m_system.Start();
+        const int32_t* row = m_system.RowIndex();
         for (size_t j : free)
-            if (m_x[j] != m_x[free.front()] || m_celsius[j] != m_celsius[free.front()]) return false;
-        std::vector<double> at = m_x, fAt(m_m), beside(m_n), fBeside(m_m), x(m_n);
+            for (int32_t k = start[j]; k < start[j + 1]; ++k)
+                if (static_cast<size_t>(row[k]) == given && values[static_cast<size_t>(k)] != 0.0) lead = j;
+        std::vector<double> base = m_x;
+        for (size_t j : free) {
+            if (m_celsius[j] != m_celsius[lead]) return false;
+            base[j] = m_x[lead];
+        }
+        std::vector<double> at = base, fAt(m_m), beside(m_n), fBeside(m_m), x(m_n);
         if (At(at, fAt, &values) != 0) {
             m_system.Write(m_x.data());
             return false;
         }
         // As far as the checks after the solve move it: T by units in the last place of its kelvin.
-        const double reach = kValueRounding * Unit(OwnMagnitude(free.front())) / std::numeric_limits<double>::epsilon();
+        const double reach = kValueRounding * Unit(OwnMagnitude(lead)) / std::numeric_limits<double>::epsilon();
         for (const double side : {-1.0, 1.0}) {
-            beside = m_x;
-            for (size_t j : free) beside[j] = Project(j, m_x[j] + side * reach);
-            if (beside[free.front()] == m_x[free.front()] || At(beside, fBeside, &values) != 0) continue;
+            beside = base;
+            for (size_t j : free) beside[j] = Project(j, base[lead] + side * reach);
+            if (beside[lead] == base[lead] || At(beside, fBeside, &values) != 0) continue;
             const double a = fAt[given], b = fBeside[given];
             if (!(a * b <= 0.0) || a == b) continue;
             const double share = a / (a - b);
@@ -839,7 +851,7 @@ private:
             if (apart) continue;
             for (size_t j = 0; j < m_n; ++j) x[j] = at[j] + share * (beside[j] - at[j]);
             std::vector<bool> stays(m_n, false);
-            for (size_t j : free) x[j] = m_x[j], stays[j] = true;
+            for (size_t j : free) x[j] = base[lead], stays[j] = true;
             FollowClosures(values, x, stays);
             // Each output lies between its procedure's values at the two doubles, within the
             // rounding of T or P, and its row is met so far: a slope from differences over a
