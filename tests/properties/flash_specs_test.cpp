@@ -6633,7 +6633,7 @@ TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesOfTOrPIsTheirStatesMix
         int family;                      // Families(): the three-phase flash alone or in the stream
         std::vector<std::string> names;  // the water last
         std::vector<double> amounts;     // mole flows, or fractions at a total
-        double total;                    // 0 where by the flows
+        double total;                    // the stream's, 0 where by the flows
         bool tFree;
         double given;  // P where T is free, else T
         double vf;
@@ -6684,7 +6684,7 @@ TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesOfTOrPIsTheirStatesMix
         {2,
          {"OXYGEN", "CO2", "WATER"},
          {2.3744642201356665e-07, 0.99999976244685906, 1.0671894958174699e-10},
-         1.0,
+         0.0,
          true,
          56.376912161531791,
          0.79193944550493633},
