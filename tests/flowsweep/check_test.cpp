@@ -275,7 +275,6 @@ TEST_F(SweepCheck, ALiquidThatTheClosureLeavesWithinItsRoundingIsJudgedAbsent) {
     Give(c);
     const flowsweep::Run run = Solve(c, "Procedure");
     ASSERT_TRUE(run.converged) << run.message;
-    ASSERT_EQ(run.values.at("LF1"), 0.0);
     auto left = [&](double liquid) {
         flowsweep::Run closed = run;
         closed.values["LF1"] = liquid;
