@@ -6734,35 +6734,47 @@ TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesOfTOrPIsTheirStatesMix
 // but a row of some 1e-22, put the trace's liquid share and the stream's copy of it at 2e-157 (the
 // rounding of the other shares beside it), and the least squares over the trace's own rows,
 // solved from that copy where it stood, gave it back, so that the steps held the trace's balance
-// off by 1e115 times its feed to the iteration limit. The answer holds each trace to its feed.
+// off by 1e115 times its feed to the iteration limit. So too 1.7e-292 of toluene on the
+// three-phase flash with entropies at a vapour fraction of 1e-12, whose unmet row was its
+// K-value's procedure row, where the shares were not solved for at all. The answer holds each
+// trace to its feed.
 TEST(FlashSpecifications, ADeepTracesSharesAreSolvedFromItsOwnRowsWithTheirCopies) {
     struct Case {
+        int family;  // Families(): the free-water stream by mass flow, or a flash alone
         std::vector<std::string> names;
         std::vector<double> z;
         double massFlow, p, vf;
     };
     const Case cases[] = {
-        {{"METHANOL", "ETHANOL", "WATER", "CO2", "BENZENE", "TOLUENE"},
+        {8,
+         {"METHANOL", "ETHANOL", "WATER", "CO2", "BENZENE", "TOLUENE"},
          {3.2473005561481748e-13, 9.7496892643816679e-79, 2.1005128650379371e-14, 0.067491296593087793,
           0.93250870340656644, 1.224582564287102e-274},
          449926.14289995423,
          0.67030226158073336,
          0.96194997695593953},
+        {3,
+         {"WATER", "PROPANE", "TOLUENE", "N-HEXANE"},
+         {1.2673556940080761e-10, 0.93588697464718851, 1.6689379554404225e-292, 0.06411302522607587},
+         0.0,
+         0.099114372013011043,
+         1e-12},
     };
-    const Family& f = Families()[8];
     for (const Case& c : cases) {
+        const Family& f = Families()[static_cast<size_t>(c.family)];
         const Feed feed = {"a deep trace", c.names, c.z, 25.0, c.p, true, Feed::Points::kNone};
         StreamFeed stream{{{"COMPBASIS", "Mole-Frac"}, {"FLOWBASIS", "Mass"}}, {{"FMR", Number(c.massFlow)}}};
         for (size_t i = 0; i < c.names.size(); ++i)
             stream.values.push_back({"ZR(\"" + c.names[i] + "\")", Number(c.z[i])});
-        SCOPED_TRACE("P = " + Number(c.p) + ", VF = " + Number(c.vf));
-        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", c.vf), &stream);
+        SCOPED_TRACE(std::string(f.type) + ", P = " + Number(c.p) + ", VF = " + Number(c.vf));
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", c.vf), f.phases ? &stream : nullptr);
         EXPECT_EQ(run.line, "");
         if (!run.line.empty()) continue;
         EXPECT_EQ(VapourFractionMissed(f, feed, run, c.vf, true, false), "");
         const std::vector<double> z = FlashFeed(f, c.names, c.z, run);
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
         for (size_t i = 0; i < c.names.size(); ++i)
-            EXPECT_NEAR(HeldOf(run, std::string(f.type) + ".", c.names[i], c.vf), z[i], 1e-9 * z[i]) << c.names[i];
+            EXPECT_NEAR(HeldOf(run, at, c.names[i], c.vf), z[i], 1e-9 * z[i]) << c.names[i];
     }
 }
 

@@ -600,16 +600,18 @@ private:
         // trace share off by 1e-8 of itself), or where T goes to and fro between adjacent doubles
         // (the flash's VFR beside a vapour fraction that its procedure gives as 7e-25 at one double
         // and 6e-35 at the next, beside a bubble point, where the given H holds T within its
-        // rounding), or where a deep trace's shares lie below the rounding of the steps: the point
-        // with its outputs at their procedures' values (OutputsAtProcedures); else, for a row of
-        // one component's shares alone, those shares from that component's own rows (OwnShares);
+        // rounding), or where a deep trace's shares lie below the rounding of the steps: for a
+        // procedure's row, the point with its outputs at their procedures' values
+        // (OutputsAtProcedures); for a row of one component's shares alone, a procedure's too where
+        // that does not answer (a K-value's row of 1.7e-292 of toluene, whose shares a step left at
+        // the rounding of the others'), those shares from that component's own rows (OwnShares);
         // else with the column that alone can take up the row's residual taking it (TakeUp). Only
         // where the steps stall there (the residuals over the values not halved since the last such
         // point): early on, the steps still bring the point to an answer that those moves would
         // leave short (a trace's balance off by 2e-8 of it).
         double norm = 0.0;
         if (!result.met && unmet < m_m && Stalled(values, f, norm) &&
-            (m_system.FromProcedure(unmet) ? OutputsAtProcedures(values, f)
+            (m_system.FromProcedure(unmet) ? OutputsAtProcedures(values, f) || OwnShares(unmet, values, f)
                                            : OwnShares(unmet, values, f) || TakeUp(unmet, values, f))) {
             result.met = MetOverValues(values, f, unmet);
             result.unmetRow = unmet;
