@@ -24,6 +24,13 @@ namespace {
 void* g_library = nullptr;
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
+// The absolute rounding of values that sum to 1 (phase fractions, a phase's shares): 16 units in
+// the last place of 1.
+constexpr double kUnitRounding = 16.0 * kEps;
+
+// How far a phase fraction v may lie from its target and still meet it: 1e-7 of its own size and of
+// its distance from 1, beside the rounding of fractions that sum to 1.
+double FractionRoom(double v) { return 1e-7 * std::min({1.0, v, 1.0 - v}) + kUnitRounding; }
 
 std::string LibraryPath() {
     if (const char* env = std::getenv("FLOWHOST_LIBRARY"); env && *env) return env;
@@ -254,7 +261,7 @@ std::string Check(const Case& c, const Run& run) {
         // last place of 1) sums to 1; one within it is absent, as the library's own checks and its
         // numbering of the liquids hold it (the closure's leftover of 9e-16 beside a vapour given
         // inside carbon dioxide's boiling jump), and its composition is the model's own choice.
-        if (f[k] > 16.0 * kEps && !(std::fabs(s - 1.0) <= 1e-9 || std::fabs(s - sum) <= 1e-9)) {
+        if (f[k] > kUnitRounding && !(std::fabs(s - 1.0) <= 1e-9 || std::fabs(s - sum) <= 1e-9)) {
             why << "composition sum: " << phases.composition[k] << " sums to " << s << " at " << phases.fraction[k]
                 << " = " << f[k];
             return why.str();
@@ -350,7 +357,7 @@ std::string Check(const Case& c, const Run& run) {
             for (int j = 0; j < 3; ++j)
                 if (j != k && phases.fraction[j]) elsewhere = std::max(elsewhere, x[j][i]);
             if (std::fabs(x[k][i] - direct.c[k][i]) <= 1e-7 * std::max(std::fabs(x[k][i]), std::fabs(direct.c[k][i])) +
-                                                           moves + 16.0 * kEps * elsewhere / f[k] + DBL_MIN)
+                                                           moves + kUnitRounding * elsewhere / f[k] + DBL_MIN)
                 continue;
             why << "composition: " << phases.composition[k] << "(" << names[i] << ") = " << x[k][i]
                 << " normalised where the direct flash has " << direct.c[k][i] << " (" << phases.fraction[k] << " = "
@@ -371,10 +378,10 @@ std::string Check(const Case& c, const Run& run) {
             if (phases.fraction[k]) {
                 held += f[k] * x[k][i], scale += x[k][i];
                 const double reached = reach([k](const State& s) { return s.fraction[k]; });
-                const double own = 1e-7 * std::min({1.0, f[k], 1.0 - f[k]}) + 16.0 * kEps;
+                const double own = FractionRoom(f[k]);
                 moved += (whole ? std::min(reached, own) : reached) * x[k][i];
             }
-        if (!(std::fabs(held - feed[i]) <= (1e-9 + slack) * feed[i] + 16.0 * kEps * scale + moved)) {
+        if (!(std::fabs(held - feed[i]) <= (1e-9 + slack) * feed[i] + kUnitRounding * scale + moved)) {
             why << "balance: the phases hold " << held << " of " << names[i] << " where the feed has " << feed[i];
             return why.str();
         }
@@ -492,8 +499,7 @@ bool Jumps(const Case& c) {
     // A vapour fraction that neither of the adjacent doubles meets as the checks hold it, to 1e-7 of
     // its own size and of its distance from 1 (beside a nearly pure component's boiling point, the
     // fraction may move by more than that from one double to the next): no double tells its state.
-    const double v = std::fabs(c.value),
-                 room = 1e-7 * std::min({1.0, v, 1.0 - v}) + 16.0 * std::numeric_limits<double>::epsilon();
+    const double v = std::fabs(c.value), room = FractionRoom(v);
     return std::fabs(b.below - b.above) > 1e-6 ||
            (std::fabs(std::fabs(b.below) - v) > room && std::fabs(std::fabs(b.above) - v) > room);
 }
@@ -552,7 +558,7 @@ bool Jumps(const Case& c, const Run& run) {
     // cannot tell the state, as the line says (a vapour fraction of 1e-12 beside water's bubble
     // point with oxygen and nitrogen at 38 bar, which moves by 1.8e-14 a unit in the last place of
     // T, the nearer double's 3.7e-15 off it).
-    const double v = c.value, room = 1e-7 * std::min({1.0, v, 1.0 - v}) + 16.0 * kEps;
+    const double v = c.value, room = FractionRoom(v);
     if (!enthalpy && hair == 0.0 && std::nextafter(std::min(at[0], at[1]), HUGE_VAL) == std::max(at[0], at[1]) &&
         lo < v && v < hi && std::min(v - lo, hi - v) > room)
         return true;
@@ -667,10 +673,7 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
     // over 1e-6 of T below the dew point of a trace of 1e-12, where both bases' T or P are right.
     bool bothMeet = false;
     if (c.given == Kind::kPVF || c.given == Kind::kTVF || c.given == Kind::kBubble || c.given == Kind::kDew) {
-        const double v = c.given == Kind::kBubble ? 0.0
-                         : c.given == Kind::kDew  ? 1.0
-                                                  : c.value,
-                     room = 1e-7 * std::min({1.0, v, 1.0 - v}) + 16.0 * kEps;
+        const double v = c.given == Kind::kBubble ? 0.0 : c.given == Kind::kDew ? 1.0 : c.value, room = FractionRoom(v);
         auto meets = [&](const Answer& answer) {
             const State s = Direct(c.family->split, c.names, answer("T"), answer("P"), feed);
             return s.ok && std::fabs(s.fraction[0] - v) <= room;
@@ -711,7 +714,7 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
         if (phases.fraction[k] != nullptr)
             for (double f : {first(phases.fraction[k]), second(phases.fraction[k])})
                 if (f > 0.0) smallest = std::min(smallest, f);
-    const double composition = 1e-6 + 16.0 * kEps / smallest;
+    const double composition = 1e-6 + kUnitRounding / smallest;
     // Each answer's compositions may lie from the direct flash's as far as the direct flash's own
     // move within 64 bits of the free T or P (as the check of each answer holds them): beside the
     // dew point of nitrogen and oxygen, a vapour fraction of 1 - 1e-9 given, the liquid moves by
