@@ -6838,4 +6838,49 @@ TEST(FlashSpecifications, AVapourFractionBeside1AtNearlyPureWatersDewPointHoldsT
     }
 }
 
+// A dew point given (VFR = 1) of a gas with a heavy trace of 3e-14 to 1e-9, drawn from a seed (a
+// major of three, a trace of five, water on the free-water families; P from 0.1 to 30 bar), T
+// free, on every flash family alone and in the stream, on both bases. The vapour fraction stays 1
+// to its last bit over a band below such a dew point, some 1e-3 K wide at the smallest traces,
+// where the first liquid, up to 5.5e-17, takes up to 3e-3 of the trace from the vapour: the search
+// for a vapour fraction of 1 may end inside it (the three-phase and free-water flashes were
+// answered there on both bases), and the procedure basis took the band's far end for the border.
+// Each answer holds no liquid, its vapour holds the trace's feed, and a liquid stands 1e-6 of T
+// below it.
+TEST(FlashSpecifications, ATracesDewPointIsTheBorderOfTheBandWhereItsVapourFractionReads1) {
+    const char* majors[] = {"NITROGEN", "OXYGEN", "METHANE"};
+    const char* traces[] = {"ETHANOL", "N-HEXANE", "TOLUENE", "BENZENE", "METHANOL"};
+    std::mt19937_64 draw(20261227);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    const size_t stride = props_test::GridStride(7);
+    size_t count = 0;
+    for (int n = 0; n < 8; ++n) {
+        const char* major = majors[draw() % 3];
+        const char* trace = traces[draw() % 5];
+        const double z = std::pow(10.0, uniform(-13.5, -9.0)), p = std::pow(10.0, uniform(-1.0, 1.5));
+        for (const Family& f : Families()) {
+            const bool water = f.kind == Kind::kFreeWater;
+            const Feed feed = {"a gas with a trace", {water ? "WATER" : trace, major}, {z, 1.0 - z}, 25.0, p, water,
+                               Feed::Points::kNone};
+            for (const char* basis : {"Procedure", "Equation"}) {
+                if (count++ % stride != 0) continue;
+                SCOPED_TRACE(std::string(f.type) + ", " + basis + ", " + major + " with " + Number(z) + " of " +
+                             feed.names[0] + " at " + Number(p) + " bar");
+                const Solved run = Solve(f, feed, basis, Given(feed, true, "VFR", 1.0));
+                EXPECT_EQ(run.line, "");
+                if (!run.line.empty()) continue;
+                for (const char* liquid : {"LF", "LF1", "LF2"})
+                    EXPECT_EQ(SolvedValue(f, run, liquid, 0.0), 0.0) << liquid;
+                const std::vector<double> fed = FlashFeed(f, feed.names, feed.z, run);
+                const double y = SolvedValue(f, run, "Y(\"" + feed.names[0] + "\")", 0.0),
+                             rest = SolvedValue(f, run, "Y(\"" + feed.names[1] + "\")", 0.0);
+                EXPECT_NEAR(y / (y + rest), fed[0], 1e-9 * fed[0]);
+                const double t = SolvedValue(f, run, "T", 0.0);
+                const State below = Direct(f.kind, feed.names, t - 1e-6 * (t + 273.15), p, fed);
+                EXPECT_LT(below.c[0][0], fed[0] * (1.0 - 1e-9)) << "no liquid 1e-6 of T below " << Number(t);
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -247,6 +247,38 @@ double OnTheBubblePoint(QX_ModelType& model, double other, double value, double 
     return at ? near : far;
 }
 
+// The free one (temperature: T, at other) moved from value, where the search for a vapour
+// fraction of 1 left it with a liquid beside the vapour, to the dew point itself: the first double
+// toward the vapour at which the direct flash has no liquid, found by moves that double from a few
+// units in the last place (up to 1e-2 of T in kelvin or of P, inside [lower, upper]) and bisection
+// down to adjacent doubles; else value. The search meets the vapour fraction of 1 to its last bit,
+// which a trace's first liquid leaves so over a band: methane with 2.7e-16 of toluene at 3.7 bar
+// had a liquid of 3.8e-17 where it ended, holding 1.8e-5 of the toluene, and the steps met a VFR
+// of 1 there on both bases.
+double OnTheDewPoint(QX_ModelType& model, bool temperature, double other, double value, double lower, double upper) {
+    auto liquid = [&](double x, bool& has) {
+        double h = 0.0, vf = 0.0;
+        return DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf, &has);
+    };
+    bool at = false;
+    if (!liquid(value, at) || !at) return value;
+    // Toward the vapour: T up, P down.
+    const double sign = temperature ? 1.0 : -1.0;
+    const double size = std::fabs(temperature ? value + kZeroCelsius : value);
+    double near = value, far = value;
+    bool found = false;
+    for (double step = 4.0 * std::numeric_limits<double>::epsilon() * size; !found && step <= 1e-2 * size;
+         step *= 2.0) {
+        far = value + sign * step;
+        bool has = false;
+        if (far < lower || far > upper || !liquid(far, has)) return value;
+        found = has != at;
+        if (!found) near = far;
+    }
+    if (!found || !CloseOn(near, far, at, liquid)) return value;
+    return far;
+}
+
 // The free one (temperature: T, at other) moved from value, where the search for the given
 // vapour fraction left it, to where the direct flash meets the fraction to its own size and to its
 // distance from 1: the search holds the fraction to an absolute tolerance, so that a fraction of
@@ -402,6 +434,7 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     }
     if (byFraction && fraction > 0.0 && fraction < 1.0)
         value = Refined(model, free == t, other, fraction, value, lower, upper);
+    if (byFraction && fraction == 1.0) value = OnTheDewPoint(model, free == t, other, value, lower, upper);
     // On the equation basis the start's T meets H to its rounding whatever the feed sums to, as the
     // flash's start reads it before it takes the states a hair beside for a jump's ends
     // (InitialiseTwoLiquids): the flash procedure's own search may end some units in the last place

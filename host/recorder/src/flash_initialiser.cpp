@@ -1361,7 +1361,7 @@ bool PolymerFlash(const Members& find) {
 
 }  // namespace
 
-bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& vf) {
+bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& vf, bool* liquid) {
     const Members find{model};
     if (PolymerFlash(find)) return false;
     if (find("LF1") != nullptr) {
@@ -1369,16 +1369,28 @@ bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& v
         d.tInstead = t, d.pInstead = p;
         if (d.Flash(model) != DirectFlash::kMade) return false;
         h = d.h, vf = d.fraction[0];
+        if (liquid != nullptr) *liquid = d.vf == nullptr || d.fraction[1] > 0.0 || d.fraction[2] > 0.0;
         return true;
     }
     TwoPhaseFeed f;
     if (!f.Make(model)) return false;
     std::vector<double> in{t, p}, out;
-    for (double e : f.Values()) in.push_back(e);
+    const std::vector<double> feed = f.Values();
+    for (double e : feed) in.push_back(e);
     // Outputs: Y, X, the vapour fraction, the vapour's and the liquid's enthalpies.
     if (!CallProperties("VI55ZE_gpi2fe", *f.list, in, {f.n}, out, {f.n, f.n}, 5)) return false;
     const auto at = static_cast<size_t>(2 * f.n);
     vf = out[at], h = vf * out[at + 1] + (1.0 - vf) * out[at + 2];
+    if (liquid != nullptr) {
+        // The vapour alone holds the feed's proportions, to the rounding of their normalisation.
+        double sum = 0.0;
+        for (double e : feed) sum += e;
+        *liquid = vf < 1.0;
+        for (size_t i = 0; i < feed.size() && !*liquid; ++i) {
+            const double share = feed[i] / sum;
+            *liquid = std::fabs(out[i] - share) > kValueRounding * share;
+        }
+    }
     return std::isfinite(h) && std::isfinite(vf);
 }
 

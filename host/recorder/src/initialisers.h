@@ -189,9 +189,11 @@ bool FreeCondition(QX_ModelType& model, const FlashGiven& given, double& value);
 
 // The enthalpy and the vapour fraction of the stand-in library's direct flash of the model's own
 // family (as FreeCondition's) at temperature t (C), pressure p (bar) and the model's feed; the
-// vapour fraction 0 for a model of the liquids alone. False where the flash fails or the model is
-// none of those families.
-bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& vf);
+// vapour fraction 0 for a model of the liquids alone. With liquid, whether a liquid stands there,
+// as the liquids' own fractions tell it or, where the flash gives the vapour's alone, the vapour's
+// composition off the feed's proportions: a liquid too small for the vapour fraction of 1 to tell
+// holds some of a heavy trace. False where the flash fails or the model is none of those families.
+bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& vf, bool* liquid = nullptr);
 
 // Whether the K-values of the stand-in library's direct flash of the model's family (a flash with a
 // vapour) at temperature t (C) and pressure p (bar) lie within the bounds of the model's K-value

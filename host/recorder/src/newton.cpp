@@ -464,6 +464,20 @@ private:
         return feeds;
     }
 
+    // By column: the column of a share's feed (m_feedOfShare), or -1 where the feed is no unknown
+    // or the column no share.
+    std::vector<int64_t> FeedColumns() const {
+        std::unordered_map<const QX_VarParam*, size_t> columnOf;
+        for (size_t j = 0; j < m_n; ++j)
+            for (const QX_VarParam* v : m_columns[j]) columnOf[v] = j;
+        std::vector<int64_t> columns(m_n, -1);
+        for (size_t j = 0; j < m_n; ++j) {
+            const auto at = m_feedOfShare[j] == nullptr ? columnOf.end() : columnOf.find(m_feedOfShare[j]);
+            if (at != columnOf.end()) columns[j] = static_cast<int64_t>(at->second);
+        }
+        return columns;
+    }
+
     // By column: the shares of a component whose feed the fixed values alone make 0 (a feed that
     // is fixed, or a column that they determine exactly), feedOf telling each share's feed.
     std::vector<bool> AbsentShares(const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) const {
@@ -503,6 +517,7 @@ private:
         }
         m_absent = AbsentShares(feedOf);
         m_feedOfShare = FeedsOfShares(feedOf);
+        m_feedColumn = FeedColumns();
         m_own = OwnSizes();
         m_pinned.assign(m_n, false);
         m_kink.assign(m_m, 0.0);
@@ -2266,12 +2281,55 @@ private:
         return false;
     }
 
+    // Whether, at x (residuals fx), the procedure call of row r gives one of its phases the feed's
+    // proportion of every component whose shares it gives, to the rounding of their normalisation:
+    // that phase alone, the others absent, where a fraction at the end of its range cannot tell it.
+    // True where the call gives no shares.
+    bool OnePhaseHoldsFeed(size_t r, const std::vector<double>& x, const std::vector<double>& fx) const {
+        const void* call = m_system.CallOf(r);
+        // By component, in the call's order: its feed's column (or the feed), and the call's values
+        // of its shares.
+        struct Component {
+            const QX_VarParam* feed;
+            double amount;
+            std::vector<double> shares;
+        };
+        std::vector<Component> components;
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t column = -1;
+            if (m_system.CallOf(i) != call || m_system.Output(i, column) == nullptr || column < 0) continue;
+            const auto c = static_cast<size_t>(column);
+            const QX_VarParam* feed = m_feedOfShare[c];
+            if (feed == nullptr) continue;
+            auto at =
+                std::find_if(components.begin(), components.end(), [&](const Component& e) { return e.feed == feed; });
+            if (at == components.end()) {
+                const int64_t fc = m_feedColumn[c];
+                components.push_back({feed, fc >= 0 ? x[static_cast<size_t>(fc)] : QX_ProcedureType::Real(*feed), {}});
+                at = components.end() - 1;
+            }
+            at->shares.push_back(x[c] - fx[i]);
+        }
+        double sum = 0.0;
+        for (const Component& e : components) sum += e.amount;
+        if (!(sum > 0.0)) return true;
+        for (const Component& e : components) {
+            const double share = e.amount / sum;
+            if (!(share > 0.0)) continue;
+            const bool held = std::any_of(e.shares.begin(), e.shares.end(),
+                                          [&](double v) { return std::fabs(v - share) <= kValueRounding * share; });
+            if (!held) return false;
+        }
+        return true;
+    }
+
     // Where the point is not isolated along a direction that moves the inputs of a procedure's phase
     // fraction within kKinkSpan of 0 or 1 (an incipient phase, or the others beside it: the liquid of
     // a gas with a trace of 1e-10 beside its dew point, whose procedure's vapour fraction stays 1 to
     // its last bit over some 1e-6 K, so that a given VFR of 1 leaves T free there): the inputs that
     // the direction moves go out from the point both ways in turn, by moves that double from a unit
-    // in their last place, until the fraction leaves its end or reaches it, then by halving to the
+    // in their last place, until the fraction leaves its end or reaches it (near 1, until the phase
+    // of that fraction holds the feed's proportions or leaves them), then by halving to the
     // adjacent doubles across; the point goes to the one where the phase is still absent (a given
     // VFR of 0 holds the vapour fraction at 0, where the first double with the vapour of a trace of
     // 1e-219 has it at 1.5e-220), with the outputs at their procedures' values, and those inputs
@@ -2307,8 +2365,9 @@ private:
         struct Candidate {
             size_t row, column;
             std::vector<bool> moving;
-            bool present;  // the phase present at the point
+            bool present;  // the phase present at the point, as the fraction tells it
             bool low;      // the fraction's own phase incipient (near 0), else the others (near 1)
+            bool shown;    // the phase present at the point, as the fraction or its call's shares tell it
         };
         std::vector<Candidate> candidates;
         const std::vector<bool>& fractions = m_system.PhaseFractions();
@@ -2323,36 +2382,46 @@ private:
             bool any = false;
             std::vector<bool> moving = RowInputs(
                 r, [&](size_t j) { return isLoose[j]; }, any);
-            if (any) candidates.push_back({r, c, std::move(moving), low ? procedure > 0.0 : procedure < 1.0, low});
+            if (any)
+                candidates.push_back({r, c, std::move(moving), low ? procedure > 0.0 : procedure < 1.0, low,
+                                      low ? procedure > 0.0 : procedure < 1.0 || !OnePhaseHoldsFeed(r, m_x, f)});
         }
         std::vector<double> far(m_n), fFar(m_m), x(m_n), fx(m_m);
-        // The incipient phase present: a fraction off 0 (its own), or off 1 (the others').
-        auto present = [&](const Candidate& d, const std::vector<double>& at, const std::vector<double>& fAt) {
+        // The incipient phase present: a fraction off 0 (its own), or off 1 (the others'), or, where
+        // shown, the others' phase present beside the one that holds the feed's proportions alone.
+        auto present = [&](const Candidate& d, const std::vector<double>& at, const std::vector<double>& fAt,
+                           bool shown) {
             const double procedure = at[d.column] - fAt[d.row];
-            return d.low ? procedure > 0.0 : procedure < 1.0;
+            return d.low ? procedure > 0.0 : procedure < 1.0 || (shown && !OnePhaseHoldsFeed(d.row, at, fAt));
         };
         // A phase's own fraction first: the others' tell its border only where it outgrows the last
-        // bit of theirs.
-        for (const bool own : {true, false})
+        // bit of theirs. Where it does not, the others' phase's shares tell it: a liquid of 5.5e-17
+        // beside a vapour of 1, which the vapour fraction cannot tell, holds 3e-4 of a trace of
+        // 1.7e-13 of ethanol in nitrogen, and the vapour's share of it is that much short of its
+        // feed; the border that the vapour fraction alone tells, 8e-4 K below nearly pure
+        // nitrogen's dew point with that trace, left a VFR of 1 met inside the band of two phases.
+        // The fraction alone last, where the shares tell no border.
+        for (const auto& [own, shown] : {std::pair{true, false}, std::pair{false, true}, std::pair{false, false}})
             for (int k = 0; k < kBorderDoublings && !candidates.empty(); ++k)
                 for (const Candidate& d : candidates)
                     for (const double side : {1.0, -1.0}) {
                         if (d.low != own) continue;
+                        const bool here = shown ? d.shown : d.present;
                         Moved(d.moving, side * std::ldexp(1.0, k), far);
                         if (far == m_x || m_system.Residuals(far.data(), fFar.data()) != 0 ||
-                            present(d, far, fFar) == d.present)
+                            present(d, far, fFar, shown) == here)
                             continue;
                         // Halving between the point and far, across the border, to adjacent doubles.
                         std::vector<double> near = m_x;
                         for (int h = 0; h < 64; ++h) {
                             for (size_t j = 0; j < m_n; ++j) x[j] = Project(j, near[j] + 0.5 * (far[j] - near[j]));
                             if (x == near || x == far || m_system.Residuals(x.data(), fx.data()) != 0) break;
-                            if (present(d, x, fx) == d.present)
+                            if (present(d, x, fx, shown) == here)
                                 near.swap(x);
                             else
                                 far.swap(x), fFar.swap(fx);
                         }
-                        std::vector<double> there = d.present ? far : near, fThere(m_m);
+                        std::vector<double> there = here ? far : near, fThere(m_m);
                         m_system.Write(m_x.data());
                         if (m_system.Residuals(there.data(), fThere.data()) != 0) return false;
                         AtProcedures(values, there, fThere);
@@ -3281,8 +3350,9 @@ private:
     bool m_atIncipient = false;      // and moved the point to an incipient phase's border
     std::vector<bool> m_celsius;     // by column: a temperature in C (RoundedSize)
     std::vector<bool> m_condition;   // by column: a temperature or a pressure (AcrossSteps)
-    // By column: a component's share's feed (OwnShares), else null.
+    // By column: a component's share's feed (OwnShares), else null; and that feed's column, else -1.
     std::vector<const QX_VarParam*> m_feedOfShare;
+    std::vector<int64_t> m_feedColumn;
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     std::string m_lastError;
