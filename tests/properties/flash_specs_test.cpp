@@ -6883,4 +6883,37 @@ TEST(FlashSpecifications, ATracesDewPointIsTheBorderOfTheBandWhereItsVapourFract
     }
 }
 
+// A bubble point given (VFR = 0, T free) of a cold gas with a deep trace of water, on the
+// free-water and three-phase flashes: the flash procedure's search for it closed on a sign change
+// of its vapour fraction continued beyond 0, at -194.7 C for air with 4.3e-22 of water at 0.087
+// bar, where the state is a vapour beside the water's first free water, its bubble point lying at
+// -210.8 C; from there the steps ended at the iteration limit with the phase fractions held at
+// their bounds. At the bubble point itself the water's K-values lie below their type's bound, and
+// the line names them on both bases.
+TEST(FlashSpecifications, ABubblePointThatTheProceduresSearchMissesIsTheBorderBesideIt) {
+    struct Case {
+        int family;  // Families()
+        std::vector<std::string> names;
+        std::vector<double> z;
+        double p;
+    };
+    const Case cases[] = {
+        {5,
+         {"OXYGEN", "NITROGEN", "WATER"},
+         {0.20525880296673801, 0.79474119703326196, 4.3455237340818905e-22},
+         0.087135517399390988},
+        {2, {"NITROGEN", "WATER"}, {1.0, 7.301439525789855e-22}, 0.15549066545896514},
+    };
+    for (const Case& c : cases) {
+        const Family& f = Families()[static_cast<size_t>(c.family)];
+        const Feed feed = {"a cold gas with a deep trace of water", c.names, c.z, 25.0, c.p, true, Feed::Points::kNone};
+        for (const char* basis : {"Procedure", "Equation"}) {
+            SCOPED_TRACE(std::string(f.type) + ", " + basis + ", P = " + Number(c.p));
+            const Solved run = Solve(f, feed, basis, Given(feed, true, "VFR", 0.0));
+            EXPECT_NE(run.line.find("held at their bounds: "), std::string::npos) << run.line;
+            EXPECT_NE(run.line.find("K1(\"WATER\")"), std::string::npos) << run.line;
+        }
+    }
+}
+
 }  // namespace

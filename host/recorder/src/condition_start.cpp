@@ -138,6 +138,59 @@ bool CrossingWithin(QX_ModelType& model, bool temperature, double other, double 
     return true;
 }
 
+// Whether the incipient phase of a bubble point (fraction 0: the vapour) or of a dew point (1: the
+// liquid) stands in the direct flash at x (temperature: T, at other), as DirectStateAt tells a
+// liquid; false where the flash fails.
+bool Incipient(QX_ModelType& model, bool temperature, double other, double fraction, double x, bool& stands) {
+    double h = 0.0, vf = 0.0;
+    bool liquid = false;
+    if (!DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf, &liquid)) return false;
+    stands = fraction == 0.0 ? vf > 0.0 : liquid;
+    return true;
+}
+
+// The size of the free one at value: T in kelvin, or P.
+double FreeSize(bool temperature, double value) { return std::fabs(temperature ? value + kZeroCelsius : value); }
+
+// Whether value is a bubble point (fraction 0) or a dew point (1) of the direct flash (temperature:
+// T, at other) to within a hair (1e-9 of T in kelvin or of P): the incipient phase a hair toward
+// the vapour (T up, P down) and none a hair the other way; true where the flash cannot tell.
+bool AtBorder(QX_ModelType& model, bool temperature, double other, double fraction, double value) {
+    const double hair = 1e-9 * FreeSize(temperature, value), toVapour = temperature ? hair : -hair;
+    bool vapourSide = false, liquidSide = false;
+    if (!Incipient(model, temperature, other, fraction, value + toVapour, vapourSide) ||
+        !Incipient(model, temperature, other, fraction, value - toVapour, liquidSide))
+        return true;
+    return fraction == 0.0 ? vapourSide && !liquidSide : liquidSide && !vapourSide;
+}
+
+// From value, the border of the incipient phase of a bubble point (fraction 0) or a dew point (1)
+// of the direct flash (temperature: T, at other): moves that double from first up to last, away
+// from that phase where it stands at value and else toward it (the vapour lies toward higher T and
+// lower P), inside [lower, upper], until the flash there tells the other, then bisection down to
+// adjacent doubles; the one of them on the vapour's side (the first with a vapour, or the first
+// without a liquid). value where no border lies within last, or the flash fails.
+double BorderBeside(QX_ModelType& model, bool temperature, double other, double fraction, double value, double first,
+                    double last, double lower, double upper) {
+    auto incipient = [&](double x, bool& stands) { return Incipient(model, temperature, other, fraction, x, stands); };
+    bool at = false;
+    if (!incipient(value, at)) return value;
+    // Toward the vapour where the vapour is absent or the liquid stands.
+    const bool toVapour = (fraction == 0.0) != at;
+    const double sign = toVapour == temperature ? 1.0 : -1.0;
+    double near = value, far = value;
+    bool found = false;
+    for (double step = first; !found && step <= last; step *= 2.0) {
+        far = value + sign * step;
+        bool stands = false;
+        if (far < lower || far > upper || !incipient(far, stands)) return value;
+        found = stands != at;
+        if (!found) near = far;
+    }
+    if (!found || !CloseOn(near, far, at, incipient)) return value;
+    return toVapour ? far : near;
+}
+
 // The temperature nearest start (at P other) at which the direct flash's vapour fraction passes the
 // given one, where one lies nearer start than found, the one that the search over T's whole range
 // gave; else found. A bubble point is where a vapour forms as T rises, a dew point where the last
@@ -245,38 +298,6 @@ double OnTheBubblePoint(QX_ModelType& model, double other, double value, double 
     if (!found || !CloseOn(near, far, at, vapour)) return value;
     // The first double with a vapour: near where the search fell to the point, far where it rose.
     return at ? near : far;
-}
-
-// The free one (temperature: T, at other) moved from value, where the search for a vapour
-// fraction of 1 left it with a liquid beside the vapour, to the dew point itself: the first double
-// toward the vapour at which the direct flash has no liquid, found by moves that double from a few
-// units in the last place (up to 1e-2 of T in kelvin or of P, inside [lower, upper]) and bisection
-// down to adjacent doubles; else value. The search meets the vapour fraction of 1 to its last bit,
-// which a trace's first liquid leaves so over a band: methane with 2.7e-16 of toluene at 3.7 bar
-// had a liquid of 3.8e-17 where it ended, holding 1.8e-5 of the toluene, and the steps met a VFR
-// of 1 there on both bases.
-double OnTheDewPoint(QX_ModelType& model, bool temperature, double other, double value, double lower, double upper) {
-    auto liquid = [&](double x, bool& has) {
-        double h = 0.0, vf = 0.0;
-        return DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf, &has);
-    };
-    bool at = false;
-    if (!liquid(value, at) || !at) return value;
-    // Toward the vapour: T up, P down.
-    const double sign = temperature ? 1.0 : -1.0;
-    const double size = std::fabs(temperature ? value + kZeroCelsius : value);
-    double near = value, far = value;
-    bool found = false;
-    for (double step = 4.0 * std::numeric_limits<double>::epsilon() * size; !found && step <= 1e-2 * size;
-         step *= 2.0) {
-        far = value + sign * step;
-        bool has = false;
-        if (far < lower || far > upper || !liquid(far, has)) return value;
-        found = has != at;
-        if (!found) near = far;
-    }
-    if (!found || !CloseOn(near, far, at, liquid)) return value;
-    return far;
 }
 
 // The free one (temperature: T, at other) moved from value, where the search for the given
@@ -402,6 +423,14 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
         whole.second = QX_ProcedureType::Real(*h);
         if (!FreeCondition(model, whole, value)) return;
     }
+    // The flash procedure's search closes on a sign change of its vapour fraction continued beyond
+    // 0 and 1, which need not be a bubble or dew point: air with 4.3e-22 of water at 0.087 bar on
+    // the free-water flash, its bubble point at -210.8 C, gave -194.7 C, where the state is a vapour
+    // beside the water's first free water, and the steps from there ended at the iteration limit.
+    // Such a point is the border nearest it.
+    if (byFraction && (fraction == 0.0 || fraction == 1.0) && !AtBorder(model, free == t, other, fraction, value))
+        value = BorderBeside(model, free == t, other, fraction, value, 1e-9 * FreeSize(free == t, value),
+                             FreeSize(free == t, value), lower, upper);
     if (byFraction && free == t) {
         const double start = QX_ProcedureType::Real(*free);
         value = NearestCrossing(model, other, fraction, start, value, lower, upper);
@@ -434,7 +463,16 @@ void ConditionStart::Initialise(QX_ModelType& model, const std::function<bool(co
     }
     if (byFraction && fraction > 0.0 && fraction < 1.0)
         value = Refined(model, free == t, other, fraction, value, lower, upper);
-    if (byFraction && fraction == 1.0) value = OnTheDewPoint(model, free == t, other, value, lower, upper);
+    // The search meets a vapour fraction of 1 to its last bit, which a trace's first liquid leaves
+    // so over a band below the dew point: methane with 2.7e-16 of toluene at 3.7 bar had a liquid of
+    // 3.8e-17 where it ended, holding 1.8e-5 of the toluene, and the steps met a VFR of 1 there on
+    // both bases. From such a liquid the start is the dew point itself, the first double without
+    // one, as far as doubles tell it.
+    bool liquid = false;
+    if (byFraction && fraction == 1.0 && Incipient(model, free == t, other, 1.0, value, liquid) && liquid)
+        value = BorderBeside(model, free == t, other, 1.0, value,
+                             4.0 * std::numeric_limits<double>::epsilon() * FreeSize(free == t, value),
+                             1e-2 * FreeSize(free == t, value), lower, upper);
     // On the equation basis the start's T meets H to its rounding whatever the feed sums to, as the
     // flash's start reads it before it takes the states a hair beside for a jump's ends
     // (InitialiseTwoLiquids): the flash procedure's own search may end some units in the last place
