@@ -286,4 +286,50 @@ TEST_F(SweepCheck, ALiquidThatTheClosureLeavesWithinItsRoundingIsJudgedAbsent) {
     EXPECT_NE(Check(c, left(1e-12)), "");
 }
 
+// A dew point (VFR = 1, T free) of nearly pure methane with 2.7e-16 of toluene at 3.7 bar on the
+// three-phase flash, procedure basis: the vapour fraction stays 1 to its last bit over a band below
+// the point, where the first liquid holds some of the toluene. The answer at the point is judged
+// right; the state 3.6e-8 K below it that the solve once gave (a liquid 1 of 3.8e-17 holding
+// 1.8e-5 of the toluene, each value the direct flash's there) is judged wrong for the vapour's
+// toluene.
+TEST_F(SweepCheck, ADewPointInsideTheBandWhereTheVapourFractionReads1IsJudgedWrong) {
+    Case c;
+    c.family = &FamilyNamed("PROPS_FLASH3");
+    c.kind = c.given = Kind::kDew;
+    c.names = {"TOLUENE", "METHANE"};
+    c.z = {2.6577745018042523e-16, 0.99999999999999978};
+    c.p = 3.70348606323845;
+    c.t = 25.0;
+    c.value = 1.0;
+    c.options = {{"FLASHBASIS", "Procedure"}};
+    for (size_t i = 0; i < c.names.size(); ++i) {
+        c.values.push_back({"Z(\"" + c.names[i] + "\")", Number(c.z[i])});
+        c.values.push_back({"Z(\"" + c.names[i] + "\").SPEC", "4"});
+    }
+    Give(c);
+    const flowsweep::Run run = Solve(c, "Procedure");
+    ASSERT_TRUE(run.converged) << run.message;
+    EXPECT_EQ(Check(c, run), "");
+    flowsweep::Run banded = run;
+    const std::pair<const char*, double> band[] = {
+        {"T", -143.00960262510432},
+        {"X1(\"TOLUENE\")", 0.00012223605204748634},
+        {"X1(\"METHANE\")", 0.9998777639479525},
+        {"X2(\"TOLUENE\")", 0.00012223605204748634},
+        {"X2(\"METHANE\")", 0.9998777639479525},
+        {"Y(\"TOLUENE\")", 2.6577278763342815e-16},
+        {"Y(\"METHANE\")", 0.9999999999999998},
+        {"LF1", 3.814379570493732e-17},
+        {"LF2", 0.0},
+        {"VF", 1.0},
+        {"H", -0.005997942813716227},
+        {"K1(\"TOLUENE\")", 2.1742586019563275e-12},
+        {"K1(\"METHANE\")", 1.000122250995526},
+        {"K2(\"TOLUENE\")", 2.1742586019563275e-12},
+        {"K2(\"METHANE\")", 1.000122250995526},
+    };
+    for (const auto& [name, value] : band) banded.values[name] = value;
+    EXPECT_NE(Check(c, banded).find("dew point: the vapour holds"), std::string::npos) << Check(c, banded);
+}
+
 }  // namespace

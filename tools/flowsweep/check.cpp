@@ -426,6 +426,18 @@ std::string Check(const Case& c, const Run& run) {
                     << ", and no " << (bubble ? "vapour" : "liquid") << " up to " << beyond;
                 return why.str();
             }
+            // A dew point's vapour holds the feed's proportions, to 1e-9 of each share (and the
+            // slack of a stream's feed) and what the shares move within the rounding of T: below a
+            // trace's dew point the vapour fraction stays 1 to its last bit over a band whose first
+            // liquid holds up to 3e-3 of the trace.
+            for (size_t i = 0; !bubble && i < names.size(); ++i) {
+                const double share = feed[i] / sum, along = reach([i](const State&s) { return s.c[0][i]; });
+                if (!(std::fabs(x[0][i] - share) <= (1e-9 + slack) * share + along)) {
+                    why << "dew point: the vapour holds " << x[0][i] << " of " << names[i] << " where the feed has "
+                        << share << ", at T = " << t;
+                    return why.str();
+                }
+            }
             break;
         }
         default: break;
