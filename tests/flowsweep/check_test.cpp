@@ -332,4 +332,32 @@ TEST_F(SweepCheck, ADewPointInsideTheBandWhereTheVapourFractionReads1IsJudgedWro
     EXPECT_NE(Check(c, banded).find("dew point: the vapour holds"), std::string::npos) << Check(c, banded);
 }
 
+// A vapour fraction of 1 - 1e-9 given with T free beside the dew point of nitrogen with 8.8e-10 of
+// hexane and 1.8e-12 of methanol at 0.0035 bar (-217 C), on the two-phase flash with entropies: the
+// fraction's last bit spans 3.5e-6 K there, and the bases' answers, each the direct flash's state at
+// its own T, lie that far apart, the hexane's vapour share 5.8e-6 of itself apart with them. They
+// are judged to agree.
+TEST_F(SweepCheck, BasesWhoseTsBothMeetTheGivenFractionAgreeAsTheDirectFlashAtTheTwo) {
+    Case c;
+    c.family = &FamilyNamed("PROPS_FLASH2_ENTR");
+    c.kind = c.given = Kind::kPVF;
+    c.names = {"NITROGEN", "N-HEXANE", "METHANOL"};
+    c.z = {0.99999999911975335, 8.7840955451753083e-10, 1.8371026897096295e-12};
+    c.p = 0.0035292730916390859;
+    c.t = 25.0;
+    c.value = 0.99999999900000003;
+    c.options = {{"FLASHBASIS", "Procedure"}};
+    for (size_t i = 0; i < c.names.size(); ++i) {
+        c.values.push_back({"Z(\"" + c.names[i] + "\")", Number(c.z[i])});
+        c.values.push_back({"Z(\"" + c.names[i] + "\").SPEC", "4"});
+    }
+    Give(c);
+    const flowsweep::Run procedure = Solve(c, "Procedure"), equation = Solve(c, "Equation");
+    ASSERT_TRUE(procedure.converged) << procedure.message;
+    ASSERT_TRUE(equation.converged) << equation.message;
+    EXPECT_EQ(Check(c, procedure), "");
+    EXPECT_EQ(Check(c, equation), "");
+    EXPECT_EQ(Differ(c, procedure, equation), "");
+}
+
 }  // namespace

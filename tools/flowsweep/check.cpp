@@ -735,6 +735,12 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
     const double at = pFree ? first("P") : first("T") + 273.15, bits = 64.0 * (std::nextafter(at, HUGE_VAL) - at);
     State lower = moved(first, -bits), upper = moved(first, bits);
     if (!lower.ok || !upper.ok) lower = upper = here;
+    // Where both answers meet the given value, each T or P is right, and their states may differ as
+    // far as the direct flash's at the two: beside nitrogen's dew point with 8.8e-10 of hexane at
+    // -217 C, a vapour fraction of 1 - 1e-9 given, the fraction's last bit spans 3.5e-6 K, over
+    // which the hexane's vapour share moves by 5.8e-6 of itself.
+    State there = bothMeet ? Direct(c.family->split, c.names, second("T"), second("P"), feed) : here;
+    if (!there.ok) there = here;
     for (int k = 0; k < 3; ++k) {
         if (phases.fraction[k] == nullptr) continue;
         const double u = first(phases.fraction[k]), v = second(phases.fraction[k]);
@@ -750,11 +756,14 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
             y.push_back(second.Of(phases.composition[k], name)), sy += y.back();
         }
         for (size_t i = 0; i < x.size(); ++i) {
+            const bool known =
+                i < here.c[k].size() && i < lower.c[k].size() && i < upper.c[k].size() && i < there.c[k].size();
             const double moves =
-                i < here.c[k].size() && i < lower.c[k].size() && i < upper.c[k].size()
-                    ? std::max(std::fabs(lower.c[k][i] - here.c[k][i]), std::fabs(upper.c[k][i] - here.c[k][i]))
-                    : 0.0;
-            if (!Close(x[i] / sx, y[i] / sy, composition) && !(std::fabs(x[i] / sx - y[i] / sy) <= 2.0 * moves)) {
+                known ? std::max(std::fabs(lower.c[k][i] - here.c[k][i]), std::fabs(upper.c[k][i] - here.c[k][i]))
+                      : 0.0;
+            const double apart = known ? std::fabs(there.c[k][i] - here.c[k][i]) : 0.0;
+            if (!Close(x[i] / sx, y[i] / sy, composition) &&
+                !(std::fabs(x[i] / sx - y[i] / sy) <= 2.0 * moves + apart)) {
                 why << phases.composition[k] << "(" << c.names[i] << ") = " << x[i] / sx << " on the procedure basis, "
                     << y[i] / sy << " on the equation basis (normalised)";
                 return why.str();
