@@ -6736,8 +6736,9 @@ TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesOfTOrPIsTheirStatesMix
 // solved from that copy where it stood, gave it back, so that the steps held the trace's balance
 // off by 1e115 times its feed to the iteration limit. So too 1.7e-292 of toluene on the
 // three-phase flash with entropies at a vapour fraction of 1e-12, whose unmet row was its
-// K-value's procedure row, where the shares were not solved for at all. The answer holds each
-// trace to its feed.
+// K-value's procedure row, where the shares were not solved for at all; and 1.8e-146 of toluene
+// beside the free water at propane's boiling point, a vapour fraction of 1e-9 given, whose vapour
+// share Newton's step left off its K-value's relation. The answer holds each trace to its feed.
 TEST(FlashSpecifications, ADeepTracesSharesAreSolvedFromItsOwnRowsWithTheirCopies) {
     struct Case {
         int family;  // Families(): the free-water stream by mass flow, or a flash alone
@@ -6759,6 +6760,15 @@ TEST(FlashSpecifications, ADeepTracesSharesAreSolvedFromItsOwnRowsWithTheirCopie
          0.0,
          0.099114372013011043,
          1e-12},
+        // Inside the jump at propane's boiling point beside its free water: the start's mix of the
+        // jump's ends held the toluene's vapour share 1.4e-6 of itself off its K-value's relation,
+        // and Newton's step moved it by nothing.
+        {8,
+         {"PROPANE", "WATER", "TOLUENE"},
+         {0.5707495468614292, 0.4292504531385708, 1.7571727411790783e-146},
+         3517004.1684021722,
+         1.0,
+         1e-9},
     };
     for (const Case& c : cases) {
         const Family& f = Families()[static_cast<size_t>(c.family)];

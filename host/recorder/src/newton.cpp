@@ -719,9 +719,23 @@ private:
         }
         // Rows that miss by what the rounding of other rows leaves in their variables (a flow of
         // 1e6 beside a vapour fraction of 1e-6) are met as far as doubles allow where Newton's step
-        // would move no variable beyond its own rounding: the state can gain nothing more.
+        // would move no variable beyond its own rounding: the state can gain nothing more. But a
+        // row of one component's shares alone that misses over its own terms has those shares
+        // solved from that component's rows first (OwnShares): the step, solved with the others,
+        // can leave a deep trace where it stands. Beside the free water at propane's boiling point
+        // with 1.8e-146 of toluene, a vapour fraction of 1e-9 given, the start's mix of the jump's
+        // ends held the toluene's vapour share 1.4e-6 of itself off its K-value's relation, and the
+        // step moved it by nothing.
         std::vector<size_t> beyond;
-        if (!result.met && factored && !Gains(f, beyond)) result.met = true;
+        if (!result.met && factored && !Gains(f, beyond)) {
+            size_t worst = result.unmetRow;
+            if (worst < m_m && OwnShares(worst, values, f)) {
+                result.met = MetOverValues(values, f, worst);
+                result.unmetRow = worst;
+            } else {
+                result.met = true;
+            }
+        }
         if (result.met) {
             result.held = OutputsPastBounds(f);
             return result.converged = true;
