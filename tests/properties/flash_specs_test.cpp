@@ -6855,9 +6855,27 @@ TEST(FlashSpecifications, AVapourFractionBeside1AtNearlyPureWatersDewPointHoldsT
 // where the first liquid, up to 5.5e-17, takes up to 3e-3 of the trace from the vapour: the search
 // for a vapour fraction of 1 may end inside it (the three-phase and free-water flashes were
 // answered there on both bases), and the procedure basis took the band's far end for the border.
-// Each answer holds no liquid, its vapour holds the trace's feed, and a liquid stands 1e-6 of T
-// below it.
+// So too carbon dioxide with traces of nitrogen, ethanol and water at 0.038 bar on the three-phase
+// flash, whose first liquid of 1.4e-17 the direct flash's closure of its fractions leaves as none.
+// Each answer holds no liquid, its vapour holds the feed's proportions, and a liquid stands 1e-6
+// of T below it.
 TEST(FlashSpecifications, ATracesDewPointIsTheBorderOfTheBandWhereItsVapourFractionReads1) {
+    // The answer's checks; the liquid below it by the share of component heavy.
+    auto atBorder = [](const Family& f, const Feed& feed, const char* basis, size_t heavy) {
+        const Solved run = Solve(f, feed, basis, Given(feed, true, "VFR", 1.0));
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) return;
+        for (const char* liquid : {"LF", "LF1", "LF2"}) EXPECT_EQ(SolvedValue(f, run, liquid, 0.0), 0.0) << liquid;
+        const std::vector<double> fed = FlashFeed(f, feed.names, feed.z, run);
+        double vapour = 0.0;
+        for (const std::string& name : feed.names) vapour += SolvedValue(f, run, "Y(\"" + name + "\")", 0.0);
+        for (size_t i = 0; i < feed.names.size(); ++i)
+            EXPECT_NEAR(SolvedValue(f, run, "Y(\"" + feed.names[i] + "\")", 0.0) / vapour, fed[i], 1e-9 * fed[i])
+                << feed.names[i];
+        const double t = SolvedValue(f, run, "T", 0.0);
+        const State below = Direct(f.kind, feed.names, t - 1e-6 * (t + 273.15), feed.p, fed);
+        EXPECT_LT(below.c[0][heavy], fed[heavy] * (1.0 - 1e-9)) << "no liquid 1e-6 of T below " << Number(t);
+    };
     const char* majors[] = {"NITROGEN", "OXYGEN", "METHANE"};
     const char* traces[] = {"ETHANOL", "N-HEXANE", "TOLUENE", "BENZENE", "METHANOL"};
     std::mt19937_64 draw(20261227);
@@ -6876,20 +6894,21 @@ TEST(FlashSpecifications, ATracesDewPointIsTheBorderOfTheBandWhereItsVapourFract
                 if (count++ % stride != 0) continue;
                 SCOPED_TRACE(std::string(f.type) + ", " + basis + ", " + major + " with " + Number(z) + " of " +
                              feed.names[0] + " at " + Number(p) + " bar");
-                const Solved run = Solve(f, feed, basis, Given(feed, true, "VFR", 1.0));
-                EXPECT_EQ(run.line, "");
-                if (!run.line.empty()) continue;
-                for (const char* liquid : {"LF", "LF1", "LF2"})
-                    EXPECT_EQ(SolvedValue(f, run, liquid, 0.0), 0.0) << liquid;
-                const std::vector<double> fed = FlashFeed(f, feed.names, feed.z, run);
-                const double y = SolvedValue(f, run, "Y(\"" + feed.names[0] + "\")", 0.0),
-                             rest = SolvedValue(f, run, "Y(\"" + feed.names[1] + "\")", 0.0);
-                EXPECT_NEAR(y / (y + rest), fed[0], 1e-9 * fed[0]);
-                const double t = SolvedValue(f, run, "T", 0.0);
-                const State below = Direct(f.kind, feed.names, t - 1e-6 * (t + 273.15), p, fed);
-                EXPECT_LT(below.c[0][0], fed[0] * (1.0 - 1e-9)) << "no liquid 1e-6 of T below " << Number(t);
+                atBorder(f, feed, basis, 0);
             }
         }
+    }
+    const Feed carbonDioxide = {
+        "carbon dioxide with traces",
+        {"NITROGEN", "ETHANOL", "CO2", "WATER"},
+        {1.546529565390543e-08, 2.6704398567482385e-11, 0.99999998447746075, 3.0539244224124653e-11},
+        25.0,
+        0.03798752481134491,
+        true,
+        Feed::Points::kNone};
+    for (const char* basis : {"Procedure", "Equation"}) {
+        SCOPED_TRACE(std::string(carbonDioxide.label) + ", " + basis);
+        atBorder(Families()[2], carbonDioxide, basis, 1);
     }
 }
 

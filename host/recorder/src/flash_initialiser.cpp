@@ -1359,6 +1359,18 @@ bool PolymerFlash(const Members& find) {
     return polymerText != nullptr && SUValue::CompareCI(polymerText, "Yes") == 0;
 }
 
+// Whether a phase's composition is the feed's proportions, to the rounding of their normalisation
+// (kValueRounding of each share): that phase holds the feed alone.
+bool HoldsProportions(const double* composition, const std::vector<double>& feed) {
+    double sum = 0.0;
+    for (double e : feed) sum += e;
+    for (size_t i = 0; i < feed.size(); ++i) {
+        const double share = feed[i] / sum;
+        if (std::fabs(composition[i] - share) > kValueRounding * share) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& vf, bool* liquid) {
@@ -1369,7 +1381,15 @@ bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& v
         d.tInstead = t, d.pInstead = p;
         if (d.Flash(model) != DirectFlash::kMade) return false;
         h = d.h, vf = d.fraction[0];
-        if (liquid != nullptr) *liquid = d.vf == nullptr || d.fraction[1] > 0.0 || d.fraction[2] > 0.0;
+        // The flash's liquid fractions that the closure's rounding leaves are none (a dew point's
+        // first liquid of 1.4e-17 in carbon dioxide, holding 2.7e-8 of a trace of ethanol): the
+        // vapour's composition tells such a liquid.
+        if (liquid != nullptr) {
+            std::vector<double> feed;
+            for (const QX_VarParam* e : d.z) feed.push_back(QX_ProcedureType::Real(*e));
+            *liquid =
+                d.vf == nullptr || d.fraction[1] > 0.0 || d.fraction[2] > 0.0 || !HoldsProportions(d.c[0].data(), feed);
+        }
         return true;
     }
     TwoPhaseFeed f;
@@ -1381,16 +1401,7 @@ bool DirectStateAt(QX_ModelType& model, double t, double p, double& h, double& v
     if (!CallProperties("VI55ZE_gpi2fe", *f.list, in, {f.n}, out, {f.n, f.n}, 5)) return false;
     const auto at = static_cast<size_t>(2 * f.n);
     vf = out[at], h = vf * out[at + 1] + (1.0 - vf) * out[at + 2];
-    if (liquid != nullptr) {
-        // The vapour alone holds the feed's proportions, to the rounding of their normalisation.
-        double sum = 0.0;
-        for (double e : feed) sum += e;
-        *liquid = vf < 1.0;
-        for (size_t i = 0; i < feed.size() && !*liquid; ++i) {
-            const double share = feed[i] / sum;
-            *liquid = std::fabs(out[i] - share) > kValueRounding * share;
-        }
-    }
+    if (liquid != nullptr) *liquid = vf < 1.0 || !HoldsProportions(out.data(), feed);
     return std::isfinite(h) && std::isfinite(vf);
 }
 
