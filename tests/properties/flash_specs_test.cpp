@@ -6945,4 +6945,27 @@ TEST(FlashSpecifications, ABubblePointThatTheProceduresSearchMissesIsTheBorderBe
     }
 }
 
+// Nearly pure ethane with 9.6e-7 of water at 0.0099 bar on the three-phase stream by component
+// mole flows, a vapour fraction of 0.77 given with T free, equation basis: the vapour fraction
+// jumps from 0.645 to 0.999999 between adjacent doubles of T at ethane's boiling point, where a
+// narrow band of two phases leads up to the jump, so that it is no whole jump, and the water's
+// liquid of the equation basis's mix of the doubles' states lay 1.5e-7 of itself off the mix of
+// the states 64 units in the last place away; the state was refused as not the direct flash's.
+// The answer stands, and the water's balance holds to 1e-9 of it.
+TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesOfAJumpBesideABandIsTheirStatesMix) {
+    const std::vector<std::string> names = {"ETHANE", "WATER"};
+    const std::vector<double> flows = {2439044.1074244594, 2.3442181050072604};
+    const double sum = flows[0] + flows[1];
+    const Feed feed = {"nearly pure ethane", names, {flows[0] / sum, flows[1] / sum}, 25.0, 0.0098516729601945269, true,
+                       Feed::Points::kNone};
+    StreamFeed stream{{{"COMPBASIS", "Mole-Flow"}},
+                      {{"FCR(\"ETHANE\")", Number(flows[0])}, {"FCR(\"WATER\")", Number(flows[1])}}};
+    const Family& f = Families()[7];
+    const double vf = 0.76769525290211948;
+    const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", vf), &stream);
+    ASSERT_EQ(run.line, "");
+    const std::vector<double> fed = FlashFeed(f, names, feed.z, run);
+    EXPECT_NEAR(HeldOf(run, std::string(f.type) + ".", "WATER", vf), fed[1], 1e-9 * fed[1]);
+}
+
 }  // namespace

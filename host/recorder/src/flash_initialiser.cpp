@@ -1122,7 +1122,8 @@ bool WholeBetweenAdjacent(QX_ModelType& model, const Condition& lower, const Con
 // where its vapour fraction moves most, halved to adjacent doubles (whole at a hair about them, or
 // between those doubles themselves: WholeBetweenAdjacent): the lower first. None where it moves
 // there smoothly.
-std::optional<std::array<Condition, 2>> WholeJumpBetween(QX_ModelType& model, double t, double p, const Condition& c) {
+std::optional<std::array<Condition, 2>> WholeJumpBetween(QX_ModelType& model, double t, double p, const Condition& c,
+                                                         bool whole = true) {
     const bool temperature = c.t != t;
     double h = 0.0, near = temperature ? t : p, far = temperature ? c.t : c.p, vNear = 0.0, vFar = 0.0;
     auto at = [&](double x, double& vf) {
@@ -1139,7 +1140,7 @@ std::optional<std::array<Condition, 2>> WholeJumpBetween(QX_ModelType& model, do
     }
     auto condition = [&](double x) { return temperature ? Condition{x, p} : Condition{t, x}; };
     const Condition atLower = condition(std::min(near, far)), atUpper = condition(std::max(near, far));
-    if (!Jumps(model, temperature ? near : t, temperature ? p : near, temperature, true) &&
+    if (whole && !Jumps(model, temperature ? near : t, temperature ? p : near, temperature, true) &&
         !WholeBetweenAdjacent(model, atLower, atUpper, temperature))
         return std::nullopt;
     return std::array<Condition, 2>{atLower, atUpper};
@@ -2462,6 +2463,15 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
         if (why.empty() || !Rounded(model, solved, c.t != d.tValue ? 0 : 2)) continue;
         const std::optional<std::array<Condition, 2>> jump = WholeJumpBetween(model, d.tValue, d.pValue, c);
         if (jump && endsOrMix(*jump)) return {};
+        // Where the states beside the adjacent doubles move on (a narrow band of two phases up to
+        // the jump), the jump is no whole one, but doubles tell no state between: the state may
+        // be the mix of the doubles' own. Nearly pure ethane with 9.6e-7 of water at 0.0099 bar on
+        // the three-phase stream, a vapour fraction of 0.77 given between the doubles' 0.645 and
+        // 0.999999, had the water's liquid of the equation basis's mix 1.5e-7 of itself off the mix
+        // of the states 64 units in the last place of T away.
+        if (jump) continue;
+        const std::optional<std::array<Condition, 2>> doubles = WholeJumpBetween(model, d.tValue, d.pValue, c, false);
+        if (doubles && endsOrMix(*doubles)) return {};
     }
     return why;
 }
