@@ -25,6 +25,26 @@ const Family& FamilyNamed(const std::string& name) {
     return Families().front();
 }
 
+// A flash alone on the procedure basis, its feed z of names given as its Z, at P p with the
+// given value of kind (its free one starting at 25 C or 1 bar).
+Case FlashCase(const std::string& family, Kind kind, const std::vector<std::string>& names,
+               const std::vector<double>& z, double p, double value) {
+    Case c;
+    c.family = &FamilyNamed(family);
+    c.kind = c.given = kind;
+    c.names = names;
+    c.z = z;
+    c.p = p;
+    c.value = value;
+    c.options = {{"FLASHBASIS", "Procedure"}};
+    for (size_t i = 0; i < c.names.size(); ++i) {
+        c.values.push_back({"Z(\"" + c.names[i] + "\")", Number(c.z[i])});
+        c.values.push_back({"Z(\"" + c.names[i] + "\").SPEC", "4"});
+    }
+    Give(c);
+    return c;
+}
+
 class SweepCheck : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -182,21 +202,12 @@ TEST_F(SweepCheck, BasesAtTheDoubleOfTNearestAVapourFractionBesideADewPointAgree
     std::mt19937_64 rng(20261221);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     for (int m = 0; m < 12; ++m) {
-        Case c;
-        c.family = &family;
-        c.kind = c.given = Kind::kPVF;
-        c.names = {traces[static_cast<size_t>(m) % traces.size()], "NITROGEN", "OXYGEN"};
         const double trace = std::pow(10.0, uniform(-200.0, -20.0)), nitrogen = uniform(0.05, 0.5);
-        c.z = {trace, nitrogen, 1.0 - nitrogen - trace};
-        c.p = std::exp(uniform(std::log(0.5), std::log(5.0)));
-        c.t = 25.0;
-        c.value = 1.0 - std::pow(10.0, uniform(-10.0, -8.0));
-        c.options = {{"FLASHBASIS", "Procedure"}};
-        for (size_t i = 0; i < c.names.size(); ++i) {
-            c.values.push_back({"Z(\"" + c.names[i] + "\")", Number(c.z[i])});
-            c.values.push_back({"Z(\"" + c.names[i] + "\").SPEC", "4"});
-        }
-        Give(c);
+        const double p = std::exp(uniform(std::log(0.5), std::log(5.0)));
+        const double value = 1.0 - std::pow(10.0, uniform(-10.0, -8.0));
+        const Case c =
+            FlashCase(family.name, Kind::kPVF, {traces[static_cast<size_t>(m) % traces.size()], "NITROGEN", "OXYGEN"},
+                      {trace, nitrogen, 1.0 - nitrogen - trace}, p, value);
         const std::string label = c.names[0] + " at " + Number(trace) + ", nitrogen " + Number(nitrogen) + " at " +
                                   Number(c.p) + " bar, VF = " + Number(c.value);
         const flowsweep::Run procedure = Solve(c, "Procedure"), equation = Solve(c, "Equation");
@@ -260,19 +271,8 @@ TEST_F(SweepCheck, AVapourFractionThatDoublesCannotTellIsJudgedOnTheFeedTheFlash
 // summing to 1 - 9e-9. The answer is judged right, as the library's checks judge such a phase
 // absent; the same liquid at 1e-12, beyond that rounding, is judged wrong.
 TEST_F(SweepCheck, ALiquidThatTheClosureLeavesWithinItsRoundingIsJudgedAbsent) {
-    Case c;
-    c.family = &FamilyNamed("PROPS_FLASH3_EXT");
-    c.kind = c.given = Kind::kPVF;
-    c.names = {"WATER", "CO2"};
-    c.z = {5.4090576595018622e-11, 0.99999999994590938};
-    c.p = 1.5987727481452747;
-    c.value = 0.46850686397949798;
-    c.options = {{"FLASHBASIS", "Procedure"}};
-    for (size_t i = 0; i < c.names.size(); ++i) {
-        c.values.push_back({"Z(\"" + c.names[i] + "\")", Number(c.z[i])});
-        c.values.push_back({"Z(\"" + c.names[i] + "\").SPEC", "4"});
-    }
-    Give(c);
+    const Case c = FlashCase("PROPS_FLASH3_EXT", Kind::kPVF, {"WATER", "CO2"},
+                             {5.4090576595018622e-11, 0.99999999994590938}, 1.5987727481452747, 0.46850686397949798);
     const flowsweep::Run run = Solve(c, "Procedure");
     ASSERT_TRUE(run.converged) << run.message;
     auto left = [&](double liquid) {
@@ -293,20 +293,8 @@ TEST_F(SweepCheck, ALiquidThatTheClosureLeavesWithinItsRoundingIsJudgedAbsent) {
 // 1.8e-5 of the toluene, each value the direct flash's there) is judged wrong for the vapour's
 // toluene.
 TEST_F(SweepCheck, ADewPointInsideTheBandWhereTheVapourFractionReads1IsJudgedWrong) {
-    Case c;
-    c.family = &FamilyNamed("PROPS_FLASH3");
-    c.kind = c.given = Kind::kDew;
-    c.names = {"TOLUENE", "METHANE"};
-    c.z = {2.6577745018042523e-16, 0.99999999999999978};
-    c.p = 3.70348606323845;
-    c.t = 25.0;
-    c.value = 1.0;
-    c.options = {{"FLASHBASIS", "Procedure"}};
-    for (size_t i = 0; i < c.names.size(); ++i) {
-        c.values.push_back({"Z(\"" + c.names[i] + "\")", Number(c.z[i])});
-        c.values.push_back({"Z(\"" + c.names[i] + "\").SPEC", "4"});
-    }
-    Give(c);
+    const Case c = FlashCase("PROPS_FLASH3", Kind::kDew, {"TOLUENE", "METHANE"},
+                             {2.6577745018042523e-16, 0.99999999999999978}, 3.70348606323845, 1.0);
     const flowsweep::Run run = Solve(c, "Procedure");
     ASSERT_TRUE(run.converged) << run.message;
     EXPECT_EQ(Check(c, run), "");
@@ -338,20 +326,9 @@ TEST_F(SweepCheck, ADewPointInsideTheBandWhereTheVapourFractionReads1IsJudgedWro
 // its own T, lie that far apart, the hexane's vapour share 5.8e-6 of itself apart with them. They
 // are judged to agree.
 TEST_F(SweepCheck, BasesWhoseTsBothMeetTheGivenFractionAgreeAsTheDirectFlashAtTheTwo) {
-    Case c;
-    c.family = &FamilyNamed("PROPS_FLASH2_ENTR");
-    c.kind = c.given = Kind::kPVF;
-    c.names = {"NITROGEN", "N-HEXANE", "METHANOL"};
-    c.z = {0.99999999911975335, 8.7840955451753083e-10, 1.8371026897096295e-12};
-    c.p = 0.0035292730916390859;
-    c.t = 25.0;
-    c.value = 0.99999999900000003;
-    c.options = {{"FLASHBASIS", "Procedure"}};
-    for (size_t i = 0; i < c.names.size(); ++i) {
-        c.values.push_back({"Z(\"" + c.names[i] + "\")", Number(c.z[i])});
-        c.values.push_back({"Z(\"" + c.names[i] + "\").SPEC", "4"});
-    }
-    Give(c);
+    const Case c = FlashCase("PROPS_FLASH2_ENTR", Kind::kPVF, {"NITROGEN", "N-HEXANE", "METHANOL"},
+                             {0.99999999911975335, 8.7840955451753083e-10, 1.8371026897096295e-12},
+                             0.0035292730916390859, 0.99999999900000003);
     const flowsweep::Run procedure = Solve(c, "Procedure"), equation = Solve(c, "Equation");
     ASSERT_TRUE(procedure.converged) << procedure.message;
     ASSERT_TRUE(equation.converged) << equation.message;

@@ -270,34 +270,21 @@ double AnswerableCrossing(QX_ModelType& model, double other, double fraction, do
 // The temperature (at P other) of the bubble point beside value, where the direct flash there is
 // on one side of it beyond 1e-9 of T in kelvin: steps that double outward from there toward the
 // point (up to 1e-2 of T in kelvin, inside [lower, upper]) find it, and bisection closes on it down
-// to adjacent doubles, the first with a vapour standing, as NearestCrossing has it; else value. The
+// to adjacent doubles, the first with a vapour standing, as NearestCrossing has it (BorderBeside);
+// else value. The
 // flash procedure's own search may end well beside a nearly pure liquid's boiling point, where the
 // vapour fraction jumps from 0 to 1 within a hair of T: beside oxygen with 2.5e-26 of water at
 // 0.127 bar it gave a bubble point 0.056 K above the point, where the state is all vapour, and on
 // the procedure basis, whose rows every T below the point meets alike, the steps ended 1.5e-4 K
-// below it. (A dew point is not told so: a trace's first liquid leaves the vapour fraction at 1 to
-// the last bit.)
+// below it.
 double OnTheBubblePoint(QX_ModelType& model, double other, double value, double lower, double upper) {
-    auto vapour = [&](double x, bool& has) { return Passed(model, x, other, 0.0, has); };
     const double size = value + kZeroCelsius;
     bool at = false, beside = false;
-    if (!(size > 0.0) || !vapour(value, at)) return value;
+    if (!(size > 0.0) || !Incipient(model, true, other, 0.0, value, at)) return value;
     // With a vapour, the state a hair below has one too; without, the one a hair above has none.
     const double hair = 1e-9 * size;
-    if (!vapour(value + (at ? -hair : hair), beside) || beside != at) return value;
-    const double sign = at ? -1.0 : 1.0;
-    double near = value + sign * hair, far = near;
-    bool found = false;
-    for (double step = 2.0 * hair; !found && step <= 1e-2 * size; step *= 2.0) {
-        far = value + sign * step;
-        bool has = false;
-        if (far < lower || far > upper || !vapour(far, has)) return value;
-        found = has != at;
-        if (!found) near = far;
-    }
-    if (!found || !CloseOn(near, far, at, vapour)) return value;
-    // The first double with a vapour: near where the search fell to the point, far where it rose.
-    return at ? near : far;
+    if (!Incipient(model, true, other, 0.0, value + (at ? -hair : hair), beside) || beside != at) return value;
+    return BorderBeside(model, true, other, 0.0, value, 2.0 * hair, 1e-2 * size, lower, upper);
 }
 
 // The free one (temperature: T, at other) moved from value, where the search for the given

@@ -1117,13 +1117,12 @@ bool WholeBetweenAdjacent(QX_ModelType& model, const Condition& lower, const Con
     return std::fabs(vBelow - vLower) <= kJumpEnds * jump && std::fabs(vAbove - vUpper) <= kJumpEnds * jump;
 }
 
-// The conditions at the adjacent doubles of T or P between which the direct flash's state jumps
-// whole (Jumps) on the way from t and p to c (beside them within the rounding of T or P), found
-// where its vapour fraction moves most, halved to adjacent doubles (whole at a hair about them, or
-// between those doubles themselves: WholeBetweenAdjacent): the lower first. None where it moves
-// there smoothly.
-std::optional<std::array<Condition, 2>> WholeJumpBetween(QX_ModelType& model, double t, double p, const Condition& c,
-                                                         bool whole = true) {
+// The conditions at the adjacent doubles of T or P about where the direct flash's vapour fraction
+// moves most on the way from t and p to c (beside them within the rounding of T or P), halved to
+// them: the lower first (toT, where given, gets the one on t and p's side). None where the
+// fraction at the two ends is not told apart.
+std::optional<std::array<Condition, 2>> AdjacentAcross(QX_ModelType& model, double t, double p, const Condition& c,
+                                                       Condition* toT = nullptr) {
     const bool temperature = c.t != t;
     double h = 0.0, near = temperature ? t : p, far = temperature ? c.t : c.p, vNear = 0.0, vFar = 0.0;
     auto at = [&](double x, double& vf) {
@@ -1139,11 +1138,22 @@ std::optional<std::array<Condition, 2>> WholeJumpBetween(QX_ModelType& model, do
             near = mid, vNear = vMid;
     }
     auto condition = [&](double x) { return temperature ? Condition{x, p} : Condition{t, x}; };
-    const Condition atLower = condition(std::min(near, far)), atUpper = condition(std::max(near, far));
-    if (whole && !Jumps(model, temperature ? near : t, temperature ? p : near, temperature, true) &&
-        !WholeBetweenAdjacent(model, atLower, atUpper, temperature))
+    if (toT != nullptr) *toT = condition(near);
+    return std::array<Condition, 2>{condition(std::min(near, far)), condition(std::max(near, far))};
+}
+
+// The conditions at the adjacent doubles of T or P between which the direct flash's state jumps
+// whole (Jumps) on the way from t and p to c (AdjacentAcross): whole at a hair about them, or
+// between those doubles themselves (WholeBetweenAdjacent). None where it moves there smoothly.
+std::optional<std::array<Condition, 2>> WholeJumpBetween(QX_ModelType& model, double t, double p, const Condition& c) {
+    Condition nearT{t, p};
+    const std::optional<std::array<Condition, 2>> across = AdjacentAcross(model, t, p, c, &nearT);
+    if (!across) return std::nullopt;
+    const bool temperature = c.t != t;
+    if (!Jumps(model, nearT.t, nearT.p, temperature, true) &&
+        !WholeBetweenAdjacent(model, (*across)[0], (*across)[1], temperature))
         return std::nullopt;
-    return std::array<Condition, 2>{atLower, atUpper};
+    return across;
 }
 
 // Whether the direct flash moves from its state at t and p to that at c smoothly, with no whole
@@ -2461,16 +2471,13 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
     // the jump, was refused as not the direct flash's.
     for (const Condition& c : RoundingBeside(model, solved, d.tValue, d.pValue)) {
         if (why.empty() || !Rounded(model, solved, c.t != d.tValue ? 0 : 2)) continue;
-        const std::optional<std::array<Condition, 2>> jump = WholeJumpBetween(model, d.tValue, d.pValue, c);
-        if (jump && endsOrMix(*jump)) return {};
-        // Where the states beside the adjacent doubles move on (a narrow band of two phases up to
-        // the jump), the jump is no whole one, but doubles tell no state between: the state may
-        // be the mix of the doubles' own. Nearly pure ethane with 9.6e-7 of water at 0.0099 bar on
-        // the three-phase stream, a vapour fraction of 0.77 given between the doubles' 0.645 and
-        // 0.999999, had the water's liquid of the equation basis's mix 1.5e-7 of itself off the mix
-        // of the states 64 units in the last place of T away.
-        if (jump) continue;
-        const std::optional<std::array<Condition, 2>> doubles = WholeJumpBetween(model, d.tValue, d.pValue, c, false);
+        // So too where the states beside the adjacent doubles move on (a narrow band of two phases
+        // up to the jump), so that the jump is no whole one: doubles tell no state between, and the
+        // state may be the mix of the doubles' own. Nearly pure ethane with 9.6e-7 of water at
+        // 0.0099 bar on the three-phase stream, a vapour fraction of 0.77 given between the doubles'
+        // 0.645 and 0.999999, had the water's liquid of the equation basis's mix 1.5e-7 of itself
+        // off the mix of the states 64 units in the last place of T away.
+        const std::optional<std::array<Condition, 2>> doubles = AdjacentAcross(model, d.tValue, d.pValue, c);
         if (doubles && endsOrMix(*doubles)) return {};
     }
     return why;

@@ -464,12 +464,18 @@ private:
         return feeds;
     }
 
-    // By column: the column of a share's feed (m_feedOfShare), or -1 where the feed is no unknown
-    // or the column no share.
-    std::vector<int64_t> FeedColumns() const {
+    // Each unknown's column, by its variables.
+    std::unordered_map<const QX_VarParam*, size_t> ColumnsByVariable() const {
         std::unordered_map<const QX_VarParam*, size_t> columnOf;
         for (size_t j = 0; j < m_n; ++j)
             for (const QX_VarParam* v : m_columns[j]) columnOf[v] = j;
+        return columnOf;
+    }
+
+    // By column: the column of a share's feed (m_feedOfShare), or -1 where the feed is no unknown
+    // or the column no share.
+    std::vector<int64_t> FeedColumns() const {
+        const std::unordered_map<const QX_VarParam*, size_t> columnOf = ColumnsByVariable();
         std::vector<int64_t> columns(m_n, -1);
         for (size_t j = 0; j < m_n; ++j) {
             const auto at = m_feedOfShare[j] == nullptr ? columnOf.end() : columnOf.find(m_feedOfShare[j]);
@@ -483,9 +489,7 @@ private:
     std::vector<bool> AbsentShares(const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) const {
         std::vector<bool> absent(m_n, false);
         if (!feedOf) return absent;
-        std::unordered_map<const QX_VarParam*, size_t> columnOf;
-        for (size_t j = 0; j < m_n; ++j)
-            for (const QX_VarParam* v : m_columns[j]) columnOf[v] = j;
+        const std::unordered_map<const QX_VarParam*, size_t> columnOf = ColumnsByVariable();
         for (size_t j = 0; j < m_n; ++j)
             for (const QX_VarParam* v : m_columns[j]) {
                 QX_VarParam* feed = feedOf(v);
