@@ -611,9 +611,18 @@ private:
         }
         // Over the values, and a procedure's output, and a given fraction that a procedure's row
         // holds, to its own terms too (AnswerRows): over steep slopes the values' measure would take
-        // a vapour fraction that misses by 1e-3.
-        result.met = MetOverValues(values, f, unmet);
-        result.unmetRow = unmet;
+        // a vapour fraction that misses by 1e-3. The row that misses most is kept with it.
+        auto measure = [&] {
+            result.met = MetOverValues(values, f, unmet);
+            result.unmetRow = unmet;
+        };
+        // Where the point is met but holds a given fraction only within the rounding of T or P,
+        // between the doubles' values: the mix of the doubles' states that meets it
+        // (BetweenDoubles), measured again.
+        auto mixBetweenDoubles = [&] {
+            if (result.met && BetweenDoubles(values, f)) measure();
+        };
+        measure();
         // A row that the steps leave unmet where T's own step is below its rounding, so that the
         // outputs that they move by T's slopes are left off their procedures' values (a vapour's
         // trace share off by 1e-8 of itself), or where T goes to and fro between adjacent doubles
@@ -631,21 +640,15 @@ private:
         double norm = 0.0;
         if (!result.met && unmet < m_m && Stalled(values, f, norm) &&
             (m_system.FromProcedure(unmet) ? OutputsAtProcedures(values, f) || OwnShares(unmet, values, f)
-                                           : OwnShares(unmet, values, f) || TakeUp(unmet, values, f))) {
-            result.met = MetOverValues(values, f, unmet);
-            result.unmetRow = unmet;
-        }
+                                           : OwnShares(unmet, values, f) || TakeUp(unmet, values, f)))
+            measure();
         // Nearer's full steps leave their rounding where the polishing put values at 0 (an absent
         // liquid's fraction at 2e-21): the point they reach is polished again.
         if (result.met && Nearer(values, f, result)) {
             Polish(values, f);
-            result.met = MetOverValues(values, f, unmet);
-            result.unmetRow = unmet;
+            measure();
         }
-        if (result.met && BetweenDoubles(values, f)) {
-            result.met = MetOverValues(values, f, unmet);
-            result.unmetRow = unmet;
-        }
+        mixBetweenDoubles();
         // Where the procedures' own moves over the rounding do not bracket a row's root, the steps
         // go on; the first such point stands where they reach no answer (Run).
         if (result.met && !RoundingBrackets(f, unmet)) {
@@ -659,18 +662,14 @@ private:
         // jump from one lone phase to the other (a pure component's) meets it nowhere.
         if (!result.met && unmet < m_m && !m_bordered[unmet] && OnFlat(unmet, f)) {
             if (ToBorder(unmet, values, f)) return false;
-            result.met = MetOverValues(values, f, unmet);
-            result.unmetRow = unmet;
+            measure();
             // So met on the flat, the fraction lies between the doubles' values: their states'
             // mix that meets it, as above. Nearly pure water with 7e-11 of ethane beside its free
             // water's dew point, a vapour fraction of 1 - 1e-12 given with P free on the
             // free-water stream by mass flows: the point on the vapour's flat, where the closure
             // left the free water at the fraction's miss, held the ethane's vapour share 5.5e-5 of
             // itself below its feed within the outputs' rounding of P.
-            if (result.met && BetweenDoubles(values, f)) {
-                result.met = MetOverValues(values, f, unmet);
-                result.unmetRow = unmet;
-            }
+            mixBetweenDoubles();
         }
         // A given fraction inside a jump between adjacent doubles of its inputs (ToBorder): no
         // state that the procedure gives meets it, and the steps end here.
@@ -732,13 +731,10 @@ private:
         // step moved it by nothing.
         std::vector<size_t> beyond;
         if (!result.met && factored && !Gains(f, beyond)) {
-            size_t worst = result.unmetRow;
-            if (worst < m_m && OwnShares(worst, values, f)) {
-                result.met = MetOverValues(values, f, worst);
-                result.unmetRow = worst;
-            } else {
+            if (result.unmetRow < m_m && OwnShares(result.unmetRow, values, f))
+                measure();
+            else
                 result.met = true;
-            }
         }
         if (result.met) {
             result.held = OutputsPastBounds(f);
