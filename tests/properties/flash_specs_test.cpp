@@ -6968,4 +6968,62 @@ TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesOfAJumpBesideABandIsTh
     EXPECT_NEAR(HeldOf(run, std::string(f.type) + ".", "WATER", vf), fed[1], 1e-9 * fed[1]);
 }
 
+// A phase that the closure of the fractions leaves at its rounding holds none of a deep trace: the
+// polishing puts it at 0, and the trace's balance goes to the present phases. A nearly pure gas at
+// its boiling point beside free water, an enthalpy given a hair below the vapour's, with water at
+// 1e-219 to 1e-39: the free water's 4e-18 held 1.2e-6 of the water, and the state was refused.
+TEST(FlashSpecifications, AnAbsentPhaseAtTheClosuresRoundingHoldsNoneOfATrace) {
+    struct Case {
+        size_t family;
+        std::vector<std::string> names;
+        std::vector<double> z;  // alone; in the stream the component flows (kmol/hr or kg/hr)
+        const char* basis;      // the stream's COMPBASIS
+        double p, h;
+    };
+    const std::vector<Case> cases = {
+        {4, {"METHANE", "WATER"}, {1.0, 1.1073486607612855e-171}, nullptr, 8.7639287282653129, -0.0054229250387173508},
+        {4, {"ETHANE", "WATER"}, {1.0, 4.7706698205035073e-98}, nullptr, 0.027209150368349751, -0.0084517577354161454},
+        {4,
+         {"ETHANE", "WATER", "METHANOL"},
+         {1.0, 3.4980714536221703e-39, 5.0121949585621493e-116},
+         nullptr,
+         0.03649011560297262,
+         -0.0083018244373561229},
+        {8,
+         {"METHANE", "WATER"},
+         {923529.34338636149, 2.3911699209787269e-219},
+         "Mole-Flow",
+         10.169200113079977,
+         -0.0053087029994222023},
+        {8,
+         {"WATER", "ETHANE"},
+         {5.1282369110211955e-83, 127236.6981950453},
+         "Mass-Flow",
+         0.014412993193466804,
+         -0.0087546772087751176},
+    };
+    for (const Case& c : cases) {
+        const Family& f = Families()[c.family];
+        SCOPED_TRACE(std::string(f.type) + " " + c.names[0] + " at P = " + Number(c.p));
+        const Feed feed = {"a gas at its boiling point", c.names, c.z, 25.0, c.p, true, Feed::Points::kNone};
+        StreamFeed stream{{{"COMPBASIS", c.basis ? c.basis : ""}}, {}};
+        for (size_t i = 0; c.basis && i < c.names.size(); ++i)
+            stream.values.push_back(
+                {std::string(c.basis[1] == 'a' ? "FMCR" : "FCR") + "(\"" + c.names[i] + "\")", Number(c.z[i])});
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "H", c.h), c.basis ? &stream : nullptr);
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            if (c.names[i] == "ETHANE" || c.names[i] == "METHANE") continue;
+            // The feed as the flash takes it: in the stream, as the stream's equations hand it over.
+            const std::string name = "(\"" + c.names[i] + "\")";
+            const double fed = f.phases ? run.values.at(at + "Z" + name) : c.z[i];
+            const double present = run.values.at(at + "VF") * run.values.at(at + "Y" + name) +
+                                   run.values.at(at + "LF1") * run.values.at(at + "X1" + name);
+            EXPECT_NEAR(present, fed, 1e-9 * fed) << c.names[i];
+        }
+    }
+}
+
 }  // namespace

@@ -2649,16 +2649,32 @@ private:
             // is), and what is 0 already (an absent liquid's fraction, which the step would take to
             // 2e-321) held there too. Not with a fraction given, whose steps would move T off the
             // double at which the procedure meets it (beside a nearly pure vapour's dew point).
-            std::vector<double> fx(m_m), rest(m_n);
-            if (!(now <= m_options.tolerance) || Given() || m_system.Residuals(x.data(), fx.data()) != 0 ||
-                !MagnitudeStep(values, fx, PolishSizes(values, fx), rest)) {
+            // Each step from where the last landed, at its slopes, while the rows missed over the
+            // values fall (kCorrections at most): a step leaves the products of its own moves,
+            // which a trace's balance may weigh beyond the tolerance. Nearly pure ethane with a
+            // water trace of 6.7e-88 at its boiling point beside free water, whose closure left
+            // 4e-18 of it holding 1.2e-6 of the water, was left by the step at 1.3e-12 of the
+            // water's feed, and the check after the solve found the water 1.2e-6 of itself short
+            // in the vapour.
+            std::vector<double> fx(m_m), rest(m_n), at = values;
+            if (!(now <= m_options.tolerance) || Given() || m_system.Residuals(x.data(), fx.data()) != 0) {
                 m_system.Write(m_x.data());
                 return false;
             }
-            KeepDetermined(rest);
-            for (size_t j = 0; j < m_n; ++j)
-                if (!zeroed[j] && m_x[j] != 0.0) x[j] += rest[j];
-            return Try(x, values, f, keep);
+            double missed = HUGE_VAL;
+            for (int k = 0; k < kCorrections && MagnitudeStep(at, fx, PolishSizes(at, fx), rest); ++k) {
+                KeepDetermined(rest);
+                for (size_t j = 0; j < m_n; ++j)
+                    if (!zeroed[j] && m_x[j] != 0.0) x[j] += rest[j];
+                if (Try(x, values, f, keep)) return true;
+                size_t row = m_m;
+                if (m_system.Residuals(x.data(), fx.data()) != 0 || m_system.Jacobian(x.data(), at.data()) != 0) break;
+                const double left = ValueNorm(at, fx, row);
+                if (!(left < missed)) break;
+                missed = left;
+            }
+            m_system.Write(m_x.data());
+            return false;
         };
         // Together, else one by one: a present liquid's factor of 3e-23 that a given vapour fraction
         // of 1e-9 reads (its row holds 1000 times the factors' product) is no rounding of the row,
