@@ -7026,4 +7026,86 @@ TEST(FlashSpecifications, AnAbsentPhaseAtTheClosuresRoundingHoldsNoneOfATrace) {
     }
 }
 
+// A vapour fraction given inside a jump of a nearly pure feed's state between adjacent doubles (to 1
+// from 0.2, or from 1 to 0.8), with traces down to 1e-196, T or P free, procedure basis: the point
+// at a double holds the flash's compositions there beside the given fraction, and its liquid is the
+// closure's, so that a trace that the liquid holds richly was off its feed by up to 5.8 % (water at
+// 9.4e-120 beside carbon dioxide), which the rounding of T let pass. Each is refused with the jump's
+// line, and the equation basis answers it.
+TEST(FlashSpecifications, AVapourFractionInsideAJumpIsNoProcedureStateWhateverATraceHolds) {
+    struct Case {
+        size_t family;
+        std::vector<std::string> names;
+        std::vector<double> z;
+        bool tFree;
+        double condition;  // P where T is free, else T
+        double vf;
+    };
+    const std::vector<Case> cases = {
+        {0,
+         {"N-BUTANE", "N-HEXANE", "TOLUENE", "NITROGEN"},
+         {0.99999999999843414, 1.5658666954574357e-12, 6.9605840754354164e-31, 4.804245035266081e-188},
+         true,
+         4.360220957689168,
+         0.79728771466614368},
+        {0,
+         {"CO2", "METHANE", "WATER", "BENZENE"},
+         {0.99999999620314639, 3.7968536638186929e-09, 9.3759705254740383e-120, 2.4578478357481829e-144},
+         true,
+         0.12903971135963999,
+         0.9999999998998842},
+        {0,
+         {"BENZENE", "TOLUENE", "NITROGEN", "METHANOL"},
+         {0.99999999996003575, 3.9964242532434366e-11, 3.3275720731968882e-110, 9.0158560609577687e-196},
+         false,
+         153.84967252688324,
+         9.5903455806482435e-05},
+        {0,
+         {"METHANE", "NITROGEN", "PROPANE"},
+         {0.99999999971349463, 2.8650532533015636e-10, 5.1313180947648476e-35},
+         true,
+         0.46852616874775077,
+         0.99999998794614564},
+        {4,
+         {"BENZENE", "N-HEXANE", "METHANOL", "WATER"},
+         {0.99999999999713274, 2.8672391636884297e-12, 7.2614756984468294e-123, 2.2977776205796776e-33},
+         false,
+         226.51501804799562,
+         0.77241924679601914},
+        {4,
+         {"CO2", "TOLUENE", "NITROGEN", "WATER"},
+         {0.99999999999868505, 1.3149312866847421e-12, 7.8042792623317123e-102, 1.2907023966337776e-54},
+         false,
+         64.672003269925426,
+         0.17266452928536891},
+        {2,
+         {"N-BUTANE", "METHANOL", "TOLUENE", "PROPANE"},
+         {0.99999999999898748, 1.0125318138446877e-12, 7.8384295559949225e-49, 1.6038802990204953e-88},
+         false,
+         239.37586258142221,
+         0.69768077243017557},
+        {0,
+         {"CO2", "ETHANOL", "BENZENE"},
+         {0.99999999999888378, 1.1161651400997563e-12, 4.1082466316697904e-98},
+         true,
+         0.071542286747220865,
+         0.97139454123451963},
+    };
+    for (const Case& c : cases) {
+        const Family& f = Families()[c.family];
+        SCOPED_TRACE(std::string(f.type) + ", nearly pure " + c.names[0] + ", VF = " + Number(c.vf));
+        const Feed feed = {"nearly pure",
+                           c.names,
+                           c.z,
+                           c.tFree ? 25.0 : c.condition,
+                           c.tFree ? c.condition : 1.0,
+                           f.kind == Kind::kFreeWater,
+                           Feed::Points::kNone};
+        const props_test::Values given = Given(feed, c.tFree, "VF", c.vf);
+        EXPECT_NE(Solve(f, feed, "Procedure", given).line.find("lies inside the jump of the flash's state"),
+                  std::string::npos);
+        EXPECT_EQ(Solve(f, feed, "Equation", given).line, "");
+    }
+}
+
 }  // namespace

@@ -1940,12 +1940,14 @@ struct PhaseBalance {
     // phase's composition by what the rounding of T and P moves that phase's fraction (spread, by
     // phase): a fraction that does not move there (a water's liquid beside the bubble point of
     // nearly pure oxygen, whose vapour takes its share from the oxygen's liquid) lends its
-    // composition no room, however far the others move.
-    bool Balanced(size_t k, double scale, const double (&spread)[3] = {0.0, 0.0, 0.0}) const {
+    // composition no room, however far the others move. What spread lends is at most lent.
+    bool Balanced(size_t k, double scale, const double (&spread)[3] = {0.0, 0.0, 0.0}, double lent = HUGE_VAL) const {
         const double feed = Share(k, scale);
-        double room = 0.0;
-        for (size_t p = 0; p < 3; ++p) room += (kFractionRounding + spread[p]) * std::fabs(In(k, p));
-        return !(feed == 0.0 || feed >= DBL_MIN) || std::fabs(Amount(k) - feed) <= kBalance * feed + room;
+        double room = 0.0, moved = 0.0;
+        for (size_t p = 0; p < 3; ++p)
+            room += kFractionRounding * std::fabs(In(k, p)), moved += spread[p] * std::fabs(In(k, p));
+        return !(feed == 0.0 || feed >= DBL_MIN) ||
+               std::fabs(Amount(k) - feed) <= kBalance * feed + room + std::min(moved, lent);
     }
 };
 
@@ -2002,7 +2004,7 @@ void FractionSpread(QX_ModelType& model, const std::function<bool(const QX_Conta
 // a difference of larger ones (a trace liquid's, 1 less the others) keeps only their rounding,
 // which a comparison relative to 1 cannot see. A feed below the smallest normal double has no
 // relative rounding to hold it to.
-std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved) {
+std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved, bool inJump) {
     PhaseBalance b;
     if (!b.Make(model)) return {};
     std::ostringstream why = MessageStream();
@@ -2011,7 +2013,13 @@ std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const Q
     for (size_t k = 0; k < b.feeds.size(); ++k) {
         if (b.Balanced(k, scale)) continue;
         if (spread[0] < 0.0) FractionSpread(model, solved, {b.Fraction(0), b.Fraction(1), b.Fraction(2)}, spread);
-        if (b.Balanced(k, scale, spread)) continue;
+        // Inside a jump that the start found, whole or not, the fractions move by the jump rather
+        // than by a rounding, and what they move lends a component's balance no more than
+        // kNearComposition of its feed, as the jump's ends' mix holds each composition: nearly pure
+        // CO2 with 3.8e-9 of methane and 9.4e-120 of water at 0.13 bar, whose vapour fraction jumps
+        // from 0.2 to 1 between adjacent doubles of T, a vapour of 1 - 1e-10 given there, its liquid
+        // the closure's beside the flash's compositions at T, held 5.8 % too much water.
+        if (b.Balanced(k, scale, spread, inJump ? kNearComposition * b.Share(k, scale) : HUGE_VAL)) continue;
         const double feed = b.Share(k, scale), amount = b.Amount(k);
         why << "the phases hold " << amount << " of " << b.list->v().String(static_cast<int32_t>(k))
             << " where the feed has " << feed;

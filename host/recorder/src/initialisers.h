@@ -275,8 +275,11 @@ std::string OtherThanDirectFlash(QX_ModelType& model, const std::function<bool(c
 // flash takes its feed's proportions (a stream's mass flows hand its flash a feed that sums to
 // less than 1, which the procedure flashes normalised). The feed is the model's own where its equations or its
 // procedures take it (a stream's flash sub-model, whose feed the stream's equations tie to its own); a feed member that
-// they leave aside holds nothing.
-std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved = {});
+// they leave aside holds nothing. inJump, where the start found a given value inside a jump of the
+// model's state: the fractions move there by the jump, not by a rounding, and lend a component's
+// balance no more than the mix of the jump's ends holds its compositions to.
+std::string UnbalancedFeed(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved = {},
+                           bool inJump = false);
 
 // A phase fraction that the equations give only as what larger ones leave of 1 (a trace liquid
 // of some 1e-11 beside 0.8 and 0.2) keeps their rounding, some 1e-5 of its own size, and so does

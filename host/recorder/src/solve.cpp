@@ -616,7 +616,7 @@ private:
         for (const ModelEntry& entry : m_models) {
             std::string why = WrongLiquids(*entry.model);
             if (why.empty()) why = OtherThanDirectFlash(*entry.model, solved);
-            if (why.empty()) why = UnbalancedFeed(*entry.model, solved);
+            if (why.empty()) why = UnbalancedFeed(*entry.model, solved, m_jumps.count(entry.model) > 0);
             if (!why.empty()) return (entry.prefix.empty() ? "" : entry.prefix + ": ") + why;
         }
         return "";
