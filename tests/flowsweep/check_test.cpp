@@ -337,4 +337,35 @@ TEST_F(SweepCheck, BasesWhoseTsBothMeetTheGivenFractionAgreeAsTheDirectFlashAtTh
     EXPECT_EQ(Differ(c, procedure, equation), "");
 }
 
+// A vapour fraction of 1 - 1e-10 given with T free, nearly pure carbon dioxide with 3.8e-9 of
+// methane and traces of water and benzene at 0.13 bar, on the two-phase flash: the vapour fraction
+// jumps from 0.2 to 1 between adjacent doubles of T, a jump that is no whole one. The equation
+// basis's answer is judged right; the procedure basis's that the library once gave, the flash's
+// vapour composition at T beside the closure's liquid of 1e-10, is judged wrong for its water,
+// 5.8 % beyond its feed, however far the fractions move within the rounding of T.
+TEST_F(SweepCheck, AStateInsideAJumpHoldsEachBalanceToItsFeed) {
+    const Case c =
+        FlashCase("PROPS_FLASH2", Kind::kPVF, {"CO2", "METHANE", "WATER", "BENZENE"},
+                  {0.99999999620314639, 3.7968536638186929e-09, 9.3759705254740383e-120, 2.4578478357481829e-144},
+                  0.12903971135963999, 0.9999999998998842);
+    const flowsweep::Run run = Solve(c, "Equation");
+    ASSERT_TRUE(run.converged) << run.message;
+    EXPECT_EQ(Check(c, run), "");
+    flowsweep::Run unmixed = run;
+    const std::pair<const char*, double> procedure[] = {
+        {"T", -115.32260179366968},
+        {"X(\"CO2\")", 0.9999999999664455},
+        {"X(\"METHANE\")", 3.355451581636138e-11},
+        {"X(\"WATER\")", 5.4267886947481656e-111},
+        {"X(\"BENZENE\")", 1.2556992066796195e-138},
+        {"Y(\"CO2\")", 0.9999999962031464},
+        {"Y(\"METHANE\")", 3.796853663818693e-09},
+        {"Y(\"WATER\")", 9.375970525474038e-120},
+        {"Y(\"BENZENE\")", 2.457847835748183e-144},
+        {"LF", 1.0011591555780797e-10},
+    };
+    for (const auto& [name, value] : procedure) unmixed.values[name] = value;
+    EXPECT_NE(Check(c, unmixed).find("balance: the phases hold"), std::string::npos) << Check(c, unmixed);
+}
+
 }  // namespace

@@ -371,7 +371,11 @@ std::string Check(const Case& c, const Run& run) {
     // state is the mix of its ends, each fraction to 1e-7 of its own size and of its distance from
     // 1: the jump itself, which the fractions span, leaves the balances no room (a vapour of 4e-8
     // given where the oxygen's liquid boils away beside water, met by the water's liquid instead,
-    // holds 4e-8 too much oxygen).
+    // holds 4e-8 too much oxygen). Inside a jump that is no whole one the fractions move by it too,
+    // and lend a balance no more than 1e-6 of its feed, as far as a mix of the jump's states holds a
+    // composition: nearly pure carbon dioxide with 9.4e-120 of water, whose vapour fraction jumps
+    // from 0.2 to 1 between adjacent doubles of T, was answered with a vapour of 1 - 1e-10 holding
+    // the flash's vapour composition at T beside the closure's liquid, 5.8 % too much water.
     for (size_t i = 0; i < n; ++i) {
         double held = 0.0, scale = 0.0, moved = 0.0;
         for (int k = 0; k < 3; ++k)
@@ -381,6 +385,7 @@ std::string Check(const Case& c, const Run& run) {
                 const double own = FractionRoom(f[k]);
                 moved += (whole ? std::min(reached, own) : reached) * x[k][i];
             }
+        if (inJump && !whole) moved = std::min(moved, 1e-6 * feed[i]);
         if (!(std::fabs(held - feed[i]) <= (1e-9 + slack) * feed[i] + kUnitRounding * scale + moved)) {
             why << "balance: the phases hold " << held << " of " << names[i] << " where the feed has " << feed[i];
             return why.str();
