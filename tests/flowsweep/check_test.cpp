@@ -368,4 +368,24 @@ TEST_F(SweepCheck, AStateInsideAJumpHoldsEachBalanceToItsFeed) {
     EXPECT_NE(Check(c, unmixed).find("balance: the phases hold"), std::string::npos) << Check(c, unmixed);
 }
 
+// An enthalpy given with T free between the states of adjacent doubles of T beside nearly pure
+// propane's boiling point with 3.8e-11 of water at 0.014 bar, on the free-water flash: its vapour
+// fraction falls from 1 to 1 - 3.9e-9 and its enthalpy by 8.5e-11 a unit in the last place of T.
+// The procedure basis's line that doubles cannot tell the state is judged a jump that is there,
+// and the same line moved to a pair of doubles away from the crossing is judged a jump that is not.
+TEST_F(SweepCheck, AnEnthalpyThatDoublesCannotTellIsJudgedAtTheDoublesItNames) {
+    const Case c = FlashCase("PROPS_FLASH2W", Kind::kPH, {"PROPANE", "WATER", "ETHANOL"},
+                             {0.99999999996154931, 3.8450665956989811e-11, 3.6020059268289183e-113},
+                             0.01384742828107351, -0.009768413613907078);
+    const flowsweep::Run run = Solve(c, "Procedure");
+    ASSERT_FALSE(run.converged);
+    ASSERT_EQ(Refusal(run), Verdict::kJump) << run.message;
+    EXPECT_TRUE(Jumps(c, run)) << run.message;
+    flowsweep::Run moved = run;
+    moved.message = std::regex_replace(run.message, std::regex("-107\\.72301052493154 and -107\\.72301052493152"),
+                                       "-107.72301052493 and -107.72301052492999");
+    ASSERT_NE(moved.message, run.message);
+    EXPECT_FALSE(Jumps(c, moved)) << moved.message;
+}
+
 }  // namespace

@@ -7108,4 +7108,46 @@ TEST(FlashSpecifications, AVapourFractionInsideAJumpIsNoProcedureStateWhateverAT
     }
 }
 
+// An enthalpy given with T free between the flash procedure's states at adjacent doubles of T,
+// where the state moves steeply beside a nearly pure component's boiling point (its vapour fraction
+// from 1 to 1 - 3.9e-9, or by 1.6e-6 about 0.01, a unit in the last place of T), procedure basis:
+// neither double's state meets it, and the refusal said that the state was not the direct flash's,
+// or named a K-value held at its bound, or the iteration limit. Each says that doubles cannot tell
+// the state, and the equation basis answers it.
+TEST(FlashSpecifications, AnEnthalpyBetweenTheStatesOfAdjacentDoublesIsRefusedAsSuchOnTheProcedureBasis) {
+    struct Case {
+        size_t family;
+        std::vector<std::string> names;
+        std::vector<double> z;
+        double p, h;
+    };
+    const std::vector<Case> cases = {
+        {4,
+         {"PROPANE", "WATER", "ETHANOL"},
+         {0.99999999996154931, 3.8450665956989811e-11, 3.6020059268289183e-113},
+         0.01384742828107351,
+         -0.009768413613907078},
+        {0,
+         {"OXYGEN", "METHANOL"},
+         {0.99999999797125005, 2.0287499843917777e-09},
+         3.5652700219498259,
+         -0.011851282712045033},
+        {0,
+         {"METHANE", "N-HEXANE", "ETHANOL", "METHANOL"},
+         {0.99999999996733002, 3.2669960822875439e-11, 3.3608354034137393e-199, 1.4764599726775375e-42},
+         1.1669275668779431,
+         -0.0073950614018514242},
+    };
+    for (const Case& c : cases) {
+        const Family& f = Families()[c.family];
+        SCOPED_TRACE(std::string(f.type) + ", nearly pure " + c.names[0] + " at P = " + Number(c.p));
+        const Feed feed = {"nearly pure", c.names, c.z, 25.0, c.p, f.kind == Kind::kFreeWater, Feed::Points::kNone};
+        const props_test::Values given = Given(feed, true, "H", c.h);
+        const std::string line = Solve(f, feed, "Procedure", given).line;
+        EXPECT_NE(line.find("lies between the direct flash's states at adjacent doubles of T"), std::string::npos)
+            << line;
+        EXPECT_EQ(Solve(f, feed, "Equation", given).line, "");
+    }
+}
+
 }  // namespace

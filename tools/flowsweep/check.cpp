@@ -559,13 +559,14 @@ bool Jumps(const Case& c, const Run& run) {
             if (const double z = get.Of("Z", name); std::isfinite(z) && z >= 0.0) feed.push_back(z);
     }
     if (feed.size() != c.z.size()) feed = Normalised(c.z);
-    double ends[2] = {0.0, 0.0};
+    double ends[2] = {0.0, 0.0}, fractions[2] = {0.0, 0.0};
     for (int k = 0; k < 2; ++k) {
         const double x = at[k] + (k == 0 ? -hair : hair) * (pFree ? at[k] : at[k] + 273.15);
         const State s =
             pFree ? Direct(c.family->split, c.names, c.t, x, feed) : Direct(c.family->split, c.names, x, c.p, feed);
         if (!s.ok || !std::isfinite(x)) return Jumps(c);
         ends[k] = enthalpy ? s.h : s.fraction[0];
+        fractions[k] = s.fraction[0];
     }
     const double lo = std::min(ends[0], ends[1]), hi = std::max(ends[0], ends[1]);
     const double apart = enthalpy ? 1e-6 * (1.0 + std::fabs(c.value)) : 1e-6;
@@ -576,8 +577,15 @@ bool Jumps(const Case& c, const Run& run) {
     // point with oxygen and nitrogen at 38 bar, which moves by 1.8e-14 a unit in the last place of
     // T, the nearer double's 3.7e-15 off it).
     const double v = c.value, room = FractionRoom(v);
-    if (!enthalpy && hair == 0.0 && std::nextafter(std::min(at[0], at[1]), HUGE_VAL) == std::max(at[0], at[1]) &&
-        lo < v && v < hi && std::min(v - lo, hi - v) > room)
+    const bool adjacent = hair == 0.0 && std::nextafter(std::min(at[0], at[1]), HUGE_VAL) == std::max(at[0], at[1]);
+    if (!enthalpy && adjacent && lo < v && v < hi && std::min(v - lo, hi - v) > room) return true;
+    // So an enthalpy between the states of two adjacent doubles, neither of which meets it to its
+    // rounding (64 units in its last place), whose vapour fractions lie apart beyond their rooms:
+    // nearly pure propane with 3.8e-11 of water at 0.014 bar, whose vapour fraction falls from 1
+    // to 1 - 3.9e-9 a unit in the last place of T, its enthalpy by 8.5e-11.
+    const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * std::fabs(v);
+    if (enthalpy && adjacent && lo < v && v < hi && std::min(v - lo, hi - v) > rounding &&
+        std::fabs(fractions[0] - fractions[1]) > std::max(FractionRoom(fractions[0]), FractionRoom(fractions[1])))
         return true;
     return Jumps(c);
 }

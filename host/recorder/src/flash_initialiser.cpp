@@ -1339,6 +1339,33 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
     return line.str();
 }
 
+std::string EnthalpyBetweenDoubles(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved) {
+    const Members find{model};
+    QX_VarParam *t = find("T"), *p = find("P"), *h = find("H"), *vf = find("VF"), *required = find("VFR"),
+                *basis = find("FLASHBASIS");
+    const char* text = basis != nullptr ? QX_ProcedureType::String(*basis) : nullptr;
+    if (text == nullptr || SUValue::CompareCI(text, "Procedure") != 0 || t == nullptr || p == nullptr || h == nullptr ||
+        !solved(t) || solved(p) || solved(h) || (vf != nullptr && !solved(vf)) ||
+        (required != nullptr && !solved(required)))
+        return {};
+    const double target = QX_ProcedureType::Real(*h), value = QX_ProcedureType::Real(*t),
+                 other = QX_ProcedureType::Real(*p);
+    const Crossing crossing = CrossingNear(model, true, value, other, false, target);
+    double hLo = 0.0, vLo = 0.0, hHi = 0.0, vHi = 0.0;
+    if (!crossing.adjacent || MeetsEnthalpy(crossing.gLo, target) || MeetsEnthalpy(crossing.gHi, target) ||
+        !std::isnan(DoubleThatMeets(model, true, value, other, crossing, target)) ||
+        !DirectStateAt(model, crossing.lo, other, hLo, vLo) || !DirectStateAt(model, crossing.hi, other, hHi, vHi) ||
+        !TellsApart(vLo, vHi))
+        return {};
+    std::ostringstream line = MessageStream();
+    line << "H = " << target << " lies between the direct flash's states at adjacent doubles of T, " << crossing.lo
+         << " and " << crossing.hi << ", whose enthalpies are " << hLo << " and " << hHi << " and vapour fractions "
+         << vLo << " and " << vHi
+         << ": doubles cannot tell the state, and the flash procedure at T and P gives only theirs; FLASHBASIS "
+            "\"Equation\" solves such a state";
+    return line.str();
+}
+
 namespace {
 
 // A two-phase flash's component list and feed (Z), where it has its fractions (VF and LF) and its

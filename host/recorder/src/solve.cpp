@@ -597,7 +597,7 @@ private:
         if (why.empty()) return true;
         // A given value inside a jump, as the start found it, is why the state is none of the
         // direct flash's: a point that the procedure's rounding alone puts in it.
-        if (GivenBeyondReach(0)) return false;
+        if (GivenBeyondReach(0) || EnthalpyOutOfDoubles(0)) return false;
         Refuse(After() + why + (held.empty() ? "" : "; held at their bounds: " + Paths(held)) +
                "; the last residual norm is " + Number(m_report.residualNorm));
         return false;
@@ -606,13 +606,7 @@ private:
     // Why the point is no answer, as the first model that the checks find so tells it; empty where
     // every model's state stands.
     std::string Unsound() {
-        // What the solve chose: an unknown that the fixed values do not determine by themselves (a
-        // flash's T that a stream's given T settles is as exact as that).
-        const auto solved = [&](const QX_Containable* object) {
-            if (!m_isUnknown(object)) return false;
-            const auto at = m_columnOf.find(object);
-            return at == m_columnOf.end() || at->second >= m_determined.size() || !m_determined[at->second];
-        };
+        const auto solved = [&](const QX_Containable* object) { return Solved(object); };
         for (const ModelEntry& entry : m_models) {
             std::string why = WrongLiquids(*entry.model);
             if (why.empty()) why = OtherThanDirectFlash(*entry.model, solved);
@@ -620,6 +614,29 @@ private:
             if (!why.empty()) return (entry.prefix.empty() ? "" : entry.prefix + ": ") + why;
         }
         return "";
+    }
+
+    // What the solve chose: an unknown that the fixed values do not determine by themselves (a
+    // flash's T that a stream's given T settles is as exact as that).
+    bool Solved(const QX_Containable* object) const {
+        if (!m_isUnknown(object)) return false;
+        const auto at = m_columnOf.find(object);
+        return at == m_columnOf.end() || at->second >= m_determined.size() || !m_determined[at->second];
+    }
+
+    // A given enthalpy between the flash procedure's states at adjacent doubles of T, which lie
+    // apart (EnthalpyBetweenDoubles): the reason the procedure basis has no answer, said so. False
+    // where there is none.
+    bool EnthalpyOutOfDoubles(int status) {
+        for (const ModelEntry& entry : m_models) {
+            const std::string line =
+                EnthalpyBetweenDoubles(*entry.model, [&](const QX_Containable* object) { return Solved(object); });
+            if (line.empty()) continue;
+            Refuse(After() + (entry.prefix.empty() ? "" : entry.prefix + ": ") + line +
+                   (status == 0 ? "; the last residual norm is " + Number(m_report.residualNorm) : ""));
+            return true;
+        }
+        return false;
     }
 
     // Given values that no state within the bounds meets, or that the basis cannot tell a state by
@@ -674,7 +691,7 @@ private:
     // Why Newton's method found no point: its reason, the row that misses by most, the variables
     // held at their bounds, and the last residual norm where it can be computed.
     void NotConverged(const NewtonResult& newton, const std::vector<Row>& rows, const System& system, int status) {
-        if (GivenBeyondReach(status)) return;
+        if (GivenBeyondReach(status) || EnthalpyOutOfDoubles(status)) return;
         if (!m_beyondBounds.empty()) {
             Refuse(After() + m_beyondBounds +
                    (status == 0 ? "; the last residual norm is " + Number(m_report.residualNorm) : ""));
