@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -788,5 +789,38 @@ TEST(Flash3Balance, ATraceBeyondTheReachOfAnothersShareIsHeldInItsPhase) {
         const Evaluated e = tp.evaluate(m, tp.args);
         ASSERT_EQ(e.status, 0);
         EXPECT_GT(e.results[9], 0.0) << "above the bubble point at " << bubble << " C";
+    }
+}
+
+// Water with a light gas near its boiling point (nitrogen at -205 to -185 C, 0.3 to 3 bar: K-values
+// about 1 to 3) and a deeper trace of a liquid of 1e-60 to 1e-30, drawn from a seed, on the
+// free-water flash at T and P: liquid 1 is the deep trace's, which holds the gas too, beside the gas's
+// vapour over the free water. The nested split put the vapour at some 1e-3 there and the polishing
+// stopped at 1e-8, ten times the gas's feed, so that the balance failed and so did the call. Each
+// state answers, its phases holding the gas's feed to 1e-12 of it beside the rounding that liquid 1's
+// fraction, 1 less the others, carries.
+TEST(Flash3Balance, AGasBesideItsBoilingPointOverFreeWaterWithADeepTracesLiquidIsSplit) {
+    std::mt19937_64 draw(20261227);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(draw); };
+    for (int n = 0; n < 40; ++n) {
+        const double gas = std::pow(10.0, uniform(-10.0, -6.0)), deep = std::pow(10.0, uniform(-60.0, -30.0));
+        const double t = uniform(-205.0, -185.0), p = std::exp(uniform(std::log(0.3), std::log(3.0)));
+        std::ostringstream at;
+        at << gas << " of nitrogen and " << deep << " of ethanol at " << t << " C, " << p << " bar";
+        SCOPED_TRACE(at.str());
+        Members m("WATER\"NITROGEN\"ETHANOL\"", {"WATER"}, 2);
+        Members::Text(m.RIGOR, "DECANT");
+        Set(m.Z[0], 1.0 - gas - deep);
+        Set(m.Z[1], gas);
+        Set(m.Z[2], deep);
+        Set(m.T, t);
+        Set(m.P, p);
+        const Case& c = Named("PFLASH3");
+        const Evaluated e = c.evaluate(m, c.args);
+        ASSERT_EQ(e.status, 0);
+        const std::vector<double>& r = e.results;  // Y, X1, X2, VF, LF2, then the enthalpies
+        const double vf = r[9], lf2 = r[10];
+        EXPECT_NEAR(vf * r[1] + (1.0 - vf - lf2) * r[4], gas,
+                    1e-12 * gas + 64.0 * std::numeric_limits<double>::epsilon() * (r[1] + r[4]));
     }
 }

@@ -218,6 +218,28 @@ public:
         // trace that they leave without a phase put in the one that takes it most readily.
         std::array<double, 3> traces = TraceStart(b);
         if (Polish(traces) < Distance(b)) b = traces;
+        if (Distance(b) <= kMet) return b;
+        // Where a trace's phase holds a share of a larger component, the nested solution may put
+        // the larger phases' split itself off (nitrogen at 1.7e-9 over water at -195 C, its vapour
+        // beside a liquid 1 of 8e-37 of ethanol that holds nitrogen too, came out a vapour of 1e-3,
+        // and the polishing stopped at 1.6e-8 with the water's balance 1.5e-8 off): the split of
+        // the vapour and liquid 2 alone, liquid 1 absent (vf + lf2 = 1), and the traces' phases
+        // from there: the slope of F along that edge, each term over the two phases' own share
+        // (v K1 + (1 - v) KLL), which 1 + v a + lf2 c would leave as the rounding of 1 for a
+        // component that liquid 1 holds alone. The ends are taken a hair inside, where a component
+        // that only the phase at the other end holds still has a share.
+        auto edge = [&](double v) {
+            double g = 0.0;
+            for (size_t i = 0; i < z_.size(); ++i)
+                if (z_[i] != 0.0) g -= z_[i] * (k1_[i] - kll_[i]) / (v * k1_[i] + (1.0 - v) * kll_[i]);
+            return g;
+        };
+        const double lo = std::numeric_limits<double>::min(), hi = 1.0 - kEps;
+        const double atLiquid2 = edge(lo), atVapour = edge(hi);
+        if (!(atLiquid2 < 0.0 && atVapour > 0.0)) return b;
+        const double vf2 = Root(lo, hi, atLiquid2, atVapour, edge);
+        std::array<double, 3> split = TraceStart({vf2, 1.0 - vf2, 0.0});
+        if (Polish(split) < Distance(b)) b = split;
         return b;
     }
 
