@@ -7110,10 +7110,10 @@ TEST(FlashSpecifications, AVapourFractionInsideAJumpIsNoProcedureStateWhateverAT
 
 // An enthalpy given with T free between the flash procedure's states at adjacent doubles of T,
 // where the state moves steeply beside a nearly pure component's boiling point (its vapour fraction
-// from 1 to 1 - 3.9e-9, or by 1.6e-6 about 0.01, a unit in the last place of T), procedure basis:
-// neither double's state meets it, and the refusal said that the state was not the direct flash's,
-// or named a K-value held at its bound, or the iteration limit. Each says that doubles cannot tell
-// the state, and the equation basis answers it.
+// from 1 to 1 - 3.9e-9, or from 0 to 7.5e-6 or 7.7e-11, a unit in the last place of T), procedure
+// basis: neither double's state meets it, and the refusal said that the state was not the direct
+// flash's, or named the iteration limit. Each says that doubles cannot tell the state, and the
+// equation basis answers it.
 TEST(FlashSpecifications, AnEnthalpyBetweenTheStatesOfAdjacentDoublesIsRefusedAsSuchOnTheProcedureBasis) {
     struct Case {
         size_t family;
@@ -7127,16 +7127,18 @@ TEST(FlashSpecifications, AnEnthalpyBetweenTheStatesOfAdjacentDoublesIsRefusedAs
          {0.99999999996154931, 3.8450665956989811e-11, 3.6020059268289183e-113},
          0.01384742828107351,
          -0.009768413613907078},
-        {0,
-         {"OXYGEN", "METHANOL"},
-         {0.99999999797125005, 2.0287499843917777e-09},
-         3.5652700219498259,
-         -0.011851282712045033},
-        {0,
-         {"METHANE", "N-HEXANE", "ETHANOL", "METHANOL"},
-         {0.99999999996733002, 3.2669960822875439e-11, 3.3608354034137393e-199, 1.4764599726775375e-42},
-         1.1669275668779431,
-         -0.0073950614018514242},
+        // The steps ended on the liquid's flat some 5e4 units in the last place of T below the
+        // bubble point, and at the iteration limit beside it.
+        {4,
+         {"CO2", "TOLUENE", "WATER"},
+         {0.9999999995920406, 4.079594595701629e-10, 3.8851228159997637e-53},
+         0.7947656031723351,
+         -0.02176831946809224},
+        {4,
+         {"WATER", "PROPANE", "METHANOL"},
+         {0.99999999992419719, 7.5802785781354985e-11, 2.1560667820911496e-189},
+         24.793992696159457,
+         -0.040999855757666119},
     };
     for (const Case& c : cases) {
         const Family& f = Families()[c.family];
@@ -7148,6 +7150,14 @@ TEST(FlashSpecifications, AnEnthalpyBetweenTheStatesOfAdjacentDoublesIsRefusedAs
             << line;
         EXPECT_EQ(Solve(f, feed, "Equation", given).line, "");
     }
+    // Where a K-value there lies beyond its type's bound (methanol's in nearly pure oxygen at
+    // -169 C), the procedure basis, which solves for K, is refused for it: the line names it.
+    const Feed oxygen = {
+        "nearly pure", {"OXYGEN", "METHANOL"}, {0.99999999797125005, 2.0287499843917777e-09}, 25.0, 3.5652700219498259,
+        false,         Feed::Points::kNone};
+    const std::string bound =
+        Solve(Families()[0], oxygen, "Procedure", Given(oxygen, true, "H", -0.011851282712045033)).line;
+    EXPECT_NE(bound.find("held at their bounds: K(\"METHANOL\")"), std::string::npos) << bound;
 }
 
 }  // namespace

@@ -1350,13 +1350,48 @@ std::string EnthalpyBetweenDoubles(QX_ModelType& model, const std::function<bool
         return {};
     const double target = QX_ProcedureType::Real(*h), value = QX_ProcedureType::Real(*t),
                  other = QX_ProcedureType::Real(*p);
-    const Crossing crossing = CrossingNear(model, true, value, other, false, target);
+    // Where the enthalpy crosses H: beside the answer's T within its rounding, else out from it by
+    // moves that double from that rounding to 1e-2 of T in kelvin, toward H, then halved to the
+    // adjacent doubles. The steps may end on a flat beside the crossing, their T some 5e4 units in
+    // its last place below it (nearly pure carbon dioxide with 4e-10 of toluene at 0.79 bar, whose
+    // vapour fraction jumps from 0 to 7.5e-6 between adjacent doubles of T at its bubble point).
+    Crossing crossing = CrossingNear(model, true, value, other, false, target);
+    double hAt = 0.0, vAt = 0.0, about = value;  // where DoubleThatMeets looks for a double that meets H
+    if (!crossing.bracketed && DirectStateAt(model, value, other, hAt, vAt) && !MeetsEnthalpy(hAt, target)) {
+        const double toward = hAt < target ? 1.0 : -1.0;
+        double near = value, far = value, hFar = hAt, vFar = 0.0;
+        for (double step = kValueRounding; step <= 1e-2 && (hFar - target) * toward < 0.0; step *= 2.0) {
+            near = far;
+            far = Beside(value, other, true, toward * step).t;
+            if (!DirectStateAt(model, far, other, hFar, vFar)) return {};
+        }
+        if ((hFar - target) * toward < 0.0) return {};
+        crossing.lo = std::min(near, far), crossing.hi = std::max(near, far);
+        for (double mid = 0.5 * (crossing.lo + crossing.hi); mid > crossing.lo && mid < crossing.hi;
+             mid = 0.5 * (crossing.lo + crossing.hi)) {
+            double hMid = 0.0, vMid = 0.0;
+            if (!DirectStateAt(model, mid, other, hMid, vMid)) return {};
+            (hMid < target ? crossing.lo : crossing.hi) = mid;
+        }
+        crossing.adjacent = true;
+        about = crossing.lo;
+        if (!DirectStateAt(model, crossing.lo, other, crossing.gLo, vAt) ||
+            !DirectStateAt(model, crossing.hi, other, crossing.gHi, vAt))
+            return {};
+    }
     double hLo = 0.0, vLo = 0.0, hHi = 0.0, vHi = 0.0;
     if (!crossing.adjacent || MeetsEnthalpy(crossing.gLo, target) || MeetsEnthalpy(crossing.gHi, target) ||
-        !std::isnan(DoubleThatMeets(model, true, value, other, crossing, target)) ||
+        !std::isnan(DoubleThatMeets(model, true, about, other, crossing, target)) ||
         !DirectStateAt(model, crossing.lo, other, hLo, vLo) || !DirectStateAt(model, crossing.hi, other, hHi, vHi) ||
         !TellsApart(vLo, vHi))
         return {};
+    // Where a K-value there lies beyond its type's bound, no state of either basis meets H, and the
+    // refusal that names the K-values held at their bounds says why (nearly pure oxygen with 2.4e-11
+    // of hexane and deep traces of propane and toluene at 0.61 bar, toluene's K some 1e-20).
+    for (const double x : {crossing.lo, crossing.hi}) {
+        bool within = true;
+        if (KValuesWithinBounds(model, x, other, within) && !within) return {};
+    }
     std::ostringstream line = MessageStream();
     line << "H = " << target << " lies between the direct flash's states at adjacent doubles of T, " << crossing.lo
          << " and " << crossing.hi << ", whose enthalpies are " << hLo << " and " << hHi << " and vapour fractions "

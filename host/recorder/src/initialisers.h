@@ -171,9 +171,10 @@ std::string InsideAJump(QX_ModelType& model, bool temperature, double value, dou
                         double target, double* met = nullptr);
 
 // Where a flash on the procedure basis is given H with T free (solved tells what the solve chose),
-// and the direct flash's enthalpy crosses H between adjacent doubles of T near the model's T, neither
-// of which meets it to its rounding, their states lying apart beyond a fraction's room (FractionRoom):
-// the line that says doubles cannot tell the state that meets H; else empty.
+// and the direct flash's enthalpy crosses H between adjacent doubles of T, within the rounding of the
+// model's T or out from it toward H within 1e-2 of it, neither of which meets it to its rounding,
+// their states lying apart beyond a fraction's room (FractionRoom): the line that says doubles cannot
+// tell the state that meets H; else empty.
 std::string EnthalpyBetweenDoubles(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& solved);
 
 // Two values that a flash is given beside its feed, other than T and P, as the stand-in library's
