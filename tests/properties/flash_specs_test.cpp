@@ -7004,7 +7004,8 @@ TEST(FlashSpecifications, AnAbsentPhaseAtTheClosuresRoundingHoldsNoneOfATrace) {
     };
     for (const Case& c : cases) {
         const Family& f = Families()[c.family];
-        SCOPED_TRACE(std::string(f.type) + " " + c.names[0] + " at P = " + Number(c.p));
+        SCOPED_TRACE(std::string(f.type) + ", nearly pure " + (c.names[0] == "WATER" ? c.names[1] : c.names[0]) +
+                     " at P = " + Number(c.p));
         const Feed feed = {"a gas at its boiling point", c.names, c.z, 25.0, c.p, true, Feed::Points::kNone};
         StreamFeed stream{{{"COMPBASIS", c.basis ? c.basis : ""}}, {}};
         for (size_t i = 0; c.basis && i < c.names.size(); ++i)
