@@ -583,7 +583,7 @@ bool Jumps(const Case& c, const Run& run) {
     // rounding (64 units in its last place), whose vapour fractions lie apart beyond their rooms:
     // nearly pure propane with 3.8e-11 of water at 0.014 bar, whose vapour fraction falls from 1
     // to 1 - 3.9e-9 a unit in the last place of T, its enthalpy by 8.5e-11.
-    const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * std::fabs(v);
+    const double rounding = 64.0 * kEps * std::fabs(v);
     if (enthalpy && adjacent && lo < v && v < hi && std::min(v - lo, hi - v) > rounding &&
         std::fabs(fractions[0] - fractions[1]) > std::max(FractionRoom(fractions[0]), FractionRoom(fractions[1])))
         return true;

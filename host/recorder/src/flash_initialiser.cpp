@@ -1171,17 +1171,18 @@ bool SmoothlyBeside(QX_ModelType& model, double t, double p, const Condition& c)
 namespace {
 
 // Where the direct flash's state meets target (its vapour fraction, byFraction, or its enthalpy)
-// between adjacent doubles of the free T (temperature) or P, within a rounding (kValueRounding) of
-// value: a search that found value met the target only to its own tolerance, and beside a pure
-// component's boiling point the jump lies some units in the last place away, out of a hair's reach.
-// The ends lo and hi and the direct flash's values there (g); bracketed where the ends of that
-// rounding bracket the target, adjacent where the halving reached adjacent doubles.
+// between adjacent doubles of the free T (temperature) or P, within a rounding (kValueRounding, or
+// reach relative to the value) of value: a search that found value met the target only to its own
+// tolerance, and beside a pure component's boiling point the jump lies some units in the last place
+// away, out of a hair's reach. The ends lo and hi and the direct flash's values there (g); bracketed
+// where the ends of that rounding bracket the target, adjacent where the halving reached adjacent
+// doubles.
 struct Crossing {
     double lo = 0.0, hi = 0.0, gLo = 0.0, gHi = 0.0;
     bool bracketed = false, adjacent = false;
 };
-Crossing CrossingNear(QX_ModelType& model, bool temperature, double value, double other, bool byFraction,
-                      double target) {
+Crossing CrossingNear(QX_ModelType& model, bool temperature, double value, double other, bool byFraction, double target,
+                      double reach = kValueRounding) {
     auto at = [&](double x, double& g) {
         double h = 0.0, vf = 0.0;
         const bool made = DirectStateAt(model, temperature ? x : other, temperature ? other : x, h, vf);
@@ -1193,7 +1194,7 @@ Crossing CrossingNear(QX_ModelType& model, bool temperature, double value, doubl
         return temperature ? c.t : c.p;
     };
     Crossing c;
-    c.lo = moved(-kValueRounding), c.hi = moved(kValueRounding);
+    c.lo = moved(-reach), c.hi = moved(reach);
     if (!at(c.lo, c.gLo) || !at(c.hi, c.gHi) || !((target - c.gLo) * (c.gHi - target) > 0.0)) return c;
     c.bracketed = true;
     const bool rising = c.gHi > c.gLo;
@@ -1350,35 +1351,18 @@ std::string EnthalpyBetweenDoubles(QX_ModelType& model, const std::function<bool
         return {};
     const double target = QX_ProcedureType::Real(*h), value = QX_ProcedureType::Real(*t),
                  other = QX_ProcedureType::Real(*p);
-    // Where the enthalpy crosses H: beside the answer's T within its rounding, else out from it by
-    // moves that double from that rounding to 1e-2 of T in kelvin, toward H, then halved to the
-    // adjacent doubles. The steps may end on a flat beside the crossing, their T some 5e4 units in
-    // its last place below it (nearly pure carbon dioxide with 4e-10 of toluene at 0.79 bar, whose
-    // vapour fraction jumps from 0 to 7.5e-6 between adjacent doubles of T at its bubble point).
+    // Where the enthalpy crosses H: within the rounding of the answer's T, else within reaches that
+    // double from there up to 1e-2 of T in kelvin. The steps may end on a flat beside the crossing,
+    // their T some 5e4 units in its last place below it (nearly pure carbon dioxide with 4e-10 of
+    // toluene at 0.79 bar, whose vapour fraction jumps from 0 to 7.5e-6 between adjacent doubles of T
+    // at its bubble point).
     Crossing crossing = CrossingNear(model, true, value, other, false, target);
-    double hAt = 0.0, vAt = 0.0, about = value;  // where DoubleThatMeets looks for a double that meets H
-    if (!crossing.bracketed && DirectStateAt(model, value, other, hAt, vAt) && !MeetsEnthalpy(hAt, target)) {
-        const double toward = hAt < target ? 1.0 : -1.0;
-        double near = value, far = value, hFar = hAt, vFar = 0.0;
-        for (double step = kValueRounding; step <= 1e-2 && (hFar - target) * toward < 0.0; step *= 2.0) {
-            near = far;
-            far = Beside(value, other, true, toward * step).t;
-            if (!DirectStateAt(model, far, other, hFar, vFar)) return {};
-        }
-        if ((hFar - target) * toward < 0.0) return {};
-        crossing.lo = std::min(near, far), crossing.hi = std::max(near, far);
-        for (double mid = 0.5 * (crossing.lo + crossing.hi); mid > crossing.lo && mid < crossing.hi;
-             mid = 0.5 * (crossing.lo + crossing.hi)) {
-            double hMid = 0.0, vMid = 0.0;
-            if (!DirectStateAt(model, mid, other, hMid, vMid)) return {};
-            (hMid < target ? crossing.lo : crossing.hi) = mid;
-        }
-        crossing.adjacent = true;
-        about = crossing.lo;
-        if (!DirectStateAt(model, crossing.lo, other, crossing.gLo, vAt) ||
-            !DirectStateAt(model, crossing.hi, other, crossing.gHi, vAt))
-            return {};
-    }
+    const bool withinRounding = crossing.bracketed;
+    for (double reach = 2.0 * kValueRounding; reach <= 1e-2 && !crossing.bracketed; reach *= 2.0)
+        crossing = CrossingNear(model, true, value, other, false, target, reach);
+    // Where DoubleThatMeets looks for a double that meets H: about the crossing where it lies beyond
+    // the answer's rounding.
+    const double about = withinRounding ? value : crossing.lo;
     double hLo = 0.0, vLo = 0.0, hHi = 0.0, vHi = 0.0;
     if (!crossing.adjacent || MeetsEnthalpy(crossing.gLo, target) || MeetsEnthalpy(crossing.gHi, target) ||
         !std::isnan(DoubleThatMeets(model, true, about, other, crossing, target)) ||
