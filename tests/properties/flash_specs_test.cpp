@@ -7161,4 +7161,40 @@ TEST(FlashSpecifications, AnEnthalpyBetweenTheStatesOfAdjacentDoublesIsRefusedAs
     EXPECT_NE(bound.find("held at their bounds: K(\"METHANOL\")"), std::string::npos) << bound;
 }
 
+// A vapour fraction of some 1e-11 given with P free beside the bubble point of nitrogen and ethane
+// with methanol and a trace of water at 130 to 150 bar, on the three-phase flash with entropies,
+// procedure basis: the given fraction lies between the flash's values at adjacent doubles of P, and
+// the mix of the doubles' states moved the phases' enthalpies. Liquid 1, which only the closure of
+// the fractions holds there (the vapour fraction given, liquid 2 the procedure's), took up the
+// enthalpy balance's residual in its stead, 3e-13 off the closure, and the answer was refused as
+// not the direct flash's. Each answer's liquid 1 is what the others leave of 1, and its vapour
+// fraction the direct flash's.
+TEST(FlashSpecifications, ALiquidThatTheClosureAloneHoldsFollowsNoOtherRowInTheMixOfTheDoublesStates) {
+    struct Case {
+        std::vector<double> z;  // nitrogen, methane, water, methanol, ethane
+        double t, vf;
+    };
+    const Case cases[] = {
+        {{0.40302721501040406, 0.02676901854858605, 6.1208169945769778e-15, 0.013832313075393671, 0.55637145336561011},
+         -63.492245299526878,
+         1e-12},
+        {{0.36605085951543148, 0.032598890693496592, 1.0382638604725226e-08, 0.0090915658455704013,
+          0.59225867356286299},
+         -68.165026665704758,
+         1.2461561760881068e-11},
+    };
+    const Family& f = Families()[3];
+    for (const Case& c : cases) {
+        const Feed feed = {
+            "nitrogen and ethane", {"NITROGEN", "METHANE", "WATER", "METHANOL", "ETHANE"}, c.z, c.t, 1.0, true,
+            Feed::Points::kNone};
+        SCOPED_TRACE("T = " + Number(c.t) + ", VF = " + Number(c.vf));
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, false, "VF", c.vf));
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        EXPECT_NEAR(run.values.at("LF1"), 1.0 - c.vf - run.values.at("LF2"), 4.0 * DBL_EPSILON);
+        EXPECT_EQ(VapourFractionMissed(f, feed, run, c.vf, false, true), "");
+    }
+}
+
 }  // namespace

@@ -1283,6 +1283,20 @@ private:
         const RowEntries entries = EntriesByRow(m_system, values, m_n);
         const std::vector<bool> output = OutputColumns();
         const std::vector<bool> copy = Copies(entries, output);
+        auto free = [&](size_t j, double v) {
+            return !m_determined[j] && !output[j] && !copy[j] && !stay(j) && std::isfinite(v);
+        };
+        // By column, the row whose one free column it is (-2 for two such rows): that row alone
+        // holds it, and it follows no other (the liquid that the closure leaves of 1 beside a given
+        // vapour fraction and a procedure's other liquid, which the enthalpy balance would else move
+        // off its closure where the phases' enthalpies moved).
+        std::vector<int64_t> heldBy(m_n, -1);
+        for (size_t i = 0; i < m_m; ++i) {
+            size_t count = 0, sole = m_n;
+            for (const auto& [j, v] : entries[i])
+                if (free(j, v)) ++count, sole = j;
+            if (count == 1) heldBy[sole] = heldBy[sole] == -1 ? static_cast<int64_t>(i) : -2;
+        }
         std::vector<double> fx(m_m);
         for (const bool unitOnly : {true, false})
             for (size_t round = 0; round < m_n; ++round) {
@@ -1303,8 +1317,8 @@ private:
                             unit = unit && std::fabs(v) == 1.0;
                         } else if (x[j] != m_x[j]) {
                             fresh = true;
-                        } else if (!m_determined[j] && !output[j] && !copy[j] && !stay(j) && x[j] != m_lower[j] &&
-                                   x[j] != m_upper[j] && std::isfinite(v)) {
+                        } else if (free(j, v) && x[j] != m_lower[j] && x[j] != m_upper[j] &&
+                                   (heldBy[j] == -1 || heldBy[j] == static_cast<int64_t>(i))) {
                             ++still;
                             unit = unit && std::fabs(v) == 1.0;
                             follower = j, entry = v;
