@@ -388,4 +388,49 @@ TEST_F(SweepCheck, AnEnthalpyThatDoublesCannotTellIsJudgedAtTheDoublesItNames) {
     EXPECT_FALSE(Jumps(c, moved)) << moved.message;
 }
 
+// Water and toluene at 45 to 55 bar, H given inside the jump of the three-phase temperature (near
+// 250 C), on the three-phase and free-water flashes: above that temperature the stand-in library's
+// enthalpy falls again with T, as the water's own liquid boils away and the toluene's liquid takes
+// up water, so that a state some 20 K hotter may meet P and H too. Each basis's answer is judged
+// right; where they lie apart, the direct flash's H halfway between leaves the given value, and the
+// sweep takes them for two states, not for bases that differ. Answers a hair apart in T still
+// compare.
+TEST_F(SweepCheck, TwoStatesThatMeetAGivenEnthalpyAreEachRightAndDoNotCompare) {
+    std::mt19937_64 rng(20261228);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const std::vector<std::string> names = {"WATER", "TOLUENE"};
+    int apart = 0;
+    for (int m = 0; m < 16; ++m) {
+        const std::string family = m % 2 == 0 ? "PROPS_FLASH3" : "PROPS_FLASH2W";
+        const Split split = FamilyNamed(family).split;
+        const double water = uniform(0.55, 0.85), p = uniform(45.0, 55.0);
+        const std::vector<double> z = {water, 1.0 - water};
+        // The three-phase temperature: no vapour below it, some above.
+        double below = 150.0, above = 350.0;
+        while (std::nextafter(below, above) < above) {
+            const double mid = 0.5 * (below + above);
+            (Direct(split, names, mid, p, z).fraction[0] > 0.0 ? above : below) = mid;
+        }
+        const State cold = Direct(split, names, below, p, z), hot = Direct(split, names, above, p, z);
+        ASSERT_TRUE(cold.ok && hot.ok);
+        const Case c = FlashCase(family, Kind::kPH, names, z, p, cold.h + uniform(0.05, 0.95) * (hot.h - cold.h));
+        const std::string label =
+            family + ", water " + Number(water) + " at " + Number(p) + " bar, H = " + Number(c.value);
+        const flowsweep::Run procedure = Solve(c, "Procedure"), equation = Solve(c, "Equation");
+        if (!procedure.converged || !equation.converged) continue;
+        EXPECT_EQ(Check(c, procedure), "") << label;
+        EXPECT_EQ(Check(c, equation), "") << label;
+        EXPECT_EQ(Differ(c, procedure, equation), "") << label;
+        const double u = procedure.values.at("T"), w = equation.values.at("T");
+        if (std::fabs(u - w) <= 1e-9 * (u + 273.15)) continue;
+        ++apart;
+        const State halfway = Direct(split, names, 0.5 * (u + w), p, z);
+        EXPECT_GT(std::fabs(halfway.h - c.value), 1e-6 * (1.0 + std::fabs(c.value))) << label;
+        flowsweep::Run near = procedure;
+        near.values["T"] = u * (1.0 + 1e-8);
+        EXPECT_NE(Differ(c, procedure, near), "") << label;
+    }
+    EXPECT_GT(apart, 0);
+}
+
 }  // namespace

@@ -722,6 +722,19 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
             ((firstMeets && insideAJump(second)) || (secondMeets && insideAJump(first))))
             return {};
     }
+    // Two right answers of a given H whose Ts lie apart, where the direct flash's H halfway between
+    // them leaves the given value: H does not rise with T all the way from the one to the other,
+    // and each basis answers one of two states that meet P and H. Water with toluene at 47 to 51
+    // bar: the equation basis meets H inside the jump of the three-phase temperature (246 C at 46.6
+    // bar), the procedure basis where the stand-in library's enthalpy falls again with T (254 C),
+    // its liquid of the others taking up water as the water's own liquid boils away.
+    if (c.given == Kind::kPH) {
+        const double u = first("T"), w = second("T");
+        if (!(std::fabs(u - w) <= 1e-9 * (std::fabs(u) + 273.15))) {
+            const State halfway = Direct(c.family->split, c.names, 0.5 * (u + w), first("P"), feed);
+            if (halfway.ok && std::fabs(halfway.h - c.value) > 1e-6 * (1.0 + std::fabs(c.value))) return {};
+        }
+    }
     for (const char* member : {"T", "P"}) {
         if (bothMeet) break;
         const double u = first(member), v = second(member);
