@@ -1267,8 +1267,9 @@ private:
 
     // Where the columns that x moves off the point enter a row beside one free column that x leaves
     // where it is, that no procedure gives, that copies nothing given (a row of the two alone, by 1
-    // and -1, beside an output or a determined column) and that lies inside its bounds (a phase
-    // factor at its 0 stays), that column takes up the row's residual at x to first order, and so
+    // and -1, beside an output or a determined column), that lies inside its bounds (a phase factor
+    // at its 0 stays) and that no other row holds as its one free column, that column takes up the
+    // row's residual at x to first order, and so
     // on along such rows, each round from the residuals where it starts: first along the rows whose
     // entries in those columns are 1 or -1 (the closure of phase fractions that sum to 1, VFR beside
     // its vapour fraction), then along any. The liquid that the closure leaves of 1 follows its
@@ -1286,10 +1287,10 @@ private:
         auto free = [&](size_t j, double v) {
             return !m_determined[j] && !output[j] && !copy[j] && !stay(j) && std::isfinite(v);
         };
-        // By column, the row whose one free column it is (-2 for two such rows): that row alone
-        // holds it, and it follows no other (the liquid that the closure leaves of 1 beside a given
-        // vapour fraction and a procedure's other liquid, which the enthalpy balance would else move
-        // off its closure where the phases' enthalpies moved).
+        // By column, the row whose one free column it is (-2 for two such rows, which it then
+        // follows neither of): that row alone holds it, and it follows no other (the liquid that the
+        // closure leaves of 1 beside a given vapour fraction and a procedure's other liquid, which
+        // the enthalpy balance would else move off its closure where the phases' enthalpies moved).
         std::vector<int64_t> heldBy(m_n, -1);
         for (size_t i = 0; i < m_m; ++i) {
             size_t count = 0, sole = m_n;
