@@ -7197,4 +7197,65 @@ TEST(FlashSpecifications, ALiquidThatTheClosureAloneHoldsFollowsNoOtherRowInTheM
     }
 }
 
+// Nearly pure water with two deep traces in the three-phase stream by component mole flows, a
+// vapour fraction of 1e-12 or 1e-9 given with T free at its boiling point, equation basis: the
+// steps put the one liquid in liquid 1, where the stream's rule numbers it liquid 2, and the host
+// gathered it there in the flash, whose copies in the stream stayed where they were; the steps
+// from there met the rows that tie them by splitting the liquid again (LF1 = 2.75e-12 beside
+// LF2, alike), or ended at a T past the boiling point, at the iteration limit, or with the liquid
+// in liquid 1 again. The stream's copies move with the flash's, and each state is answered: the
+// one liquid is liquid 2, and the direct flash at the answer's T has the vapour fraction.
+TEST(FlashSpecifications, AGatheredLiquidTakesTheStreamsCopiesOfTheFlashsLiquidsWithIt) {
+    struct Case {
+        std::vector<std::string> names;  // water first
+        std::vector<double> flows;       // kmol/hr
+        double p, vf;
+    };
+    const Case cases[] = {
+        {{"WATER", "ETHANE", "ETHANOL"},
+         {0.77119219888169377, 5.1000697214971406e-206, 5.8982059054595742e-72},
+         3.9547825013564015,
+         1e-12},
+        {{"WATER", "METHANE", "PROPANE"},
+         {2.4154099557479749, 1.2977058741831184e-223, 3.8874046323690366e-98},
+         9.77240700184033,
+         1e-12},
+        {{"WATER", "METHANE", "CO2"},
+         {0.24612004661244891, 3.6218568514215594e-218, 1.4462286820479745e-88},
+         4.2920520672669751,
+         1e-9},
+        {{"WATER", "PROPANE", "TOLUENE"},
+         {9.8585151721967748, 2.1010456079150097e-170, 1.0367773568680524e-88},
+         1.5913757791216396,
+         1e-9},
+        {{"WATER", "NITROGEN", "METHANE"},
+         {1.7612191099889052, 5.8637689352384646e-272, 3.4273449013129041e-57},
+         1.0112398823158686,
+         1e-12},
+        {{"WATER", "CO2", "NITROGEN"},
+         {1.8936045607932357, 1.1230924610158355e-169, 5.737914642274185e-80},
+         3.9325582742178566,
+         1e-9},
+    };
+    const Family& f = Families()[7];
+    for (const Case& c : cases) {
+        const double sum = std::accumulate(c.flows.begin(), c.flows.end(), 0.0);
+        std::vector<double> z;
+        for (double a : c.flows) z.push_back(a / sum);
+        const Feed feed = {"nearly pure water", c.names, z, 25.0, c.p, true, Feed::Points::kNone};
+        StreamFeed stream{{{"COMPBASIS", "Mole-Flow"}}, {}};
+        for (size_t i = 0; i < c.names.size(); ++i)
+            stream.values.push_back({"FCR(\"" + c.names[i] + "\")", Number(c.flows[i])});
+        SCOPED_TRACE("water with " + c.names[1] + " and " + c.names[2] + " at " + Number(c.p) +
+                     " bar, VF = " + Number(c.vf));
+        const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", c.vf), &stream);
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        const std::string at = std::string(f.type) + ".";
+        EXPECT_EQ(run.values.at(at + "LF1"), 0.0);
+        EXPECT_EQ(run.values.at("LF1"), 0.0);
+        EXPECT_EQ(VapourFractionMissed(f, feed, run, c.vf, true, false), "");
+    }
+}
+
 }  // namespace

@@ -1888,7 +1888,7 @@ std::string WrongLiquids(QX_ModelType& model) {
     return why.str();
 }
 
-bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown) {
+bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown, bool follow) {
     const Liquids l = LiquidsOf(model);
     // A liquid however small: a dew point's first liquid of 1e-23, which a trace's balance leaves
     // below the closure's rounding, is numbered as a larger one.
@@ -1896,7 +1896,7 @@ bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Contain
     // A whole liquid in the other place is no answer only where the model's own method numbers its
     // liquids (a stream's free-water flash numbers a liquid that holds anything but water liquid 1,
     // which the stream's rule alone does not).
-    if (!(Present(l.f1) && Present(l.f2)) && !l.id.has) return false;
+    if (!(Present(l.f1) && Present(l.f2)) && !l.id.has && !follow) return false;
     QX_VarParam *holder = l.order == 3 ? l.lf2 : l.lf1, *other = l.order == 3 ? l.lf1 : l.lf2;
     if (!(QX_ProcedureType::Real(*other) > 0.0) || !isUnknown(holder) || !isUnknown(other)) return false;
     // Where the rule's liquid is absent, it takes the lone liquid's composition and slack, and the

@@ -259,7 +259,10 @@ std::string WrongLiquids(QX_ModelType& model);
 // liquid that the rule leaves absent, the host puts the whole of it in the rule's liquid, the other
 // at 0: the liquids being alike, every balance and relation holds as before, and the solve verifies
 // that it does by solving again from there. True when it moved anything (both fractions unknowns).
-bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown);
+// With follow, so too a model whose own rule does not number its liquids (a stream's copies of its
+// flash's), once the flash's have moved.
+bool GatherLiquid(QX_ModelType& model, const std::function<bool(const QX_Containable*)>& isUnknown,
+                  bool follow = false);
 
 // A two-liquid flash whose equations name its feed (the three-phase, free-water, liquid-liquid and
 // liquid and free-water flashes) at a solved point that is not the stand-in library's direct flash

@@ -578,11 +578,16 @@ private:
     }
 
     // One liquid held in part by the liquid that the numbering rule leaves absent: gathered whole
-    // in the rule's liquid (once), and solved again from there, which verifies it.
+    // in the rule's liquid (once), and solved again from there, which verifies it. A stream's
+    // copies of its flash's liquids, which the stream's rule alone does not number, move with the
+    // flash's: else the steps from there meet the stream's rows that tie the copies to the flash by
+    // splitting the liquid again.
     bool GatherLiquids() {
         if (m_gathered) return false;
         bool moved = false;
         for (const ModelEntry& entry : m_models) moved = GatherLiquid(*entry.model, m_isUnknown) || moved;
+        if (moved)
+            for (const ModelEntry& entry : m_models) GatherLiquid(*entry.model, m_isUnknown, true);
         return m_gathered = moved;
     }
 
