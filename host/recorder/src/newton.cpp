@@ -1269,15 +1269,15 @@ private:
     // where it is, that no procedure gives, that copies nothing given (a row of the two alone, by 1
     // and -1, beside an output or a determined column), that lies inside its bounds (a phase factor
     // at its 0 stays) and that no other row holds as its one free column, that column takes up the
-    // row's residual at x to first order, and so
-    // on along such rows, each round from the residuals where it starts: first along the rows whose
-    // entries in those columns are 1 or -1 (the closure of phase fractions that sum to 1, VFR beside
-    // its vapour fraction), then along any. The liquid that the closure leaves of 1 follows its
-    // vapour to the procedure's 0 (a vapour of 3.6e-15 that a slope across the bubble point's kink
-    // left beside nearly pure methane), and in the stream its density follows them (which the vapour
-    // fraction enters by its phases' volumes), then its specific volume. Then what a row alone
-    // defines of the moved columns (SettleSoleColumns: a stream's vapour fraction by mass). A column
-    // that stays (where given) follows no row.
+    // row's residual at x to first order, and so on along such rows, each round from the residuals
+    // where it starts: first along the rows whose entries in those columns are 1 or -1 (the closure
+    // of phase fractions that sum to 1, VFR beside its vapour fraction), then along any. The liquid
+    // that the closure leaves of 1 follows its vapour to the procedure's 0 (a vapour of 3.6e-15
+    // that a slope across the bubble point's kink left beside nearly pure methane), and in the
+    // stream its density follows them (which the vapour fraction enters by its phases' volumes),
+    // then its specific volume. Then what a row alone defines of the moved columns
+    // (SettleSoleColumns: a stream's vapour fraction by mass). A column that stays (where given)
+    // follows no row.
     void FollowClosures(const std::vector<double>& values, std::vector<double>& x,
                         const std::vector<bool>& stays = {}) {
         auto stay = [&](size_t j) { return j < stays.size() && stays[j]; };
