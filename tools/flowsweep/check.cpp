@@ -686,6 +686,12 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
     auto beside = [&](const Answer& answer, double side) {
         return moved(answer, side * 1e-9 * (pFree ? answer("P") : answer("T") + 273.15));
     };
+    // Whether the two answers' T or P (member) lie apart beyond 1e-9 of it (T in kelvin).
+    auto standApart = [&](const char* member) {
+        const double u = first(member), v = second(member);
+        const double scale = std::string(member) == "T" ? std::fabs(u) + 273.15 : std::fabs(u);
+        return !(std::fabs(u - v) <= 1e-9 * scale);
+    };
     const State here = Direct(c.family->split, c.names, first("T"), first("P"), feed);
     for (double side : {-1.0, 1.0}) {
         const State there = beside(first, side);
@@ -716,9 +722,7 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
         };
         const bool firstMeets = meets(first), secondMeets = meets(second);
         bothMeet = firstMeets && secondMeets;
-        const char* freeMember = pFree ? "P" : "T";
-        const double u = first(freeMember), w = second(freeMember);
-        if (!(std::fabs(u - w) <= 1e-9 * (pFree ? std::fabs(u) : std::fabs(u) + 273.15)) &&
+        if (standApart(pFree ? "P" : "T") &&
             ((firstMeets && insideAJump(second)) || (secondMeets && insideAJump(first))))
             return {};
     }
@@ -728,19 +732,15 @@ std::string Differ(const Case& c, const Run& a, const Run& b) {
     // bar: the equation basis meets H inside the jump of the three-phase temperature (246 C at 46.6
     // bar), the procedure basis where the stand-in library's enthalpy falls again with T (254 C),
     // its liquid of the others taking up water as the water's own liquid boils away.
-    if (c.given == Kind::kPH) {
-        const double u = first("T"), w = second("T");
-        if (!(std::fabs(u - w) <= 1e-9 * (std::fabs(u) + 273.15))) {
-            const State halfway = Direct(c.family->split, c.names, 0.5 * (u + w), first("P"), feed);
-            if (halfway.ok && std::fabs(halfway.h - c.value) > 1e-6 * (1.0 + std::fabs(c.value))) return {};
-        }
+    if (c.given == Kind::kPH && standApart("T")) {
+        const State halfway = Direct(c.family->split, c.names, 0.5 * (first("T") + second("T")), first("P"), feed);
+        if (halfway.ok && std::fabs(halfway.h - c.value) > 1e-6 * (1.0 + std::fabs(c.value))) return {};
     }
     for (const char* member : {"T", "P"}) {
         if (bothMeet) break;
-        const double u = first(member), v = second(member);
-        const double scale = std::string(member) == "T" ? std::fabs(u) + 273.15 : std::fabs(u);
-        if (!(std::fabs(u - v) <= 1e-9 * scale)) {
-            why << member << " = " << u << " on the procedure basis, " << v << " on the equation basis";
+        if (standApart(member)) {
+            why << member << " = " << first(member) << " on the procedure basis, " << second(member)
+                << " on the equation basis";
             return why.str();
         }
     }

@@ -1284,7 +1284,7 @@ private:
         const RowEntries entries = EntriesByRow(m_system, values, m_n);
         const std::vector<bool> output = OutputColumns();
         const std::vector<bool> copy = Copies(entries, output);
-        auto free = [&](size_t j, double v) {
+        auto freeColumn = [&](size_t j, double v) {
             return !m_determined[j] && !output[j] && !copy[j] && !stay(j) && std::isfinite(v);
         };
         // By column, the row whose one free column it is (-2 for two such rows, which it then
@@ -1295,7 +1295,7 @@ private:
         for (size_t i = 0; i < m_m; ++i) {
             size_t count = 0, sole = m_n;
             for (const auto& [j, v] : entries[i])
-                if (free(j, v)) ++count, sole = j;
+                if (freeColumn(j, v)) ++count, sole = j;
             if (count == 1) heldBy[sole] = heldBy[sole] == -1 ? static_cast<int64_t>(i) : -2;
         }
         std::vector<double> fx(m_m);
@@ -1318,7 +1318,7 @@ private:
                             unit = unit && std::fabs(v) == 1.0;
                         } else if (x[j] != m_x[j]) {
                             fresh = true;
-                        } else if (free(j, v) && x[j] != m_lower[j] && x[j] != m_upper[j] &&
+                        } else if (freeColumn(j, v) && x[j] != m_lower[j] && x[j] != m_upper[j] &&
                                    (heldBy[j] == -1 || heldBy[j] == static_cast<int64_t>(i))) {
                             ++still;
                             unit = unit && std::fabs(v) == 1.0;
