@@ -7258,4 +7258,27 @@ TEST(FlashSpecifications, AGatheredLiquidTakesTheStreamsCopiesOfTheFlashsLiquids
     }
 }
 
+// Nearly pure water with nitrogen at 6e-191 and ethanol at 8e-90 in the three-phase stream by
+// component mole flows, a vapour fraction of 1e-12 given with T free at its boiling point,
+// equation basis: the polishing's solve over the rows' own magnitudes left the rounding of the
+// water's rows, 1e-29, in the nitrogen's shares, its balance 1e161 of its size off, and no band of
+// the step brought it back for good; the answer stayed 84 units in the last place of T past the
+// boiling point, where the direct flash has no liquid, and was refused as not the direct flash's.
+// The answer's T has the direct flash's vapour fraction.
+TEST(FlashSpecifications, APolishingStepLeavesItsRoundingInADeepTraceAtTheTracesOwnSize) {
+    const std::vector<std::string> names = {"WATER", "NITROGEN", "ETHANOL"};
+    const std::vector<double> flows = {0.85007027886638353, 5.9063513253964065e-191, 8.2050056881183779e-90};
+    const double p = 5.840338116433311, vf = 1e-12;
+    const Family& f = Families()[7];
+    const double sum = std::accumulate(flows.begin(), flows.end(), 0.0);
+    std::vector<double> z;
+    for (double a : flows) z.push_back(a / sum);
+    const Feed feed = {"nearly pure water", names, z, 25.0, p, true, Feed::Points::kNone};
+    StreamFeed stream{{{"COMPBASIS", "Mole-Flow"}}, {}};
+    for (size_t i = 0; i < names.size(); ++i) stream.values.push_back({"FCR(\"" + names[i] + "\")", Number(flows[i])});
+    const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", vf), &stream);
+    ASSERT_EQ(run.line, "");
+    EXPECT_EQ(VapourFractionMissed(f, feed, run, vf, true, false), "");
+}
+
 }  // namespace

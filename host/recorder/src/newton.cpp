@@ -218,7 +218,7 @@ public:
         if (!Start(prepare, written, feedOf, f, result)) return result;
         result.determined = m_determined;
         result.givenFraction = Given();
-        m_analysed = false;
+        m_analysed = m_magnitudeAnalysed = false;
         m_system.FineDifferences(m_fine);
         const int32_t limit = std::max(m_options.maxIterations, 1);
         for (;;) {
@@ -1487,10 +1487,18 @@ private:
     // magnitudes (MagnitudeRows): the pivots are then chosen as the rows' own terms weigh, so that
     // a trace's rows give the trace's step rather than a row of the larger variables whose residual
     // is their rounding. Rows whose terms are too small to be divided by keep their scale over the
-    // variables' scales. An absent phase's factor that no row moves stays where it is
-    // (HoldIdleFactors): else the Jacobian is singular for it alone (an absent hydrocarbon liquid
-    // beside water's vapour at 1.6e-4 bar, whose incipient composition Newton's regularised steps
-    // then took only some 8 % of the way each time). False where the Jacobian is singular.
+    // variables' scales. Each column is factored times its variable's own magnitude as well (where
+    // that is a normal double the rounding can be taken of), so that the pivots weigh a trace's
+    // entries by the trace's size and a solve leaves its rounding in a trace's column at the
+    // trace's own scale: over the rows alone the rows of the water at 1 left the rounding of their
+    // own solve, 1e-29, in the shares of nitrogen at 6e-191 beside ethanol at 8e-90 in nearly pure
+    // water at its boiling point, its balance missed by 1e161 of its size, and each band of the
+    // larger rows brought that back, so that no step left less than none and T stayed 84 units in
+    // the last place past the boiling point. An absent phase's factor that no row moves stays
+    // where it is (HoldIdleFactors): else the Jacobian is singular for it alone (an absent
+    // hydrocarbon liquid beside water's vapour at 1.6e-4 bar, whose incipient composition Newton's
+    // regularised steps then took only some 8 % of the way each time). False where the Jacobian is
+    // singular.
     bool MagnitudeStep(const std::vector<double>& values, const std::vector<double>& f, std::vector<double> rows,
                        std::vector<double>& step) {
         const int32_t* row = m_system.RowIndex();
@@ -1504,9 +1512,16 @@ private:
             if (!std::isfinite(scaled[k])) return false;
         }
         const HeldFactors held = HoldIdleFactors(values, scaled, true);
-        if (!m_lu.Factor(static_cast<int32_t>(m_n), m_system.Start(), row, scaled.data(), m_analysed, false))
+        // By column: the magnitude that the factors take it over (1 where it has none).
+        std::vector<double> columns(m_n, 1.0), factored(scaled);
+        for (size_t j = 0; j < m_n; ++j) {
+            const double own = OwnMagnitude(j);
+            if (own >= kSmallestNormal / std::numeric_limits<double>::epsilon() && std::isfinite(own)) columns[j] = own;
+            for (int32_t k = start[j]; k < start[j + 1]; ++k) factored[static_cast<size_t>(k)] *= columns[j];
+        }
+        if (!m_magnitudeLu.Factor(static_cast<int32_t>(m_n), start, row, factored.data(), m_magnitudeAnalysed, false))
             return false;
-        m_analysed = true;
+        m_magnitudeAnalysed = true;
         // The right-hand side in bands of its magnitudes, each solved apart and the steps added: in
         // one solve a row whose residual is far below the others' (a trace's balance at 1e-145
         // beside rows at 1) would be lost in the rounding of theirs. After each band, what the
@@ -1539,8 +1554,8 @@ private:
         double top = largest(), least = top;
         for (int band = 0; band < kStepBands && top > 0.0 && std::isfinite(top); ++band) {
             for (size_t i = 0; i < m_m; ++i) part[i] = open(i) && std::fabs(left[i]) > top * kStepBand ? left[i] : 0.0;
-            m_lu.Solve(part.data());
-            for (size_t j = 0; j < m_n; ++j) step[j] += part[j];
+            m_magnitudeLu.Solve(part.data());
+            for (size_t j = 0; j < m_n; ++j) step[j] += part[j] * columns[j];
             left = rhs;
             std::fill(terms.begin(), terms.end(), 0.0);
             for (size_t j = 0; j < m_n; ++j)
@@ -3400,6 +3415,8 @@ private:
     std::vector<int64_t> m_feedColumn;
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
+    SparseLU m_magnitudeLu;   // the polishing's factors (MagnitudeStep), apart from the steps' own in m_lu
+    bool m_magnitudeAnalysed = false;
     std::string m_lastError;
     // The last step's move, each relative to its variable, and the scaled residuals before it
     // (ToAndFro).
