@@ -7281,4 +7281,93 @@ TEST(FlashSpecifications, APolishingStepLeavesItsRoundingInADeepTraceAtTheTraces
     EXPECT_EQ(VapourFractionMissed(f, feed, run, vf, true, false), "");
 }
 
+// H given with T free beside the boiling point of a nearly pure liquid with traces of 3e-12 to
+// 1e-8 (ethanol with ethane at 58 bar, nearly pure water with toluene at 178 bar, pentane, methanol
+// or butane with light traces), on the two- and three-phase flashes alone and in the stream,
+// procedure basis: the vapour fraction moves by some 1e-5 to 1e-3 a unit in the last place of T
+// there, and no double of T meets H. The steps met it with the fraction off its procedure's value
+// within what the rounding of T moves it, the compositions at their procedure's values (or moved by
+// their own slopes), and a trace's balance 3e-8 to 2e-5 of its feed off. Each answer is the mix of
+// the flash's states at two doubles, its phases in proportion: every balance holds to 1e-12 of its
+// feed.
+TEST(FlashSpecifications, HBetweenTheDoublesOfTIsTheirStatesMixWithEachPhaseInProportion) {
+    struct Case {
+        int family;                      // Families()
+        std::vector<std::string> names;  // the nearly pure component first
+        std::vector<double> z;
+        double p, h;
+        const StreamFeed* stream;  // the stream's own feed, where not by its mole fractions
+    };
+    const StreamFeed byMass{{{"COMPBASIS", "Mass-Frac"}, {"FLOWBASIS", "Mass"}},
+                            {{"FMR", "69496.230187251669"},
+                             {"ZMR(\"TOLUENE\")", "4.0759258408275737e-11"},
+                             {"ZMR(\"WATER\")", "0.99999999995924072"}}};
+    const std::vector<double> pentane = {0.99999999993901478, 5.6857844506195865e-11, 4.1274028968708828e-12};
+    const Case cases[] = {
+        {0,
+         {"ETHANOL", "ETHANE"},
+         {0.99999999996977262, 3.0227362627908115e-11},
+         58.263306060462945,
+         0.008917679083032913,
+         nullptr},
+        {6,
+         {"ETHANOL", "ETHANE"},
+         {0.99999999996977262, 3.0227362627908115e-11},
+         58.263306060462945,
+         0.008917679083032913,
+         nullptr},
+        {7,
+         {"TOLUENE", "WATER"},
+         {7.969069580850703e-12, 0.999999999992031},
+         178.0013953973245,
+         0.0092215045770676542,
+         &byMass},
+        {0, {"N-PENTANE", "ETHANE", "ETHANOL"}, pentane, 7.297724300247169, 0.00904035038923699, nullptr},
+        {6, {"N-PENTANE", "ETHANE", "ETHANOL"}, pentane, 7.297724300247169, 0.00904035038923699, nullptr},
+        {0,
+         {"METHANOL", "CO2", "METHANE"},
+         {0.99999999990424437, 9.5271265919822125e-11, 4.8433279197714234e-13},
+         1.1503149146966913,
+         -0.020901943635483547,
+         nullptr},
+        {2,
+         {"N-PENTANE", "CO2"},
+         {0.99999999538275319, 4.617246850993411e-09},
+         0.49963157464698771,
+         -0.0025089007821318156,
+         nullptr},
+        {2,
+         {"METHANOL", "ETHANOL"},
+         {0.99999997494404258, 2.5055957408233801e-08},
+         5.4249324542142716,
+         -0.020508297971688617,
+         nullptr},
+        {0,
+         {"N-BUTANE", "NITROGEN", "WATER"},
+         {0.99999999263029005, 6.7207370994860322e-09, 6.489728701564381e-10},
+         7.4571229112764792,
+         -0.010606331902873377,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        const Family& f = Families()[static_cast<size_t>(c.family)];
+        const Feed feed = {"nearly pure", c.names, c.z, 25.0, c.p, false, Feed::Points::kNone};
+        SCOPED_TRACE(std::string(f.type) + ", " + c.names[0] + " at " + Number(c.p) + " bar, H = " + Number(c.h));
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", c.h), c.stream);
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        const std::vector<double> z = FlashFeed(f, c.names, c.z, run);
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            double held = 0.0;
+            for (const auto& [fraction, share] : {std::pair{"VF", "Y"}, {"LF", "X"}, {"LF1", "X1"}, {"LF2", "X2"}}) {
+                const auto found = run.values.find(at + fraction);
+                if (found != run.values.end())
+                    held += found->second * run.values.at(at + share + "(\"" + c.names[i] + "\")");
+            }
+            EXPECT_LE(std::fabs(held - z[i]), 1e-12 * z[i]) << c.names[i] << "'s balance";
+        }
+    }
+}
+
 }  // namespace

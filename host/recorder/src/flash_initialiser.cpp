@@ -2127,9 +2127,9 @@ std::vector<ComponentShares> SharesOfComponents(QX_ModelType& model) {
     // n-pentane and methanol), the liquid's came out at half its balance, and the shares of a
     // methane trace of 1e-191 beside it were not kept either.
     for (size_t k = 0; k < b.feeds.size(); ++k) {
-        ComponentShares c{b.feeds[k], {}};
+        ComponentShares c{b.feeds[k], {}, {}};
         for (size_t p = 0; p < 3; ++p)
-            if (b.phases[k][p] != nullptr) c.shares.push_back(b.phases[k][p]);
+            if (b.phases[k][p] != nullptr) c.shares.push_back(b.phases[k][p]), c.fractions.push_back(b.fractions[p]);
         shares.push_back(std::move(c));
     }
     return shares;

@@ -358,6 +358,7 @@ bool NormaliseFeed(QX_ModelType& model, const std::function<bool(const QX_Contai
 struct ComponentShares {
     QX_VarParam* feed;
     std::vector<QX_VarParam*> shares;
+    std::vector<QX_VarParam*> fractions;  // by share: its phase's fraction
 };
 std::vector<ComponentShares> SharesOfComponents(QX_ModelType& model);
 

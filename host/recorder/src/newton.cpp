@@ -209,13 +209,15 @@ public:
     // step), is told which columns are settled, and may change the unknowns' start values; written
     // tells the variables it set (a value it confirms is known as much as one it changes); feedOf
     // tells a component's share in a phase its feed, or null: where the fixed values alone make the
-    // feed 0, a phase holds none of it.
+    // feed 0, a phase holds none of it; phaseOf tells such a share its phase's fraction, or null.
     NewtonResult Run(const std::function<void(const std::vector<bool>&)>& prepare,
                      const std::function<bool(const QX_VarParam*)>& written,
-                     const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {}) {
+                     const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {},
+                     const std::function<QX_VarParam*(const QX_VarParam*)>& phaseOf = {}) {
         NewtonResult result;
         std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
         if (!Start(prepare, written, feedOf, f, result)) return result;
+        m_phaseColumn = PhaseColumns(phaseOf);
         result.determined = m_determined;
         result.givenFraction = Given();
         m_analysed = m_magnitudeAnalysed = false;
@@ -462,6 +464,21 @@ private:
             for (const QX_VarParam* v : m_columns[j])
                 if (const QX_VarParam* feed = feedOf(v)) feeds[j] = feed;
         return feeds;
+    }
+
+    // By column: the column of a share's phase fraction (phaseOf), or -1 where the fraction is no
+    // unknown or the column no share.
+    std::vector<int64_t> PhaseColumns(const std::function<QX_VarParam*(const QX_VarParam*)>& phaseOf) const {
+        std::vector<int64_t> columns(m_n, -1);
+        if (!phaseOf) return columns;
+        const std::unordered_map<const QX_VarParam*, size_t> columnOf = ColumnsByVariable();
+        for (size_t j = 0; j < m_n; ++j)
+            for (const QX_VarParam* v : m_columns[j]) {
+                const QX_VarParam* fraction = phaseOf(v);
+                const auto at = fraction == nullptr ? columnOf.end() : columnOf.find(fraction);
+                if (at != columnOf.end()) columns[j] = static_cast<int64_t>(at->second);
+            }
+        return columns;
     }
 
     // Each unknown's column, by its variables.
@@ -826,15 +843,35 @@ private:
     // the point belong to their own fraction there, so that the closure of the fractions left the
     // given one's miss, however small beside it, to the smallest (a water liquid of 1.4e-4 beside
     // liquid carbon dioxide, off by 3e-6 of itself, where the liquid carbon dioxide takes it); the
-    // mix of two of the procedures' states keeps every balance that both keep, where slopes from
-    // differences over wider steps, each output's own, do not. Kept where the point meets every
-    // measure of an answer. True where it moved there.
+    // mix of two of the procedures' states keeps every balance that both keep (to first order where
+    // the shares are mixed alike, exactly where the phases are in proportion), where slopes from
+    // differences over wider steps, each output's own, do not. So too where no fraction is given
+    // but a procedure's phase fraction is met only within the rounding of T or P (H given), the mix
+    // meeting that fraction. Kept where the point meets every measure of an answer. True where it
+    // moved there.
     bool BetweenDoubles(std::vector<double>& values, std::vector<double>& f) {
         size_t given = m_m;
         for (size_t i = 0; i < m_m; ++i)
             if (m_own[i] < HUGE_VAL && f[i] != 0.0 &&
                 (given == m_m || std::fabs(f[i]) / m_own[i] > std::fabs(f[given]) / m_own[given]))
                 given = i;
+        // Where no given fraction's row misses: a phase fraction that a procedure gives, off its
+        // procedure's value beyond its own rounding, which the mix then meets as it stands. Met so
+        // within what the rounding of T moves it (a vapour fraction 1e-5 off beside nearly pure
+        // ethanol's boiling point with 3e-11 of ethane at 58 bar, H given), the point kept the
+        // compositions at their procedure's values, and the trace's balance off by the fraction's
+        // miss times its shares' difference: 2e-5 of its feed.
+        size_t output = m_n;  // that fraction's column
+        const std::vector<bool>& fractions = m_system.PhaseFractions();
+        for (size_t i = 0; given == m_m && i < m_m; ++i) {
+            int64_t column = -1;
+            if (m_system.Output(i, column) == nullptr || column < 0) continue;
+            const auto c = static_cast<size_t>(column);
+            if (!fractions[c] || m_determined[c] || !(std::fabs(f[i]) > kStepRounding * std::fabs(m_x[c]))) continue;
+            if (output == m_n ||
+                std::fabs(f[i]) / FractionRoom(m_x[c]) > std::fabs(f[given]) / FractionRoom(m_x[output]))
+                given = i, output = c;
+        }
         // The free T or P, with its copies (a stream's and its flash's), all at one value.
         std::vector<size_t> free;
         for (size_t j = 0; j < m_n; ++j)
@@ -865,8 +902,14 @@ private:
             beside = base;
             for (size_t j : free) beside[j] = Project(j, base[lead] + side * reach);
             if (beside[lead] == base[lead] || At(beside, fBeside, &values) != 0) continue;
-            const double a = fAt[given], b = fBeside[given];
+            const double a = output < m_n ? m_x[output] - at[output] : fAt[given],
+                         b = output < m_n ? m_x[output] - beside[output] : fBeside[given];
             if (!(a * b <= 0.0) || a == b) continue;
+            // Nor across that fraction's phase border (a jump from one lone phase to the other, a
+            // pure component's boiling point, H given inside it), where the procedure gives only its
+            // ends and the steps say so: the fraction lies inside its range at both doubles.
+            auto inside = [](double v) { return v > 0.0 && v < 1.0; };
+            if (output < m_n && !(inside(at[output]) && inside(beside[output]))) continue;
             const double share = a / (a - b);
             // A component's share that moves by more than half of itself between the doubles is a
             // phase's that vanishes there and stands at the other double at another state's
@@ -881,6 +924,33 @@ private:
                         std::fabs(beside[j] - at[j]) > 0.5 * std::max(std::fabs(at[j]), std::fabs(beside[j]));
             if (apart) continue;
             for (size_t j = 0; j < m_n; ++j) x[j] = at[j] + share * (beside[j] - at[j]);
+            // Where the mix meets a procedure's fraction, each state's phases in proportion: the
+            // fraction is mixed as it stands, and each share that a procedure gives in a phase by
+            // what that phase holds of it in each state (its fraction there, with those that the
+            // closures give following the procedures'), so that the mix keeps every balance that
+            // both states keep. Mixed alike, the shares would miss by the product of the
+            // fraction's and the share's moves (the trace of ethane above, off by 1.5e-6 of its
+            // feed where a vapour fraction that moves by 1e-3 between the doubles was mixed). A
+            // given fraction's mix keeps its shares mixed alike, as the checks after the solve hold
+            // it: beside a jump of the free-water stream's vapour fraction from 0 to 0.58 between
+            // adjacent doubles, a vapour of 1e-9 given, the vapour in proportion is the one at the
+            // jump's far end, which the direct flash at T does not have.
+            const std::vector<double> atOwn = OwnPhases(at, fAt), besideOwn = OwnPhases(beside, fBeside);
+            const std::vector<bool> outputs = OutputColumns();
+            const std::vector<double> alike = x;
+            std::vector<bool> weighed(m_n, false);
+            for (size_t j = 0; output < m_n && j < m_n; ++j) {
+                if (m_phaseColumn[j] < 0 || !outputs[j] || m_determined[j]) continue;
+                const auto q = static_cast<size_t>(m_phaseColumn[j]);
+                const double inAt = (1.0 - share) * std::max(atOwn[q], 0.0),
+                             inBeside = share * std::max(besideOwn[q], 0.0);
+                if (!(inAt + inBeside > 0.0)) continue;
+                x[j] = (inAt * at[j] + inBeside * beside[j]) / (inAt + inBeside);
+                weighed[j] = x[j] != alike[j];
+            }
+            // A copy of such a share (a stream's of its flash's) goes with it.
+            SpreadOverEqualities(m_system, values, alike, m_options.tolerance, x, weighed,
+                                 [&](size_t j) { return !m_determined[j] && !outputs[j]; });
             std::vector<bool> stays(m_n, false);
             for (size_t j : free) x[j] = base[lead], stays[j] = true;
             FollowClosures(values, x, stays);
@@ -907,6 +977,33 @@ private:
         }
         m_system.Write(m_x.data());
         return false;
+    }
+
+    // The phase fractions of the state at x (fx the residuals there, its free outputs at their
+    // procedures' values, At): each that a procedure gives at the procedure's value, a given one too
+    // (the given value is the mix's, not the state's), and the one of each model that no procedure
+    // gives (the closure's) at what the others leave of 1, which x keeps at the point's. A model's
+    // fractions are those of its components' shares (each share's feed is its model's own).
+    std::vector<double> OwnPhases(std::vector<double> x, const std::vector<double>& fx) const {
+        m_system.Substitute(x.data(), fx.data(), std::vector<bool>(m_n, false));
+        const std::vector<bool> output = OutputColumns();
+        std::map<const QX_VarParam*, std::set<size_t>> phases;  // by a share's feed: its model's fractions
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_feedOfShare[j] != nullptr && m_phaseColumn[j] >= 0)
+                phases[m_feedOfShare[j]].insert(static_cast<size_t>(m_phaseColumn[j]));
+        std::set<std::set<size_t>> models;
+        for (const auto& p : phases) models.insert(p.second);
+        for (const std::set<size_t>& fractions : models) {
+            size_t closed = m_n, open = 0;
+            double others = 0.0;
+            for (size_t q : fractions)
+                if (output[q] || m_determined[q])
+                    others += x[q];
+                else
+                    closed = q, ++open;
+            if (open == 1) x[closed] = 1.0 - others;
+        }
+        return x;
     }
 
     // Moves x, a mix of the states at two doubles of the free T or P (BetweenDoubles), to where the
@@ -3413,6 +3510,7 @@ private:
     // By column: a component's share's feed (OwnShares), else null; and that feed's column, else -1.
     std::vector<const QX_VarParam*> m_feedOfShare;
     std::vector<int64_t> m_feedColumn;
+    std::vector<int64_t> m_phaseColumn;  // by column: a share's phase fraction's column (PhaseColumns), else -1
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     SparseLU m_magnitudeLu;   // the polishing's factors (MagnitudeStep), apart from the steps' own in m_lu
@@ -3451,9 +3549,10 @@ void ColumnBounds(const std::vector<QX_VarParam*>& column, double& lower, double
 NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
                        const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,
                        const std::function<bool(const QX_VarParam*)>& written,
-                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf, double fine, Stepping stepping,
+                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf,
+                       const std::function<QX_VarParam*(const QX_VarParam*)>& phaseOf, double fine, Stepping stepping,
                        const std::vector<bool>& unbounded) {
-    return Newton(system, columns, options, fine, stepping, unbounded).Run(prepare, written, feedOf);
+    return Newton(system, columns, options, fine, stepping, unbounded).Run(prepare, written, feedOf, phaseOf);
 }
 
 // A phase fraction that only the closure of the fractions gives, where it keeps only the rounding

@@ -55,15 +55,16 @@ enum class Stepping { kPlain, kCutHeld, kOverMagnitudes };
 void ColumnBounds(const std::vector<QX_VarParam*>& column, double& lower, double& upper);
 
 // Newton's method from the variables' current values on system, over the unknowns by column (each
-// a class of joined variables); Newton::Run in newton.cpp tells what prepare, written and feedOf do.
-// fine, where above 0, has the procedures' derivatives from the host's own differences from the
-// start (System::FineDifferences), over steps of that relative size. unbounded, by column where
-// not empty: the columns whose types' bounds are set aside (to find the state that the rows ask
-// for beyond them).
+// a class of joined variables); Newton::Run in newton.cpp tells what prepare, written, feedOf and
+// phaseOf do. fine, where above 0, has the procedures' derivatives from the host's own differences
+// from the start (System::FineDifferences), over steps of that relative size. unbounded, by column
+// where not empty: the columns whose types' bounds are set aside (to find the state that the rows
+// ask for beyond them).
 NewtonResult RunNewton(System& system, const std::vector<std::vector<QX_VarParam*>>& columns,
                        const SolveOptions& options, const std::function<void(const std::vector<bool>&)>& prepare,
                        const std::function<bool(const QX_VarParam*)>& written = {},
-                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {}, double fine = 0.0,
+                       const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf = {},
+                       const std::function<QX_VarParam*(const QX_VarParam*)>& phaseOf = {}, double fine = 0.0,
                        Stepping stepping = Stepping::kPlain, const std::vector<bool>& unbounded = {});
 
 // A phase fraction that only the closure of the fractions gives, where it keeps only the rounding

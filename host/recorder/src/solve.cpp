@@ -290,7 +290,8 @@ private:
         for (const ModelEntry& entry : m_models) NormaliseFeed(*entry.model, m_isUnknown);
         for (const ModelEntry& entry : m_models)
             for (const ComponentShares& c : SharesOfComponents(*entry.model))
-                for (const QX_VarParam* v : c.shares) m_feedOf[v] = c.feed;
+                for (size_t k = 0; k < c.shares.size(); ++k)
+                    m_feedOf[c.shares[k]] = c.feed, m_phaseOf[c.shares[k]] = c.fractions[k];
         return true;
     }
 
@@ -403,6 +404,10 @@ private:
                 [&](const QX_VarParam* v) {
                     const auto at = m_feedOf.find(v);
                     return at == m_feedOf.end() ? nullptr : at->second;
+                },
+                [&](const QX_VarParam* v) {
+                    const auto at = m_phaseOf.find(v);
+                    return at == m_phaseOf.end() ? nullptr : at->second;
                 },
                 fine, stepping, unbounded);
         };
@@ -745,8 +750,9 @@ private:
     std::unordered_map<const QX_ModelType*, std::string> m_jumps;  // given values beyond reach
     bool m_beyondReach = false;                                    // whether one of them is so whatever the steps do
     std::string m_beyondBounds;  // the round's state beyond bounds that no procedure gives (BeyondBounds)
-    std::unordered_map<const QX_VarParam*, QX_VarParam*> m_feedOf;  // a component's share: its feed
-    std::vector<std::vector<bool>> m_decided;                       // by model: the conditionals' branches
+    std::unordered_map<const QX_VarParam*, QX_VarParam*> m_feedOf;   // a component's share: its feed
+    std::unordered_map<const QX_VarParam*, QX_VarParam*> m_phaseOf;  // a component's share: its phase's fraction
+    std::vector<std::vector<bool>> m_decided;                        // by model: the conditionals' branches
     bool m_gathered = false;
     // The round's unknowns: each a class of joined variables, by member and by the class's root.
     std::vector<std::vector<QX_VarParam*>> m_columns;
