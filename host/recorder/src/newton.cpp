@@ -3513,7 +3513,7 @@ private:
     std::vector<int64_t> m_phaseColumn;  // by column: a share's phase fraction's column (PhaseColumns), else -1
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
-    SparseLU m_magnitudeLu;   // the polishing's factors (MagnitudeStep), apart from the steps' own in m_lu
+    SparseLU m_magnitudeLu;   // the factors over the variables' magnitudes (MagnitudeStep), apart from m_lu's
     bool m_magnitudeAnalysed = false;
     std::string m_lastError;
     // The last step's move, each relative to its variable, and the scaled residuals before it
