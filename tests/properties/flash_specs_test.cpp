@@ -7197,6 +7197,23 @@ TEST(FlashSpecifications, ALiquidThatTheClosureAloneHoldsFollowsNoOtherRowInTheM
     }
 }
 
+// Nearly pure water in the three-phase stream by component mole flows (kmol/hr) at p: the feed's
+// fractions, and the stream's own values that give it.
+struct ByFlows {
+    Feed feed;
+    StreamFeed stream;
+};
+ByFlows NearlyPureWaterByFlows(const std::vector<std::string>& names, const std::vector<double>& flows, double p) {
+    const double sum = std::accumulate(flows.begin(), flows.end(), 0.0);
+    std::vector<double> z;
+    for (double a : flows) z.push_back(a / sum);
+    ByFlows out{{"nearly pure water", names, z, 25.0, p, true, Feed::Points::kNone},
+                {{{"COMPBASIS", "Mole-Flow"}}, {}}};
+    for (size_t i = 0; i < names.size(); ++i)
+        out.stream.values.push_back({"FCR(\"" + names[i] + "\")", Number(flows[i])});
+    return out;
+}
+
 // Nearly pure water with two deep traces in the three-phase stream by component mole flows, a
 // vapour fraction of 1e-12 or 1e-9 given with T free at its boiling point, equation basis: the
 // steps put the one liquid in liquid 1, where the stream's rule numbers it liquid 2, and the host
@@ -7239,13 +7256,7 @@ TEST(FlashSpecifications, AGatheredLiquidTakesTheStreamsCopiesOfTheFlashsLiquids
     };
     const Family& f = Families()[7];
     for (const Case& c : cases) {
-        const double sum = std::accumulate(c.flows.begin(), c.flows.end(), 0.0);
-        std::vector<double> z;
-        for (double a : c.flows) z.push_back(a / sum);
-        const Feed feed = {"nearly pure water", c.names, z, 25.0, c.p, true, Feed::Points::kNone};
-        StreamFeed stream{{{"COMPBASIS", "Mole-Flow"}}, {}};
-        for (size_t i = 0; i < c.names.size(); ++i)
-            stream.values.push_back({"FCR(\"" + c.names[i] + "\")", Number(c.flows[i])});
+        const auto [feed, stream] = NearlyPureWaterByFlows(c.names, c.flows, c.p);
         SCOPED_TRACE("water with " + c.names[1] + " and " + c.names[2] + " at " + Number(c.p) +
                      " bar, VF = " + Number(c.vf));
         const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", c.vf), &stream);
@@ -7270,12 +7281,7 @@ TEST(FlashSpecifications, APolishingStepLeavesItsRoundingInADeepTraceAtTheTraces
     const std::vector<double> flows = {0.85007027886638353, 5.9063513253964065e-191, 8.2050056881183779e-90};
     const double p = 5.840338116433311, vf = 1e-12;
     const Family& f = Families()[7];
-    const double sum = std::accumulate(flows.begin(), flows.end(), 0.0);
-    std::vector<double> z;
-    for (double a : flows) z.push_back(a / sum);
-    const Feed feed = {"nearly pure water", names, z, 25.0, p, true, Feed::Points::kNone};
-    StreamFeed stream{{{"COMPBASIS", "Mole-Flow"}}, {}};
-    for (size_t i = 0; i < names.size(); ++i) stream.values.push_back({"FCR(\"" + names[i] + "\")", Number(flows[i])});
+    const auto [feed, stream] = NearlyPureWaterByFlows(names, flows, p);
     const Solved run = Solve(f, feed, "Equation", Given(feed, true, "VF", vf), &stream);
     ASSERT_EQ(run.line, "");
     EXPECT_EQ(VapourFractionMissed(f, feed, run, vf, true, false), "");

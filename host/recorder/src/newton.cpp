@@ -935,22 +935,7 @@ private:
             // it: beside a jump of the free-water stream's vapour fraction from 0 to 0.58 between
             // adjacent doubles, a vapour of 1e-9 given, the vapour in proportion is the one at the
             // jump's far end, which the direct flash at T does not have.
-            const std::vector<double> atOwn = OwnPhases(at, fAt), besideOwn = OwnPhases(beside, fBeside);
-            const std::vector<bool> outputs = OutputColumns();
-            const std::vector<double> alike = x;
-            std::vector<bool> weighed(m_n, false);
-            for (size_t j = 0; output < m_n && j < m_n; ++j) {
-                if (m_phaseColumn[j] < 0 || !outputs[j] || m_determined[j]) continue;
-                const auto q = static_cast<size_t>(m_phaseColumn[j]);
-                const double inAt = (1.0 - share) * std::max(atOwn[q], 0.0),
-                             inBeside = share * std::max(besideOwn[q], 0.0);
-                if (!(inAt + inBeside > 0.0)) continue;
-                x[j] = (inAt * at[j] + inBeside * beside[j]) / (inAt + inBeside);
-                weighed[j] = x[j] != alike[j];
-            }
-            // A copy of such a share (a stream's of its flash's) goes with it.
-            SpreadOverEqualities(m_system, values, alike, m_options.tolerance, x, weighed,
-                                 [&](size_t j) { return !m_determined[j] && !outputs[j]; });
+            if (output < m_n) InProportion(values, at, fAt, beside, fBeside, share, x);
             std::vector<bool> stays(m_n, false);
             for (size_t j : free) x[j] = base[lead], stays[j] = true;
             FollowClosures(values, x, stays);
@@ -979,31 +964,50 @@ private:
         return false;
     }
 
-    // The phase fractions of the state at x (fx the residuals there, its free outputs at their
-    // procedures' values, At): each that a procedure gives at the procedure's value, a given one too
-    // (the given value is the mix's, not the state's), and the one of each model that no procedure
-    // gives (the closure's) at what the others leave of 1, which x keeps at the point's. A model's
-    // fractions are those of its components' shares (each share's feed is its model's own).
-    std::vector<double> OwnPhases(std::vector<double> x, const std::vector<double>& fx) const {
-        m_system.Substitute(x.data(), fx.data(), std::vector<bool>(m_n, false));
-        const std::vector<bool> output = OutputColumns();
+    // x, the states at and beside mixed alike in the proportion share, with each share that a
+    // procedure gives in a phase mixed by what that phase holds of it in each state (BetweenDoubles),
+    // and a copy of such a share (a stream's of its flash's) with it. A state's phase fractions are
+    // its own (fAt and fBeside its residuals, its free outputs at their procedures' values, At):
+    // each that a procedure gives at the procedure's value, a given one too (the given value is the
+    // mix's, not the state's), and the one of each model that no procedure gives (the closure's),
+    // which the state keeps at the point's, at what the others leave of 1. A model's fractions are
+    // those of its components' shares (each share's feed is its model's own).
+    void InProportion(const std::vector<double>& values, const std::vector<double>& at, const std::vector<double>& fAt,
+                      const std::vector<double>& beside, const std::vector<double>& fBeside, double share,
+                      std::vector<double>& x) const {
+        const std::vector<bool> outputs = OutputColumns();
         std::map<const QX_VarParam*, std::set<size_t>> phases;  // by a share's feed: its model's fractions
         for (size_t j = 0; j < m_n; ++j)
             if (m_feedOfShare[j] != nullptr && m_phaseColumn[j] >= 0)
                 phases[m_feedOfShare[j]].insert(static_cast<size_t>(m_phaseColumn[j]));
         std::set<std::set<size_t>> models;
         for (const auto& p : phases) models.insert(p.second);
-        for (const std::set<size_t>& fractions : models) {
-            size_t closed = m_n, open = 0;
-            double others = 0.0;
-            for (size_t q : fractions)
-                if (output[q] || m_determined[q])
-                    others += x[q];
-                else
-                    closed = q, ++open;
-            if (open == 1) x[closed] = 1.0 - others;
+        auto own = [&](std::vector<double> state, const std::vector<double>& fState) {
+            m_system.Substitute(state.data(), fState.data(), std::vector<bool>(m_n, false));
+            for (const std::set<size_t>& fractions : models) {
+                size_t closed = m_n, open = 0;
+                double others = 0.0;
+                for (size_t q : fractions)
+                    if (outputs[q] || m_determined[q])
+                        others += state[q];
+                    else
+                        closed = q, ++open;
+                if (open == 1) state[closed] = 1.0 - others;
+            }
+            return state;
+        };
+        const std::vector<double> atOwn = own(at, fAt), besideOwn = own(beside, fBeside), alike = x;
+        std::vector<bool> weighed(m_n, false);
+        for (size_t j = 0; j < m_n; ++j) {
+            if (m_phaseColumn[j] < 0 || !outputs[j] || m_determined[j]) continue;
+            const auto q = static_cast<size_t>(m_phaseColumn[j]);
+            const double inAt = (1.0 - share) * std::max(atOwn[q], 0.0), inBeside = share * std::max(besideOwn[q], 0.0);
+            if (!(inAt + inBeside > 0.0)) continue;
+            x[j] = (inAt * at[j] + inBeside * beside[j]) / (inAt + inBeside);
+            weighed[j] = x[j] != alike[j];
         }
-        return x;
+        SpreadOverEqualities(m_system, values, alike, m_options.tolerance, x, weighed,
+                             [&](size_t j) { return !m_determined[j] && !outputs[j]; });
     }
 
     // Moves x, a mix of the states at two doubles of the free T or P (BetweenDoubles), to where the
