@@ -161,17 +161,19 @@ Solved Solve(const Family& f, const Feed& feed, const char* basis, const props_t
     return out;
 }
 
-// What the phases of a two-liquid family's solved state hold of component name (at: the flash's
-// path in the stream, or empty): each phase's fraction times its share; a vapour fraction that was
-// given, and so is not among the solved values, is vf.
+// What the phases of a flash's solved state hold of component name (at: the flash's path in the
+// stream, or empty): each phase's fraction times its share; a vapour fraction that was given, and
+// so is not among the solved values, is vf.
 double HeldOf(const Solved& run, const std::string& at, const std::string& name, double vf = std::nan("")) {
-    const char* fractions[3] = {"VF", "LF1", "LF2"};
-    const char* compositions[3] = {"Y", "X1", "X2"};
     double held = 0.0;
-    for (int k = 0; k < 3; ++k) {
-        const auto found = run.values.find(at + fractions[k]);
-        held += (found == run.values.end() ? vf : found->second) *
-                run.values.at(at + compositions[k] + "(\"" + name + "\")");
+    for (const auto& [fraction, share] : {std::pair{"VF", "Y"}, {"LF", "X"}, {"LF1", "X1"}, {"LF2", "X2"}}) {
+        const auto x = run.values.find(at + share + "(\"" + name + "\")");
+        if (x == run.values.end()) continue;
+        const auto found = run.values.find(at + fraction);
+        held += (found != run.values.end()       ? found->second
+                 : std::string(fraction) == "VF" ? vf
+                                                 : std::nan("")) *
+                x->second;
     }
     return held;
 }
@@ -7364,15 +7366,82 @@ TEST(FlashSpecifications, HBetweenTheDoublesOfTIsTheirStatesMixWithEachPhaseInPr
         if (!run.line.empty()) continue;
         const std::string at = f.phases ? std::string(f.type) + "." : "";
         const std::vector<double> z = FlashFeed(f, c.names, c.z, run);
-        for (size_t i = 0; i < c.names.size(); ++i) {
-            double held = 0.0;
-            for (const auto& [fraction, share] : {std::pair{"VF", "Y"}, {"LF", "X"}, {"LF1", "X1"}, {"LF2", "X2"}}) {
-                const auto found = run.values.find(at + fraction);
-                if (found != run.values.end())
-                    held += found->second * run.values.at(at + share + "(\"" + c.names[i] + "\")");
-            }
-            EXPECT_LE(std::fabs(held - z[i]), 1e-12 * z[i]) << c.names[i] << "'s balance";
-        }
+        for (size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_LE(std::fabs(HeldOf(run, at, c.names[i]) - z[i]), 1e-12 * z[i]) << c.names[i] << "'s balance";
+    }
+}
+
+// A vapour fraction given with T free inside the boiling band of a nearly pure liquid with traces
+// of 1e-13 to 1e-10 (ethanol with ethane at 58 bar, water with toluene, benzene, methane or
+// nitrogen, pentane with water, methanol with ethanol and methane), on the two- and three-phase
+// flashes alone and in the stream, procedure basis (states drawn from seeds): no double of T meets
+// it, and the answer is the mix of the flash's states at two doubles. Its shares mixed alike, a
+// trace's balance missed by the product of the fraction's and the share's moves between them, 1e-8
+// to 4e-7 of its feed; where the given vapour settles the liquid's fraction (the two-phase flash),
+// the states' own liquids were taken at the mix's. So too with P free beside the three-phase point
+// of benzene and water, a vapour of 1e-9 given, where the water's liquid holds little of a
+// methanol trace of 4e-236: that miss in its share, the answer was no longer the direct flash's.
+// Every balance holds to 1e-12 of its feed, and the answer's T and P give the vapour fraction in
+// the direct flash within their rounding.
+TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesIsTheirStatesMixWithEveryBalanceKept) {
+    struct Case {
+        int family;                      // Families()
+        std::vector<std::string> names;  // the nearly pure component first
+        std::vector<double> z;
+        double p, vf;
+        double t = std::nan("");  // T given and P free, where a number
+    };
+    const std::vector<double> ethanol = {0.99999999996977262, 3.0227362627908115e-11},
+                              toluene = {0.99999999997579569, 2.4204282596539582e-11},
+                              methane = {0.99999999999672118, 3.1405822491340279e-12, 1.3824712782934569e-13};
+    const Case cases[] = {
+        {0, {"ETHANOL", "ETHANE"}, ethanol, 58.263306060462945, 0.41613602846232328},
+        {6, {"ETHANOL", "ETHANE"}, ethanol, 58.263306060462945, 0.41613602846232328},
+        {2, {"WATER", "TOLUENE"}, toluene, 0.13185862982312768, 0.950695450879805},
+        {7, {"WATER", "TOLUENE"}, toluene, 0.13185862982312768, 0.950695450879805},
+        {2,
+         {"WATER", "BENZENE"},
+         {0.99999999998533284, 1.466711995592543e-11},
+         0.37573728527796063,
+         0.80278280374657951},
+        {0, {"WATER", "METHANE", "N-HEXANE"}, methane, 0.24646682503557449, 0.076117255276723347},
+        {6, {"WATER", "METHANE", "N-HEXANE"}, methane, 0.24646682503557449, 0.076117255276723347},
+        {7,
+         {"WATER", "N-HEXANE", "NITROGEN"},
+         {0.99999999990724542, 8.3469995282749346e-11, 9.2846358647433037e-12},
+         93.995512006763917,
+         0.34423001582856838},
+        {0,
+         {"N-PENTANE", "WATER"},
+         {0.99999999999420108, 5.7989248537608518e-12},
+         41.104788387253116,
+         0.8653116841356373},
+        {2,
+         {"METHANOL", "ETHANOL", "METHANE"},
+         {0.99999999999754718, 1.1601820106025327e-12, 1.2926360730264611e-12},
+         37.806305285179732,
+         0.83696412730000214},
+        {2,
+         {"BENZENE", "WATER", "METHANOL"},
+         {0.40947516457438454, 0.5905248354256154, 4.2423905332885758e-236},
+         1.0,
+         1e-09,
+         47.353701506870117},
+    };
+    for (const Case& c : cases) {
+        const Family& f = Families()[static_cast<size_t>(c.family)];
+        const bool tFree = std::isnan(c.t);
+        const Feed feed = {"nearly pure", c.names, c.z, tFree ? 25.0 : c.t, c.p, false, Feed::Points::kNone};
+        SCOPED_TRACE(std::string(f.type) + ", " + c.names[0] + " at " + Number(tFree ? c.p : c.t) +
+                     (tFree ? " bar" : " C") + ", VF = " + Number(c.vf));
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, tFree, "VF", c.vf));
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(VapourFractionMissed(f, feed, run, c.vf, tFree, !tFree), "");
+        const std::string at = f.phases ? std::string(f.type) + "." : "";
+        const std::vector<double> z = FlashFeed(f, c.names, c.z, run);
+        for (size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_LE(std::fabs(HeldOf(run, at, c.names[i], c.vf) - z[i]), 1e-12 * z[i]) << c.names[i] << "'s balance";
     }
 }
 

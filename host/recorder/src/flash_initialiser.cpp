@@ -479,10 +479,6 @@ int32_t OrderByRule(QX_ModelType& model, QX_COMPONENTLISTNAME& list, const Ident
     return got;
 }
 
-// How near a solved state's normalised compositions are to the direct flash's (each relative to 1
-// + the direct flash's value): far beyond the solve's tolerance, far below any difference between
-// two states. Its fractions: kNearFraction.
-constexpr double kNearComposition = 1e-6;
 // How far beside the state's temperature (in kelvin) or pressure, relative to it, the direct flash
 // may be taken where the state lies on a jump of it: far below any change of state, far above
 // where a solve puts a bubble or dew point.

@@ -222,6 +222,10 @@ inline constexpr double kValueRounding = 64.0 * std::numeric_limits<double>::eps
 // and to their distance from 1: far beyond the solve's tolerance, far below any difference between
 // two states.
 inline constexpr double kNearFraction = 1e-7;
+// How near a solved state's normalised compositions are to the direct flash's (each relative to 1
+// + the direct flash's value): far beyond the solve's tolerance, far below any difference between
+// two states. Its fractions: kNearFraction.
+inline constexpr double kNearComposition = 1e-6;
 // The absolute rounding of a phase fraction: that of fractions that sum to 1, which a closure of
 // them (1 less the others) leaves in the one it gives, some units in the last place of 1. A solved
 // fraction may lie so far from the direct flash's beyond kNearFraction of its own size and of its

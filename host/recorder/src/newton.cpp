@@ -217,7 +217,7 @@ public:
         NewtonResult result;
         std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
         if (!Start(prepare, written, feedOf, f, result)) return result;
-        m_phaseColumn = PhaseColumns(phaseOf);
+        m_phaseOfShare = PhasesOfShares(phaseOf);
         result.determined = m_determined;
         result.givenFraction = Given();
         m_analysed = m_magnitudeAnalysed = false;
@@ -466,19 +466,14 @@ private:
         return feeds;
     }
 
-    // By column: the column of a share's phase fraction (phaseOf), or -1 where the fraction is no
-    // unknown or the column no share.
-    std::vector<int64_t> PhaseColumns(const std::function<QX_VarParam*(const QX_VarParam*)>& phaseOf) const {
-        std::vector<int64_t> columns(m_n, -1);
-        if (!phaseOf) return columns;
-        const std::unordered_map<const QX_VarParam*, size_t> columnOf = ColumnsByVariable();
-        for (size_t j = 0; j < m_n; ++j)
-            for (const QX_VarParam* v : m_columns[j]) {
-                const QX_VarParam* fraction = phaseOf(v);
-                const auto at = fraction == nullptr ? columnOf.end() : columnOf.find(fraction);
-                if (at != columnOf.end()) columns[j] = static_cast<int64_t>(at->second);
-            }
-        return columns;
+    // By column: a component's share's phase fraction (phaseOf), else null.
+    std::vector<const QX_VarParam*> PhasesOfShares(
+        const std::function<QX_VarParam*(const QX_VarParam*)>& phaseOf) const {
+        std::vector<const QX_VarParam*> phases(m_n, nullptr);
+        for (size_t j = 0; phaseOf && j < m_n; ++j)
+            for (const QX_VarParam* v : m_columns[j])
+                if (const QX_VarParam* fraction = phaseOf(v)) phases[j] = fraction;
+        return phases;
     }
 
     // Each unknown's column, by its variables.
@@ -843,12 +838,11 @@ private:
     // the point belong to their own fraction there, so that the closure of the fractions left the
     // given one's miss, however small beside it, to the smallest (a water liquid of 1.4e-4 beside
     // liquid carbon dioxide, off by 3e-6 of itself, where the liquid carbon dioxide takes it); the
-    // mix of two of the procedures' states keeps every balance that both keep (to first order where
-    // the shares are mixed alike, exactly where the phases are in proportion), where slopes from
-    // differences over wider steps, each output's own, do not. So too where no fraction is given
-    // but a procedure's phase fraction is met only within the rounding of T or P (H given), the mix
-    // meeting that fraction. Kept where the point meets every measure of an answer. True where it
-    // moved there.
+    // mix of two of the procedures' states keeps every balance that both keep (InProportion),
+    // where slopes from differences over wider steps, each output's own, do not. So too where no
+    // fraction is given but a procedure's phase fraction is met only within the rounding of T or P
+    // (H given), the mix meeting that fraction. Kept where the point meets every measure of an
+    // answer. True where it moved there.
     bool BetweenDoubles(std::vector<double>& values, std::vector<double>& f) {
         size_t given = m_m;
         for (size_t i = 0; i < m_m; ++i)
@@ -923,22 +917,6 @@ private:
                 apart = m_feedOfShare[j] != nullptr && !m_determined[j] &&
                         std::fabs(beside[j] - at[j]) > 0.5 * std::max(std::fabs(at[j]), std::fabs(beside[j]));
             if (apart) continue;
-            for (size_t j = 0; j < m_n; ++j) x[j] = at[j] + share * (beside[j] - at[j]);
-            // Where the mix meets a procedure's fraction, each state's phases in proportion: the
-            // fraction is mixed as it stands, and each share that a procedure gives in a phase by
-            // what that phase holds of it in each state (its fraction there, with those that the
-            // closures give following the procedures'), so that the mix keeps every balance that
-            // both states keep. Mixed alike, the shares would miss by the product of the
-            // fraction's and the share's moves (the trace of ethane above, off by 1.5e-6 of its
-            // feed where a vapour fraction that moves by 1e-3 between the doubles was mixed). A
-            // given fraction's mix keeps its shares mixed alike, as the checks after the solve hold
-            // it: beside a jump of the free-water stream's vapour fraction from 0 to 0.58 between
-            // adjacent doubles, a vapour of 1e-9 given, the vapour in proportion is the one at the
-            // jump's far end, which the direct flash at T does not have.
-            if (output < m_n) InProportion(values, at, fAt, beside, fBeside, share, x);
-            std::vector<bool> stays(m_n, false);
-            for (size_t j : free) x[j] = base[lead], stays[j] = true;
-            FollowClosures(values, x, stays);
             // Each output lies between its procedure's values at the two doubles, within the
             // rounding of T or P, and its row is met so far: a slope from differences over a
             // wider step misjudges that move where the state is steep there (a trace of benzene's
@@ -953,10 +931,25 @@ private:
                 mixed[i] = beside[c] != at[c];
                 m_mixed[i] = std::max(m_mixed[i], std::fabs(beside[c] - at[c]));
             }
-            MeetBesideMix(values, x, given, free, mixed);
-            if (Try(x, values, f,
-                    [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); }))
-                return true;
+            // Each balance that both states keep, the mix keeps too (InProportion). Mixed alike,
+            // the shares would miss by the product of the fraction's and the share's moves: the
+            // trace of ethane above, off by 1.5e-6 of its feed where a vapour fraction that moves
+            // by 1e-3 between the doubles was mixed. A given fraction's mix whose balanced shares
+            // are no answer (a share beyond its procedure's values at the doubles, where another
+            // phase's moved the more) is taken with its shares mixed alike, as the checks after the
+            // solve hold it.
+            for (bool balanced = true;; balanced = false) {
+                for (size_t j = 0; j < m_n; ++j) x[j] = at[j] + share * (beside[j] - at[j]);
+                const bool moved = balanced && InProportion(values, at, fAt, beside, fBeside, share, output == m_n, x);
+                std::vector<bool> stays(m_n, false);
+                for (size_t j : free) x[j] = base[lead], stays[j] = true;
+                FollowClosures(values, x, stays);
+                MeetBesideMix(values, x, given, free, mixed);
+                if (Try(x, values, f,
+                        [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); }))
+                    return true;
+                if (!moved || output < m_n) break;
+            }
             m_mixed = before;
             return false;
         }
@@ -964,50 +957,121 @@ private:
         return false;
     }
 
-    // x, the states at and beside mixed alike in the proportion share, with each share that a
-    // procedure gives in a phase mixed by what that phase holds of it in each state (BetweenDoubles),
-    // and a copy of such a share (a stream's of its flash's) with it. A state's phase fractions are
-    // its own (fAt and fBeside its residuals, its free outputs at their procedures' values, At):
-    // each that a procedure gives at the procedure's value, a given one too (the given value is the
-    // mix's, not the state's), and the one of each model that no procedure gives (the closure's),
-    // which the state keeps at the point's, at what the others leave of 1. A model's fractions are
-    // those of its components' shares (each share's feed is its model's own).
-    void InProportion(const std::vector<double>& values, const std::vector<double>& at, const std::vector<double>& fAt,
+    // x, the states at and beside mixed alike in the proportion share, made to keep each balance
+    // that both states keep, and a copy of a share that moved (a stream's of its flash's) with it.
+    // Where the mix meets a procedure's fraction, each share that a procedure gives in a phase is
+    // mixed by what that phase holds of it in each state. Where it meets a given fraction
+    // (largestTakes), each component's shares stay mixed alike but in the phase that holds the
+    // most of it in the mix, which takes up what the others then miss: in proportion, a phase that
+    // one state lacks would hold the other state's composition, while the direct flash at the
+    // mix's T has there the incipient one (beside a jump of the free-water stream's vapour
+    // fraction from 0 to 0.58 between adjacent doubles, a vapour of 1e-9 given, the vapour was the
+    // one at the jump's far end, and the checks after the solve refused it); mixed alike, a trace's
+    // shares in a vapour given at 0.8 beside nearly pure water's boiling point left its balance
+    // 6.5e-8 of its feed off. A state's phase fractions are its own (fAt and fBeside its residuals,
+    // its free outputs at their procedures' values, At): each that a procedure gives at the
+    // procedure's value, a given one too (the given value is the mix's, not the state's), and the
+    // one of each model that no procedure gives (the closure's) at what the others leave of 1. A
+    // model's fractions are those of its components' shares (each share's feed is its model's
+    // own). True where x moved.
+    bool InProportion(const std::vector<double>& values, const std::vector<double>& at, const std::vector<double>& fAt,
                       const std::vector<double>& beside, const std::vector<double>& fBeside, double share,
-                      std::vector<double>& x) const {
+                      bool largestTakes, std::vector<double>& x) const {
         const std::vector<bool> outputs = OutputColumns();
-        std::map<const QX_VarParam*, std::set<size_t>> phases;  // by a share's feed: its model's fractions
+        const std::unordered_map<const QX_VarParam*, size_t> columnOf = ColumnsByVariable();
+        // A fraction that is no unknown and that a procedure gives (a given vapour fraction): the
+        // procedure's row.
+        std::unordered_map<const QX_VarParam*, size_t> rowOf;
+        for (size_t i = 0; i < m_m; ++i) {
+            int64_t column = -1;
+            if (const QX_VarParam* out = m_system.Output(i, column); out != nullptr && column < 0) rowOf[out] = i;
+        }
+        std::map<const QX_VarParam*, std::set<const QX_VarParam*>> phases;  // by a share's feed: its model's fractions
         for (size_t j = 0; j < m_n; ++j)
-            if (m_feedOfShare[j] != nullptr && m_phaseColumn[j] >= 0)
-                phases[m_feedOfShare[j]].insert(static_cast<size_t>(m_phaseColumn[j]));
-        std::set<std::set<size_t>> models;
+            if (m_feedOfShare[j] != nullptr && m_phaseOfShare[j] != nullptr)
+                phases[m_feedOfShare[j]].insert(m_phaseOfShare[j]);
+        std::set<std::set<const QX_VarParam*>> models;
         for (const auto& p : phases) models.insert(p.second);
+        // A state's own fractions: an unknown's at its procedure's value or what the closure
+        // leaves, a fraction that is no unknown at its value less its procedure's residual there.
         auto own = [&](std::vector<double> state, const std::vector<double>& fState) {
             m_system.Substitute(state.data(), fState.data(), std::vector<bool>(m_n, false));
-            for (const std::set<size_t>& fractions : models) {
-                size_t closed = m_n, open = 0;
+            std::unordered_map<const QX_VarParam*, double> fraction;
+            for (const std::set<const QX_VarParam*>& model : models) {
+                std::vector<const QX_VarParam*> open, settled;  // what no procedure gives: moved, or settled
+                for (const QX_VarParam* v : model) {
+                    const auto c = columnOf.find(v);
+                    if (c == columnOf.end()) {
+                        const auto r = rowOf.find(v);
+                        fraction[v] = QX_ProcedureType::Real(*v) - (r == rowOf.end() ? 0.0 : fState[r->second]);
+                    } else {
+                        fraction[v] = state[c->second];
+                        if (!outputs[c->second]) (m_determined[c->second] ? settled : open).push_back(v);
+                    }
+                }
+                // The closure's: the one that the steps move, else the one that the given values
+                // settle (a two-phase flash's liquid, 1 less a given vapour fraction).
+                const QX_VarParam* closed = open.size() == 1                      ? open.front()
+                                            : open.empty() && settled.size() == 1 ? settled.front()
+                                                                                  : nullptr;
+                if (closed == nullptr) continue;
                 double others = 0.0;
-                for (size_t q : fractions)
-                    if (outputs[q] || m_determined[q])
-                        others += state[q];
-                    else
-                        closed = q, ++open;
-                if (open == 1) state[closed] = 1.0 - others;
+                for (const QX_VarParam* v : model)
+                    if (v != closed) others += fraction[v];
+                fraction[closed] = 1.0 - others;
             }
-            return state;
+            return fraction;
         };
-        const std::vector<double> atOwn = own(at, fAt), besideOwn = own(beside, fBeside), alike = x;
-        std::vector<bool> weighed(m_n, false);
+        const auto atOwn = own(at, fAt), besideOwn = own(beside, fBeside);
+        const std::vector<double> alike = x;
+        std::map<const QX_VarParam*, std::vector<size_t>> sharesOf;  // by feed
+        std::vector<double> inAt(m_n, 0.0), inBeside(m_n, 0.0);      // by share: its phase's fraction in each state
         for (size_t j = 0; j < m_n; ++j) {
-            if (m_phaseColumn[j] < 0 || !outputs[j] || m_determined[j]) continue;
-            const auto q = static_cast<size_t>(m_phaseColumn[j]);
-            const double inAt = (1.0 - share) * std::max(atOwn[q], 0.0), inBeside = share * std::max(besideOwn[q], 0.0);
-            if (!(inAt + inBeside > 0.0)) continue;
-            x[j] = (inAt * at[j] + inBeside * beside[j]) / (inAt + inBeside);
-            weighed[j] = x[j] != alike[j];
+            const QX_VarParam* q = m_phaseOfShare[j];
+            if (q == nullptr || m_feedOfShare[j] == nullptr || !outputs[j] || m_determined[j]) continue;
+            inAt[j] = std::max(atOwn.at(q), 0.0), inBeside[j] = std::max(besideOwn.at(q), 0.0);
+            if (!((1.0 - share) * inAt[j] + share * inBeside[j] > 0.0)) continue;
+            sharesOf[m_feedOfShare[j]].push_back(j);
         }
+        for (const auto& component : sharesOf) {
+            if (!largestTakes) {
+                for (size_t j : component.second)
+                    x[j] = ((1.0 - share) * inAt[j] * at[j] + share * inBeside[j] * beside[j]) /
+                           ((1.0 - share) * inAt[j] + share * inBeside[j]);
+                continue;
+            }
+            // What the shares mixed alike miss, the product of each phase's move and its share's
+            // (taken as such, not as the difference of the two mixes, which leaves the rounding of
+            // the states' own balances to a phase that holds little of the component), taken up by
+            // the phase that holds the most of the component, whose share it moves the least: the
+            // larger phase may hold little of it (beside the three-phase point of benzene and
+            // water, the water's liquid holds 2e-5 of the methanol trace that benzene's does).
+            size_t largest = component.second.front();
+            double miss = 0.0, held = 0.0, most = -1.0;
+            for (size_t j : component.second) {
+                const double amount = ((1.0 - share) * inAt[j] + share * inBeside[j]) * std::fabs(alike[j]);
+                miss += share * (1.0 - share) * (inBeside[j] - inAt[j]) * (beside[j] - at[j]);
+                held += amount;
+                if (amount > most) largest = j, most = amount;
+            }
+            // That miss is what the mix, the states' lever, lies off the equilibrium's curve by, to
+            // its order: beyond kNearComposition of what the phases hold, the fraction moved across
+            // the doubles by a jump (from 0.2 to 1, or from one lone phase to the other), whose
+            // mix the checks after the solve tell by that miss, and no balance hides it. Nearly
+            // pure benzene with 5e-13 of ethanol at 39 bar, a vapour of 0.47 given: balanced, the
+            // ethanol's liquid share lay 8e-4 of itself off the equation basis's.
+            if (!(std::fabs(miss) <= kNearComposition * held)) {
+                x = alike;
+                return false;
+            }
+            x[largest] += miss / ((1.0 - share) * inAt[largest] + share * inBeside[largest]);
+        }
+        std::vector<bool> weighed(m_n, false);
+        bool moved = false;
+        for (size_t j = 0; j < m_n; ++j) moved |= weighed[j] = x[j] != alike[j];
         SpreadOverEqualities(m_system, values, alike, m_options.tolerance, x, weighed,
                              [&](size_t j) { return !m_determined[j] && !outputs[j]; });
+        return moved;
     }
 
     // Moves x, a mix of the states at two doubles of the free T or P (BetweenDoubles), to where the
@@ -3514,7 +3578,7 @@ private:
     // By column: a component's share's feed (OwnShares), else null; and that feed's column, else -1.
     std::vector<const QX_VarParam*> m_feedOfShare;
     std::vector<int64_t> m_feedColumn;
-    std::vector<int64_t> m_phaseColumn;  // by column: a share's phase fraction's column (PhaseColumns), else -1
+    std::vector<const QX_VarParam*> m_phaseOfShare;  // by column: a share's phase fraction (PhasesOfShares)
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     SparseLU m_magnitudeLu;   // the factors over the variables' magnitudes (MagnitudeStep), apart from m_lu's
