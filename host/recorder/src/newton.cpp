@@ -968,12 +968,13 @@ private:
     // fraction from 0 to 0.58 between adjacent doubles, a vapour of 1e-9 given, the vapour was the
     // one at the jump's far end, and the checks after the solve refused it); mixed alike, a trace's
     // shares in a vapour given at 0.8 beside nearly pure water's boiling point left its balance
-    // 6.5e-8 of its feed off. A state's phase fractions are its own (fAt and fBeside its residuals,
+    // 6.5e-8 of its feed off. Where that miss lies beyond kNearComposition of a component's amount,
+    // x stays the mix alike. A state's phase fractions are its own (fAt and fBeside its residuals,
     // its free outputs at their procedures' values, At): each that a procedure gives at the
     // procedure's value, a given one too (the given value is the mix's, not the state's), and the
-    // one of each model that no procedure gives (the closure's) at what the others leave of 1. A
-    // model's fractions are those of its components' shares (each share's feed is its model's
-    // own). True where x moved.
+    // one of each model that no procedure gives (the closure's, or the one that the given values
+    // settle) at what the others leave of 1. A model's fractions are those of its components'
+    // shares (each share's feed is its model's own). True where x moved.
     bool InProportion(const std::vector<double>& values, const std::vector<double>& at, const std::vector<double>& fAt,
                       const std::vector<double>& beside, const std::vector<double>& fBeside, double share,
                       bool largestTakes, std::vector<double>& x) const {
