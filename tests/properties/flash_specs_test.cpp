@@ -7380,13 +7380,13 @@ TEST(FlashSpecifications, HBetweenTheDoublesOfTIsTheirStatesMixWithEachPhaseInPr
 // to 4e-7 of its feed; where the given vapour settles the liquid's fraction (the two-phase flash),
 // the states' own liquids were taken at the mix's. So too with P free beside the three-phase point
 // of benzene and water, a vapour of 1e-9 given, where the water's liquid holds little of a
-// methanol trace of 4e-236: that miss in its share, the answer was no longer the direct flash's.
+// methanol trace of 4e-236: with that miss put in the water liquid's share, the state was refused.
 // Every balance holds to 1e-12 of its feed, and the answer's T and P give the vapour fraction in
 // the direct flash within their rounding.
 TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesIsTheirStatesMixWithEveryBalanceKept) {
     struct Case {
         int family;                      // Families()
-        std::vector<std::string> names;  // the nearly pure component first
+        std::vector<std::string> names;  // the main component first
         std::vector<double> z;
         double p, vf;
         double t = std::nan("");  // T given and P free, where a number
@@ -7431,7 +7431,7 @@ TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesIsTheirStatesMixWithEv
     for (const Case& c : cases) {
         const Family& f = Families()[static_cast<size_t>(c.family)];
         const bool tFree = std::isnan(c.t);
-        const Feed feed = {"nearly pure", c.names, c.z, tFree ? 25.0 : c.t, c.p, false, Feed::Points::kNone};
+        const Feed feed = {"between doubles", c.names, c.z, tFree ? 25.0 : c.t, c.p, false, Feed::Points::kNone};
         SCOPED_TRACE(std::string(f.type) + ", " + c.names[0] + " at " + Number(tFree ? c.p : c.t) +
                      (tFree ? " bar" : " C") + ", VF = " + Number(c.vf));
         const Solved run = Solve(f, feed, "Procedure", Given(feed, tFree, "VF", c.vf));
