@@ -217,7 +217,7 @@ public:
         NewtonResult result;
         std::vector<double> f(m_m), values(m_system.Nonzeros()), step(m_n);
         if (!Start(prepare, written, feedOf, f, result)) return result;
-        m_phaseOfShare = PhasesOfShares(phaseOf);
+        m_phaseOfShare = OfShares(phaseOf);
         result.determined = m_determined;
         result.givenFraction = Given();
         m_analysed = m_magnitudeAnalysed = false;
@@ -457,23 +457,14 @@ private:
         return sizes;
     }
 
-    // By column: a component's share's feed (feedOf), else null.
-    std::vector<const QX_VarParam*> FeedsOfShares(const std::function<QX_VarParam*(const QX_VarParam*)>& feedOf) const {
-        std::vector<const QX_VarParam*> feeds(m_n, nullptr);
-        for (size_t j = 0; feedOf && j < m_n; ++j)
+    // By column: what of tells of a variable of the column (a component's share's feed, feedOf, or
+    // its phase's fraction, phaseOf), else null.
+    std::vector<const QX_VarParam*> OfShares(const std::function<QX_VarParam*(const QX_VarParam*)>& of) const {
+        std::vector<const QX_VarParam*> told(m_n, nullptr);
+        for (size_t j = 0; of && j < m_n; ++j)
             for (const QX_VarParam* v : m_columns[j])
-                if (const QX_VarParam* feed = feedOf(v)) feeds[j] = feed;
-        return feeds;
-    }
-
-    // By column: a component's share's phase fraction (phaseOf), else null.
-    std::vector<const QX_VarParam*> PhasesOfShares(
-        const std::function<QX_VarParam*(const QX_VarParam*)>& phaseOf) const {
-        std::vector<const QX_VarParam*> phases(m_n, nullptr);
-        for (size_t j = 0; phaseOf && j < m_n; ++j)
-            for (const QX_VarParam* v : m_columns[j])
-                if (const QX_VarParam* fraction = phaseOf(v)) phases[j] = fraction;
-        return phases;
+                if (const QX_VarParam* t = of(v)) told[j] = t;
+        return told;
     }
 
     // Each unknown's column, by its variables.
@@ -532,7 +523,7 @@ private:
             m_x[j] = Project(j, m_x[j]);
         }
         m_absent = AbsentShares(feedOf);
-        m_feedOfShare = FeedsOfShares(feedOf);
+        m_feedOfShare = OfShares(feedOf);
         m_feedColumn = FeedColumns();
         m_own = OwnSizes();
         m_pinned.assign(m_n, false);
@@ -1026,19 +1017,19 @@ private:
         const auto atOwn = own(at, fAt), besideOwn = own(beside, fBeside);
         const std::vector<double> alike = x;
         std::map<const QX_VarParam*, std::vector<size_t>> sharesOf;  // by feed
-        std::vector<double> inAt(m_n, 0.0), inBeside(m_n, 0.0);      // by share: its phase's fraction in each state
+        // By share: its phase's fraction in each state and in the mix.
+        std::vector<double> inAt(m_n, 0.0), inBeside(m_n, 0.0), inMix(m_n, 0.0);
         for (size_t j = 0; j < m_n; ++j) {
             const QX_VarParam* q = m_phaseOfShare[j];
             if (q == nullptr || m_feedOfShare[j] == nullptr || !outputs[j] || m_determined[j]) continue;
             inAt[j] = std::max(atOwn.at(q), 0.0), inBeside[j] = std::max(besideOwn.at(q), 0.0);
-            if (!((1.0 - share) * inAt[j] + share * inBeside[j] > 0.0)) continue;
-            sharesOf[m_feedOfShare[j]].push_back(j);
+            inMix[j] = (1.0 - share) * inAt[j] + share * inBeside[j];
+            if (inMix[j] > 0.0) sharesOf[m_feedOfShare[j]].push_back(j);
         }
         for (const auto& component : sharesOf) {
             if (!largestTakes) {
                 for (size_t j : component.second)
-                    x[j] = ((1.0 - share) * inAt[j] * at[j] + share * inBeside[j] * beside[j]) /
-                           ((1.0 - share) * inAt[j] + share * inBeside[j]);
+                    x[j] = ((1.0 - share) * inAt[j] * at[j] + share * inBeside[j] * beside[j]) / inMix[j];
                 continue;
             }
             // What the shares mixed alike miss, the product of each phase's move and its share's
@@ -1050,7 +1041,7 @@ private:
             size_t largest = component.second.front();
             double miss = 0.0, held = 0.0, most = -1.0;
             for (size_t j : component.second) {
-                const double amount = ((1.0 - share) * inAt[j] + share * inBeside[j]) * std::fabs(alike[j]);
+                const double amount = inMix[j] * std::fabs(alike[j]);
                 miss += share * (1.0 - share) * (inBeside[j] - inAt[j]) * (beside[j] - at[j]);
                 held += amount;
                 if (amount > most) largest = j, most = amount;
@@ -1065,7 +1056,7 @@ private:
                 x = alike;
                 return false;
             }
-            x[largest] += miss / ((1.0 - share) * inAt[largest] + share * inBeside[largest]);
+            x[largest] += miss / inMix[largest];
         }
         std::vector<bool> weighed(m_n, false);
         bool moved = false;
@@ -3579,7 +3570,7 @@ private:
     // By column: a component's share's feed (OwnShares), else null; and that feed's column, else -1.
     std::vector<const QX_VarParam*> m_feedOfShare;
     std::vector<int64_t> m_feedColumn;
-    std::vector<const QX_VarParam*> m_phaseOfShare;  // by column: a share's phase fraction (PhasesOfShares)
+    std::vector<const QX_VarParam*> m_phaseOfShare;  // by column: a share's phase fraction (OfShares)
     SparseLU m_lu;
     bool m_analysed = false;  // whether m_lu holds the pattern's analysis
     SparseLU m_magnitudeLu;   // the factors over the variables' magnitudes (MagnitudeStep), apart from m_lu's

@@ -397,19 +397,18 @@ private:
                     return !m_isUnknown(v) || (at != m_columnOf.end() && settled[at->second]);
                 });
             };
+        // What a map by share tells of a variable (its feed, its phase's fraction), else null.
+        auto told = [](const std::unordered_map<const QX_VarParam*, QX_VarParam*>& byShare) {
+            return [&byShare](const QX_VarParam* v) {
+                const auto at = byShare.find(v);
+                return at == byShare.end() ? nullptr : at->second;
+            };
+        };
         auto run = [&](double fine, const SolveOptions& options, detail::Stepping stepping = detail::Stepping::kPlain,
                        const std::vector<bool>& unbounded = {}) {
             return RunNewton(
                 system, m_columns, options, prepare, [&](const QX_VarParam* v) { return m_written.count(v) > 0; },
-                [&](const QX_VarParam* v) {
-                    const auto at = m_feedOf.find(v);
-                    return at == m_feedOf.end() ? nullptr : at->second;
-                },
-                [&](const QX_VarParam* v) {
-                    const auto at = m_phaseOf.find(v);
-                    return at == m_phaseOf.end() ? nullptr : at->second;
-                },
-                fine, stepping, unbounded);
+                told(m_feedOf), told(m_phaseOf), fine, stepping, unbounded);
         };
         // The unknowns' values as they stand.
         auto point = [&]() {
