@@ -7445,4 +7445,54 @@ TEST(FlashSpecifications, AVapourFractionBetweenTheDoublesIsTheirStatesMixWithEv
     }
 }
 
+// What the polishing leaves at rounding goes to 0 only where that leaves every row within its
+// rounding and every phase fraction within the checks' room, equation basis. A vapour fraction near
+// 1 given with T free at low pressure, beside a deep trace, on the three-phase flashes (nitrogen
+// and carbon dioxide with 2e-64 of water at 0.0016 bar; oxygen and carbon dioxide with 2e-53 of
+// benzene at 0.44 bar): in the first, with an absent liquid's 4e-17 put at 0, the correction moved
+// T by some 150 units in its last place and held the carbon dioxide's equilibrium only to 6e-13 of
+// itself, where the direct flash had a third of the liquid that the given fraction leaves. And
+// nearly pure nitrogen with 6.5e-6 of propane, T and P given a small vapour: the absent second
+// liquid's factor at the closures' rounding put at 0 moved that vapour by 3.9e-7 of itself, every
+// row within its rounding, from the direct flash's. Each is answered, its vapour fraction the
+// direct flash's at its T and P.
+TEST(FlashSpecifications, RoundingPutAt0LeavesEveryRowWithinItsRoundingAndEveryFractionWhereItStood) {
+    static const Family extended = {"PROPS_FLASH3_EXT", nullptr, Kind::kThreePhase, true};
+    struct Case {
+        const Family* family;
+        std::vector<std::string> names;
+        std::vector<double> z;
+        double p, vf;
+        double t = std::nan("");  // T and P given, where a number
+    };
+    const Case cases[] = {
+        {&Families()[2],
+         {"NITROGEN", "CO2", "WATER"},
+         {0.086780661080767318, 0.91321933891923268, 2.1053043928939316e-64},
+         0.0016206668394963138,
+         0.99999999998829781},
+        {&extended,
+         {"OXYGEN", "CO2", "BENZENE"},
+         {0.02044808734005231, 0.9795519126599477, 2.0296938522774076e-53},
+         0.44087059351442237,
+         0.9999999993881542},
+        {&Families()[3],
+         {"PROPANE", "NITROGEN"},
+         {6.5194995548021579e-06, 0.99999348050044523},
+         1.0,
+         std::nan(""),
+         -195.86907193350257},
+    };
+    for (const Case& c : cases) {
+        const Family& f = *c.family;
+        const bool tFree = std::isnan(c.t);
+        const Feed feed = {"beside a deep trace", c.names, c.z, tFree ? 25.0 : c.t, c.p, false, Feed::Points::kNone};
+        SCOPED_TRACE(std::string(f.type) + ", " + c.names[0] + " and " + c.names[1] + " at " + Number(c.p) + " bar");
+        const Solved run = Solve(f, feed, "Equation", tFree ? Given(feed, true, "VF", c.vf) : GivenTP(c.t, c.p));
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(VapourFractionMissed(f, feed, run, tFree ? c.vf : run.values.at("VF"), tFree, false), "");
+    }
+}
+
 }  // namespace

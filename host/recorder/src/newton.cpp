@@ -2822,11 +2822,40 @@ private:
             // rounding of the closure, though its relation cannot tell it from 0.
             const std::vector<bool> met = MetOverValueRows(values, f);
             const std::vector<bool> own = OutputsMet(values, f);
+            // Nor a row that the polishing left within its rounding (BeyondRounding) taken beyond
+            // it: the tolerance over the values holds an equilibrium only to some 1e-13 of itself
+            // where its row's terms are T's (nitrogen and carbon dioxide with 2e-64 of water at
+            // 0.0016 bar, a vapour fraction of 1 - 1.2e-11 given with T free on the three-phase
+            // flash), and the correction that took up an absent liquid's 4e-17 moved T by 150 units
+            // in its last place, the carbon dioxide's equilibrium 6e-13 off, where the direct flash
+            // has 4.4e-12 of liquid beside the 1.2e-11 that the given fraction leaves.
+            auto beyondRounding = [&](const std::vector<double>& vt, const std::vector<double>& ft) {
+                std::vector<bool> rows(m_m, false);
+                BeyondRounding(PolishSizes(vt, ft), vt, ft, &rows);
+                return rows;
+            };
+            const std::vector<bool> beyond = beyondRounding(values, f);
+            // Nor a phase fraction that stays moved beyond the room that the checks after the
+            // solve give it (FractionRoom): what is put at 0 is rounding, and where the phases'
+            // compositions lie close, the rounding of their closures moves the fractions by far
+            // more over their balances. Nearly pure nitrogen with 6.5e-6 of propane at 1 bar and
+            // -195.9 C on the three-phase flash, T and P given: the absent second liquid's factor
+            // of 2.2e-16 (what the closures of its composition and the vapour's leave) put at 0
+            // moved the vapour of 1.3e-4 by 3.9e-7 of itself, every row within its rounding, away
+            // from the direct flash's, which the point had before.
+            const std::vector<bool>& fractions = m_system.PhaseFractions();
+            const std::vector<double> from = m_x;
             const auto keep = [&](const std::vector<double>& vt, const std::vector<double>& ft) {
                 if (!within(vt, ft)) return false;
+                for (size_t j = 0; j < m_n; ++j)
+                    if (fractions[j] && !zeroed[j] && !(std::fabs(m_x[j] - from[j]) <= FractionRoom(from[j])))
+                        return false;
                 const std::vector<bool> still = MetOverValueRows(vt, ft), stillOwn = OutputsMet(vt, ft);
                 for (size_t i = 0; i < m_m; ++i)
                     if ((met[i] && !still[i]) || (own[i] && !stillOwn[i])) return false;
+                const std::vector<bool> nowBeyond = beyondRounding(vt, ft);
+                for (size_t i = 0; i < m_m; ++i)
+                    if (!beyond[i] && nowBeyond[i]) return false;
                 return true;
             };
             if (Try(x, values, f, keep)) return true;
