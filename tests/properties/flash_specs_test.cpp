@@ -7495,4 +7495,74 @@ TEST(FlashSpecifications, RoundingPutAt0LeavesEveryRowWithinItsRoundingAndEveryF
     }
 }
 
+// H given with T free beside the bubble or dew point of a nearly pure liquid with traces of 2e-12
+// to 5e-9 (drawn from a seed: a major of nine, one or two traces, 0.5 to 40 bar), on the two- and
+// three-phase and free-water flashes, procedure basis: at one of the two doubles of T about the
+// crossing the phase that forms is absent, the procedure giving its incipient composition there.
+// The mix of the two was not made, and the steps' own point held a trace's balance 2.6e-8 to
+// 4.2e-4 of its feed off (ethanol's water at 6.9 bar on the free-water flash). So too nearly pure
+// propane with 1e-8 of water and 2e-10 of methane at 15 bar, where the mix was refused as the
+// absent liquid's factor left its rows singular: 3.4e-7. Each answer is the mix, its H and vapour
+// fraction the direct flash's within the rounding of T, every balance to 1e-11 of its feed.
+TEST(FlashSpecifications, HBesideANearlyPureLiquidsBorderIsTheMixOfTheDoublesAboutIt) {
+    struct Case {
+        int family;                      // Families()
+        std::vector<std::string> names;  // the nearly pure component first
+        std::vector<double> z;
+        double p, h;
+    };
+    const Case cases[] = {
+        {0,
+         {"N-HEXANE", "TOLUENE"},
+         {0.9999999949153708, 5.084629127537564e-09},
+         9.455441307754871,
+         -0.0015232725554105576},
+        {0,
+         {"BENZENE", "METHANOL"},
+         {0.9999999997520341, 2.479659076453888e-10},
+         0.7433450674239064,
+         -0.02749013760933752},
+        {0,
+         {"METHANOL", "METHANE"},
+         {0.9999999999950587, 4.94125301102153e-12},
+         7.467234479699726,
+         -0.02561024565138652},
+        {4,
+         {"ETHANOL", "WATER"},
+         {0.9999999999974603, 2.539751122382575e-12},
+         6.937987330364322,
+         0.0073187321765217665},
+        {4,
+         {"METHANOL", "WATER", "ETHANE"},
+         {0.9999999999947693, 3.1981379552341287e-12, 2.0325966721604725e-12},
+         1.3641179900366993,
+         -0.03247428882418381},
+        {2,
+         {"ETHANOL", "METHANOL", "TOLUENE"},
+         {0.9999999996923769, 2.984787858704104e-10, 9.144378864945552e-12},
+         18.966640822568824,
+         -0.016600220758831732},
+        {2, {"WATER", "METHANE"}, {0.9999999999192933, 8.070661172923409e-11}, 5.818697744121141, 0.004481394846842927},
+        {3,
+         {"TOLUENE", "N-HEXANE"},
+         {0.9999999999401147, 5.988534387326594e-11},
+         7.256833062670219,
+         0.017891185134794034},
+        {2, {"PROPANE", "WATER", "METHANE"}, {0.9999999897999999, 1e-08, 2e-10}, 15.0, -0.011800393521137735},
+    };
+    for (const Case& c : cases) {
+        const Family& f = Families()[static_cast<size_t>(c.family)];
+        const Feed feed = {"nearly pure", c.names, c.z, 25.0, c.p, c.family == 4, Feed::Points::kNone};
+        const std::string label =
+            std::string(f.type) + ", " + c.names[0] + " at " + Number(c.p) + " bar, H = " + Number(c.h);
+        SCOPED_TRACE(label);
+        const Solved run = Solve(f, feed, "Procedure", Given(feed, true, "H", c.h));
+        EXPECT_EQ(run.line, "");
+        if (!run.line.empty()) continue;
+        ExpectTheDirectFlashsVFAndH(f.kind, feed, c.p, run.values.at("T"), run.values.at("VF"), c.h, label);
+        for (size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_LE(std::fabs(HeldOf(run, "", c.names[i]) - c.z[i]), 1e-11 * c.z[i]) << c.names[i] << "'s balance";
+    }
+}
+
 }  // namespace

@@ -364,14 +364,22 @@ private:
     // with them moved by it each way brackets 0. The slope from differences that the measure takes
     // may be some times the procedure's own move there (beside a nearly pure component's boiling
     // point, taken over a staircase of some units in the last place of T), and let a vapour
-    // fraction miss by 70 units of T where the checks after the solve allow 64. worst tells a row
-    // that misses. True where none does, or where the procedures fail beside the point.
+    // fraction miss by 70 units of T where the checks after the solve allow 64. An output that the
+    // mix of two doubles' states gave (BetweenDoubles) lies between its procedure's values there,
+    // as far apart as the reach of the checks, which may lie beyond the rounding taken here: nearly
+    // pure n-hexane with 5e-9 of toluene, H given, its liquid alone at one double of T and its
+    // bubble point between 32 and 64 units in the last place above, mixed with the vapour of
+    // 3.4e-5 at 64 units: the procedure's toluene share in the vapour 32 units to either side
+    // lies below the mix's, and the steps went on from each such point, the mix made again at
+    // every one. worst tells a row that misses. True where none does, or where the procedures
+    // fail beside the point.
     bool RoundingBrackets(const std::vector<double>& f, size_t& worst) {
         std::vector<size_t> rows;
         for (size_t i = 0; i < m_m; ++i) {
             const double own = OwnTerms(i, f);
             int64_t column = -1;
-            if (own < HUGE_VAL && m_system.Output(i, column) != nullptr && std::fabs(f[i]) > m_options.tolerance * own)
+            if (own < HUGE_VAL && m_system.Output(i, column) != nullptr &&
+                std::fabs(f[i]) > m_options.tolerance * own && !(std::fabs(f[i]) <= m_mixed[i]))
                 rows.push_back(i);
         }
         std::vector<size_t> conditions;
@@ -890,11 +898,15 @@ private:
             const double a = output < m_n ? m_x[output] - at[output] : fAt[given],
                          b = output < m_n ? m_x[output] - beside[output] : fBeside[given];
             if (!(a * b <= 0.0) || a == b) continue;
-            // Nor across that fraction's phase border (a jump from one lone phase to the other, a
-            // pure component's boiling point, H given inside it), where the procedure gives only its
-            // ends and the steps say so: the fraction lies inside its range at both doubles.
+            // Nor across a jump from one lone phase to the other (a pure component's boiling point,
+            // H given inside it), where the procedure gives only its ends and the steps say so: the
+            // fraction lies inside its range at one double at least. At the other it may be the
+            // border's lone phase, whose incipient phase the procedure gives there: nearly pure
+            // n-hexane with 5e-9 of toluene at 9.5 bar, H given between its bubble point's liquid
+            // and a vapour of 3.4e-5 at 64 units in the last place of T above, held the toluene's
+            // balance 2.6e-8 of its feed off at the steps' own point.
             auto inside = [](double v) { return v > 0.0 && v < 1.0; };
-            if (output < m_n && !(inside(at[output]) && inside(beside[output]))) continue;
+            if (output < m_n && !(inside(at[output]) || inside(beside[output]))) continue;
             const double share = a / (a - b);
             // A component's share that moves by more than half of itself between the doubles is a
             // phase's that vanishes there and stands at the other double at another state's
@@ -1114,10 +1126,27 @@ private:
         for (size_t j = 0; j < m_n; ++j)
             for (int32_t k = start[j]; k < start[j + 1]; ++k)
                 if (static_cast<size_t>(row[k]) == given && !held[j]) scaled[static_cast<size_t>(k)] = 0.0;
-        if (FactorJacobian(scaled)) {
+        // Where the mix meets a procedure's fraction (no fraction given) and an absent phase's
+        // factor alone makes the Jacobian singular, that factor stays where it is
+        // (HoldIdleFactors), as in Newton's steps: nearly pure propane with 1e-8 of water and 2e-10
+        // of methane at 15 bar, H given inside the band of its boiling, the water's absent liquid's
+        // factor moving no row, left that liquid's molar density off its mixed terms, the mix was
+        // refused, and the steps' own point held the methane's balance 3.4e-7 of its feed off.
+        // Beside a given fraction the steps go on from the mix as before: so held, the step left a
+        // vapour fraction of 1e-9 given beside nearly pure water (1e-18 of propane at -0.7 C, P
+        // free) 3e-6 of itself off its procedure's, from where no step lowered the residuals.
+        bool factored = FactorJacobian(scaled);
+        HeldFactors idle{std::vector<bool>(m_n, false), std::vector<bool>(m_m, false)};
+        if (!factored && !(m_own[given] < HUGE_VAL)) {
+            idle = HoldIdleFactors(values, scaled, false);
+            factored = idle.Any() && FactorJacobian(scaled);
+        }
+        if (factored) {
             std::vector<double> step(m_m);
-            for (size_t i = 0; i < m_m; ++i) step[i] = mixed[i] || i == given ? 0.0 : -fx[i] / m_rowScale[i];
+            for (size_t i = 0; i < m_m; ++i)
+                step[i] = mixed[i] || i == given || idle.outside[i] ? 0.0 : -fx[i] / m_rowScale[i];
             m_lu.Solve(step.data());
+            idle.Stay(step);
             KeepDetermined(step);
             for (size_t j = 0; j < m_n; ++j)
                 if (!held[j] && std::isfinite(step[j])) x[j] += step[j];
