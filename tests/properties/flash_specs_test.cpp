@@ -7502,8 +7502,12 @@ TEST(FlashSpecifications, RoundingPutAt0LeavesEveryRowWithinItsRoundingAndEveryF
 // The mix of the two was not made, and the steps' own point held a trace's balance 2.6e-8 to
 // 4.2e-4 of its feed off (ethanol's water at 6.9 bar on the free-water flash). So too nearly pure
 // propane with 1e-8 of water and 2e-10 of methane at 15 bar, where the mix was refused as the
-// absent liquid's factor left its rows singular: 3.4e-7. Each answer is the mix, its H and vapour
-// fraction the direct flash's within the rounding of T, every balance to 1e-11 of its feed.
+// absent liquid's factor left its rows singular: 3.4e-7. So too nearly pure n-butane with 7.7e-11
+// of water at 6.5 bar on the flash with entropies, where each double's state held the absent
+// water liquid's entropy at the other double's composition, which moves by 6.6e-4 of itself
+// between them: the mix missed that entropy's row, and the balance stayed 6e-6 off. Each answer
+// is the mix, its H and vapour fraction the direct flash's within the rounding of T, every balance
+// to 1e-11 of its feed.
 TEST(FlashSpecifications, HBesideANearlyPureLiquidsBorderIsTheMixOfTheDoublesAboutIt) {
     struct Case {
         int family;                      // Families()
@@ -7549,6 +7553,7 @@ TEST(FlashSpecifications, HBesideANearlyPureLiquidsBorderIsTheMixOfTheDoublesAbo
          7.256833062670219,
          0.017891185134794034},
         {2, {"PROPANE", "WATER", "METHANE"}, {0.9999999897999999, 1e-08, 2e-10}, 15.0, -0.011800393521137735},
+        {3, {"N-BUTANE", "WATER"}, {0.999999999923, 7.7e-11}, 6.5, -0.005752813743012649},
     };
     for (const Case& c : cases) {
         const Family& f = Families()[static_cast<size_t>(c.family)];

@@ -62,6 +62,10 @@ double Unit(double v) {
 // in T span a band of two phases, each of those takes off no more than some 99 % of the rows' miss.
 constexpr int kCorrections = 4;
 constexpr int kHeldCorrections = 16;
+// How many times a point's procedures are taken again at most, for those that read another's
+// output to stand at the value that the other gives there (At): a chain of calls is as long as
+// the phases' compositions, then their properties, then what reads those.
+constexpr int kChainedCalls = 8;
 // What a procedure's row that misses at a full step misses by at half of it, at most, for the miss
 // to count as curvature (a quarter, quadratic) rather than a slope across a band (a half, linear).
 constexpr double kCurvatureMiss = 0.3;
@@ -2180,11 +2184,23 @@ private:
 
     // The residuals fx at x (0 where they can be evaluated); where values (the Jacobian's) are given,
     // with each procedure's output that is a free unknown at its procedure's value there first
-    // (AtProcedures), and fx the residuals at that point.
+    // (AtProcedures), and fx the residuals at that point. A procedure that reads another's output
+    // (an absent liquid's entropy, of its incipient composition at T) is taken again at the value
+    // that the other gave, until no output moves: once over, it stands at the value for the output
+    // as it was. Nearly pure n-butane with 7.7e-11 of water at 6.5 bar, H given between adjacent
+    // doubles of T: each double's state held the absent water liquid's entropy at the other's
+    // composition, which moves by 6.6e-4 of itself between them, and their mix missed that
+    // entropy's row by 2.2e-8 where the two entropies lie 1.8e-12 apart.
     int At(std::vector<double>& x, std::vector<double>& fx, const std::vector<double>* values) {
-        const int status = m_system.Residuals(x.data(), fx.data());
-        if (status != 0 || values == nullptr || !AtProcedures(*values, x, fx)) return status;
-        return m_system.Residuals(x.data(), fx.data());
+        int status = m_system.Residuals(x.data(), fx.data());
+        if (status != 0 || values == nullptr) return status;
+        for (int pass = 0; pass < kChainedCalls; ++pass) {
+            const std::vector<double> before = x;
+            if (!AtProcedures(*values, x, fx)) return status;
+            status = m_system.Residuals(x.data(), fx.data());
+            if (status != 0 || x == before) return status;
+        }
+        return status;
     }
 
     // x with each procedure's output that is a free unknown at its procedure's value there (fx the
