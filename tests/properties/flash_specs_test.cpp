@@ -7554,10 +7554,30 @@ TEST(FlashSpecifications, HBesideANearlyPureLiquidsBorderIsTheMixOfTheDoublesAbo
          0.017891185134794034},
         {2, {"PROPANE", "WATER", "METHANE"}, {0.9999999897999999, 1e-08, 2e-10}, 15.0, -0.011800393521137735},
         {3, {"N-BUTANE", "WATER"}, {0.999999999923, 7.7e-11}, 6.5, -0.005752813743012649},
+        {3,
+         {"PROPANE", "WATER"},
+         {0.9999999999938332, 6.166853391949874e-12},
+         37.50118214552592,
+         -0.0013427137501974724},
+        {5,
+         {"N-PENTANE", "WATER"},
+         {0.9999999999799467, 2.005330540436652e-11},
+         2.0989269718280106,
+         -0.00804401969990727},
+        {5,
+         {"N-BUTANE", "WATER"},
+         {0.9999999979741586, 2.025841340527029e-09},
+         0.9464012602767417,
+         -0.0026599163731976815},
+        {5,
+         {"N-HEXANE", "WATER"},
+         {0.999999999831863, 1.681369237634559e-10},
+         21.986452757717757,
+         0.013520982154574432},
     };
     for (const Case& c : cases) {
         const Family& f = Families()[static_cast<size_t>(c.family)];
-        const Feed feed = {"nearly pure", c.names, c.z, 25.0, c.p, c.family == 4, Feed::Points::kNone};
+        const Feed feed = {"nearly pure", c.names, c.z, 25.0, c.p, f.kind == Kind::kFreeWater, Feed::Points::kNone};
         const std::string label =
             std::string(f.type) + ", " + c.names[0] + " at " + Number(c.p) + " bar, H = " + Number(c.h);
         SCOPED_TRACE(label);

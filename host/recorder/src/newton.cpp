@@ -98,6 +98,11 @@ RowEntries EntriesByRow(const System& system, const std::vector<double>& values,
     return entries;
 }
 
+// How the states at two doubles of the free T or P are mixed (Newton::BetweenDoubles): each share
+// alike, the phase that holds the most of its component taking up what the others then miss of
+// its balance; each share by what its phase holds in each state; or each share alike, as it is.
+enum class Mix { kLargestTakes, kByAmounts, kAlike };
+
 // Absent phases' factors held where they are (Newton::HoldIdleFactors): by column, those that stay;
 // by row, their relations, which are no part of the step.
 struct HeldFactors {
@@ -944,10 +949,16 @@ private:
             // by 1e-3 between the doubles was mixed. A given fraction's mix whose balanced shares
             // are no answer (a share beyond its procedure's values at the doubles, where another
             // phase's moved the more) is taken with its shares mixed alike, as the checks after the
-            // solve hold it.
-            for (bool balanced = true;; balanced = false) {
+            // solve hold it. Where the mix meets a procedure's fraction, the shares mixed alike take
+            // what they miss first, as for a given one; where that miss tells them too far apart, or
+            // the mix is no answer, they are mixed by what each phase holds instead.
+            const Mix order[2] = {Mix::kLargestTakes, output == m_n ? Mix::kAlike : Mix::kByAmounts};
+            for (const Mix mix : order) {
                 for (size_t j = 0; j < m_n; ++j) x[j] = at[j] + share * (beside[j] - at[j]);
-                const bool moved = balanced && InProportion(values, at, fAt, beside, fBeside, share, output == m_n, x);
+                bool farApart = false;
+                const bool moved =
+                    mix != Mix::kAlike && InProportion(values, at, fAt, beside, fBeside, share, mix, x, farApart);
+                if (farApart && output < m_n) continue;
                 std::vector<bool> stays(m_n, false);
                 for (size_t j : free) x[j] = base[lead], stays[j] = true;
                 FollowClosures(values, x, stays);
@@ -955,7 +966,7 @@ private:
                 if (Try(x, values, f,
                         [&](const std::vector<double>& vt, const std::vector<double>& ft) { return Answers(vt, ft); }))
                     return true;
-                if (!moved || output < m_n) break;
+                if (!moved && output == m_n) break;
             }
             m_mixed = before;
             return false;
@@ -966,25 +977,28 @@ private:
 
     // x, the states at and beside mixed alike in the proportion share, made to keep each balance
     // that both states keep, and a copy of a share that moved (a stream's of its flash's) with it.
-    // Where the mix meets a procedure's fraction, each share that a procedure gives in a phase is
-    // mixed by what that phase holds of it in each state. Where it meets a given fraction
-    // (largestTakes), each component's shares stay mixed alike but in the phase that holds the
-    // most of it in the mix, which takes up what the others then miss: in proportion, a phase that
-    // one state lacks would hold the other state's composition, while the direct flash at the
-    // mix's T has there the incipient one (beside a jump of the free-water stream's vapour
-    // fraction from 0 to 0.58 between adjacent doubles, a vapour of 1e-9 given, the vapour was the
-    // one at the jump's far end, and the checks after the solve refused it); mixed alike, a trace's
-    // shares in a vapour given at 0.8 beside nearly pure water's boiling point left its balance
-    // 6.5e-8 of its feed off. Where that miss lies beyond kNearComposition of a component's amount,
-    // x stays the mix alike. A state's phase fractions are its own (fAt and fBeside its residuals,
-    // its free outputs at their procedures' values, At): each that a procedure gives at the
-    // procedure's value, a given one too (the given value is the mix's, not the state's), and the
-    // one of each model that no procedure gives (the closure's, or the one that the given values
-    // settle) at what the others leave of 1. A model's fractions are those of its components'
-    // shares (each share's feed is its model's own). True where x moved.
+    // By amounts (Mix::kByAmounts), each share that a procedure gives in a phase is mixed by what
+    // that phase holds of it in each state. Where the largest takes (Mix::kLargestTakes), each
+    // component's shares stay mixed alike but in the phase that holds the most of it in the mix,
+    // which takes up what the others then miss: by amounts, a phase that one state lacks would hold
+    // the other state's composition, while the direct flash at the mix's T has there the incipient
+    // one (beside a jump of the free-water stream's vapour fraction from 0 to 0.58 between adjacent
+    // doubles, a vapour of 1e-9 given, the vapour was the one at the jump's far end, and the checks
+    // after the solve refused it; a vapour of 2.8e-7 beside the bubble point of nearly pure propane
+    // with 6e-12 of water at 37.5 bar, H given, held the composition of the vapour of 8.8e-4 at the
+    // other double, its water 3e-3 of itself off the direct flash's); mixed alike, a trace's shares
+    // in a vapour given at 0.8 beside nearly pure water's boiling point left its balance 6.5e-8 of
+    // its feed off. Where that miss lies beyond kNearComposition of a component's amount, x stays
+    // the mix alike, and farApart tells so. A state's phase fractions are its own (fAt and fBeside its
+    // residuals, its free outputs at their procedures' values, At): each that a procedure gives at
+    // the procedure's value, a given one too (the given value is the mix's, not the state's), and
+    // the one of each model that no procedure gives (the closure's, or the one that the given
+    // values settle) at what the others leave of 1. A model's fractions are those of its
+    // components' shares (each share's feed is its model's own). True where x moved.
     bool InProportion(const std::vector<double>& values, const std::vector<double>& at, const std::vector<double>& fAt,
-                      const std::vector<double>& beside, const std::vector<double>& fBeside, double share,
-                      bool largestTakes, std::vector<double>& x) const {
+                      const std::vector<double>& beside, const std::vector<double>& fBeside, double share, Mix mix,
+                      std::vector<double>& x, bool& farApart) const {
+        const bool largestTakes = mix == Mix::kLargestTakes;
         const std::vector<bool> outputs = OutputColumns();
         const std::unordered_map<const QX_VarParam*, size_t> columnOf = ColumnsByVariable();
         // A fraction that is no unknown and that a procedure gives (a given vapour fraction): the
@@ -1070,6 +1084,7 @@ private:
             // ethanol's liquid share lay 8e-4 of itself off the equation basis's.
             if (!(std::fabs(miss) <= kNearComposition * held)) {
                 x = alike;
+                farApart = true;
                 return false;
             }
             x[largest] += miss / inMix[largest];
@@ -1152,8 +1167,22 @@ private:
             m_lu.Solve(step.data());
             idle.Stay(step);
             KeepDetermined(step);
+            // A phase's fraction that the mix did not move and that its procedure gives as 0 there
+            // (its phase absent at both doubles) stays at 0: the step's slopes, taken across the
+            // flat beyond its border, would leave it off that value, and no row meets such a miss
+            // to its own size (a free water of 1.8e-32 beside nearly pure n-pentane's boiling with
+            // 2e-11 of water at 2.1 bar, H given: the mix was refused, and the steps' own point
+            // held the water's balance 2e-6 of its feed off).
+            std::vector<bool> absent(m_n, false);
+            const std::vector<bool>& fractions = m_system.PhaseFractions();
+            for (size_t i = 0; i < m_m; ++i) {
+                int64_t column = -1;
+                if (!mixed[i] && m_system.Output(i, column) != nullptr && column >= 0 &&
+                    fractions[static_cast<size_t>(column)] && x[static_cast<size_t>(column)] == 0.0 && fx[i] == 0.0)
+                    absent[static_cast<size_t>(column)] = true;
+            }
             for (size_t j = 0; j < m_n; ++j)
-                if (!held[j] && std::isfinite(step[j])) x[j] += step[j];
+                if (!held[j] && !absent[j] && std::isfinite(step[j])) x[j] += step[j];
         }
         // The Jacobian's own factors again, for the steps that follow.
         m_analysed = FactorJacobian(ScaledValues(values));
