@@ -951,7 +951,10 @@ private:
             // phase's moved the more) is taken with its shares mixed alike, as the checks after the
             // solve hold it. Where the mix meets a procedure's fraction, the shares mixed alike take
             // what they miss first, as for a given one; where that miss tells them too far apart, or
-            // the mix is no answer, they are mixed by what each phase holds instead.
+            // the mix is no answer, they are mixed by what each phase holds instead: beside nearly
+            // pure ethanol's boiling with 2.5e-12 of water on the free-water flash, whose liquid goes
+            // from 0.04 to 2e-4 between the doubles, the shares mixed alike held the water's balance
+            // 1.1e-5 of its feed off.
             const Mix order[2] = {Mix::kLargestTakes, output == m_n ? Mix::kAlike : Mix::kByAmounts};
             for (const Mix mix : order) {
                 for (size_t j = 0; j < m_n; ++j) x[j] = at[j] + share * (beside[j] - at[j]);
