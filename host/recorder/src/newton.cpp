@@ -893,8 +893,13 @@ private:
             if (m_celsius[j] != m_celsius[lead]) return false;
             base[j] = m_x[lead];
         }
+        // Each double's state is the procedures' own there, every output of a chain of calls at the
+        // value for the others' (At, chained). Nearly pure n-butane with 7.7e-11 of water at 6.5
+        // bar, H given: taken once over, each double's state held the absent water liquid's entropy
+        // at the other's composition, which moves by 6.6e-4 of itself between them, and their mix
+        // missed that entropy's row by 2.2e-8 where the two entropies lay 1.8e-12 apart.
         std::vector<double> at = base, fAt(m_m), beside(m_n), fBeside(m_m), x(m_n);
-        if (At(at, fAt, &values) != 0) {
+        if (At(at, fAt, &values, true) != 0) {
             m_system.Write(m_x.data());
             return false;
         }
@@ -903,7 +908,7 @@ private:
         for (const double side : {-1.0, 1.0}) {
             beside = base;
             for (size_t j : free) beside[j] = Project(j, base[lead] + side * reach);
-            if (beside[lead] == base[lead] || At(beside, fBeside, &values) != 0) continue;
+            if (beside[lead] == base[lead] || At(beside, fBeside, &values, true) != 0) continue;
             const double a = output < m_n ? m_x[output] - at[output] : fAt[given],
                          b = output < m_n ? m_x[output] - beside[output] : fBeside[given];
             if (!(a * b <= 0.0) || a == b) continue;
@@ -2216,17 +2221,14 @@ private:
 
     // The residuals fx at x (0 where they can be evaluated); where values (the Jacobian's) are given,
     // with each procedure's output that is a free unknown at its procedure's value there first
-    // (AtProcedures), and fx the residuals at that point. A procedure that reads another's output
-    // (an absent liquid's entropy, of its incipient composition at T) is taken again at the value
-    // that the other gave, until no output moves: once over, it stands at the value for the output
-    // as it was. Nearly pure n-butane with 7.7e-11 of water at 6.5 bar, H given between adjacent
-    // doubles of T: each double's state held the absent water liquid's entropy at the other's
-    // composition, which moves by 6.6e-4 of itself between them, and their mix missed that
-    // entropy's row by 2.2e-8 where the two entropies lie 1.8e-12 apart.
-    int At(std::vector<double>& x, std::vector<double>& fx, const std::vector<double>* values) {
+    // (AtProcedures), and fx the residuals at that point. Chained, a procedure that reads another's
+    // output (an absent liquid's entropy, of its incipient composition at T) is taken again at the
+    // value that the other gave, until no output moves, so that the point is the procedures' state
+    // at its inputs (BetweenDoubles); else it stands at the value for the output as it was.
+    int At(std::vector<double>& x, std::vector<double>& fx, const std::vector<double>* values, bool chained = false) {
         int status = m_system.Residuals(x.data(), fx.data());
         if (status != 0 || values == nullptr) return status;
-        for (int pass = 0; pass < kChainedCalls; ++pass) {
+        for (int pass = 0; pass < (chained ? kChainedCalls : 1); ++pass) {
             const std::vector<double> before = x;
             if (!AtProcedures(*values, x, fx)) return status;
             status = m_system.Residuals(x.data(), fx.data());
