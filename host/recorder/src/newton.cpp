@@ -997,9 +997,9 @@ private:
     // other double, its water 3e-3 of itself off the direct flash's); mixed alike, a trace's shares
     // in a vapour given at 0.8 beside nearly pure water's boiling point left its balance 6.5e-8 of
     // its feed off. Where that miss lies beyond kNearComposition of a component's amount, x stays
-    // the mix alike, and farApart tells so. A state's phase fractions are its own (fAt and fBeside its
-    // residuals, its free outputs at their procedures' values, At): each that a procedure gives at
-    // the procedure's value, a given one too (the given value is the mix's, not the state's), and
+    // the mix alike, and farApart tells so. A state's phase fractions are its own (fAt and fBeside
+    // its residuals, its free outputs at their procedures' values, At): each that a procedure gives
+    // at the procedure's value, a given one too (the given value is the mix's, not the state's), and
     // the one of each model that no procedure gives (the closure's, or the one that the given
     // values settle) at what the others leave of 1. A model's fractions are those of its
     // components' shares (each share's feed is its model's own). True where x moved.
