@@ -7505,9 +7505,12 @@ TEST(FlashSpecifications, RoundingPutAt0LeavesEveryRowWithinItsRoundingAndEveryF
 // absent liquid's factor left its rows singular: 3.4e-7. So too nearly pure n-butane with 7.7e-11
 // of water at 6.5 bar on the flash with entropies, where each double's state held the absent
 // water liquid's entropy at the other double's composition, which moves by 6.6e-4 of itself
-// between them: the mix missed that entropy's row, and the balance stayed 6e-6 off. Each answer
-// is the mix, its H and vapour fraction the direct flash's within the rounding of T, every balance
-// to 1e-11 of its feed.
+// between them: the mix missed that entropy's row, and the balance stayed 6e-6 off. So too
+// nearly pure propane with 6e-12 of water at 37.5 bar, whose mix by amounts gave the vapour of
+// 2.8e-7 the other double's vapour, 3e-3 off the direct flash's, and was refused: 7.5e-7. And on
+// the free-water flash with entropies, a free water absent at both doubles that the mix's step
+// left at 1.8e-32: up to 2e-6. Each answer is the mix, its H and vapour fraction the direct
+// flash's within the rounding of T, every balance to 1e-11 of its feed.
 TEST(FlashSpecifications, HBesideANearlyPureLiquidsBorderIsTheMixOfTheDoublesAboutIt) {
     struct Case {
         int family;                      // Families()
