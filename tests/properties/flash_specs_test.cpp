@@ -7495,6 +7495,29 @@ TEST(FlashSpecifications, RoundingPutAt0LeavesEveryRowWithinItsRoundingAndEveryF
     }
 }
 
+// T and P given 4e-16 of a liquid inside nearly pure carbon dioxide's dew point at 0.051 bar, with
+// traces of methanol, n-butane and water (a state that the seeded sweep drew), equation basis, on
+// the flash with entropies. The incipient water liquid there sums to 0.71: Newton's step takes its
+// factor from 0 to 0.29 and its water from 1 to 0.71 at once, and the full step misses that
+// liquid's procedures by their curvature in its composition, and the vapour's entropy by the slope
+// that differences over 1e-6 take of its water trace of 2.2e-10. The corrections that meet such
+// misses were not tried, the misses being taken for a procedure's slope across a band in T or P:
+// the line search took the step some 1e-5 of the way each time to the iteration limit. The answer
+// is the direct flash's, each balance to its feed.
+TEST(FlashSpecifications, AStepOfTheCompositionsAloneWithTAndPGivenIsCorrectedForItsCurvature) {
+    const std::vector<std::string> names = {"METHANOL", "CO2", "N-BUTANE", "WATER"};
+    const std::vector<double> z = {6.5695696958585321e-12, 0.99999999849841681, 1.2771876595315595e-09,
+                                   2.1782595919413581e-10};
+    const double t = -124.82387272420161, p = 0.051334674059705515;
+    const Family& f = Families()[3];
+    const Feed feed = {"nearly pure carbon dioxide", names, z, t, p, false, Feed::Points::kNone};
+    const Solved run = Solve(f, feed, "Equation", GivenTP(t, p));
+    ASSERT_EQ(run.line, "");
+    EXPECT_EQ(VapourFractionMissed(f, feed, run, run.values.at("VF"), false, false), "");
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_LE(std::fabs(HeldOf(run, "", names[i]) - z[i]), 1e-12 * z[i]) << names[i] << "'s balance";
+}
+
 // H given with T free beside the bubble or dew point of a nearly pure liquid with traces of 2e-12
 // to 5e-9 (drawn from a seed: a major of nine, one or two traces, 0.5 to 40 bar), on the two- and
 // three-phase and free-water flashes, procedure basis: at one of the two doubles of T about the

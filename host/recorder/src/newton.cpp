@@ -3415,6 +3415,13 @@ private:
         return false;
     }
 
+    // Whether T or P is an unknown of the solve, not fixed by the given values alone.
+    bool FreeConditions() const {
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_condition[j] && !m_determined[j]) return true;
+        return false;
+    }
+
     // Where the full step misses for the rows' curvature alone: Newton's steps from where it lands
     // over the same factored Jacobian (correct), added to it while each halves the merit, kept
     // where the point lowers the merit as the step's slope asks (slope and merit at the point). The
@@ -3429,24 +3436,30 @@ private:
     // whose correction landed where the vapour is absent). Nor where a procedure's row misses at
     // the full step: the miss is then no curvature of the rows but a procedure's slope across a
     // band that its differences do not resolve (methanol with 1.9e-12 of water, H inside its band
-    // at 21 bar), and the corrections took the point off beside the band. A procedure's miss that
-    // the half step quarters is the curvature of its value over its inputs all the same, which the
-    // corrections take away: beside nearly pure ethane's two phases above its critical point, where
-    // the vapour and liquid 1 differ by 1.5e-9 and the given H moves the vapour fraction by 0.05
-    // over 5e-12 of the vapour's enthalpy, the full step moved the absent liquid 2's incipient
-    // composition, which sums to 2.6e-5, by much of itself, its molar weight and density missed
-    // their procedures by 1e-9 of their rows, and the line search took the step some 1e-3 of the
-    // way each time to the iteration limit (ethane with 5.6e-9 of water at 96.7 bar). With
-    // holdConditions the free T and P stay where the point is, where the step moves them by no more
-    // than the checks after the solve do (kValueRounding of their RoundedSize), and the corrections
-    // leave them there: inside nearly pure water's band of two phases above its critical point, some 10 to 100
-    // doubles of T wide, one double of T moves the procedure's vapour fraction by up to 0.1 and the
-    // enthalpy by a few units in its last place, so that a step or correction of a unit or two in
-    // T's last place lands on another double's state, and the stream's rows, products of its density
-    // and the phases' volumes, missed by 0.09 at the full step; the line search then took the step
-    // some 1e-4 of the way each time and the steps ended at the iteration limit (water with 4e-13 of
-    // pentane and 1.3e-13 of butane at 266 bar). Held, the procedures' rows are met at the point's
-    // own double, and the corrections take away the rows' curvature alone.
+    // at 21 bar), and the corrections took the point off beside the band. Only where T or P is
+    // free: with both fixed by the given values no band in them lies under the step, which moves
+    // compositions and fractions alone, and a procedure's miss that the half step only halves is
+    // the slope that differences over 1e-6 take of a trace's entropy (nearly pure carbon dioxide's
+    // vapour at 0.051 bar with 2.2e-10 of water, whose incipient water liquid's factor the step
+    // takes from 0 to 0.29; the line search took it some 1e-5 of the way each time to the iteration
+    // limit). A procedure's miss that the half step quarters is the curvature of its value over its
+    // inputs all the same, which the corrections take away: beside nearly pure ethane's two phases
+    // above its critical point, where the vapour and liquid 1 differ by 1.5e-9 and the given H
+    // moves the vapour fraction by 0.05 over 5e-12 of the vapour's enthalpy, the full step moved
+    // the absent liquid 2's incipient composition, which sums to 2.6e-5, by much of itself, its
+    // molar weight and density missed their procedures by 1e-9 of their rows, and the line search
+    // took the step some 1e-3 of the way each time to the iteration limit (ethane with 5.6e-9 of
+    // water at 96.7 bar). With holdConditions the free T and P stay where the point is, where the
+    // step moves them by no more than the checks after the solve do (kValueRounding of their
+    // RoundedSize), and the corrections leave them there: inside nearly pure water's band of two
+    // phases above its critical point, some 10 to 100 doubles of T wide, one double of T moves the
+    // procedure's vapour fraction by up to 0.1 and the enthalpy by a few units in its last place,
+    // so that a step or correction of a unit or two in T's last place lands on another double's
+    // state, and the stream's rows, products of its density and the phases' volumes, missed by 0.09
+    // at the full step; the line search then took the step some 1e-4 of the way each time and the
+    // steps ended at the iteration limit (water with 4e-13 of pentane and 1.3e-13 of butane at 266
+    // bar). Held, the procedures' rows are met at the point's own double, and the corrections take
+    // away the rows' curvature alone.
     bool Corrected(double slope, double merit, const Correction& correct, std::vector<double>& trial,
                    std::vector<double>& ft, bool holdConditions) {
         if (!(slope < 0.0)) return false;
@@ -3465,7 +3478,7 @@ private:
         for (size_t i = 0; i < m_m; ++i)
             if (m_system.FromProcedure(i) && !(std::fabs(at[i]) <= m_options.tolerance * m_rowScale[i]))
                 missed.push_back(i);
-        if (!missed.empty()) {
+        if (!missed.empty() && FreeConditions()) {
             std::vector<double> half(m_n), fh(m_m);
             for (size_t j = 0; j < m_n; ++j) half[j] = 0.5 * (m_x[j] + point[j]);
             if (m_system.Residuals(half.data(), fh.data()) != 0) return false;
