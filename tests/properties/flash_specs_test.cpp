@@ -3710,6 +3710,51 @@ TEST(FlashSpecifications, AVapourGivenInsideAThreePhaseJumpIsTheEndsMixOrRefused
     EXPECT_GT(answered, 0u);
 }
 
+// A small vapour fraction given with P free beside water and benzene's (or n-hexane's) three-phase
+// pressure with a deep trace of a third component (states that the seeded sweep drew), equation
+// basis, on the extended three-phase and free-water flashes. The trace spreads the three phases
+// over a band of P some 1e-14 of itself wide, where the vapour grows from 0 to 0.02 as P falls.
+// Over the three phases the minimisation of the flash procedure's Gibbs energy is singular to its
+// rounding, and its moves along the singular direction took the vapour whole to where a liquid
+// empties, and back: inside the band it answered no vapour, where each phase's composition sums to
+// 1 within 16 units in the last place but the vapour's, whose sum was 1 + 4e-14, and the checks
+// refused the equation basis's answer as not the direct flash's. Each is now answered, its vapour
+// fraction the direct flash's within the rounding of P, every balance to its feed.
+TEST(FlashSpecifications, AVapourInsideADeepTracesBandOfThreePhasesIsTheDirectFlashs) {
+    static const Family threePhase = {"PROPS_FLASH3_EXT", nullptr, Kind::kThreePhase, true};
+    static const Family freeWater = {"PROPS_FLASH2W_EXT", nullptr, Kind::kFreeWater, true};
+    struct Drawn {
+        const Family& family;
+        std::vector<std::string> names;
+        std::vector<double> z;
+        double t, vf;
+    };
+    const Drawn states[] = {
+        {threePhase,
+         {"WATER", "BENZENE", "TOLUENE"},
+         {0.98528904704574938, 0.014710952954248589, 2.030832001480486e-15},
+         161.80412947445058,
+         1e-12},
+        {freeWater,
+         {"WATER", "N-HEXANE", "BENZENE"},
+         {0.94984475551940228, 0.050155244480568323, 2.9334385628487546e-14},
+         30.671279739983785,
+         1.7247164362102309e-06},
+    };
+    for (const Drawn& d : states) {
+        const Feed feed = {"water beside a deep trace", d.names, d.z, d.t, 1.0, false, Feed::Points::kNone};
+        const std::string label = std::string(d.family.type) + ", water with " + d.names[1] + " and " + Number(d.z[2]) +
+                                  " of " + d.names[2] + ", VF = " + Number(d.vf);
+        const Solved run = Solve(d.family, feed, "Equation", Given(feed, false, "VF", d.vf));
+        EXPECT_EQ(run.line, "") << label;
+        if (!run.line.empty()) continue;
+        EXPECT_EQ(VapourFractionMissed(d.family, feed, run, d.vf, false, true), "") << label;
+        for (size_t i = 0; i < d.names.size(); ++i)
+            EXPECT_LE(std::fabs(HeldOf(run, "", d.names[i], d.vf) - d.z[i]), 1e-12 * d.z[i])
+                << label << ": " << d.names[i] << "'s balance";
+    }
+}
+
 // Water with a trace of a hydrocarbon below 5 C, a vapour fraction given and P free, drawn from a
 // seed, on the procedure basis, on the three-phase flashes alone and in the stream: P comes out at
 // some 1e-4 to 1e-2 bar, where the hydrocarbon's liquid is absent and its factor, at 0 beside it,

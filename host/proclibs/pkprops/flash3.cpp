@@ -400,10 +400,15 @@ private:
     // t_i (sum_p n_p E_pi = 0), with the slope sum_p n_p (1 - s_p). Taken downhill, n carries one
     // phase's share to the others until a present phase empties: at two components' three-phase
     // temperature the vapour forms as liquid 1 vanishes, where Newton's step has no answer. The
-    // state then has a phase fewer, and Newton's steps go on from there. d is that move, the
-    // emptying phase's share taken whole; false where no such direction lowers G.
-    static bool Exchange(const Local& r, const std::array<bool, 3>& active, const std::array<double, 3>& b,
-                         std::array<double, 3>& d) {
+    // state then has a phase fewer, and Newton's steps go on from there. A trace that the phases
+    // hold apart keeps G from being quite linear along n (2e-15 of toluene beside the three phases
+    // of water and benzene spreads them over a band of P some 1e-14 of itself wide, the vapour
+    // growing from 0 to 0.02 as P falls): where G's slope turns uphill along the move, the move
+    // stops where it is 0, and where it is the rounding of the sums already, the point is the
+    // minimum. d is that move, the emptying phase's share taken whole where it empties; false
+    // where no such direction lowers G beyond that rounding.
+    bool Exchange(const Local& r, const std::array<bool, 3>& active, const std::array<double, 3>& b,
+                  std::array<double, 3>& d) const {
         std::array<size_t, 3> idx{};
         size_t m = 0;
         for (size_t p = 0; p < 3; ++p)
@@ -455,6 +460,26 @@ private:
         if (emptying == 3) return false;
         for (size_t p = 0; p < 3; ++p) d[p] = n[p] * step;
         d[emptying] = -b[emptying];
+        // G's slope along the move at its share alpha of the way (each s_p as Evaluate sums it);
+        // false where a fed component has no phase to be in there.
+        auto along = [&](double alpha, double& slopeThere) {
+            std::array<double, 3> x{};
+            for (size_t p = 0; p < 3; ++p) x[p] = p == emptying && alpha == 1.0 ? 0.0 : b[p] + alpha * d[p];
+            Local there;
+            if (!Evaluate(x, there)) return false;
+            slopeThere = 0.0;
+            for (size_t p = 0; p < 3; ++p) slopeThere += d[p] * (1.0 - there.s[p]);
+            return true;
+        };
+        double atStart = 0.0, atEnd = 0.0;
+        if (along(0.0, atStart) && atStart < 0.0 && along(1.0, atEnd) && atEnd > 0.0) {
+            if (-atStart <= kMet * (std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]))) return false;
+            const double alpha = Root(0.0, 1.0, atStart, atEnd, [&](double a) {
+                double slopeThere = HUGE_VAL;
+                return along(a, slopeThere) ? slopeThere : HUGE_VAL;
+            });
+            for (double& v : d) v *= alpha;
+        }
         return true;
     }
 
@@ -484,8 +509,17 @@ private:
                         present[p] = b[p] > 0.0;
                         if (present[p] && !(std::fabs(r.s[p] - 1.0) <= kMet)) settled = false;
                     }
+                    // Three phases of what is nearly two components, a trace held apart beside
+                    // them: H is singular over the three to its rounding but not over two. The
+                    // larger two take Newton's step with the smallest held, and the moves along H's
+                    // null direction (Exchange) then settle what the trace asks of the three.
+                    std::array<bool, 3> pair = present;
+                    if (present[0] && present[1] && present[2])
+                        pair[static_cast<size_t>(std::min_element(b.begin(), b.end()) - b.begin())] = false;
                     if (!settled && present != active && Step(r, present, d)) {
                         active = present;
+                    } else if (!settled && pair != present && Step(r, pair, d)) {
+                        active = pair;
                     } else {
                         if (!Exchange(r, active, b, d)) return Distance(b, r);
                         solved = true;
