@@ -3713,12 +3713,12 @@ TEST(FlashSpecifications, AVapourGivenInsideAThreePhaseJumpIsTheEndsMixOrRefused
 // A small vapour fraction given with P free beside water and benzene's (or n-hexane's) three-phase
 // pressure with a deep trace of a third component (states that the seeded sweep drew), equation
 // basis, on the extended three-phase and free-water flashes. The trace spreads the three phases
-// over a band of P some 1e-14 of itself wide, where the vapour grows from 0 to 0.02 as P falls.
+// over a band of P some 3e-14 of itself wide, where the vapour grows from 0 to 0.02 as P falls.
 // Over the three phases the minimisation of the flash procedure's Gibbs energy is singular to its
 // rounding, and its moves along the singular direction took the vapour whole to where a liquid
 // empties, and back: inside the band it answered no vapour, where each phase's composition sums to
-// 1 within 16 units in the last place but the vapour's, whose sum was 1 + 4e-14, and the checks
-// refused the equation basis's answer as not the direct flash's. Each is now answered, its vapour
+// 1 within 16 units in the last place but the vapour's, whose sum was up to 1 + 1.7e-14, and the
+// checks refused the equation basis's answer as not the direct flash's. Each is now answered, its vapour
 // fraction the direct flash's within the rounding of P, every balance to its feed.
 TEST(FlashSpecifications, AVapourInsideADeepTracesBandOfThreePhasesIsTheDirectFlashs) {
     static const Family threePhase = {"PROPS_FLASH3_EXT", nullptr, Kind::kThreePhase, true};

@@ -402,7 +402,7 @@ private:
     // temperature the vapour forms as liquid 1 vanishes, where Newton's step has no answer. The
     // state then has a phase fewer, and Newton's steps go on from there. A trace that the phases
     // hold apart keeps G from being quite linear along n (2e-15 of toluene beside the three phases
-    // of water and benzene spreads them over a band of P some 1e-14 of itself wide, the vapour
+    // of water and benzene spreads them over a band of P some 3e-14 of itself wide, the vapour
     // growing from 0 to 0.02 as P falls): where G's slope turns uphill along the move, the move
     // stops where it is 0, and where it is the rounding of the sums already, the point is the
     // minimum. d is that move, the emptying phase's share taken whole where it empties; false
