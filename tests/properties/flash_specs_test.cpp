@@ -3718,8 +3718,8 @@ TEST(FlashSpecifications, AVapourGivenInsideAThreePhaseJumpIsTheEndsMixOrRefused
 // rounding, and its moves along the singular direction took the vapour whole to where a liquid
 // empties, and back: inside the band it answered no vapour, where each phase's composition sums to
 // 1 within 16 units in the last place but the vapour's, whose sum was up to 1 + 1.7e-14, and the
-// checks refused the equation basis's answer as not the direct flash's. Each is now answered, its vapour
-// fraction the direct flash's within the rounding of P, every balance to its feed.
+// checks refused the equation basis's answer as not the direct flash's. Each is now answered, its
+// vapour fraction the direct flash's within the rounding of P, every balance to its feed.
 TEST(FlashSpecifications, AVapourInsideADeepTracesBandOfThreePhasesIsTheDirectFlashs) {
     static const Family threePhase = {"PROPS_FLASH3_EXT", nullptr, Kind::kThreePhase, true};
     static const Family freeWater = {"PROPS_FLASH2W_EXT", nullptr, Kind::kFreeWater, true};
