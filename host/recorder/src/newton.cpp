@@ -291,6 +291,15 @@ public:
     }
 
 private:
+    // The columns of T and P that are unknowns of the solve, not fixed by the given values alone
+    // (a free T or P with its copies: a stream's and its flash's).
+    std::vector<size_t> FreeConditions() const {
+        std::vector<size_t> free;
+        for (size_t j = 0; j < m_n; ++j)
+            if (m_condition[j] && !m_determined[j]) free.push_back(j);
+        return free;
+    }
+
     // Where the steps end short of an answer: the row that misses most over its terms at the
     // variables' values, unless one was named already.
     void Unmet(const std::vector<double>& values, const std::vector<double>& f, NewtonResult& result) const {
@@ -391,9 +400,7 @@ private:
                 std::fabs(f[i]) > m_options.tolerance * own && !(std::fabs(f[i]) <= m_mixed[i]))
                 rows.push_back(i);
         }
-        std::vector<size_t> conditions;
-        for (size_t j = 0; j < m_n; ++j)
-            if (m_condition[j] && !m_determined[j]) conditions.push_back(j);
+        const std::vector<size_t> conditions = FreeConditions();
         if (rows.empty() || conditions.empty()) return true;
         std::vector<double> lo(f), hi(f), x(m_n), fx(m_m);
         for (const double side : {-1.0, 1.0}) {
@@ -875,9 +882,7 @@ private:
                 given = i, output = c;
         }
         // The free T or P, with its copies (a stream's and its flash's), all at one value.
-        std::vector<size_t> free;
-        for (size_t j = 0; j < m_n; ++j)
-            if (m_condition[j] && !m_determined[j]) free.push_back(j);
+        const std::vector<size_t> free = FreeConditions();
         if (given == m_m || free.empty()) return false;
         // All at the value that the given fraction's row reads: the steps may leave a stream's copy
         // within its row's rounding of its flash's (38 units in the last place of P beside nearly
@@ -3415,13 +3420,6 @@ private:
         return false;
     }
 
-    // Whether T or P is an unknown of the solve, not fixed by the given values alone.
-    bool FreeConditions() const {
-        for (size_t j = 0; j < m_n; ++j)
-            if (m_condition[j] && !m_determined[j]) return true;
-        return false;
-    }
-
     // Where the full step misses for the rows' curvature alone: Newton's steps from where it lands
     // over the same factored Jacobian (correct), added to it while each halves the merit, kept
     // where the point lowers the merit as the step's slope asks (slope and merit at the point). The
@@ -3474,11 +3472,13 @@ private:
             }
             if (moved && m_system.Residuals(point.data(), at.data()) != 0) return false;
         }
+        // Only a free T or P has a band under the step.
+        const bool free = !FreeConditions().empty();
         std::vector<size_t> missed;
-        for (size_t i = 0; i < m_m; ++i)
+        for (size_t i = 0; i < m_m && free; ++i)
             if (m_system.FromProcedure(i) && !(std::fabs(at[i]) <= m_options.tolerance * m_rowScale[i]))
                 missed.push_back(i);
-        if (!missed.empty() && FreeConditions()) {
+        if (!missed.empty()) {
             std::vector<double> half(m_n), fh(m_m);
             for (size_t j = 0; j < m_n; ++j) half[j] = 0.5 * (m_x[j] + point[j]);
             if (m_system.Residuals(half.data(), fh.data()) != 0) return false;
